@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/shell/AppHome.h"
-#include "forms/shell/ConfigIni.h"
 #include "forms/replication/ContextoCadastrosGerais.h"
+#include "forms/settings/ConfigIni.h"
+#include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -1,4 +1,4 @@
-#include "forms/shell/ConfigIni.h"
+#include "forms/settings/ConfigIni.h"
 
 #include <limits>
 #include <stdexcept>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/shell/ConfigIni.h"
+#include "forms/settings/ConfigIni.h"
 #include "support/TempDir.h"
 #include "platform/rtl/DateTime.h"
 
