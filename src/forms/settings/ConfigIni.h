@@ -16,9 +16,9 @@
 
 namespace talvex {
 
-// What creation sets: the main window's settings fields (their names), the state the reading
-// gives a few controls, and the process-wide globals (the caller copies these into the utility
-// unit's globals).
+// What the reading at creation produced: the settings (by the names operations know them), the
+// state it gives a few controls of the main window, and what the caller copies into the utility
+// unit's globals and the window's company fields.
 struct ConfiguracaoInicial {
     // [Inicial]
     std::string DataUltimoReprocesso;
@@ -67,6 +67,7 @@ struct ConfiguracaoInicial {
     std::string UsaSiglaProdutoRep;
     int QtdSiglaProdutoRep = 0;
     bool IgnorarComissionado = false;
+    std::string EmpresaDestino;  // company code written into destination rows
     std::string UsuarioPadrao;
     int idImpressoInformado = 0;
     bool AtualizarEstoqueCMP = false;
@@ -93,10 +94,8 @@ struct ConfiguracaoInicial {
     bool CheckBoxReplicarAlmVisivel = false;      // "Replicar Alm?"
     bool CheckBoxReplicarGradeVisivel = false;
 
-    // Process-wide globals.
+    // For the utility unit's global of the same name.
     std::string SisUsuario;
-    std::string SisCodEmpresaDestino;
-    std::string SisEmpresaDestino;
 
     // Run right after SomentePropostaSequenciaOrigem is read: the main window shows its menu
     // items "Envia Prop. (F10)" and "ECF" and hides "MFD" there.

@@ -63,9 +63,7 @@ public:
     vcl::ModalResult showModal(vcl::Form& form) override;
 };
 
-// Settings fields are inherited from ConfiguracaoInicial, so operations read them by their names
-// (ExecucaoAutomatica, Tabela_Preco, idImpressoInformado...).
-class TFPRIN : public vcl::Form, public ConfiguracaoInicial {
+class TFPRIN : public vcl::Form {
 public:
     explicit TFPRIN(AppHome home);
     ~TFPRIN() override;
@@ -288,7 +286,10 @@ public:
     std::string MascaraNumerica;
     std::string DirSql;
     std::unique_ptr<vcl::Strings> StringList;
-    std::string SisEmpresa;  // SisEmpresaDestino comes with the settings
+    // What Config.ini held at creation (Configuracao.ExecucaoAutomatica, .Tabela_Preco...).
+    ConfiguracaoInicial Configuracao;
+    std::string SisEmpresa;         // source company (3 digits)
+    std::string SisEmpresaDestino;  // destination company, [ConfigGeral] EmpresaDestino
     bool enviandopropostas = false;
     bool UsaLInha = false;
     std::string Cidade;
@@ -415,13 +416,13 @@ private:
     DialogosDaAplicacao dialogos_;
     transfer::ContextoCopia copia_{DatabaseBDQuorvel, DatabaseContingencia, QueryPesquisa, QueryTrabalho,
                                    QueryContingencia, QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais,
-                                   MemoLogExecucao, dialogos_, DesabilitarTrigger, DirSql, SisUsuarioBD, SisEmpresa,
+                                   MemoLogExecucao, dialogos_, Configuracao.DesabilitarTrigger, DirSql, SisUsuarioBD, SisEmpresa,
                                    SisEmpresaDestino, [this](bool c) { MudaRegistro(c); },
                                    [] {
                                        if (vcl::Application* a = vcl::Application::current()) a->processMessages();
                                    },
-                                   &MemoLog, &CopiarObservacaoPedido};
-    replication::ContextoCadastrosGerais gerais_{copia_,         *this,          UsaLInha,
+                                   &MemoLog, &Configuracao.CopiarObservacaoPedido};
+    replication::ContextoCadastrosGerais gerais_{copia_,         Configuracao,   UsaLInha,
                                                  TipoProcessamento, ExisteRegiao, ScriptBd,
                                                  CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
                                                  LabelInfoCad,   ProgressBarRepCad, &LinhasCopiadas};

@@ -71,7 +71,7 @@ void TFPRIN::FazConecaoBD() {
     // 3. "OK" by program: the file is written again, whole.
     conexao.BitBtn1Click();
     // 4.
-    if (UsarSenhaPadraoBD) {
+    if (Configuracao.UsarSenhaPadraoBD) {
         SisSenhaBD = SenhaPadraoBD;
         SisUsuarioBD = UsuarioPadraoBD;
     } else {
@@ -101,7 +101,7 @@ bool TFPRIN::ConectaOficial() {
         // A new connection takes the settings read now.
         banco.Close();
         banco.LoginPrompt = false;
-        banco.AliasName = AliasOficial(UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
+        banco.AliasName = AliasOficial(Configuracao.UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
         banco.DatabaseName = SisBd;
         if (SisUsuarioBD.empty()) {
             banco.Params = ParametrosBanco(std::string(UsuarioReservaBD), std::string(SenhaReservaBD));
@@ -109,7 +109,7 @@ bool TFPRIN::ConectaOficial() {
         } else {
             banco.Params = ParametrosBanco(SisUsuarioBD, SisSenhaBD);
         }
-        if (!ForcaConfiguracaoODBC) {
+        if (!Configuracao.ForcaConfiguracaoODBC) {
             odbcini::OdbcDataSources fontes = FontesDoUsuario();
             GravaFonteDados(fontes, banco.AliasName,
                             ValoresOficial(banco.AliasName, SisBd, conexao.CheckBoxTipoBDOficial.checked(),
@@ -134,12 +134,12 @@ void TFPRIN::ConectaContingencia() {
     TFrmConexao& conexao = *FrmConexao;
     try {
         banco.LoginPrompt = false;
-        banco.AliasName = AliasContingencia(UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
+        banco.AliasName = AliasContingencia(Configuracao.UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
         banco.DatabaseName = SisBdSecundario;
         banco.Params = SisSenhaBD.empty()
                            ? ParametrosBanco(std::string(UsuarioReservaBD), std::string(SenhaReservaBD))
                            : ParametrosBanco(SisUsuarioBD, SisSenhaBD);
-        if (!ForcaConfiguracaoODBC) {
+        if (!Configuracao.ForcaConfiguracaoODBC) {
             odbcini::OdbcDataSources fontes = FontesDoUsuario();
             GravaFonteDados(fontes, banco.AliasName,
                             ValoresContingencia(banco.AliasName, SisBdSecundario,

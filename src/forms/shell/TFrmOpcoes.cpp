@@ -35,10 +35,10 @@ void TFrmOpcoes::FormShow() {
     // The company comes from its key, not from the company being processed: with "all
     // companies" that one is empty and OK would blank the key.
     EditEmpresa.setText(ini ? LeChave(*ini, Empresa) : std::string(Empresa.padrao));
-    EditAlmox.setText(principal_.Almox);
-    EditTabela.setText(principal_.Tabela_Preco);
-    EditUsuario.setText(principal_.UsuarioPadrao);
-    CheckBoxReplicaRegra.setChecked(principal_.UtilizaRegraicms);
+    EditAlmox.setText(principal_.Configuracao.Almox);
+    EditTabela.setText(principal_.Configuracao.Tabela_Preco);
+    EditUsuario.setText(principal_.Configuracao.UsuarioPadrao);
+    CheckBoxReplicaRegra.setChecked(principal_.Configuracao.UtilizaRegraicms);
     CheckBoxReplicaAlmox.setChecked(principal_.CheckBoxReplicarAlm.visible());
     CheckBoxTodasAsTabelas.setChecked(ini && LeChave(*ini, chaves::AtualizaTodasAsTabelas) == "S");
 }

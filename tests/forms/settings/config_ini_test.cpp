@@ -64,7 +64,7 @@ TEST_F(ConfigIniTest, FirstStartWritesEveryKeyWithItsDefaultInOrder) {
     EXPECT_TRUE(cfg.UsarSenhaPadraoBD);
     EXPECT_EQ(rtl::DateToStr(cfg.DataExecucaoCmp), "11/12/2026");
     EXPECT_EQ(cfg.EmpresaTexto, "001");
-    EXPECT_EQ(cfg.SisCodEmpresaDestino, "001");
+    EXPECT_EQ(cfg.EmpresaDestino, "001");
     EXPECT_EQ(cfg.UsuarioPadrao, "REPLICA");
     EXPECT_EQ(cfg.TipoAgendamento, "1");
     EXPECT_EQ(cfg.HoraExecucao, "00");
@@ -139,8 +139,7 @@ TEST_F(ConfigIniTest, ValuesConvertByTheirRow) {
         {"company and destination", "[ConfigGeral]\r\nEmpresa=002\r\nEmpresaDestino=005\r\n",
          [](auto& c) {
              EXPECT_EQ(c.EmpresaTexto, "002");
-             EXPECT_EQ(c.SisCodEmpresaDestino, "005");
-             EXPECT_EQ(c.SisEmpresaDestino, "005");
+             EXPECT_EQ(c.EmpresaDestino, "005");
          }},
         {"price file writer station", "[Inicial]\r\nUSAGravacaoTabPrecoTxt=S\r\nMostraReplicacaoEntrada=N\r\n",
          [](auto& c) {

@@ -110,9 +110,9 @@ TEST_F(TfprinTest, ABadIdImpressoIsReportedOnceAndCreationCompletes) {
     EXPECT_NE(f.FrmAgendamento, nullptr);
     EXPECT_NE(f.FrmOpcoes, nullptr);
     EXPECT_EQ(f.TipoProcessamento, "OF");
-    EXPECT_EQ(f.idImpressoInformado, 0);
+    EXPECT_EQ(f.Configuracao.idImpressoInformado, 0);
     // The keys after it were read and completed too.
-    EXPECT_TRUE(f.CopiarInfoXMLDanfe);
+    EXPECT_TRUE(f.Configuracao.CopiarInfoXMLDanfe);
     EXPECT_NE(LeArquivo(home_ / "Config.ini").find("DescricaoFiscalIgualDescricao=N"), std::string::npos);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
