@@ -1,18 +1,12 @@
 #include "forms/shell/TFrmOpcoes.h"
 
-#include <algorithm>
-
+#include "forms/settings/Validacao.h"
 #include "framework/UniUteis.h"
-#include "platform/rtl/FloatText.h"
 
 namespace talvex {
 
 namespace {
 constexpr ChaveDeUso Empresa{"ConfigGeral", "Empresa", "001", false, "empresa processada"};
-
-bool EmpresaValida(const std::string& t) {
-    return !t.empty() && t.size() <= 3 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 }  // namespace
 
 TFrmOpcoes::TFrmOpcoes(TFPRIN& principal) : principal_(principal) {
@@ -44,15 +38,15 @@ void TFrmOpcoes::FormShow() {
 }
 
 void TFrmOpcoes::BitBtn1Click() {
-    const std::string empresa = EditEmpresa.text();
-    if (!EmpresaValida(empresa)) {
+    const auto empresa = CodigoEmpresa(EditEmpresa.text());
+    if (!empresa) {
         principal_.Dialogos().messageBox(MensagemEmpresaInvalida, "Validação", vcl::MsgIcon::Warning);
         EditEmpresa.setFocus();
         return;
     }
     if (ini::IniFile* ini = principal_.ConfigIni.get()) {
         auto sn = [](const vcl::CheckBox& c) { return c.checked() ? "S" : "N"; };
-        ini->WriteString("ConfigGeral", "Empresa", StrZero(static_cast<double>(rtl::StrToInt(empresa)), 3, 0));
+        ini->WriteString("ConfigGeral", "Empresa", *empresa);
         ini->WriteString("ConfigGeral", "Almoxarifado", EditAlmox.text());
         ini->WriteString("ConfigGeral", "TabelaPreco", EditTabela.text());
         ini->WriteString("ConfigGeral", "UsuarioPadrao", EditUsuario.text());
