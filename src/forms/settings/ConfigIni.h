@@ -7,9 +7,11 @@
 // written default in the file and the field is set as if that text had been read.
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/DateTime.h"
@@ -111,6 +113,8 @@ enum class Conversor {
     DataOuOntem,     // "dd/mm/yyyy"; not a date: yesterday
     Inteiro,         // whole number; not one: the fall-back, said once in the run log
     Inteiro0a255,    // whole number kept between 0 and 255; not one: the fall-back
+    CodigoEmpresa,   // 1 to 3 digits, zero-padded; anything else leaves the field empty and
+                     // makes the whole reading invalid
     Nenhum,          // read and completed, sets nothing
 };
 
@@ -143,9 +147,20 @@ std::span<const ChaveConfig> ChavesLidasNaCriacao();
 
 using RunLog = std::function<void(const std::string&)>;
 
+// A value that has no fall-back because a wrong one would reach other companies' rows: the
+// program must not connect with it. One text per such key, naming the file and the key.
+class ConfiguracaoInvalida : public std::runtime_error {
+public:
+    explicit ConfiguracaoInvalida(std::vector<std::string> erros);
+    const std::vector<std::string>& Erros() const { return erros_; }
+
+private:
+    std::vector<std::string> erros_;
+};
+
 // Reads every key of the table into cfg, completing the file. A value that does not convert
-// falls back as its row says; an invalid idImpresso is reported once through runLog.
-// IniFileError when the file cannot be written.
+// falls back as its row says; an invalid idImpresso is reported once through runLog. An invalid
+// company code does not stop the reading: once every key is read, ConfiguracaoInvalida.
 void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& runLog = {});
 
 // Keys that operations read when they use them (not at creation).

@@ -288,6 +288,9 @@ public:
     std::unique_ptr<vcl::Strings> StringList;
     // What Config.ini held at creation (Configuracao.ExecucaoAutomatica, .Tabela_Preco...).
     ConfiguracaoInicial Configuracao;
+    // Config.ini held a value that must not be used (ConfiguracaoInvalida): said at creation;
+    // nothing connects and the window closes once shown.
+    std::vector<std::string> ErrosConfiguracao;
     std::string SisEmpresa;         // source company (3 digits)
     std::string SisEmpresaDestino;  // destination company, [ConfigGeral] EmpresaDestino
     bool enviandopropostas = false;
@@ -346,7 +349,8 @@ public:
 
     // Connects the official and the contingency database from Conexao.ini (the connection
     // dialog when it is missing), then probes their schemas. A database that does not open is
-    // reported once on the connection's channel and the rest goes on without it.
+    // reported once on the connection's channel and the rest goes on without it. After
+    // ErrosConfiguracao nothing is opened.
     void FazConecaoBD();
     bool OficialConectado() const { return DatabaseBDQuorvel.Connected(); }
     void FechaBancos();

@@ -52,6 +52,11 @@ void TFPRIN::FalhaConexao(const std::string& mensagem, std::string& nomeALimpar)
 
 void TFPRIN::FazConecaoBD() {
     if (!FrmConexao) throw std::logic_error("FazConecaoBD sem o diálogo de conexão");
+    if (!ErrosConfiguracao.empty()) {
+        std::string nenhum;
+        FalhaConexao(ErrosConfiguracao.front(), nenhum);
+        return;
+    }
     TFrmConexao& conexao = *FrmConexao;
     // 1. The file, or the operator through the dialog.
     if (!std::filesystem::exists(conexao.Arquivo())) {

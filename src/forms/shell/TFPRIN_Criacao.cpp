@@ -42,14 +42,20 @@ void TFPRIN::FormCreate() {
         };
         // A value that does not convert falls back; the key and the value are said once.
         std::string problema;
-        LeConfiguracao(*ConfigIni, Configuracao, [&problema](const std::string& linha) {
-            if (problema.empty()) problema = linha;
-        });
+        try {
+            LeConfiguracao(*ConfigIni, Configuracao, [&problema](const std::string& linha) {
+                if (problema.empty()) problema = linha;
+            });
+        } catch (const ConfiguracaoInvalida& e) {
+            ErrosConfiguracao = e.Erros();
+            PodeContinuarQk = false;
+        }
         AplicaLeitura();
-        if (!problema.empty()) {
+        if (!problema.empty() || !ErrosConfiguracao.empty()) {
             // The mode is known only once the whole file is read.
             TipoProcessamento = Configuracao.ExecucaoAutomatica ? "OA" : "OF";
-            Avisa(problema);
+            if (!problema.empty()) Avisa(problema);
+            for (const std::string& erro : ErrosConfiguracao) Avisa(erro);
         }
     });
     Passo([this] { TipoProcessamento = Configuracao.ExecucaoAutomatica ? "OA" : "OF"; });
@@ -59,7 +65,7 @@ void TFPRIN::FormCreate() {
         FrmOpcoes = &adopt(std::make_unique<TFrmOpcoes>(*this));
     });
     Passo([this] {
-        if (!Automatico()) FazConecaoBD();
+        if (!Automatico() && ErrosConfiguracao.empty()) FazConecaoBD();
     });
     Passo([this] { CheckBoxTodasasEmpresasClick(); });
 }

@@ -22,6 +22,8 @@ std::vector<std::reference_wrapper<vcl::Control>> Lista(C&... c) {
 }  // namespace
 
 void TFPRIN::FormShow() {
+    // Said at creation; no layout, no scheduler: TimerAcesso closes the window.
+    if (!ErrosConfiguracao.empty()) return;
     // 1. A manual start needs both databases, except on a price-reader station.
     if (!Automatico() && (SisBd.empty() || SisBdSecundario.empty()) && Configuracao.USALerTabPrecoTxt == "N") {
         PodeContinuarQk = false;

@@ -226,18 +226,27 @@ TEST_F(ConexaoTest, ProbesReadTheFlagsAndTheCompanyRecord) {
     EXPECT_EQ(sisinscempresa, "15.999.888-1");
 }
 
-TEST_F(ConexaoTest, TheCompanyCodeIsAQuotedLiteral) {
+// Only a code of digits reaches the company probe; anything else stops the start before it.
+TEST_F(ConexaoTest, TheCompanyCodeIsPaddedAndAnythingElseNeverReachesTheProbe) {
     struct Caso {
         const char* empresa;
         const char* razao;
+        bool recusado;
     };
-    const Caso casos[] = {{"001", "Comercial D'Ávila Ltda"}, {"0' OR '1'='1", ""}, {"", ""}};
+    const Caso casos[] = {{"001", "Comercial D'Ávila Ltda", false},
+                          {"1", "Comercial D'Ávila Ltda", false},
+                          {"2", "Filial Santarém", false},
+                          {"0' OR '1'='1", "", true},
+                          {"", "", true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.empresa);
+        dialogs_.clear();
+        SisRazaoSocial = "?";
         Config(std::string("[ConfigGeral]\nEmpresaDestino=") + c.empresa);
-        Cria();
-        EXPECT_TRUE(dialogs_.messages().empty());
-        EXPECT_EQ(SisRazaoSocial, c.razao);
+        TFPRIN& f = Cria();
+        EXPECT_EQ(dialogs_.messages().size(), c.recusado ? 1u : 0u);
+        EXPECT_EQ(f.OficialConectado(), !c.recusado);
+        EXPECT_EQ(SisRazaoSocial, c.recusado ? "?" : c.razao);  // refused: the probe never ran
     }
 }
 
