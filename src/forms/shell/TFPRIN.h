@@ -349,8 +349,9 @@ public:
 
     // Connects the official and the contingency database from Conexao.ini (the connection
     // dialog when it is missing), then probes their schemas. A database that does not open is
-    // reported once on the connection's channel and the rest goes on without it. After
-    // ErrosConfiguracao nothing is opened.
+    // reported once on the connection's channel and the rest goes on without it. A database user
+    // that is not a plain identifier is reported the same way and neither database is opened;
+    // after ErrosConfiguracao nothing is opened either.
     void FazConecaoBD();
     bool OficialConectado() const { return DatabaseBDQuorvel.Connected(); }
     void FechaBancos();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "forms/settings/Validacao.h"
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/FonteDadosODBC.h"
 #include "forms/shell/TFPRIN.h"
@@ -82,6 +83,23 @@ void TFPRIN::FazConecaoBD() {
     } else {
         SisUsuarioBD = conexao.EditUsuario.text();
         SisSenhaBD = conexao.EditSenha.text();
+    }
+    // The user is pasted into the trigger switch's SQL, so it must be a plain identifier.
+    if (!SisUsuarioBD.empty() && !IdentificadorBD(SisUsuarioBD)) {
+        const std::string erro = "Conexao.ini: UsuarioBD inválido: \"" + SisUsuarioBD +
+                                 "\" (use letras sem acento, dígitos, _, @, # ou $, começando por letra ou _, até " +
+                                 std::to_string(MaximoIdentificadorBD) + " caracteres)";
+        SisUsuarioBD.clear();
+        // Without the previous login either: the keep-alive must not open them again.
+        for (db::Database* banco : {&DatabaseBDQuorvel, &DatabaseContingencia}) {
+            banco->Close();
+            banco->DatabaseName.clear();
+            banco->Params.clear();
+        }
+        quedaOficialAvisada_ = quedaContingenciaAvisada_ = true;
+        FalhaConexao(erro, SisBd);
+        if (Automatico()) SisBdSecundario.clear();
+        return;
     }
     // 5, 6.
     const bool oficialAberto = ConectaOficial();
