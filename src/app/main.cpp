@@ -40,7 +40,7 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
         if (talvex::TFPRIN* f = app.FPRIN()) f->MemoLogExecucao.lines().add(linha);
     });
     return app.Run(loop, dialogs, [once](talvex::vcl::Application& a, talvex::TFPRIN& f) {
-        if (!f.Automatico() && !a.terminated())
+        if (!f.Automatico() && !a.terminated() && f.ErrosConfiguracao.empty())
             for (const std::string& linha : f.RelatorioConexao()) std::cout << linha << '\n';
         std::cout.flush();
         // Posted now, it runs once the loop starts, right after the first show.

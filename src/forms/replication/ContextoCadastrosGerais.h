@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "forms/shell/ConfigIni.h"
+#include "forms/settings/ConfigIni.h"
 #include "forms/transfer/ContextoCopia.h"
 #include "platform/vcl/Controls.h"
 

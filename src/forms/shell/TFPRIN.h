@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/shell/AppHome.h"
-#include "forms/shell/ConfigIni.h"
 #include "forms/replication/ContextoCadastrosGerais.h"
+#include "forms/settings/ConfigIni.h"
+#include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -63,9 +63,7 @@ public:
     vcl::ModalResult showModal(vcl::Form& form) override;
 };
 
-// Settings fields are inherited from ConfiguracaoInicial, so operations read them by their names
-// (ExecucaoAutomatica, Tabela_Preco, idImpressoInformado...).
-class TFPRIN : public vcl::Form, public ConfiguracaoInicial {
+class TFPRIN : public vcl::Form {
 public:
     explicit TFPRIN(AppHome home);
     ~TFPRIN() override;
@@ -288,7 +286,13 @@ public:
     std::string MascaraNumerica;
     std::string DirSql;
     std::unique_ptr<vcl::Strings> StringList;
-    std::string SisEmpresa;  // SisEmpresaDestino comes with the settings
+    // What Config.ini held at creation (Configuracao.ExecucaoAutomatica, .Tabela_Preco...).
+    ConfiguracaoInicial Configuracao;
+    // Config.ini held a value that must not be used (ConfiguracaoInvalida): said at creation;
+    // nothing connects and the window closes once shown.
+    std::vector<std::string> ErrosConfiguracao;
+    std::string SisEmpresa;         // source company (3 digits)
+    std::string SisEmpresaDestino;  // destination company, [ConfigGeral] EmpresaDestino
     bool enviandopropostas = false;
     bool UsaLInha = false;
     std::string Cidade;
@@ -345,7 +349,9 @@ public:
 
     // Connects the official and the contingency database from Conexao.ini (the connection
     // dialog when it is missing), then probes their schemas. A database that does not open is
-    // reported once on the connection's channel and the rest goes on without it.
+    // reported once on the connection's channel and the rest goes on without it. A database user
+    // that is not a plain identifier is reported the same way and neither database is opened;
+    // after ErrosConfiguracao nothing is opened either.
     void FazConecaoBD();
     bool OficialConectado() const { return DatabaseBDQuorvel.Connected(); }
     void FechaBancos();
@@ -415,13 +421,13 @@ private:
     DialogosDaAplicacao dialogos_;
     transfer::ContextoCopia copia_{DatabaseBDQuorvel, DatabaseContingencia, QueryPesquisa, QueryTrabalho,
                                    QueryContingencia, QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais,
-                                   MemoLogExecucao, dialogos_, DesabilitarTrigger, DirSql, SisUsuarioBD, SisEmpresa,
+                                   MemoLogExecucao, dialogos_, Configuracao.DesabilitarTrigger, DirSql, SisUsuarioBD, SisEmpresa,
                                    SisEmpresaDestino, [this](bool c) { MudaRegistro(c); },
                                    [] {
                                        if (vcl::Application* a = vcl::Application::current()) a->processMessages();
                                    },
-                                   &MemoLog, &CopiarObservacaoPedido};
-    replication::ContextoCadastrosGerais gerais_{copia_,         *this,          UsaLInha,
+                                   &MemoLog, &Configuracao.CopiarObservacaoPedido};
+    replication::ContextoCadastrosGerais gerais_{copia_,         Configuracao,   UsaLInha,
                                                  TipoProcessamento, ExisteRegiao, ScriptBd,
                                                  CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
                                                  LabelInfoCad,   ProgressBarRepCad, &LinhasCopiadas};

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "forms/settings/Validacao.h"
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/FonteDadosODBC.h"
 #include "forms/shell/TFPRIN.h"
@@ -52,6 +53,11 @@ void TFPRIN::FalhaConexao(const std::string& mensagem, std::string& nomeALimpar)
 
 void TFPRIN::FazConecaoBD() {
     if (!FrmConexao) throw std::logic_error("FazConecaoBD sem o diálogo de conexão");
+    if (!ErrosConfiguracao.empty()) {
+        std::string nenhum;
+        FalhaConexao(ErrosConfiguracao.front(), nenhum);
+        return;
+    }
     TFrmConexao& conexao = *FrmConexao;
     // 1. The file, or the operator through the dialog.
     if (!std::filesystem::exists(conexao.Arquivo())) {
@@ -71,12 +77,29 @@ void TFPRIN::FazConecaoBD() {
     // 3. "OK" by program: the file is written again, whole.
     conexao.BitBtn1Click();
     // 4.
-    if (UsarSenhaPadraoBD) {
+    if (Configuracao.UsarSenhaPadraoBD) {
         SisSenhaBD = SenhaPadraoBD;
         SisUsuarioBD = UsuarioPadraoBD;
     } else {
         SisUsuarioBD = conexao.EditUsuario.text();
         SisSenhaBD = conexao.EditSenha.text();
+    }
+    // The user is pasted into the trigger switch's SQL, so it must be a plain identifier.
+    if (!SisUsuarioBD.empty() && !IdentificadorBD(SisUsuarioBD)) {
+        const std::string erro = "Conexao.ini: UsuarioBD inválido: \"" + SisUsuarioBD +
+                                 "\" (use letras sem acento, dígitos, _, @, # ou $, começando por letra ou _, até " +
+                                 std::to_string(MaximoIdentificadorBD) + " caracteres)";
+        SisUsuarioBD.clear();
+        // Without the previous login either: the keep-alive must not open them again.
+        for (db::Database* banco : {&DatabaseBDQuorvel, &DatabaseContingencia}) {
+            banco->Close();
+            banco->DatabaseName.clear();
+            banco->Params.clear();
+        }
+        quedaOficialAvisada_ = quedaContingenciaAvisada_ = true;
+        FalhaConexao(erro, SisBd);
+        if (Automatico()) SisBdSecundario.clear();
+        return;
     }
     // 5, 6.
     const bool oficialAberto = ConectaOficial();
@@ -101,7 +124,7 @@ bool TFPRIN::ConectaOficial() {
         // A new connection takes the settings read now.
         banco.Close();
         banco.LoginPrompt = false;
-        banco.AliasName = AliasOficial(UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
+        banco.AliasName = AliasOficial(Configuracao.UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
         banco.DatabaseName = SisBd;
         if (SisUsuarioBD.empty()) {
             banco.Params = ParametrosBanco(std::string(UsuarioReservaBD), std::string(SenhaReservaBD));
@@ -109,7 +132,7 @@ bool TFPRIN::ConectaOficial() {
         } else {
             banco.Params = ParametrosBanco(SisUsuarioBD, SisSenhaBD);
         }
-        if (!ForcaConfiguracaoODBC) {
+        if (!Configuracao.ForcaConfiguracaoODBC) {
             odbcini::OdbcDataSources fontes = FontesDoUsuario();
             GravaFonteDados(fontes, banco.AliasName,
                             ValoresOficial(banco.AliasName, SisBd, conexao.CheckBoxTipoBDOficial.checked(),
@@ -134,12 +157,12 @@ void TFPRIN::ConectaContingencia() {
     TFrmConexao& conexao = *FrmConexao;
     try {
         banco.LoginPrompt = false;
-        banco.AliasName = AliasContingencia(UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
+        banco.AliasName = AliasContingencia(Configuracao.UsarOdbcPadrao, conexao.ComboBoxVersao.itemIndex(), banco.AliasName);
         banco.DatabaseName = SisBdSecundario;
         banco.Params = SisSenhaBD.empty()
                            ? ParametrosBanco(std::string(UsuarioReservaBD), std::string(SenhaReservaBD))
                            : ParametrosBanco(SisUsuarioBD, SisSenhaBD);
-        if (!ForcaConfiguracaoODBC) {
+        if (!Configuracao.ForcaConfiguracaoODBC) {
             odbcini::OdbcDataSources fontes = FontesDoUsuario();
             GravaFonteDados(fontes, banco.AliasName,
                             ValoresContingencia(banco.AliasName, SisBdSecundario,

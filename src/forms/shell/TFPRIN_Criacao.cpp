@@ -35,48 +35,56 @@ void TFPRIN::FormCreate() {
     });
     Passo([this] {
         ConfigIni = std::make_unique<ini::IniFile>(home_.configIni());
-        aposSomentePropostaSequenciaOrigem = [this] {
+        Configuracao.aposSomentePropostaSequenciaOrigem = [this] {
             EnviaProp1.setVisible(true);
             MenuECF.setVisible(true);
             MenuMFD.setVisible(false);
         };
         // A value that does not convert falls back; the key and the value are said once.
         std::string problema;
-        LeConfiguracao(*ConfigIni, *this, [&problema](const std::string& linha) {
-            if (problema.empty()) problema = linha;
-        });
+        try {
+            LeConfiguracao(*ConfigIni, Configuracao, [&problema](const std::string& linha) {
+                if (problema.empty()) problema = linha;
+            });
+        } catch (const ConfiguracaoInvalida& e) {
+            ErrosConfiguracao = e.Erros();
+            PodeContinuarQk = false;
+        }
         AplicaLeitura();
-        if (!problema.empty()) {
+        if (!problema.empty() || !ErrosConfiguracao.empty()) {
             // The mode is known only once the whole file is read.
-            TipoProcessamento = ExecucaoAutomatica ? "OA" : "OF";
-            Avisa(problema);
+            TipoProcessamento = Configuracao.ExecucaoAutomatica ? "OA" : "OF";
+            if (!problema.empty()) Avisa(problema);
+            for (const std::string& erro : ErrosConfiguracao) Avisa(erro);
         }
     });
-    Passo([this] { TipoProcessamento = ExecucaoAutomatica ? "OA" : "OF"; });
+    Passo([this] { TipoProcessamento = Configuracao.ExecucaoAutomatica ? "OA" : "OF"; });
     Passo([this] {
         FrmConexao = &adopt(std::make_unique<TFrmConexao>(home_.conexaoIni()));
         FrmAgendamento = &adopt(std::make_unique<TFrmAgendamento>());
         FrmOpcoes = &adopt(std::make_unique<TFrmOpcoes>(*this));
     });
     Passo([this] {
-        if (!Automatico()) FazConecaoBD();
+        if (!Automatico() && ErrosConfiguracao.empty()) FazConecaoBD();
     });
     Passo([this] { CheckBoxTodasasEmpresasClick(); });
 }
 
-// The controls and globals the reading of Config.ini sets.
+// The controls, globals and company fields the reading of Config.ini sets.
 void TFPRIN::AplicaLeitura() {
-    talvex::SisUsuario = SisUsuario;
-    talvex::SisCodEmpresaDestino = SisCodEmpresaDestino;
-    XTEditEmpresa.setText(EmpresaTexto);
-    CheckBoxGerarArquivo.setChecked(CheckBoxGerarArquivoMarcado);
-    CheckBoxGerarArquivo.setVisible(CheckBoxGerarArquivoVisivel);
-    ButtonLerPrecoArq.setVisible(BotaoLerPrecoVisivel);
-    GroupBoxMovEntCad.setVisible(GroupBoxMovEntVisivel);
-    CheckBoxAlterarDescFisc.setVisible(CheckBoxAlterarDescFiscVisivel);
-    CheckBoxTodasasEmpresas.setChecked(TodasAsEmpresasMarcado);
-    CheckBoxReplicarAlm.setVisible(CheckBoxReplicarAlmVisivel);
-    CheckBoxReplicarGrade.setVisible(CheckBoxReplicarGradeVisivel);
+    const ConfiguracaoInicial& c = Configuracao;
+    talvex::SisUsuario = c.SisUsuario;
+    talvex::SisCodEmpresaDestino = c.EmpresaDestino;
+    SisEmpresaDestino = c.EmpresaDestino;
+    XTEditEmpresa.setText(c.EmpresaTexto);
+    CheckBoxGerarArquivo.setChecked(c.CheckBoxGerarArquivoMarcado);
+    CheckBoxGerarArquivo.setVisible(c.CheckBoxGerarArquivoVisivel);
+    ButtonLerPrecoArq.setVisible(c.BotaoLerPrecoVisivel);
+    GroupBoxMovEntCad.setVisible(c.GroupBoxMovEntVisivel);
+    CheckBoxAlterarDescFisc.setVisible(c.CheckBoxAlterarDescFiscVisivel);
+    CheckBoxTodasasEmpresas.setChecked(c.TodasAsEmpresasMarcado);
+    CheckBoxReplicarAlm.setVisible(c.CheckBoxReplicarAlmVisivel);
+    CheckBoxReplicarGrade.setVisible(c.CheckBoxReplicarGradeVisivel);
 }
 
 }  // namespace talvex

@@ -22,8 +22,10 @@ std::vector<std::reference_wrapper<vcl::Control>> Lista(C&... c) {
 }  // namespace
 
 void TFPRIN::FormShow() {
+    // Said at creation; no layout, no scheduler: TimerAcesso closes the window.
+    if (!ErrosConfiguracao.empty()) return;
     // 1. A manual start needs both databases, except on a price-reader station.
-    if (!Automatico() && (SisBd.empty() || SisBdSecundario.empty()) && USALerTabPrecoTxt == "N") {
+    if (!Automatico() && (SisBd.empty() || SisBdSecundario.empty()) && Configuracao.USALerTabPrecoTxt == "N") {
         PodeContinuarQk = false;
         // Asked to end already (no connection file): that message was the last word.
         if (vcl::Application* app = vcl::Application::current(); app && app->terminated()) return;
@@ -51,7 +53,7 @@ void TFPRIN::FormShow() {
     // 5.
     if (ConfigIni) UsaLInha = LeChave(*ConfigIni, chaves::UsaLinha) == "S";
     // 6.
-    if (!MostraGerarDadosArquivo) TabSheetGeraDados.setTabVisible(false);
+    if (!Configuracao.MostraGerarDadosArquivo) TabSheetGeraDados.setTabVisible(false);
     // 7.
     SisCodEmpresa = XTEditEmpresa.text();
     SisEmpresa = XTEditEmpresa.text();
@@ -75,8 +77,8 @@ void TFPRIN::FormShow() {
                              &EnviaProp1, &MenuECF, &MenuItemDifEst, &MenuItemInvSubst, &MenuMFD,
                              &MenuItemReprocessa})
         m->setEnabled(true);
-    if (SomenteProposta) LayoutSomenteProposta();
-    if (USALerTabPrecoTxt == "S") LayoutEstacaoLeitorPreco();
+    if (Configuracao.SomenteProposta) LayoutSomenteProposta();
+    if (Configuracao.USALerTabPrecoTxt == "S") LayoutEstacaoLeitorPreco();
     // 13.
     if (Automatico())
         for (vcl::MenuItem* m : {&MenuItemGeral, &MenuItemConexao, &MenuItemFaixaCodigo, &EnviaProp1,
@@ -84,7 +86,7 @@ void TFPRIN::FormShow() {
                                  &MenuItemInvSubst})
             m->setEnabled(false);
     // 14.
-    if (SomenteProposta) {
+    if (Configuracao.SomenteProposta) {
         for (vcl::MenuItem* m : {&MenuItemConexao, &MenuItemAgendamento, &MenuItemGeral,
                                  &MenuItemFaixaCodigo, &MenuItemReprocessa, &MenuItemDifEst,
                                  &MenuItemInvSubst})
@@ -92,7 +94,7 @@ void TFPRIN::FormShow() {
         for (vcl::MenuItem* m : {&EnviaProp1, &MenuMFD, &MenuECF}) m->setEnabled(true);
     }
     // 15.
-    if (!HabilitarOpcoesAdicionar) {
+    if (!Configuracao.HabilitarOpcoesAdicionar) {
         TabSheetMovESF.setTabVisible(false);
         TabSheetAtualizaPreco.setTabVisible(false);
     }

@@ -36,7 +36,7 @@ void TFPRIN::MenuItemInvSubstClick() { MostraEFecha<TFInvSubst>(); }
 void TFPRIN::GeraparaBD1Click() { MostraEFecha<TFrmMFDBD>(); }
 
 void TFPRIN::EnviaProp1Click() {
-    if (idImpressoInformado == 0) {
+    if (Configuracao.idImpressoInformado == 0) {
         Dialogos().messageBox("Impresso nao informado no arquivo ini!", "informação", vcl::MsgIcon::Information);
         return;
     }

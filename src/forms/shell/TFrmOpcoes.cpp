@@ -1,18 +1,12 @@
 #include "forms/shell/TFrmOpcoes.h"
 
-#include <algorithm>
-
+#include "forms/settings/Validacao.h"
 #include "framework/UniUteis.h"
-#include "platform/rtl/FloatText.h"
 
 namespace talvex {
 
 namespace {
 constexpr ChaveDeUso Empresa{"ConfigGeral", "Empresa", "001", false, "empresa processada"};
-
-bool EmpresaValida(const std::string& t) {
-    return !t.empty() && t.size() <= 3 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 }  // namespace
 
 TFrmOpcoes::TFrmOpcoes(TFPRIN& principal) : principal_(principal) {
@@ -35,24 +29,24 @@ void TFrmOpcoes::FormShow() {
     // The company comes from its key, not from the company being processed: with "all
     // companies" that one is empty and OK would blank the key.
     EditEmpresa.setText(ini ? LeChave(*ini, Empresa) : std::string(Empresa.padrao));
-    EditAlmox.setText(principal_.Almox);
-    EditTabela.setText(principal_.Tabela_Preco);
-    EditUsuario.setText(principal_.UsuarioPadrao);
-    CheckBoxReplicaRegra.setChecked(principal_.UtilizaRegraicms);
+    EditAlmox.setText(principal_.Configuracao.Almox);
+    EditTabela.setText(principal_.Configuracao.Tabela_Preco);
+    EditUsuario.setText(principal_.Configuracao.UsuarioPadrao);
+    CheckBoxReplicaRegra.setChecked(principal_.Configuracao.UtilizaRegraicms);
     CheckBoxReplicaAlmox.setChecked(principal_.CheckBoxReplicarAlm.visible());
     CheckBoxTodasAsTabelas.setChecked(ini && LeChave(*ini, chaves::AtualizaTodasAsTabelas) == "S");
 }
 
 void TFrmOpcoes::BitBtn1Click() {
-    const std::string empresa = EditEmpresa.text();
-    if (!EmpresaValida(empresa)) {
+    const auto empresa = CodigoEmpresa(EditEmpresa.text());
+    if (!empresa) {
         principal_.Dialogos().messageBox(MensagemEmpresaInvalida, "Validação", vcl::MsgIcon::Warning);
         EditEmpresa.setFocus();
         return;
     }
     if (ini::IniFile* ini = principal_.ConfigIni.get()) {
         auto sn = [](const vcl::CheckBox& c) { return c.checked() ? "S" : "N"; };
-        ini->WriteString("ConfigGeral", "Empresa", StrZero(static_cast<double>(rtl::StrToInt(empresa)), 3, 0));
+        ini->WriteString("ConfigGeral", "Empresa", *empresa);
         ini->WriteString("ConfigGeral", "Almoxarifado", EditAlmox.text());
         ini->WriteString("ConfigGeral", "TabelaPreco", EditTabela.text());
         ini->WriteString("ConfigGeral", "UsuarioPadrao", EditUsuario.text());

@@ -82,7 +82,8 @@ std::string Contagem(db::Query& q, const std::string& tabela) {
 // The run of the demo on the shown window; true when everything ran.
 bool Demonstra(TFPRIN& f, const std::string& empresa) {
     if (!f.PodeContinuarQk) {
-        std::cout << "A janela não pôde continuar (bancos não configurados).\n";
+        std::cout << "A janela não pôde continuar ("
+                  << (f.ErrosConfiguracao.empty() ? "bancos não configurados" : f.ErrosConfiguracao.front()) << ").\n";
         return false;
     }
     const talvex::rtl::TDateTime inicio = talvex::rtl::Now();

@@ -226,18 +226,80 @@ TEST_F(ConexaoTest, ProbesReadTheFlagsAndTheCompanyRecord) {
     EXPECT_EQ(sisinscempresa, "15.999.888-1");
 }
 
-TEST_F(ConexaoTest, TheCompanyCodeIsAQuotedLiteral) {
+// Only a code of digits reaches the company probe; anything else stops the start before it.
+TEST_F(ConexaoTest, TheCompanyCodeIsPaddedAndAnythingElseNeverReachesTheProbe) {
     struct Caso {
         const char* empresa;
         const char* razao;
+        bool recusado;
     };
-    const Caso casos[] = {{"001", "Comercial D'Ávila Ltda"}, {"0' OR '1'='1", ""}, {"", ""}};
+    const Caso casos[] = {{"001", "Comercial D'Ávila Ltda", false},
+                          {"1", "Comercial D'Ávila Ltda", false},
+                          {"2", "Filial Santarém", false},
+                          {"0' OR '1'='1", "", true},
+                          {"", "", true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.empresa);
+        dialogs_.clear();
+        SisRazaoSocial = "?";
         Config(std::string("[ConfigGeral]\nEmpresaDestino=") + c.empresa);
-        Cria();
-        EXPECT_TRUE(dialogs_.messages().empty());
-        EXPECT_EQ(SisRazaoSocial, c.razao);
+        TFPRIN& f = Cria();
+        EXPECT_EQ(dialogs_.messages().size(), c.recusado ? 1u : 0u);
+        EXPECT_EQ(f.OficialConectado(), !c.recusado);
+        EXPECT_EQ(SisRazaoSocial, c.recusado ? "?" : c.razao);  // refused: the probe never ran
+    }
+}
+
+// The user is pasted into "SET OPTION <user>.FIRE_TRIGGERS": anything but a plain identifier is
+// a connection error, and neither database is left connected, not even from before.
+TEST_F(ConexaoTest, ADatabaseUserThatIsNotAnIdentifierIsRefused) {
+    const char* usuarios[] = {"o'brien", "dba.x"};
+    for (const char* usuario : usuarios) {
+        for (const char* modo : {"N", "S"}) {
+            SCOPED_TRACE(std::string(usuario) + " automático=" + modo);
+            dialogs_.clear();
+            fs::remove(home_ / "odbc.ini");
+            Config(std::string("[Inicial]\nUsarSenhaPadraoBD=N\nHblAgn=SAG\nExecucaoAutomatica=") + modo);
+            Conexao("Tipo=4\nNmBdOficial=OFICIAL\nNmBdContigencia=CONTINGENCIA\nUsuarioBD=ana\nSenhaBD=x");
+            TFPRIN& f = Cria();
+            if (f.Automatico()) f.FazConecaoBD();
+            ASSERT_TRUE(f.OficialConectado() && f.DatabaseContingencia.Connected());
+            EXPECT_EQ(f.SisUsuarioBD, "ana");
+            fs::remove(home_ / "odbc.ini");
+
+            Conexao(std::string("Tipo=4\nNmBdOficial=OFICIAL\nNmBdContigencia=CONTINGENCIA\nUsuarioBD=") + usuario +
+                    "\nSenhaBD=x");
+            f.FazConecaoBD();
+            const std::string texto = std::string("O Seguinte erro ocorreu: Conexao.ini: UsuarioBD inválido: \"") +
+                                      usuario +
+                                      "\" (use letras sem acento, dígitos, _, @, # ou $, começando por letra ou _, "
+                                      "até 128 caracteres)";
+            if (f.Automatico()) {
+                EXPECT_TRUE(dialogs_.messages().empty());
+                ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
+                EXPECT_EQ(f.MemoLogExecucao.lines()[0], texto);
+                EXPECT_EQ(SisBd, "");
+                EXPECT_EQ(SisBdSecundario, "");
+            } else {
+                ASSERT_EQ(dialogs_.messages().size(), 1u);
+                EXPECT_EQ(dialogs_.messages()[0].text, texto);
+                EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
+            }
+            EXPECT_FALSE(f.OficialConectado());
+            EXPECT_FALSE(f.DatabaseContingencia.Connected());
+            EXPECT_EQ(f.SisUsuarioBD, "");
+            EXPECT_FALSE(fs::exists(home_ / "odbc.ini"));  // no data source was written for it
+            // The keep-alive neither reports the refused connection again nor opens it with the
+            // previous login.
+            if (!f.Automatico()) {
+                loop_.advance(vcl::Millis{30000});
+                EXPECT_EQ(dialogs_.messages().size(), 1u);
+                EXPECT_FALSE(f.OficialConectado());
+                EXPECT_FALSE(f.DatabaseContingencia.Connected());
+            }
+            SisBd = "OFICIAL";
+            SisBdSecundario = "CONTINGENCIA";
+        }
     }
 }
 

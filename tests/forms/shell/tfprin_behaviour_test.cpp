@@ -110,9 +110,9 @@ TEST_F(TfprinTest, ABadIdImpressoIsReportedOnceAndCreationCompletes) {
     EXPECT_NE(f.FrmAgendamento, nullptr);
     EXPECT_NE(f.FrmOpcoes, nullptr);
     EXPECT_EQ(f.TipoProcessamento, "OF");
-    EXPECT_EQ(f.idImpressoInformado, 0);
+    EXPECT_EQ(f.Configuracao.idImpressoInformado, 0);
     // The keys after it were read and completed too.
-    EXPECT_TRUE(f.CopiarInfoXMLDanfe);
+    EXPECT_TRUE(f.Configuracao.CopiarInfoXMLDanfe);
     EXPECT_NE(LeArquivo(home_ / "Config.ini").find("DescricaoFiscalIgualDescricao=N"), std::string::npos);
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
@@ -207,6 +207,58 @@ TEST_F(MainBlockTest, AManualStartWithoutADatabaseSaysWhichAndClosesByTheTimer) 
     EXPECT_TRUE(fs::is_directory(home_ / "Logs"));
     EXPECT_TRUE(fs::is_directory(home_ / "Sqls"));
     EXPECT_EQ(AplicativoVer, "TAL - VEX");
+}
+
+TEST_F(MainBlockTest, AnInvalidCompanyCodeEndsTheStartWithoutConnecting) {
+    const std::string erro =
+        "Config.ini: [ConfigGeral] EmpresaDestino inválida: \"x' OR '1'='1\" (use de 1 a 3 dígitos)";
+    const std::string conexao = LeArquivo(home_ / "Conexao.ini");
+    for (const bool automatico : {false, true}) {
+        SCOPED_TRACE(automatico ? "automático" : "manual");
+        dialogs_.clear();
+        Config(std::string("[Inicial]\nHblAgn=SAG\nExecucaoAutomatica=") + (automatico ? "S" : "N") +
+               "\n[ConfigGeral]\nEmpresa=002\nEmpresaDestino=x' OR '1'='1");
+        vcl::ManualClock relogio;
+        vcl::EventLoop loop(relogio);
+        MainBlock mb{AppHome(home_)};
+        bool conectado = true, agendado = true, podeContinuar = true, conectadoDepois = true;
+        std::vector<std::string> erros, log;
+        EXPECT_EQ(mb.Run(loop, dialogs_,
+                         [&](vcl::Application& a, TFPRIN& f) {
+                             // Right after the first show, before TimerAcesso.
+                             a.loop().post([&] {
+                                 conectado = f.OficialConectado() || f.DatabaseContingencia.Connected();
+                                 agendado = f.TimerExecucaoAutomatica.enabled();
+                                 podeContinuar = f.PodeContinuarQk;
+                                 erros = f.ErrosConfiguracao;
+                                 // A later attempt ("Envia Prop.", the scheduler) opens nothing either.
+                                 f.FazConecaoBD();
+                                 conectadoDepois = f.OficialConectado() || f.DatabaseContingencia.Connected();
+                                 log = f.MemoLogExecucao.lines().lines();
+                             });
+                         }),
+                  0);
+        EXPECT_FALSE(conectado);
+        EXPECT_FALSE(conectadoDepois);
+        EXPECT_FALSE(agendado);
+        EXPECT_FALSE(podeContinuar);
+        EXPECT_EQ(erros, std::vector<std::string>{erro});
+        EXPECT_EQ(relogio.ticks(), vcl::Millis{10});  // closed by the first tick of TimerAcesso
+        const std::string depois = "O Seguinte erro ocorreu: " + erro;
+        if (automatico) {
+            EXPECT_TRUE(dialogs_.messages().empty());
+            EXPECT_EQ(log, (std::vector<std::string>{erro, depois}));
+        } else {
+            ASSERT_EQ(dialogs_.messages().size(), 2u);
+            EXPECT_EQ(dialogs_.messages()[0].text, erro);
+            EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
+            EXPECT_EQ(dialogs_.messages()[1].text, depois);
+            EXPECT_EQ(log, std::vector<std::string>{erro});
+        }
+        EXPECT_EQ(SisCodEmpresaDestino, "");
+        EXPECT_EQ(LeArquivo(home_ / "Conexao.ini"), conexao);  // never read into a connection
+        EXPECT_FALSE(fs::exists(home_ / "odbc.ini"));
+    }
 }
 
 TEST_F(MainBlockTest, ASecondCopyOnTheSameHomeIsRefused) {

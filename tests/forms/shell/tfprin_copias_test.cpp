@@ -46,7 +46,7 @@ protected:
 TEST_F(CopiasTest, BothPassesCopyIntoTheContingencyDatabaseWithTriggersOffWhileTheyRun) {
     TFPRIN& f = AbreNaEmpresa();
     ASSERT_EQ(f.SisEmpresa, "001");
-    ASSERT_TRUE(f.DesabilitarTrigger);
+    ASSERT_TRUE(f.Configuracao.DesabilitarTrigger);
     std::vector<std::string> durante;
     f.ProgressBarRepCad.subscribe([&](vcl::Component&, vcl::Property p) {
         if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) durante.push_back(Triggers(f));

@@ -66,7 +66,7 @@ TEST_F(OpcoesTest, OkWritesTheKeysInOrderWithTheCompanyZeroPadded) {
         EXPECT_EQ(ini.ReadString("ConfigGeral", kChavesDoOk[i], "?"), valores[i]) << kChavesDoOk[i];
     // Nothing changes in the running window.
     EXPECT_EQ(principal_->XTEditEmpresa.text(), "001");
-    EXPECT_EQ(principal_->Almox, "001");
+    EXPECT_EQ(principal_->Configuracao.Almox, "001");
 }
 
 TEST_F(OpcoesTest, ACompanyThatIsNotOneToThreeDigitsIsRefusedAndNothingIsWritten) {

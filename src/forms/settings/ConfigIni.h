@@ -7,18 +7,20 @@
 // written default in the file and the field is set as if that text had been read.
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex {
 
-// What creation sets: the main window's settings fields (their names), the state the reading
-// gives a few controls, and the process-wide globals (the caller copies these into the utility
-// unit's globals).
+// What the reading at creation produced: the settings (by the names operations know them), the
+// state it gives a few controls of the main window, and what the caller copies into the utility
+// unit's globals and the window's company fields.
 struct ConfiguracaoInicial {
     // [Inicial]
     std::string DataUltimoReprocesso;
@@ -67,6 +69,7 @@ struct ConfiguracaoInicial {
     std::string UsaSiglaProdutoRep;
     int QtdSiglaProdutoRep = 0;
     bool IgnorarComissionado = false;
+    std::string EmpresaDestino;  // company code written into destination rows
     std::string UsuarioPadrao;
     int idImpressoInformado = 0;
     bool AtualizarEstoqueCMP = false;
@@ -93,10 +96,8 @@ struct ConfiguracaoInicial {
     bool CheckBoxReplicarAlmVisivel = false;      // "Replicar Alm?"
     bool CheckBoxReplicarGradeVisivel = false;
 
-    // Process-wide globals.
+    // For the utility unit's global of the same name.
     std::string SisUsuario;
-    std::string SisCodEmpresaDestino;
-    std::string SisEmpresaDestino;
 
     // Run right after SomentePropostaSequenciaOrigem is read: the main window shows its menu
     // items "Envia Prop. (F10)" and "ECF" and hides "MFD" there.
@@ -112,6 +113,8 @@ enum class Conversor {
     DataOuOntem,     // "dd/mm/yyyy"; not a date: yesterday
     Inteiro,         // whole number; not one: the fall-back, said once in the run log
     Inteiro0a255,    // whole number kept between 0 and 255; not one: the fall-back
+    CodigoEmpresa,   // 1 to 3 digits, zero-padded; anything else leaves the field empty and
+                     // makes the whole reading invalid
     Nenhum,          // read and completed, sets nothing
 };
 
@@ -144,9 +147,20 @@ std::span<const ChaveConfig> ChavesLidasNaCriacao();
 
 using RunLog = std::function<void(const std::string&)>;
 
+// A value that has no fall-back because a wrong one would reach other companies' rows: the
+// program must not connect with it. One text per such key, naming the file and the key.
+class ConfiguracaoInvalida : public std::runtime_error {
+public:
+    explicit ConfiguracaoInvalida(std::vector<std::string> erros);
+    const std::vector<std::string>& Erros() const { return erros_; }
+
+private:
+    std::vector<std::string> erros_;
+};
+
 // Reads every key of the table into cfg, completing the file. A value that does not convert
-// falls back as its row says; an invalid idImpresso is reported once through runLog.
-// IniFileError when the file cannot be written.
+// falls back as its row says; an invalid idImpresso is reported once through runLog. An invalid
+// company code does not stop the reading: once every key is read, ConfiguracaoInvalida.
 void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& runLog = {});
 
 // Keys that operations read when they use them (not at creation).

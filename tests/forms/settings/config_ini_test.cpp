@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/shell/ConfigIni.h"
+#include "forms/settings/ConfigIni.h"
+#include "forms/settings/Validacao.h"
 #include "support/TempDir.h"
 #include "platform/rtl/DateTime.h"
 
@@ -64,7 +65,7 @@ TEST_F(ConfigIniTest, FirstStartWritesEveryKeyWithItsDefaultInOrder) {
     EXPECT_TRUE(cfg.UsarSenhaPadraoBD);
     EXPECT_EQ(rtl::DateToStr(cfg.DataExecucaoCmp), "11/12/2026");
     EXPECT_EQ(cfg.EmpresaTexto, "001");
-    EXPECT_EQ(cfg.SisCodEmpresaDestino, "001");
+    EXPECT_EQ(cfg.EmpresaDestino, "001");
     EXPECT_EQ(cfg.UsuarioPadrao, "REPLICA");
     EXPECT_EQ(cfg.TipoAgendamento, "1");
     EXPECT_EQ(cfg.HoraExecucao, "00");
@@ -139,8 +140,7 @@ TEST_F(ConfigIniTest, ValuesConvertByTheirRow) {
         {"company and destination", "[ConfigGeral]\r\nEmpresa=002\r\nEmpresaDestino=005\r\n",
          [](auto& c) {
              EXPECT_EQ(c.EmpresaTexto, "002");
-             EXPECT_EQ(c.SisCodEmpresaDestino, "005");
-             EXPECT_EQ(c.SisEmpresaDestino, "005");
+             EXPECT_EQ(c.EmpresaDestino, "005");
          }},
         {"price file writer station", "[Inicial]\r\nUSAGravacaoTabPrecoTxt=S\r\nMostraReplicacaoEntrada=N\r\n",
          [](auto& c) {
@@ -193,6 +193,60 @@ TEST_F(ConfigIniTest, InvalidIdImpressoFallsBackToZeroAndIsReportedOnce) {
     log.clear();
     EXPECT_EQ(Le("[ConfigGeral]\r\nidImpresso=42\r\n", &log).idImpressoInformado, 42);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ConfigIniTest, CompanyCodesArePaddedToThreeDigits) {
+    const auto cfg = Le("[ConfigGeral]\r\nEmpresa=1\r\nEmpresaDestino=25\r\n");
+    EXPECT_EQ(cfg.EmpresaTexto, "001");
+    EXPECT_EQ(cfg.EmpresaDestino, "025");
+    ini::IniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("ConfigGeral", "Empresa", "?"), "1");  // the file is left as found
+
+    // A missing key still gets its default written.
+    Le("[Inicial]\r\nExecucaoAutomatica=N\r\n");
+    EXPECT_EQ(ini::IniFile(path_).ReadString("ConfigGeral", "EmpresaDestino", "?"), "001");
+}
+
+TEST_F(ConfigIniTest, AnInvalidCompanyCodeMakesTheWholeReadingInvalid) {
+    struct Caso {
+        std::string empresa, destino;
+        std::vector<std::string> erros;
+    };
+    const auto erro = [](const std::string& chave, const std::string& valor) {
+        return "Config.ini: [ConfigGeral] " + chave + " inválida: \"" + valor + "\" (use de 1 a 3 dígitos)";
+    };
+    const Caso casos[] = {
+        {"001", "x' OR '1'='1", {erro("EmpresaDestino", "x' OR '1'='1")}},
+        {"001", "abc", {erro("EmpresaDestino", "abc")}},
+        {"001", "1234", {erro("EmpresaDestino", "1234")}},
+        {"001", "1 2", {erro("EmpresaDestino", "1 2")}},
+        {"001", "", {erro("EmpresaDestino", "")}},
+        {"001", "   ", {erro("EmpresaDestino", "")}},  // blanks around a value are not kept
+        {"0' OR 1=1 --", "005", {erro("Empresa", "0' OR 1=1 --")}},
+        {"A", "B", {erro("Empresa", "A"), erro("EmpresaDestino", "B")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.empresa + " / " + c.destino);
+        fs::remove(path_);
+        std::ofstream(path_, std::ios::binary) << "[ConfigGeral]\r\nEmpresa=" << c.empresa
+                                               << "\r\nEmpresaDestino=" << c.destino
+                                               << "\r\nDescricaoFiscalIgualDescricao=S\r\n";
+        ini::IniFile ini(path_);
+        ConfiguracaoInicial cfg;
+        try {
+            LeConfiguracao(ini, cfg);
+            ADD_FAILURE() << "read as valid";
+        } catch (const ConfiguracaoInvalida& e) {
+            EXPECT_EQ(e.Erros(), c.erros);
+            EXPECT_EQ(std::string(e.what()).find(c.erros.front()), 0u) << e.what();
+        }
+        // The invalid code is never kept; every other key was still read and completed.
+        EXPECT_EQ(cfg.EmpresaTexto, CodigoEmpresa(c.empresa).value_or(""));
+        EXPECT_EQ(cfg.EmpresaDestino, CodigoEmpresa(c.destino).value_or(""));
+        EXPECT_TRUE(cfg.DescricaoFiscalIgualDescricao);
+        EXPECT_EQ(cfg.UsuarioPadrao, "REPLICA");
+        EXPECT_TRUE(ini.ValueExists("ConfigGeral", "CopiarInfoXMLDanfe"));
+    }
 }
 
 TEST_F(ConfigIniTest, TheHookRunsRightAfterSomentePropostaSequenciaOrigem) {

@@ -1,8 +1,11 @@
-#include "forms/shell/ConfigIni.h"
+#include "forms/settings/ConfigIni.h"
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
+#include "forms/settings/Validacao.h"
 #include "platform/rtl/FloatText.h"
 
 namespace talvex {
@@ -19,6 +22,9 @@ ChaveConfig LinhaTexto(std::string_view secao, std::string_view chave, std::stri
 ChaveConfig LinhaFlagS(std::string_view secao, std::string_view chave, std::string_view escrito,
                        bool C::*alvo, void (*efeito)(C&) = nullptr) {
     return {secao, chave, P(escrito), P(escrito), Conversor::FlagS, P(""), alvo, true, efeito};
+}
+ChaveConfig LinhaEmpresa(std::string_view chave, std::string C::*alvo) {
+    return {"ConfigGeral", chave, P("001"), P("001"), Conversor::CodigoEmpresa, P(""), alvo, true, nullptr};
 }
 ChaveConfig LinhaFlagSAG(std::string_view secao, std::string_view chave, bool C::*alvo) {
     return {secao, chave, P("NAG"), P("NAG"), Conversor::FlagSAG, P(""), alvo, true, nullptr};
@@ -90,10 +96,8 @@ const ChaveConfig kChavesLidasNaCriacao[] = {
     {"ConfigGeral", "QtdSiglaProdutoRep", P("0"), P("0"), Conversor::Inteiro0a255, P("0"),
      &C::QtdSiglaProdutoRep},
     LinhaFlagS("ConfigGeral", "IgnorarComissionado", "N", &C::IgnorarComissionado),
-    LinhaTexto("ConfigGeral", "Empresa", "001", &C::EmpresaTexto,
-          [](C& c) { c.SisCodEmpresaDestino = c.SisEmpresaDestino = c.EmpresaTexto; }),
-    LinhaTexto("ConfigGeral", "EmpresaDestino", "001", &C::SisCodEmpresaDestino,
-          [](C& c) { c.SisEmpresaDestino = c.SisCodEmpresaDestino; }),
+    LinhaEmpresa("Empresa", &C::EmpresaTexto),
+    LinhaEmpresa("EmpresaDestino", &C::EmpresaDestino),
     LinhaTexto("ConfigGeral", "UsuarioPadrao", "REPLICA", &C::UsuarioPadrao),
     {"ConfigECF", "PastaBKP", P(""), P(""), Conversor::Texto, P(""), &C::PastaBKP, false},
     {"ConfigGeral", "idImpresso", P("0"), P("0"), Conversor::Inteiro, P("0"),
@@ -137,7 +141,9 @@ T& Campo(C& cfg, const ChaveConfig& linha) {
     return cfg.**alvo;
 }
 
-void Converte(const ChaveConfig& linha, const std::string& texto, C& cfg, const RunLog& runLog) {
+// Returns the error of a value that must not be used, or nothing.
+std::optional<std::string> Converte(const ChaveConfig& linha, const std::string& texto, C& cfg,
+                                    const RunLog& runLog, const std::string& arquivo) {
     switch (linha.conversor) {
         case Conversor::Texto:
             Campo<std::string>(cfg, linha) = texto;
@@ -176,12 +182,30 @@ void Converte(const ChaveConfig& linha, const std::string& texto, C& cfg, const 
             Campo<int>(cfg, linha) = static_cast<int>(n < 0 ? 0 : n > 255 ? 255 : n);
             break;
         }
+        case Conversor::CodigoEmpresa: {
+            const auto codigo = CodigoEmpresa(texto);
+            Campo<std::string>(cfg, linha) = codigo.value_or("");
+            if (!codigo)
+                return arquivo + ": [" + std::string(linha.secao) + "] " + std::string(linha.chave) +
+                       " inválida: \"" + texto + "\" (use de 1 a 3 dígitos)";
+            break;
+        }
         case Conversor::Nenhum:
             break;
     }
+    return std::nullopt;
+}
+
+std::string Juntas(const std::vector<std::string>& linhas) {
+    std::string texto;
+    for (const std::string& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
+    return texto;
 }
 
 }  // namespace
+
+ConfiguracaoInvalida::ConfiguracaoInvalida(std::vector<std::string> erros)
+    : std::runtime_error(Juntas(erros)), erros_(std::move(erros)) {}
 
 std::string PadraoConfig::Texto() const {
     return ontem ? rtl::DateToStr(rtl::Date() - 1) : std::string(texto);
@@ -195,6 +219,8 @@ void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& r
     // file never held (triggers left on during copies): every key still gets its default, and the
     // failure is told once.
     bool falhaAvisada = false;
+    const std::string arquivo = ini.FileName().filename().string();
+    std::vector<std::string> erros;
     for (const ChaveConfig& linha : kChavesLidasNaCriacao) {
         std::string texto;
         try {
@@ -209,9 +235,10 @@ void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& r
             if (!falhaAvisada && runLog) runLog(std::string("Config.ini: ") + e.what() + "; usados os valores padrão");
             falhaAvisada = true;
         }
-        Converte(linha, texto, cfg, runLog);
+        if (auto erro = Converte(linha, texto, cfg, runLog, arquivo)) erros.push_back(std::move(*erro));
         if (linha.efeito) linha.efeito(cfg);
     }
+    if (!erros.empty()) throw ConfiguracaoInvalida(std::move(erros));
 }
 
 std::string LeChave(ini::IniFile& ini, const ChaveDeUso& chave) {
