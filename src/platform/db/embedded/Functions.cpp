@@ -343,8 +343,9 @@ namespace {
 // Digits a double would not give back at the column's scale stay digits, in a blob: SQLite makes a
 // double of a text stored in a NUMERIC column.
 bool keptAsDigits(std::string_view text, const Cell& number, int scale, Cell& out) {
+    if (number.k != Cell::Real || significantDigits(text) <= 15) return false;
     std::string digits;
-    if (number.k != Cell::Real || !decimalDigits(text, scale, digits) || significantDigits(digits) <= 15) return false;
+    if (!decimalDigits(text, scale, digits) || significantDigits(digits) <= 15) return false;
     if (numberText(roundTo(number.r, scale), scale) == digits) return false;
     out = Cell::blob(std::move(digits));
     return true;
