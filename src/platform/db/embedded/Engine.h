@@ -56,7 +56,8 @@ Cell cellFromLiteral(const Literal& l);
 // ("-12.50"); false for anything else, exponents included.
 bool decimalDigits(std::string_view text, int scale, std::string& out);
 int significantDigits(std::string_view digits);
-// The decimal of x's first 15 significant digits rounded half away from zero to `scale` decimals.
+// x as the decimal it stands for (its first 15 significant digits, or its shortest text when the
+// scale reaches beyond them) rounded half away from zero to `scale` decimals.
 double roundedDecimal(double x, int scale);
 Cell cellFromSqlite(sqlite3_value* v);
 Cell columnCell(sqlite3_stmt* st, int i);
