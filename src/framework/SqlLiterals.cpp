@@ -12,10 +12,6 @@ namespace talvex {
 
 namespace {
 
-bool isNullWord(std::string_view s) {
-    return s.size() == 4 && (s[0] | 0x20) == 'n' && (s[1] | 0x20) == 'u' && (s[2] | 0x20) == 'l' && (s[3] | 0x20) == 'l';
-}
-
 const std::string Preventiva = "Programação preventiva: Parâmetro ";
 
 // ` ´ : " ' CR LF each become a blank, in place (´ is two bytes in UTF-8, the blank one).
@@ -67,37 +63,29 @@ bool dateLiteral(rtl::TDateTime v, std::string& out) {
     return true;
 }
 
-// The literal of one parameter's value; text values are cleaned in place.
-std::string literalOf(db::Param& p) {
+// The literal of one parameter's value.
+std::string literalOf(const db::Param& p) {
     using T = db::ParamType;
+    if (p.DataType() == T::Unknown) throw EParametros(Preventiva + p.Name() + " não existe");
+    if (p.IsNull()) return "NULL";
     switch (p.DataType()) {
     case T::String:
-    case T::WideString: {
-        std::string clean = p.AsString();
-        tiraApostrofo(clean);
-        std::string lit;
-        if (isNullWord(clean)) {
-            lit = "NULL";
-        } else {
-            lit.reserve(clean.size() + 3);
-            lit += '\'';
-            lit += clean;
-            lit += '\'';
-            if (const auto b = lit.find("\\\\"); b != std::string::npos) lit.insert(b, 1, '\\');
+    case T::WideString:
+        return LiteralTexto(p.AsString());
+    case T::Variant:
+        try {
+            return Literal(p.AsValue());
+        } catch (const EParametros&) {
+            throw EParametros(Preventiva + p.Name() + " não pode ser definido um valor");
         }
-        if (p.DataType() == T::String)
-            p.setAsString(std::move(clean));
-        else
-            p.setAsWideString(std::move(clean));
-        return lit;
-    }
     case T::Smallint:
     case T::Integer:
         return std::to_string(p.AsInteger());
     case T::Date:
     case T::DateTime: {
         const rtl::TDateTime v = p.AsDateTime();
-        if (!(v > 0)) return "null";
+        if (v == 0) return "null";  // the empty date; earlier days are negative and are dates
+        if (!std::isfinite(v)) throw EParametros(Preventiva + p.Name() + " não pode ser definido um valor");
         std::string lit;
         if (dateLiteral(v, lit)) return lit;
         return "'" + DtoS(rtl::DateTimeToStr(v)) + "'";
@@ -105,8 +93,6 @@ std::string literalOf(db::Param& p) {
     case T::Float:
     case T::Currency:
         return AjustaNumero(p.AsFloat());
-    case T::Unknown:
-        throw EParametros(Preventiva + p.Name() + " não existe");
     default:
         throw EParametros(Preventiva + p.Name() + " não pode ser definido um valor");
     }
@@ -215,12 +201,7 @@ void Parametros(db::SqlText& Q) {
 
 std::string Quotedstr2(std::string_view Texto) {
     if (Texto.empty()) return "NULL";
-    std::string out = "'";
-    for (char c : Texto) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out + "'";
+    return LiteralTexto(Texto);
 }
 
 std::string DtoS(std::string_view Data) {

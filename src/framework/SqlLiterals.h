@@ -1,12 +1,14 @@
 #pragma once
 // SQL literals for the business database's dialect (texts in apostrophes, dates 'yyyy/mm/dd' or
-// 'yyyy/mm/dd hh:mm:ss', a point as decimal separator, the word NULL) and the parameter
-// inliner that writes them in place of the ":NAME" parameters of a query's SQL text.
+// 'yyyy/mm/dd hh:mm:ss[.ffffff]', a point as decimal separator, the word NULL) and the parameter
+// inliner that writes them in place of the ":NAME" parameters of a query's SQL text. A value
+// written reads back exactly as it was.
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/db/SqlText.h"
+#include "platform/db/Value.h"
 
 namespace talvex {
 
@@ -22,14 +24,24 @@ public:
 // one pass over the text. Only parameters found by the parse are replaced: never a ":NAME" inside
 // a string literal (a value written earlier), never a prefix of a longer name. A parameter that
 // appears twice takes the value of its first appearance.
+// Texts are written as they are (LiteralTexto); a null value of any type is NULL; a Variant is
+// Literal(value); a Date/DateTime of exactly 0 is the empty date, null.
 // Errors (EParametros), parameters before the failing one stay replaced:
 //   unset value: "Programação preventiva: Parâmetro X não existe";
-//   Boolean, time, BCD, large integer, memo, word: "... Parâmetro X não pode ser definido um valor";
+//   Boolean, time, BCD, large integer, memo, word, a Variant with no literal:
+//   "... Parâmetro X não pode ser definido um valor";
 //   the list does not match the text (ParamCheck off since the text changed):
 //   "... Parâmetro X não encontrado no texto" (the original would loop for ever there).
 void Parametros(db::SqlText& Q);
 
-// "" -> NULL; otherwise in apostrophes, inner apostrophes doubled.
+// In apostrophes, apostrophes and backslashes doubled, every other byte kept ("NULL" stays a text).
+std::string LiteralTexto(std::string_view Texto);
+// The exact literal of a value: NULL, digits, the shortest text of a double, LiteralTexto,
+// 'yyyy/mm/dd', 'yyyy/mm/dd hh:mm:ss[.ffffff]', 'hh:mm:ss[.ffffff]', 1/0. EParametros for NaN,
+// infinities, blobs and dates or times out of range.
+std::string Literal(const db::Value& Valor);
+
+// "" -> NULL; otherwise LiteralTexto.
 std::string Quotedstr2(std::string_view Texto);
 // "dd/mm/yyyy[ hh:mm:ss]" -> "yyyy/mm/dd[ hh:mm:ss]"; "" without "/"; rtl::EConvertError when
 // the text is no date.

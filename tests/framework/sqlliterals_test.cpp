@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,7 @@ SqlText textOf(const std::vector<std::string>& lines) {
 TEST(SqlLiterals, Helpers) {
     EXPECT_EQ(Quotedstr2(""), "NULL");
     EXPECT_EQ(Quotedstr2("D'AVILA"), "'D''AVILA'");
+    EXPECT_EQ(Quotedstr2("C:\\temp\\new"), "'C:\\\\temp\\\\new'");
     EXPECT_EQ(DtoS("05/03/2024"), "2024/03/05");
     EXPECT_EQ(DtoS("05/03/2024 14:07:09"), "2024/03/05 14:07:09");
     EXPECT_EQ(DtoS("5/3/2024 4:07"), "2024/03/05  4:07");  // from 2 characters before the ":"
@@ -54,7 +56,7 @@ TEST(Parametros, CaseTable) {
              q.ParamByName("CODIGO").setAsInteger(15);
          },
          {"WHERE EMPRESA = '001' AND CODIGO = 15"}},
-        {{"X = :T"}, [](SqlText& q) { q.ParamByName("T").setAsString("D'AVILA: loja"); }, {"X = 'D AVILA  loja'"}},
+        {{"X = :T"}, [](SqlText& q) { q.ParamByName("T").setAsString("D'AVILA: loja"); }, {"X = 'D''AVILA: loja'"}},
         {{":A,:B,:C,:D"},
          [](SqlText& q) {
              q.ParamByName("A").setAsString("NULL");
@@ -62,9 +64,9 @@ TEST(Parametros, CaseTable) {
              q.ParamByName("C").setAsWideString("Null");
              q.ParamByName("D").setAsString("");
          },
-         {"NULL,NULL,NULL,''"}},
+         {"'NULL','null','Null',''"}},
         {{"X = :T"}, [](SqlText& q) { q.ParamByName("T").setAsString("MANULLI"); }, {"X = 'MANULLI'"}},
-        {{"X = :T"}, [](SqlText& q) { q.ParamByName("T").setAsString("\\\\srv\\pasta"); }, {"X = '\\\\\\srv\\pasta'"}},
+        {{"X = :T"}, [](SqlText& q) { q.ParamByName("T").setAsString("\\\\srv\\pasta"); }, {"X = '\\\\\\\\srv\\\\pasta'"}},
         {{":I,:S,:F,:C,:N"},
          [](SqlText& q) {
              q.ParamByName("I").setAsInteger(42);
@@ -81,7 +83,7 @@ TEST(Parametros, CaseTable) {
              q.ParamByName("D3").setAsDateTime(0);
              q.ParamByName("D4").setAsDate(-1);
          },
-         {"'2024/03/05','2024/03/05 14:07:09',null,null"}},
+         {"'2024/03/05','2024/03/05 14:07:09',null,'1899/12/29'"}},
         {{"where codigo = :codigo"}, [](SqlText& q) { q.ParamByName("CODIGO").setAsInteger(1); }, {"where codigo = 1"}},
         // A value written earlier stays as it is, whatever it holds.
         {{"SET DESCR = 'AZUL :COR', MAIL = 'a:b@x'", "WHERE COR = :COR"},
@@ -104,6 +106,53 @@ TEST(Parametros, CaseTable) {
          },
          {"'2024/03/05 10:11:12' 'fim'"}},
         {{"SELECT 1", "FROM T"}, [](SqlText&) {}, {"SELECT 1", "FROM T"}},
+        // Texts arrive byte for byte; only apostrophes and backslashes are doubled.
+        {{"X = :T"}, [](SqlText& q) { q.ParamByName("T").setAsString("a\r\nb\tc \"d\" `e´ \\n \\x41 fim\\"); },
+         {"X = 'a\r\nb\tc \"d\" `e´ \\\\n \\\\x41 fim\\\\'"}},
+        // A text holding ":B" or a quote leaves the next parameter where it was.
+        {{"A = :A AND B = :B"},
+         [](SqlText& q) {
+             q.ParamByName("A").setAsString(":B 'x\n:B");
+             q.ParamByName("B").setAsInteger(2);
+         },
+         {"A = ':B ''x\n:B' AND B = 2"}},
+        // Null: explicit, or a value cleared; never set stays an error.
+        {{":A,:B,:C"},
+         [](SqlText& q) {
+             q.ParamByName("A").setNull();
+             q.ParamByName("B").setAsString("x");
+             q.ParamByName("B").Clear();
+             q.ParamByName("C").setValue(db::Value());
+         },
+         {"NULL,NULL,NULL"}},
+        {{":I,:N,:M,:F,:G,:H,:B"},
+         [](SqlText& q) {
+             q.ParamByName("I").setValue(db::Value(std::int64_t{-9007199254740993}));
+             q.ParamByName("N").setValue(db::Decimal{"12345678901234.123456", 6});
+             q.ParamByName("M").setValue(db::Decimal{"-0.000001", 6});
+             q.ParamByName("F").setValue(0.1);
+             q.ParamByName("G").setValue(1e-300);
+             q.ParamByName("H").setValue(1e22);
+             q.ParamByName("B").setValue(true);
+         },
+         {"-9007199254740993,12345678901234.123456,-0.000001,0.1,1e-300,1e+22,1"}},
+        {{":D,:E,:T,:U,:H,:S"},
+         [](SqlText& q) {
+             q.ParamByName("D").setValue(db::Date{850, 1, 1});
+             q.ParamByName("E").setValue(db::Date{9999, 12, 31});
+             q.ParamByName("T").setValue(db::Timestamp{{1899, 12, 30}, {0, 0, 0, 1}});
+             q.ParamByName("U").setValue(db::Timestamp{{2024, 3, 5}, {14, 7, 9, 0}});
+             q.ParamByName("H").setValue(db::TimeOfDay{9, 5, 0, 500000});
+             q.ParamByName("S").setValue("D'Ávila: loja");
+         },
+         {"'0850/01/01','9999/12/31','1899/12/30 00:00:00.000001','2024/03/05 14:07:09','09:05:00.500000',"
+          "'D''Ávila: loja'"}},
+        {{":D1,:D2"},
+         [](SqlText& q) {
+             q.ParamByName("D1").setAsDate(EncodeDate(850, 1, 1));
+             q.ParamByName("D2").setAsDateTime(EncodeDate(1899, 12, 29));
+         },
+         {"'0850/01/01','1899/12/29'"}},
     };
     for (const auto& c : cases) {
         SqlText q = textOf(c.lines);
@@ -114,13 +163,42 @@ TEST(Parametros, CaseTable) {
     }
 }
 
-TEST(Parametros, TextValueIsCleanedInPlace) {
-    SqlText q = textOf({"X = :T AND Y = :B"});
+TEST(Parametros, TextValueIsKeptAsItIs) {
+    SqlText q = textOf({"X = :T AND Y = :B AND Z = :T"});
     q.ParamByName("T").setAsString("D'AVILA: loja");
     q.ParamByName("B").setAsBoolean(true);
     EXPECT_THROW(Parametros(q), EParametros);
-    ASSERT_EQ(q.ParamCount(), 1u);
-    EXPECT_EQ(q[0], "X = 'D AVILA  loja' AND Y = :B");
+    ASSERT_EQ(q.ParamCount(), 2u);
+    EXPECT_EQ(q[0], "X = 'D''AVILA: loja' AND Y = :B AND Z = :T");
+    EXPECT_EQ(q.ParamByName("T").AsString(), "D'AVILA: loja");
+}
+
+TEST(SqlLiterals, LiteralOfEachValue) {
+    const std::pair<db::Value, std::string> cases[] = {
+        {db::Value(), "NULL"},
+        {db::Value("NULL"), "'NULL'"},
+        {db::Value(""), "''"},
+        {db::Value("C:\\temp\\new"), "'C:\\\\temp\\\\new'"},
+        {db::Value(std::int64_t{0}), "0"},
+        {db::Value(db::Decimal{"0.10", 2}), "0.10"},
+        {db::Value(-0.25), "-0.25"},
+        {db::Value(123456789.125), "123456789.125"},
+        {db::Value(db::Date{1, 1, 1}), "'0001/01/01'"},
+        {db::Value(db::Timestamp{{2024, 12, 31}, {23, 59, 59, 999999}}), "'2024/12/31 23:59:59.999999'"},
+        {db::Value(db::TimeOfDay{0, 0, 0, 0}), "'00:00:00'"},
+        {db::Value(false), "0"},
+    };
+    for (const auto& [value, literal] : cases) EXPECT_EQ(Literal(value), literal) << literal;
+    EXPECT_EQ(LiteralTexto("a'b\\c"), "'a''b\\\\c'");
+    // No literal: the value would arrive as something else, or break the text.
+    const db::Value none[] = {db::Value(std::numeric_limits<double>::quiet_NaN()),
+                              db::Value(std::numeric_limits<double>::infinity()),
+                              db::Value(db::Blob{1, 2}),
+                              db::Value(db::Decimal{"1; DROP TABLE T", 0}),
+                              db::Value(db::Decimal{"", 0}),
+                              db::Value(db::Date{0, 0, 0}),
+                              db::Value(db::Timestamp{{2024, 1, 1}, {24, 0, 0, 0}})};
+    for (const auto& v : none) EXPECT_THROW(Literal(v), EParametros) << v.toText();
 }
 
 TEST(Parametros, ErrorsStopAndKeepWhatWasWritten) {
@@ -131,6 +209,10 @@ TEST(Parametros, ErrorsStopAndKeepWhatWasWritten) {
         {[](db::Param& p) { p.setAsLargeInt(1); }, "Programação preventiva: Parâmetro ATIVO não pode ser definido um valor"},
         {[](db::Param& p) { p.setAsBCD(1); }, "Programação preventiva: Parâmetro ATIVO não pode ser definido um valor"},
         {[](db::Param& p) { p.setAsMemo("m"); }, "Programação preventiva: Parâmetro ATIVO não pode ser definido um valor"},
+        {[](db::Param& p) { p.setValue(std::numeric_limits<double>::infinity()); },
+         "Programação preventiva: Parâmetro ATIVO não pode ser definido um valor"},
+        {[](db::Param& p) { p.setValue(db::Blob{0x41}); },
+         "Programação preventiva: Parâmetro ATIVO não pode ser definido um valor"},
     };
     for (const auto& [set, message] : cases) {
         SqlText q = textOf({"WHERE A = :A", "AND ATIVO = :ATIVO AND B = :B", "AND C = :A"});
@@ -249,5 +331,22 @@ TEST(Parametros, TextAfterwardsParsesAsAFreshParse) {
         for (std::size_t i = 0; i < fresh.ParamCount(); ++i) freshNames.push_back(fresh.Params(i).Name());
         EXPECT_EQ(names, c.params) << c.lines[0].substr(0, 30);
         EXPECT_EQ(freshNames, c.params) << c.lines[0].substr(0, 30);
+    }
+}
+
+// Texts with quotes, colons, backslashes and line breaks close their literal: lines added later parse
+// as in a fresh parse of the whole text.
+TEST(Parametros, TextLiteralsLeaveTheParseAsItWas) {
+    for (const char* value : {"'", "''", "x:y", ":B", "\\", "\\'", "a\nb'", "\"", "\":B\"", "a\r\n:B"}) {
+        SqlText q = textOf({"WHERE A = :A AND C = ':C'"});
+        q.ParamByName("A").setAsString(value);
+        Parametros(q);
+        ASSERT_EQ(q.ParamCount(), 0u) << value;
+        q.Add("AND B = :B");
+        const SqlText fresh = textOf(q.Lines());
+        ASSERT_EQ(q.ParamCount(), 1u) << value;
+        EXPECT_EQ(q.Params(0).Name(), "B") << value;
+        ASSERT_EQ(fresh.ParamCount(), 1u) << value;
+        EXPECT_EQ(fresh.Params(0).Name(), "B") << value;
     }
 }

@@ -1,107 +1,23 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/Database.h"
-#include "platform/rtl/ConvertError.h"
-#include "platform/rtl/FloatText.h"
+#include "platform/db/FieldConvert.h"
 
 namespace talvex::db {
 
 namespace {
-std::string decimalText(const Decimal& d) {
-    std::string s = d.digits;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    for (char& c : s)
-        if (c == '.') c = rtl::DecimalSeparator;
-    return s == "-0" ? "0" : s;
-}
-
-rtl::TDateTime toDateTime(const Date& d) { return rtl::EncodeDate(d.year, d.month, d.day); }
-rtl::TDateTime toDateTime(const TimeOfDay& t) { return rtl::EncodeTime(t.hour, t.minute, t.second, t.microsecond / 1000); }
-
-Date dateOf(rtl::TDateTime v) {
-    const auto p = rtl::DecodeDate(v);
-    return {p.year, p.month, p.day};
-}
-
 // A parameter's value as a native binding.
 Value bindingValue(const Param& p) {
     if (p.DataType() == ParamType::Unknown) throw DbError("No value for parameter '" + p.Name() + "'");
-    if (p.IsNull()) return {};
-    switch (p.DataType()) {
-        case ParamType::Smallint: case ParamType::Integer: case ParamType::Word: case ParamType::LargeInt:
-            return Value(static_cast<std::int64_t>(p.AsInteger()));
-        case ParamType::Float: case ParamType::Currency: case ParamType::BCD: return Value(p.AsFloat());
-        case ParamType::Boolean: return Value(p.AsBoolean());
-        case ParamType::Date: return Value(dateOf(p.AsDateTime()));
-        case ParamType::Time: {
-            const auto t = rtl::DecodeTime(p.AsDateTime());
-            return Value(TimeOfDay{t.hour, t.minute, t.second, t.millisecond * 1000});
-        }
-        case ParamType::DateTime: {
-            const auto t = rtl::DecodeTime(p.AsDateTime());
-            return Value(Timestamp{dateOf(p.AsDateTime()), {t.hour, t.minute, t.second, t.millisecond * 1000}});
-        }
-        default: return Value(p.AsString());
-    }
+    return p.AsValue();
 }
 }  // namespace
 
-std::string Field::AsString() const {
-    struct Visitor {
-        std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(std::int64_t v) const { return std::to_string(v); }
-        std::string operator()(const Decimal& v) const { return decimalText(v); }
-        std::string operator()(double v) const { return rtl::FloatToStr(v); }
-        std::string operator()(const std::string& v) const { return v; }
-        std::string operator()(const Date& v) const { return rtl::DateToStr(toDateTime(v)); }
-        std::string operator()(const Timestamp& v) const {
-            return rtl::DateTimeToStr(toDateTime(v.date) + toDateTime(v.time));
-        }
-        std::string operator()(const TimeOfDay& v) const { return rtl::TimeToStr(toDateTime(v)); }
-        std::string operator()(bool v) const { return v ? "True" : "False"; }
-        std::string operator()(const Blob& v) const { return std::string(v.begin(), v.end()); }
-    };
-    return std::visit(Visitor{}, value_.storage());
-}
-
-double Field::AsFloat() const {
-    struct Visitor {
-        double operator()(std::monostate) const { return 0; }
-        double operator()(std::int64_t v) const { return static_cast<double>(v); }
-        double operator()(const Decimal& v) const { return v.toDouble(); }
-        double operator()(double v) const { return v; }
-        double operator()(const std::string& v) const { return rtl::StrToFloat(v); }
-        double operator()(const Date& v) const { return toDateTime(v); }
-        double operator()(const Timestamp& v) const { return toDateTime(v.date) + toDateTime(v.time); }
-        double operator()(const TimeOfDay& v) const { return toDateTime(v); }
-        double operator()(bool v) const { return v ? 1 : 0; }
-        double operator()(const Blob&) const { throw rtl::EConvertError("Invalid conversion of a binary field"); }
-    };
-    try {
-        return std::visit(Visitor{}, value_.storage());
-    } catch (const rtl::EConvertError&) {
-        throw rtl::EConvertError("'" + AsString() + "' is not a valid floating point value");
-    }
-}
-
-long long Field::AsInteger() const {
-    if (const auto* i = std::get_if<std::int64_t>(&value_.storage())) return *i;
-    if (const auto* s = std::get_if<std::string>(&value_.storage())) return rtl::StrToInt(*s);
-    return static_cast<long long>(AsFloat());
-}
-
-rtl::TDateTime Field::AsDateTime() const {
-    if (const auto* s = std::get_if<std::string>(&value_.storage())) return rtl::StrToDateTime(*s);
-    return AsFloat();
-}
-
-bool Field::AsBoolean() const {
-    if (const auto* b = std::get_if<bool>(&value_.storage())) return *b;
-    return AsInteger() != 0;
-}
+std::string Field::AsString() const { return FieldString(value_); }
+double Field::AsFloat() const { return FieldFloat(value_); }
+long long Field::AsInteger() const { return FieldInteger(value_); }
+rtl::TDateTime Field::AsDateTime() const { return FieldDateTime(value_); }
+bool Field::AsBoolean() const { return FieldBoolean(value_); }
 
 Query::Query(std::string name) : name_(std::move(name)) {}
 Query::~Query() { Close(); }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "platform/db/FieldConvert.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/text/Lines.h"
@@ -29,6 +30,7 @@ void Param::Clear() {
     int_ = 0;
     num_ = 0;
     bool_ = false;
+    value_ = Value{};
 }
 
 void Param::setText(ParamType t, std::string v) {
@@ -76,9 +78,17 @@ void Param::setAsBoolean(bool v) {
     bool_ = v;
 }
 
+void Param::setValue(Value v) {
+    Clear();
+    type_ = ParamType::Variant;
+    null_ = v.isNull();
+    value_ = std::move(v);
+}
+
 std::string Param::AsString() const {
     if (null_) return "";
     switch (type_) {
+    case ParamType::Variant: return FieldString(value_);
     case ParamType::String: case ParamType::WideString: case ParamType::Memo:
         return text_;
     case ParamType::Smallint: case ParamType::Integer: case ParamType::Word: case ParamType::LargeInt:
@@ -94,6 +104,8 @@ std::string Param::AsString() const {
 long long Param::AsInteger() const {
     if (null_) return 0;
     switch (type_) {
+    case ParamType::Variant:
+        return FieldInteger(value_);
     case ParamType::String: case ParamType::WideString: case ParamType::Memo:
         return rtl::StrToInt(text_);
     case ParamType::Smallint: case ParamType::Integer: case ParamType::Word: case ParamType::LargeInt:
@@ -106,6 +118,8 @@ long long Param::AsInteger() const {
 double Param::AsFloat() const {
     if (null_) return 0;
     switch (type_) {
+    case ParamType::Variant:
+        return FieldFloat(value_);
     case ParamType::String: case ParamType::WideString: case ParamType::Memo:
         return rtl::StrToFloat(text_);
     case ParamType::Smallint: case ParamType::Integer: case ParamType::Word: case ParamType::LargeInt:
@@ -115,7 +129,41 @@ double Param::AsFloat() const {
     }
 }
 
-bool Param::AsBoolean() const { return null_ ? false : type_ == ParamType::Boolean ? bool_ : AsFloat() != 0; }
+rtl::TDateTime Param::AsDateTime() const {
+    return type_ == ParamType::Variant && !null_ ? FieldDateTime(value_) : AsFloat();
+}
+
+bool Param::AsBoolean() const {
+    if (null_) return false;
+    if (type_ == ParamType::Variant) return FieldBoolean(value_);
+    return type_ == ParamType::Boolean ? bool_ : AsFloat() != 0;
+}
+
+namespace {
+Date dateOf(rtl::TDateTime v) {
+    const auto p = rtl::DecodeDate(v);
+    return {p.year, p.month, p.day};
+}
+TimeOfDay timeOf(rtl::TDateTime v) {
+    const auto t = rtl::DecodeTime(v);
+    return {t.hour, t.minute, t.second, t.millisecond * 1000};
+}
+}  // namespace
+
+Value Param::AsValue() const {
+    if (null_) return {};
+    switch (type_) {
+    case ParamType::Variant: return value_;
+    case ParamType::Smallint: case ParamType::Integer: case ParamType::Word: case ParamType::LargeInt:
+        return Value(static_cast<std::int64_t>(int_));
+    case ParamType::Float: case ParamType::Currency: case ParamType::BCD: return Value(num_);
+    case ParamType::Boolean: return Value(bool_);
+    case ParamType::Date: return Value(dateOf(num_));
+    case ParamType::Time: return Value(timeOf(num_));
+    case ParamType::DateTime: return Value(Timestamp{dateOf(num_), timeOf(num_)});
+    default: return Value(text_);
+    }
+}
 
 // ---- SqlText ----
 

@@ -17,14 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/Value.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex::db {
 
 // The data types a parameter can carry; Unknown is the type of a parameter never given a value.
+// Variant holds a database value as it is, of whatever type.
 enum class ParamType {
     Unknown, String, WideString, Smallint, Integer, Word, LargeInt, Float, Currency, BCD,
-    Date, Time, DateTime, Boolean, Memo
+    Date, Time, DateTime, Boolean, Memo, Variant
 };
 
 class EParamNotFound : public std::runtime_error {
@@ -57,14 +59,21 @@ public:
     void setAsTime(rtl::TDateTime v);
     void setAsDateTime(rtl::TDateTime v);
     void setAsBoolean(bool v);
+    // Holds the value exactly (type Variant); a null value is an SQL NULL.
+    void setValue(Value v);
+    // An explicit SQL NULL, unlike a parameter never set.
+    void setNull() { setValue(Value{}); }
 
     // Reading converts as the original does for the common cases: texts of numbers and dates in
     // the process formats ("12,5", "05/03/2024 14:07:09"); a null value reads as "" or 0.
     std::string AsString() const;
     long long AsInteger() const;
     double AsFloat() const;  // also currency, BCD, dates
-    rtl::TDateTime AsDateTime() const { return AsFloat(); }
+    rtl::TDateTime AsDateTime() const;
     bool AsBoolean() const;
+    // The value as a database value: a Variant's own; dates, times and time stamps to the
+    // millisecond; null (also for Unknown) when there is none.
+    Value AsValue() const;
 
 private:
     friend class SqlText;
@@ -77,6 +86,7 @@ private:
     long long int_ = 0;
     double num_ = 0;
     bool bool_ = false;
+    Value value_;  // Variant only
 };
 
 // Where a parameter stands in the text: line, offset of its ":" in the line, length of ":NAME".

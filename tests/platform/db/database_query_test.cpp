@@ -76,6 +76,15 @@ TEST_F(DatabaseQuery, ParametersLeftInTheTextAreBoundNatively) {
     EXPECT_THROW(q.Open(), DbError);
 }
 
+TEST_F(DatabaseQuery, ValuesAndNullsBindNativelyAsTheyAre) {
+    q.SQL().Add("SELECT COUNT(*) FROM DBA.T WHERE VALOR = :V AND DATA = :D AND :N IS NULL");
+    q.ParamByName("V").setValue(Decimal{"10.50", 2});
+    q.ParamByName("D").setValue(Date{2024, 3, 5});
+    q.ParamByName("N").setNull();
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+}
+
 TEST_F(DatabaseQuery, ExecAndTransactions) {
     db.StartTransaction();
     q.SQL().Add("DELETE FROM DBA.T");

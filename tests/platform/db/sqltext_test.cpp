@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/db/SqlText.h"
@@ -127,4 +129,79 @@ TEST(SqlText, ParamValuesReadBack) {
     EXPECT_TRUE(p.IsNull());
     EXPECT_EQ(p.DataType(), ParamType::String);
     EXPECT_EQ(p.AsString(), "");
+}
+
+// A parameter holding a database value reads as a field holding it would.
+TEST(SqlText, VariantParamReadsAsAField) {
+    using talvex::db::Decimal;
+    using talvex::db::Timestamp;
+    using talvex::db::Value;
+    const struct {
+        Value value;
+        std::string text;
+        double number;
+    } cases[] = {
+        {Value("D'Ávila: loja"), "D'Ávila: loja", 0},
+        {Value(std::int64_t{-42}), "-42", -42},
+        {Value(Decimal{"12.50", 2}), "12,5", 12.5},
+        {Value(0.25), "0,25", 0.25},
+        {Value(talvex::db::Date{2024, 3, 5}), "05/03/2024", talvex::rtl::EncodeDate(2024, 3, 5)},
+        {Value(Timestamp{{2024, 3, 5}, {14, 7, 9, 0}}), "05/03/2024 14:07:09",
+         talvex::rtl::EncodeDate(2024, 3, 5) + talvex::rtl::EncodeTime(14, 7, 9, 0)},
+        {Value(true), "True", 1},
+    };
+    for (const auto& c : cases) {
+        talvex::db::Param p("P");
+        p.setValue(c.value);
+        EXPECT_EQ(p.DataType(), ParamType::Variant);
+        EXPECT_FALSE(p.IsNull());
+        EXPECT_EQ(p.AsValue(), c.value);
+        EXPECT_EQ(p.AsString(), c.text);
+        if (c.value.is<std::string>()) continue;
+        EXPECT_DOUBLE_EQ(p.AsFloat(), c.number) << c.text;
+        EXPECT_DOUBLE_EQ(p.AsDateTime(), c.number) << c.text;
+        EXPECT_EQ(p.AsInteger(), static_cast<long long>(c.number)) << c.text;
+        EXPECT_EQ(p.AsBoolean(), static_cast<long long>(c.number) != 0) << c.text;  // as a field: 0,25 is false
+    }
+}
+
+TEST(SqlText, NullIsAValueNeverSetIsNone) {
+    SqlText q;
+    q.Add("A = :A AND B = :B AND C = :C");
+    q.ParamByName("A").setNull();
+    q.ParamByName("C").setValue(talvex::db::Value(7));
+    q.ParamByName("C").Clear();
+    q.Add("AND D = :a");  // the values go over to the new list by name
+    for (const char* name : {"A", "C"}) {
+        EXPECT_EQ(q.ParamByName(name).DataType(), ParamType::Variant) << name;
+        EXPECT_TRUE(q.ParamByName(name).IsNull()) << name;
+        EXPECT_TRUE(q.ParamByName(name).AsValue().isNull()) << name;
+    }
+    EXPECT_EQ(q.Params(3).DataType(), ParamType::Variant);
+    EXPECT_EQ(q.ParamByName("B").DataType(), ParamType::Unknown);
+}
+
+// The typed setters hand their value over as the matching database value.
+TEST(SqlText, TypedParamsAsValues) {
+    using talvex::db::Value;
+    using talvex::rtl::EncodeDate;
+    using talvex::rtl::EncodeTime;
+    talvex::db::Param p("P");
+    const double moment = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 250);
+    const std::pair<std::function<void()>, Value> cases[] = {
+        {[&] { p.setAsString("x"); }, Value("x")},
+        {[&] { p.setAsSmallInt(-3); }, Value(-3)},
+        {[&] { p.setAsLargeInt(1LL << 40); }, Value(std::int64_t{1} << 40)},
+        {[&] { p.setAsFloat(0.1); }, Value(0.1)},
+        {[&] { p.setAsBoolean(true); }, Value(true)},
+        {[&] { p.setAsDate(EncodeDate(1899, 12, 29)); }, Value(talvex::db::Date{1899, 12, 29})},
+        {[&] { p.setAsTime(EncodeTime(14, 7, 9, 250)); }, Value(talvex::db::TimeOfDay{14, 7, 9, 250000})},
+        {[&] { p.setAsDateTime(moment); }, Value(talvex::db::Timestamp{{2024, 3, 5}, {14, 7, 9, 250000}})},
+    };
+    for (const auto& [set, expected] : cases) {
+        set();
+        EXPECT_EQ(p.AsValue(), expected) << expected.toText();
+        p.Clear();
+        EXPECT_TRUE(p.AsValue().isNull());
+    }
 }

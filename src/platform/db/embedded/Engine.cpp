@@ -512,7 +512,7 @@ Variable* Engine::findVar(Exec& ex, const std::string& name) {
 Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     Cell v;
     switch (p.kind) {
-        case ParamSrc::Slot: v = cellFromLiteral((*ex.literals)[static_cast<std::size_t>(p.index)]); break;
+        case ParamSrc::Slot: v = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p); break;
         case ParamSrc::Variable: {
             Variable* var = findVar(ex, p.name);
             if (!var) fail(ex.sql, s.pos, "Variable '" + p.name + "' not found");

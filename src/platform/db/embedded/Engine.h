@@ -35,6 +35,7 @@ struct Cell {
     static Cell integer(std::int64_t v) { Cell c; c.k = Int; c.i = v; return c; }
     static Cell real(double v) { Cell c; c.k = Real; c.r = v; return c; }
     static Cell text(std::string v) { Cell c; c.k = Text; c.s = std::move(v); return c; }
+    static Cell blob(std::string v) { Cell c; c.k = Blob; c.s = std::move(v); return c; }
 };
 
 // How a value is converted before it reaches a place of a known type.
@@ -51,6 +52,13 @@ Value valueFromCell(Cell&& c, const SqlType& t);  // takes a text over instead o
 // A stored date, time or time stamp text read as the column's kind (the text itself when it is none).
 Value valueFromDateText(std::string_view text, const SqlType& t);
 Cell cellFromLiteral(const Literal& l);
+// A plain decimal text ("-12.5", "+007", ".5") rounded half away from zero to `scale` decimals
+// ("-12.50"); false for anything else, exponents included.
+bool decimalDigits(std::string_view text, int scale, std::string& out);
+int significantDigits(std::string_view digits);
+// x as the decimal it stands for (its first 15 significant digits, or its shortest text when the
+// scale reaches beyond them) rounded half away from zero to `scale` decimals.
+double roundedDecimal(double x, int scale);
 Cell cellFromSqlite(sqlite3_value* v);
 Cell columnCell(sqlite3_stmt* st, int i);
 void bindCell(sqlite3_stmt* st, int index, const Cell& c);
@@ -74,7 +82,11 @@ struct ParamSrc {
     int size = 0;        // StoredText: the column's length
     std::string column;  // StoredText: the column, for the message
     Cell constant;
+    bool negative = false;  // Slot: a number literal written after a minus
 };
+// A literal's value on its way to a parameter: a number bound for a NUMERIC column goes as its
+// text, so that its digits are not cut to a double's first.
+Cell slotCell(const Literal& l, const ParamSrc& p);
 
 struct ResultCol {
     std::string name;

@@ -107,7 +107,12 @@ double roundTo(double x, int n) {
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double p = n >= 0 && n <= 22 ? kExact[n] : std::pow(10.0, n);
     double y = x * p;
-    y += std::copysign(std::fabs(y) * 1e-13 + 1e-12, y);
+    const double slack = std::fabs(y) * 1e-13 + 1e-12;
+    if (std::fabs(std::fabs(y - std::trunc(y)) - 0.5) > slack) return std::round(y) / p;
+    // Near a half, or too large for the slack to stay below one: the decimal the double stands for
+    // decides (1.005 is 1.01, 9999999999999.99 stays).
+    if (n >= 0 && n <= 22 && std::isfinite(x)) return roundedDecimal(x, n);
+    y += std::copysign(slack, y);
     return std::round(y) / p;
 }
 
@@ -335,6 +340,17 @@ std::string numberText(double v, int scale) {
 }
 
 namespace {
+// Digits a double would not give back at the column's scale stay digits, in a blob: SQLite makes a
+// double of a text stored in a NUMERIC column.
+bool keptAsDigits(std::string_view text, const Cell& number, int scale, Cell& out) {
+    if (number.k != Cell::Real || significantDigits(text) <= 15) return false;
+    std::string digits;
+    if (!decimalDigits(text, scale, digits) || significantDigits(digits) <= 15) return false;
+    if (numberText(roundTo(number.r, scale), scale) == digits) return false;
+    out = Cell::blob(std::move(digits));
+    return true;
+}
+
 std::string cellText(const Cell& v, int scale) {
     switch (v.k) {
         case Cell::Int:
@@ -372,6 +388,7 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
             Cell n = v;
             if (v.k == Cell::Text || v.k == Cell::Blob) {
                 if (!parseNumber(v.s, n)) cannot(v, conv == Conv::Integer ? "an integer" : "a numeric");
+                if (conv == Conv::Number && keptAsDigits(v.s, n, scale, n)) return n;
             }
             if (conv == Conv::Integer) {
                 if (n.k == Cell::Real) return Cell::integer(static_cast<std::int64_t>(std::trunc(n.r)));
@@ -452,10 +469,15 @@ Value valueFromCell(const Cell& c, const SqlType& t) {
             return Value(c.s == "1" || iequals(c.s, "true"));
         case FieldType::Decimal: {
             Cell n = c;
+            if (c.k == Cell::Blob && t.scale >= 0) {
+                std::string digits;
+                if (decimalDigits(c.s, t.scale, digits)) return Value(Decimal{std::move(digits), t.scale});
+            }
             if (c.k == Cell::Text || c.k == Cell::Blob) {
                 if (!parseNumber(c.s, n)) return Value(c.s);
             }
             if (t.scale < 0) return Value(n.k == Cell::Int ? static_cast<double>(n.i) : n.r);
+            if (n.k == Cell::Int && t.scale <= 30) return Value(Decimal{integerText(n.i, t.scale), t.scale});
             if (n.k == Cell::Int) return Value(Decimal{numberText(static_cast<double>(n.i), t.scale), t.scale});
             return Value(Decimal::fromDouble(n.r, t.scale));
         }

@@ -56,6 +56,12 @@ public:
     std::vector<const SelectCore*> cores;  // cores being emitted (alias lookup)
     int aliasDepth = 0;
     bool numberHere = false;  // the query being emitted is the statement's own: NUMBER(*) counts its rows
+    bool negativeLiteral = false;  // the number literal being emitted had a minus before it
+
+    // A number literal written into a NUMERIC column goes there as its digits, rounded to the scale.
+    static bool storesDigits(const Expr& e, const SqlType& target) {
+        return e.kind == Expr::Lit && !e.isString && target.type == FieldType::Decimal && target.scale >= 0;
+    }
 
     [[noreturn]] void fail(std::size_t pos, const std::string& what) { eng.fail(ex.sql, pos, what); }
 
@@ -64,7 +70,7 @@ public:
     std::string param(ParamSrc p) {
         if (inlineLits) {
             if (p.kind == ParamSrc::Slot) {
-                Cell c = cellFromLiteral((*ex.literals)[static_cast<std::size_t>(p.index)]);
+                Cell c = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p);
                 return cellSqlLiteral(convert(c, p.conv, p.scale));
             }
             if (p.kind == ParamSrc::Constant) return cellSqlLiteral(p.constant);
@@ -107,6 +113,11 @@ public:
                     target->type != FieldType::Binary) {
                     p.conv = convFor(*target);
                     p.scale = target->type == FieldType::Decimal ? target->scale : -1;
+                    t = *target;
+                } else if (storingInto && target && storesDigits(e, *target)) {
+                    p.conv = Conv::Number;
+                    p.scale = target->scale;
+                    p.negative = negativeLiteral;
                     t = *target;
                 } else if (storingInto && target && target->isText() && target->size > 0) {
                     p.conv = Conv::StoredText;
@@ -165,6 +176,13 @@ public:
                     emit(*e.args[0], o);
                     o += ")";
                     return intType();
+                }
+                if (e.op == "-" && storingInto && target && storesDigits(*e.args[0], *target)) {
+                    // the minus goes with the digits: SQLite would negate a double
+                    negativeLiteral = true;
+                    SqlType t = emit(*e.args[0], o, target);
+                    negativeLiteral = false;
+                    return t;
                 }
                 o += "(" + e.op;
                 SqlType t = emit(*e.args[0], o, target && target->isNumber() ? target : nullptr);
