@@ -104,14 +104,17 @@ int main(int argc, char** argv) {
     vcl::HeadlessDialogs dialogs([](const std::string&) {});
     vcl::ManualClock clock;
     vcl::EventLoop loop(clock);
-    bool desabilita = true;
-    std::string dirSql = (dir / "Sqls").string(), usuario = "DBA", empresa = "001", destino = "001";
+    const transfer::AjustesCopia ajustes{.DesabilitarTrigger = true,
+                                         .SisUsuarioBD = "DBA",
+                                         .DirSql = (dir / "Sqls").string(),
+                                         .SisCodEmpresa = "001",
+                                         .SisCodEmpresaDestino = "001"};
     transfer::ContextoCopia ctx{oficial, contingencia, pesquisa, trabalho, cont, cont2, bar, atualiza, log, dialogs,
-                                desabilita, dirSql, usuario, empresa, destino, {}, [&] { loop.processMessages(); }};
+                                ajustes, {}, [&] { loop.processMessages(); }};
 
     const long rssAntes = maxRssKb();
     const auto t0 = Clock::now();
-    replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
+    const transfer::ResultadoCopia resultado = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
     const auto t1 = Clock::now();
     const long rssDepois = maxRssKb();
     db::Query conta;
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
 
     const double copia = n / seconds(t0, t1);
     const double plano = plainRate(dir, n);
-    std::printf("rows: %d (copied %lld, failed lines in the run log: %d)\n", n, copiados, log.lines().count());
+    std::printf("rows: %d (in the table %lld; %s)\n", n, copiados, resultado.resumo().c_str());
     std::printf("GeraCadastros:               %12.0f rows/s  (%.2f s)\n", copia, seconds(t0, t1));
     std::printf("plain SQLite INSERT..SELECT: %12.0f rows/s\n", plano);
     std::printf("ratio:                       %12.1fx slower\n", plano / copia);

@@ -1,8 +1,10 @@
-# One warning set for every target of the project.
+# One warning set for every target of the project. Designated initializers leave members to their
+# defaults on purpose (the copy steps are written that way), which g++ 12 would flag.
 function(talvex_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+    -Wno-missing-field-initializers
     $<$<BOOL:${TALVEX_WERROR}>:-Werror>)
 endfunction()
 

@@ -1,31 +1,48 @@
 #pragma once
-// The generic copy of register tables, driven by the official database's catalogue, and the
-// users copy.
+// The generic copy of register tables, driven by the official database's catalogue, its column
+// update, and the users copy. Each returns what it did; every failure is one run-log line.
 #include <string>
 #include <vector>
 
 #include "forms/transfer/ContextoCopia.h"
+#include "forms/transfer/Resultado.h"
 
 namespace talvex::replication {
 
 using transfer::ContextoCopia;
+using transfer::ResultadoCopia;
 
-// Inserts into the contingency table every official row whose key is missing there, one batch
-// per row. A failing row leaves its batch in Sqls/RepCadastro<NomeTabela>.txt and is skipped; the
-// run log then gets one line for the table. Errors outside the row loop are passed on.
-bool GeraCadastros(ContextoCopia& ctx, const std::string& NomeTabela, const std::string& Script,
-                   const std::string& CodigoPrincipal, bool ExisteEmpresaPar, const std::string& IgnoraCampo);
+// One table of the generic copy: what the caller states about it.
+struct Copia {
+    std::string tabela;           // as the caller writes it; also in the trace's name
+    std::string script;           // column list of the source; empty: all
+    std::string codigoPrincipal;  // ascending whole-number code: only rows above the destination's highest
+    bool empresaForcada = false;  // per company without asking the catalogue for keys
+    std::string ignoraCampo;      // column left out of the insert
+    std::string filtro;           // extra source condition, appended as it stands
+    std::string chaveSemCatalogo; // the guard's column when the catalogue gives no key
+};
+
+// Inserts into the contingency table every official row of the running company whose key is
+// missing there, one batch per row; `passo` names the copy in the run log. A failing row leaves
+// its batch in Sqls/RepCadastro<tabela>.txt, is logged and skipped.
+ResultadoCopia CopiaCadastro(ContextoCopia& ctx, const Copia& c, const std::string& passo);
+ResultadoCopia GeraCadastros(ContextoCopia& ctx, const std::string& NomeTabela, const std::string& Script,
+                             const std::string& CodigoPrincipal, bool ExisteEmpresaPar, const std::string& IgnoraCampo);
 
 // Overwrites the listed columns of the contingency rows with the official values of the same key,
-// in one transaction: one failing row rolls back the whole table and the error is passed on.
-// Only with "Atualiza Cadastros Gerais?" ticked. A table without key columns is skipped with a
-// run-log line. TBGERSENHA is matched on NOME.
-bool AtualizaCadastros(ContextoCopia& ctx, const std::string& NomeTabela,
-                       const std::vector<std::string>& CamposAtualizaveis, const std::string& Condicao,
-                       vcl::ProgressBar* ProgressBar);
+// in one transaction: the first failing row undoes the whole table. Only with "Atualiza Cadastros
+// Gerais?" ticked. A table without key columns is left alone with a run-log line. TBGERSENHA is
+// matched on NOME.
+ResultadoCopia AtualizaCadastro(ContextoCopia& ctx, const std::string& NomeTabela,
+                                const std::vector<std::string>& CamposAtualizaveis, const std::string& Condicao,
+                                vcl::ProgressBar* ProgressBar, const std::string& passo);
+ResultadoCopia AtualizaCadastros(ContextoCopia& ctx, const std::string& NomeTabela,
+                                 const std::vector<std::string>& CamposAtualizaveis, const std::string& Condicao,
+                                 vcl::ProgressBar* ProgressBar);
 
 // Users: inserts the missing ones (matched on NOME), refreshes the password of the others.
-bool VerificaSenha(ContextoCopia& ctx);
+ResultadoCopia VerificaSenha(ContextoCopia& ctx);
 
 // Handlers of the main window bound to no control: ask, then copy the table.
 void MenuItemNaturezaClick(ContextoCopia& ctx);

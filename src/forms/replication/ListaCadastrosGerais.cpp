@@ -1,38 +1,17 @@
 #include "forms/replication/ListaCadastrosGerais.h"
 
+#include "forms/transfer/SituacaoTributaria.h"
+
 namespace talvex::replication {
 
 namespace {
 
 using Colunas = std::vector<std::string>;
+using C = const ContextoCadastrosGerais&;
 
 std::string junta(const Colunas& c) {
     std::string s;
     for (const auto& n : c) s += (s.empty() ? "" : ",") + n;
-    return s;
-}
-
-Copia copia(std::string tabela) { return Copia{std::move(tabela), "", "", false, ""}; }
-Copia principal(std::string tabela, std::string codigo) { return Copia{std::move(tabela), "", std::move(codigo), false, ""}; }
-Copia forcada(std::string tabela) { return Copia{std::move(tabela), "", "", true, ""}; }
-
-Atualizacao colunas(std::string tabela, Colunas c, bool u) {
-    Atualizacao a;
-    a.tipo = TipoAtualizacao::Colunas;
-    a.tabela = std::move(tabela);
-    a.colunas = std::move(c);
-    a.portaoU = u;
-    return a;
-}
-
-PassoCadastro passo(Passe p, std::string legenda, std::vector<Copia> copias, Portao portao = Portao::Nenhum,
-                    Atualizacao at = {}) {
-    PassoCadastro s{};
-    s.passe = p;
-    s.legenda = std::move(legenda);
-    s.portao = portao;
-    s.copias = std::move(copias);
-    s.atualizacao = std::move(at);
     return s;
 }
 
@@ -48,17 +27,6 @@ const Colunas kNbmNcm{"COD_NBM", "DESCRICAO_NBM", "DESCRICAO_NCM", "COD_NCM", "A
                       "CODIGO_ATIVIDADE_CRB", "CARGATRIBUTARIA", "ALIQEST", "ALIQMUN", "DATAINIVIGALIQMEDIA",
                       "DATAFIMVIGALIQMEDIA"};
 
-// The copy leaves CLIENTE_FAT and FINANCIADORA to the contingency defaults; the update writes them.
-const Colunas kCondicaoCopia{
-    "EMPRESA", "CODIGO", "DESCRICAO", "QTD_PARCELAS", "VLR_MINIMO_FAT", "COEFICIENTE", "CONTA_CTB_D",
-    "CONTA_CTB_C", "HISTORICO_CTB", "CH_PREDATADO", "USUARIO", "CREDIARIO", "PRE_FIXADO", "IOC",
-    "EMITE_CONTRATO", "VARIACAO_DIAS", "TIPO_JUROS", "STATUS", "COEFICIENTE_MINIMO", "ID_TAB_JUROS",
-    "MODALIDADE_CARTAO", "EXCLUSIVO_CLIENTE_FIDELIDADE", "GERA_TAXA_COBRANCA", "PERMITE_ALTERAR_DTENTRADA",
-    "LOGO_CONDICAO", "EMITE_COMPROVANTE_CONVENIO", "EMITE_BOLETO", "CARTAO", "FORCAR_DTVENC_DTEMISSAO",
-    "PRAZOMEDIO", "IDCARTAOBANDEIRA", "TIPOPAGAMENTO_NFCE", "VARIACAO_RATEIO", "TAXAOPERADORA",
-    "TIPOCARTAOOPERADORA", "MEUCREDIARIO_PERCMINENTRADA", "COMPOE_ANALISE_RISCO", "SIGLACONDICAO",
-    "USAREQANALISECREDCOND"};
-
 const Colunas kCondicaoAtualiza{
     "DESCRICAO", "QTD_PARCELAS", "VLR_MINIMO_FAT", "CLIENTE_FAT", "COEFICIENTE", "CONTA_CTB_D", "CONTA_CTB_C",
     "HISTORICO_CTB", "CH_PREDATADO", "USUARIO", "CREDIARIO", "PRE_FIXADO", "IOC", "FINANCIADORA",
@@ -68,6 +36,14 @@ const Colunas kCondicaoAtualiza{
     "PRAZOMEDIO", "IDCARTAOBANDEIRA", "TIPOPAGAMENTO_NFCE", "VARIACAO_RATEIO", "TAXAOPERADORA",
     "TIPOCARTAOOPERADORA", "MEUCREDIARIO_PERCMINENTRADA", "COMPOE_ANALISE_RISCO", "SIGLACONDICAO",
     "USAREQANALISECREDCOND"};
+
+// The copy leaves CLIENTE_FAT and FINANCIADORA to the contingency defaults; the update writes them.
+Colunas condicaoCopia() {
+    Colunas c{"EMPRESA", "CODIGO"};
+    for (const auto& n : kCondicaoAtualiza)
+        if (n != "CLIENTE_FAT" && n != "FINANCIADORA") c.push_back(n);
+    return c;
+}
 
 const Colunas kRegraIcms{"CST_ICMS", "PERC_RED_BC_ICMS", "ALIQ_ICMS", "PERC_MVA_ICMS_ST", "PERC_RED_BC_ICMS_ST",
                          "ALIQUOTA_ICMS_ST", "MOD_DET_BASE_ICMS", "USUARIO", "STATUS", "CSOSN", "ALIQ_ICMS_ECF",
@@ -88,125 +64,162 @@ const Colunas kComissionado{
     "BLOQUEADO_INDICACAO", "FORCAR_COMISSAO_GLOBAL_VEN", "TIPOCOMISSAOADICIONAL", "COMISSAO_ADICIONAL_SERVICO",
     "COMISSAO_GLOBAL", "COMISSAO_GLOBAL_SERVICO"};
 
+// The rule-link tables have no key of their own: their guard names their identifier.
+Copia regraComercial(const char* tabela, const char* id) {
+    return {.tabela = tabela, .empresaForcada = true, .chaveSemCatalogo = id};
+}
+
+// Their rows need the payment condition they name.
+const char* const kFiltroLigCondicao =
+    " AND EXISTS (SELECT NULL FROM DBA.TBESTCONDICAOPAGTO WHERE TBESTCONDICAOPAGTO.EMPRESA = "
+    "TBESTLIGCONDICAO.EMPRESA AND TBESTLIGCONDICAO.CONDICAO = TBESTCONDICAOPAGTO.CODIGO) ";
+const char* const kFiltroRegraCondicao =
+    " AND EXISTS (SELECT NULL FROM DBA.TBESTCONDICAOPAGTO WHERE TBESTCONDICAOPAGTO.EMPRESA = "
+    "TBVENREGRACOMERCIALCPG.EMPRESA AND TBESTCONDICAOPAGTO.CODIGO = TBVENREGRACOMERCIALCPG.CONDICAO) ";
+
+bool usuarios(C c) { return !c.ajustes.IgnorarUsuarioAcesso; }
+bool acesso(C c) { return !(c.ajustes.IgnorarUsuarioAcesso && c.ajustes.IgnorarSomenteAcesso); }
+bool regiao(C c) { return c.ajustes.ExisteRegiao; }
+bool nbmNcm(C c) { return c.CheckBoxNBMNCM.checked(); }
+bool atualizaNcm(C c) { return c.CheckBoxAtualizaNCM.checked(); }
+bool nfeNivelConsulta(C c) { return c.ajustes.ScriptBd > "005609"; }
+bool linha(C c) { return c.ajustes.UsaLInha; }
+bool infoContabil(C c) { return c.CheckBoxInfoContabil.checked(); }
+bool regraIcms(C c) { return c.ajustes.UtilizaRegraicms; }
+bool forcaCondicao(C c) { return c.ajustes.forcacondicaopagamento; }
+bool comissionado(C c) { return !c.ajustes.IgnorarComissionado; }
+
+ResultadoCopia senhas(transfer::ContextoCopia& ctx, const std::string&) { return VerificaSenha(ctx); }
+ResultadoCopia situacoes(transfer::ContextoCopia& ctx, const std::string& passo) {
+    return transfer::AtualizaSituacaoTributaria(ctx, passo);
+}
+
 std::vector<PassoCadastro> monta() {
     constexpr Passe S = Passe::SemEmpresa;
     constexpr Passe E = Passe::PorEmpresa;
-    std::vector<PassoCadastro> v;
-    auto add = [&](PassoCadastro p) -> PassoCadastro& { return v.emplace_back(std::move(p)); };
+    return {
+        {.passe = S, .legenda = "Grupo - senha", .copias = {{.tabela = "TBGERSENHA_GRUPO", .codigoPrincipal = "ID_GRUPO"}}},
+        {.passe = S, .legenda = "Nivel de usuário", .copias = {{.tabela = "TBGERSENHA_NIVEL", .codigoPrincipal = "ID_NIVEL"}}},
+        {.passe = S, .legenda = "Usuário", .portao = usuarios, .acao = senhas},
+        {.passe = S, .legenda = "Usuario", .portao = usuarios, .atualizacao = {.tabela = "TBGERSENHA", .colunas = kUsuarios}},
+        {.passe = S, .legenda = "ACESSO", .portao = acesso, .copias = {{.tabela = "TBGERACESSO"}}},
+        {.passe = S, .legenda = "Estado", .copias = {{.tabela = "TbGerEstado"}},
+         .atualizacao = {.tabela = "TbGerEstado", .colunas = {"CODIGO_IBGE", "DDD", "ALIQUOTAINTERNA"}, .portaoU = true}},
+        {.passe = S, .legenda = "Regiao", .portao = regiao, .copias = {{.tabela = "TbGerCidadeRegiao"}},
+         .atualizacao = {.tabela = "TbGerCidadeRegiao", .colunas = {"descricao", "ativo"}, .portaoU = true}},
+        {.passe = S, .legenda = "Cidade", .copias = {{.tabela = "TbGerCidade"}},
+         .atualizacao = {.tabela = "TbGerCidade", .colunas = {"CODIGO_IBGE", "NOME", "ESTADO", "DDD", "CODIGOSIAFI"},
+                         .portaoU = true, .comRegiao = true}},
+        {.passe = S, .legenda = "Cor", .copias = {{.tabela = "TbestCor"}}},
+        {.passe = S, .legenda = "iNDICE", .copias = {{.tabela = "TBGERINDICE"}}},
+        {.passe = S, .legenda = "Imposto", .copias = {{.tabela = "TBESTIMPOSTO"}}},
+        {.passe = S, .legenda = "Calculos", .copias = {{.tabela = "TBGERIMPOST_CALC_FUNCS"}, {.tabela = "TBGERIMPOST_TIP"},
+                                                       {.tabela = "TBGERIMPOST_CALC"}, {.tabela = "TBGERIMPOST_CALC_SUB"}}},
+        {.passe = S, .legenda = "Info Complementar", .copias = {{.tabela = "TBESFINFORMACAOCOMPLEMENTARNF"}}},
+        {.passe = S, .legenda = "Obs Lanc. Fiscal", .copias = {{.tabela = "TBESFOBSLANCTOFISCAL"}}},
+        {.passe = S, .legenda = "Obs Lanc. Fiscal 2", .copias = {{.tabela = "TBESFSPEDCODAJUINFVLRDOCFISCAIS"}}},
+        {.passe = S, .legenda = "Obs Lanc. Fiscal 3", .copias = {{.tabela = "TBESFSPEDCODIGOSOBRIGACOES_ICMS_ARECOLHER"}}},
+        {.passe = S, .legenda = "NBM NCM", .portao = nbmNcm, .copias = {{.tabela = "TBESTCORREL_NBM_NCM"}}},
+        {.passe = S, .legenda = "Atualizando NBM NCM", .portao = atualizaNcm,
+         .atualizacao = {.tabela = "TBESTCORREL_NBM_NCM", .colunas = kNbmNcm}},
+        {.passe = S, .legenda = "NFE NIVEL CONSULTA", .portao = nfeNivelConsulta, .copias = {{.tabela = "TBVENNFE_NIVEL_CONSULTA"}}},
+        {.passe = S, .legenda = "Texto NF", .copias = {{.tabela = "TBESTTEXTONF", .codigoPrincipal = "CODIGO"}}},
+        {.passe = S, .legenda = "Codigo Fiscal", .copias = {{.tabela = "TBESFCODFISCAL"}}},
+        {.passe = S, .legenda = "Nacionalidade", .copias = {{.tabela = "TbHotNacionalidade"}}},
+        {.passe = S, .legenda = "Natureza Rec", .copias = {{.tabela = "TbRecNatureza"}}},
+        {.passe = S, .legenda = "Atividade Rec", .copias = {{.tabela = "TbRecAtividade"}}},
+        {.passe = S, .legenda = "Atuação", .copias = {{.tabela = "TbRecAtividade_Atuacao"}}},
+        {.passe = S, .legenda = "Atuação", .copias = {{.tabela = "TBGERAREA_ATUACAO"}}},
+        {.passe = S, .legenda = "Representante", .copias = {{.tabela = "TbEstRepresentante"}}},
+        {.passe = S, .legenda = "Banco", .copias = {{.tabela = "TbBanBanco"}}},
+        {.passe = S, .legenda = "Agencia", .copias = {{.tabela = "TbGerAgencia"}}},
+        {.passe = S, .legenda = "Carga tributaria", .copias = {{.tabela = "TBESTCARGATRIBUTARIA"}}},
+        {.passe = S, .legenda = "Embalagem", .copias = {{.tabela = "TBESTEMBALAGEM"}}},
+        {.passe = S, .legenda = "Garantia", .copias = {{.tabela = "TBESTGARANTIA"}}},
+        {.passe = S, .legenda = "Marca", .copias = {{.tabela = "TBESTMARCA", .ignoraCampo = "IDMARCA"}},
+         .atualizacao = {.tabela = "TBESTMARCA", .colunas = {"DESCRICAO"}, .portaoU = true}},
+        {.passe = S, .legenda = "Familia", .copias = {{.tabela = "TBESTFAMILIA"}}},
+        {.passe = S, .legenda = "Linha", .portao = linha, .copias = {{.tabela = "TBESTLINHA"}},
+         .atualizacao = {.tabela = "TBESTLINHA", .colunas = {"DESCRICAO"}}},
+        {.passe = S, .legenda = "Dimensao", .portao = linha, .copias = {{.tabela = "TBESTDIMENSAO"}},
+         .atualizacao = {.tabela = "TBESTDIMENSAO", .colunas = {"DESCRICAO"}}},
+        {.passe = S, .legenda = "Medida", .copias = {{.tabela = "TBESTMEDIDA"}}},
+        {.passe = S, .legenda = "Tipo Comissinado", .copias = {{.tabela = "TbEstTipoComissionado"}}},
+        {.passe = S, .legenda = "Modelo", .copias = {{.tabela = "TbAstModelo"}}},
+        {.passe = S, .legenda = "Transportadora", .copias = {{.tabela = "TbEstTransportadora"}}},
+        {.passe = S, .legenda = "Local de cobrança", .copias = {{.tabela = "TBRECLOCAL_COBRANCA"}}, .gatilho = Gatilho::EmVolta},
+        {.passe = S, .legenda = "Regra comercial", .copias = {{.tabela = "TBVENREGRACOMERCIAL"}}},
 
-    add(passo(S, "Grupo - senha", {principal("TBGERSENHA_GRUPO", "ID_GRUPO")}));
-    add(passo(S, "Nivel de usuário", {principal("TBGERSENHA_NIVEL", "ID_NIVEL")}));
-    add(passo(S, "Usuário", {}, Portao::Usuarios)).usuarios = true;
-    add(passo(S, "Usuario", {}, Portao::Usuarios, colunas("TBGERSENHA", kUsuarios, false)));
-    add(passo(S, "ACESSO", {copia("TBGERACESSO")}, Portao::Acesso));
-    add(passo(S, "Estado", {copia("TbGerEstado")}, Portao::Nenhum,
-              colunas("TbGerEstado", {"CODIGO_IBGE", "DDD", "ALIQUOTAINTERNA"}, true)));
-    add(passo(S, "Regiao", {copia("TbGerCidadeRegiao")}, Portao::Regiao,
-              colunas("TbGerCidadeRegiao", {"descricao", "ativo"}, true)));
-    add(passo(S, "Cidade", {copia("TbGerCidade")}, Portao::Nenhum,
-              colunas("TbGerCidade", {"CODIGO_IBGE", "NOME", "ESTADO", "DDD", "CODIGOSIAFI"}, true)))
-        .atualizacao.comRegiao = true;
-    add(passo(S, "Cor", {copia("TbestCor")}));
-    add(passo(S, "iNDICE", {copia("TBGERINDICE")}));
-    add(passo(S, "Imposto", {copia("TBESTIMPOSTO")}));
-    add(passo(S, "Calculos", {copia("TBGERIMPOST_CALC_FUNCS"), copia("TBGERIMPOST_TIP"), copia("TBGERIMPOST_CALC"),
-                              copia("TBGERIMPOST_CALC_SUB")}));
-    add(passo(S, "Info Complementar", {copia("TBESFINFORMACAOCOMPLEMENTARNF")}));
-    add(passo(S, "Obs Lanc. Fiscal", {copia("TBESFOBSLANCTOFISCAL")}));
-    add(passo(S, "Obs Lanc. Fiscal 2", {copia("TBESFSPEDCODAJUINFVLRDOCFISCAIS")}));
-    add(passo(S, "Obs Lanc. Fiscal 3", {copia("TBESFSPEDCODIGOSOBRIGACOES_ICMS_ARECOLHER")}));
-    add(passo(S, "NBM NCM", {copia("TBESTCORREL_NBM_NCM")}, Portao::NbmNcm));
-    add(passo(S, "Atualizando NBM NCM", {}, Portao::AtualizaNcm, colunas("TBESTCORREL_NBM_NCM", kNbmNcm, false)));
-    add(passo(S, "NFE NIVEL CONSULTA", {copia("TBVENNFE_NIVEL_CONSULTA")}, Portao::NfeNivelConsulta));
-    add(passo(S, "Texto NF", {principal("TBESTTEXTONF", "CODIGO")}));
-    add(passo(S, "Codigo Fiscal", {copia("TBESFCODFISCAL")}));
-    add(passo(S, "Nacionalidade", {copia("TbHotNacionalidade")}));
-    add(passo(S, "Natureza Rec", {copia("TbRecNatureza")}));
-    add(passo(S, "Atividade Rec", {copia("TbRecAtividade")}));
-    add(passo(S, "Atuação", {copia("TbRecAtividade_Atuacao")}));
-    add(passo(S, "Atuação", {copia("TBGERAREA_ATUACAO")}));
-    add(passo(S, "Representante", {copia("TbEstRepresentante")}));
-    add(passo(S, "Banco", {copia("TbBanBanco")}));
-    add(passo(S, "Agencia", {copia("TbGerAgencia")}));
-    add(passo(S, "Carga tributaria", {copia("TBESTCARGATRIBUTARIA")}));
-    add(passo(S, "Embalagem", {copia("TBESTEMBALAGEM")}));
-    add(passo(S, "Garantia", {copia("TBESTGARANTIA")}));
-    add(passo(S, "Marca", {Copia{"TBESTMARCA", "", "", false, "IDMARCA"}}, Portao::Nenhum,
-              colunas("TBESTMARCA", {"DESCRICAO"}, true)));
-    add(passo(S, "Familia", {copia("TBESTFAMILIA")}));
-    add(passo(S, "Linha", {copia("TBESTLINHA")}, Portao::Linha, colunas("TBESTLINHA", {"DESCRICAO"}, false)));
-    add(passo(S, "Dimensao", {copia("TBESTDIMENSAO")}, Portao::Linha, colunas("TBESTDIMENSAO", {"DESCRICAO"}, false)));
-    add(passo(S, "Medida", {copia("TBESTMEDIDA")}));
-    add(passo(S, "Tipo Comissinado", {copia("TbEstTipoComissionado")}));
-    add(passo(S, "Modelo", {copia("TbAstModelo")}));
-    add(passo(S, "Transportadora", {copia("TbEstTransportadora")}));
-    add(passo(S, "Local de cobrança", {copia("TBRECLOCAL_COBRANCA")})).gatilho = Gatilho::EmVolta;
-    add(passo(S, "Regra comercial", {copia("TBVENREGRACOMERCIAL")}));
-
-    add(passo(E, "Tabela de juros", {principal("TBVENTABELAJUROS", "ID_TAB_JUROS")}));
-    add(passo(E, "Obs Icms antecipado", {copia("TBESFOBSICMSANTECIPADO")}));
-    add(passo(E, "Historico Contabil", {principal("TBCTBHISTORICO", "CODIGO")}, Portao::InfoContabil));
-    add(passo(E, "Lig Conta Contabil", {principal("TBCTBCONTAS_LIG_TABELA", "REDUZIDO")}, Portao::InfoContabil));
-    add(passo(E, "Conta Contabil", {copia("TBCTBCONTAS")}, Portao::InfoContabil));
-    add(passo(E, "Tabela de Preço", {copia("TBESTTABELAPRECO_TIPO")}));
-    add(passo(E, "Tabela de Preço", {copia("TBESTTABELAPRECO_CLASSE")}));
-    add(passo(E, "Tabela de Preço", {copia("TBESTTABELAPRECO_CLASSE_MODULO")}));
-    add(passo(E, "Tabela de Preço", {copia("TBESTTABELAPRECO")}));
-    add(passo(E, "Condição de pagamento", {Copia{"TBESTCONDICAOPAGTO", junta(kCondicaoCopia), "", false, ""}}));
-    add(passo(E, "REGRA CCUSTO", {copia("TBVENREGRA_CCUSTO")}));
-    add(passo(E, "Condição de pagamento", {}, Portao::ForcaCondicao,
-              colunas("TBESTCONDICAOPAGTO", kCondicaoAtualiza, false)));
-    add(passo(E, "Separador", {copia("TBVENSEPARADOR")}));
-    add(passo(E, "Condição de pagamento", {copia("tbestligcondicao")})).refresco = Refresco::LigCondicao;
-    add(passo(E, "Tipo do documento", {copia("TBRECTIPODOCUMENTO")}));
-    add(passo(E, "Tipo do documento", {copia("TBPAGTIPODOCUMENTO")}));
-    add(passo(E, "Impresso", {principal("TBGERIMPRESSO", "ID_IMPRESSO")}));
-    add(passo(E, "Almoxarifado", {principal("TBESTALMOX", "CODIGO")})).caixaDeErro = true;
-    add(passo(E, "Grupo", {copia("TBESTGRUPO")}, Portao::Nenhum, colunas("TBESTGRUPO", {"DESCRICAO"}, true)));
-    add(passo(E, "Regra icms", {copia("TBESTREGRAICMSVENDA")}, Portao::RegraIcms));
-    add(passo(E, "Regra icms", {copia("TBESTREGRAICMSVENDAESTADO")}, Portao::RegraIcms,
-              colunas("TBESTREGRAICMSVENDAESTADO", kRegraIcms, true)))
-        .atualizacao.regraIcmsProd = true;
-    {
-        Atualizacao sit;
-        sit.tipo = TipoAtualizacao::SituacaoTributaria;
-        sit.tabela = "TBESTSITUACAO";
-        sit.portaoU = true;
-        add(passo(E, "Situação", {copia("TBESTSITUACAO")}, Portao::Nenhum, sit));
-    }
-    add(passo(E, "LIG IMPOSTO", {copia("TBESTLIGIMPOSTO")}, Portao::Nenhum,
-              colunas("TBESTLIGIMPOSTO", {"ALIQUOTA", "COD_ST", "PERC_RED_BC"}, true)));
-    add(passo(E, "Prazo Compra", {copia("TBESTPRAZOCOMPRA")}));
-    add(passo(E, "Sub Grupo", {Copia{"TBESTSUBGRUPO", "EMPRESA,GRUPO,CODIGO,DESCRICAO,COMISSAO,USUARIO", "", false, ""}},
-              Portao::Nenhum, colunas("TBESTSUBGRUPO", {"DESCRICAO"}, true)));
-    add(passo(E, "Veiculos", {copia("TbAstVeiculo")}));
-    add(passo(E, "Historico cxa", {copia("TbCxaHistorico")}));
-    add(passo(E, "ECF", {copia("TbVenECF")}));
-    add(passo(E, "Aliquota ECF", {copia("TBVENTOTALIZADOR_ECF")}));
-    add(passo(E, "Registradora", {copia("TbVenRegistradora")}));
-    add(passo(E, "Adicional saida", {copia("TBVENADICIONALSAIDA")}));
-    add(passo(E, "Adicional Entrada", {copia("TBESTADICIONAIS_ENTRADA")}));
-    add(passo(E, "CNO", {copia("TBESTNATUREZA")})).gatilho = Gatilho::Natureza;
-    add(passo(E, "Ligação natureza situacao", {copia("TBESTLIG_NAT_SITUACAO")}));
-    add(passo(E, "LIG IMPOSTO NATUREZA", {copia("TBESTLIGIMPOSTONATUREZA")}, Portao::Nenhum,
-              colunas("TBESTLIGIMPOSTONATUREZA", kLigImpostoNatureza, true)));
-    add(passo(E, "LIG IMPOSTO NATUREZA", {copia("TBESTLIGIMPOSTONATUREZARECEITA")}, Portao::Nenhum,
-              colunas("TBESTLIGIMPOSTONATUREZARECEITA", {"IDNATUREZARECEITA"}, true)));
-    add(passo(E, "Comissionado", {copia("TbEstComissionado")}, Portao::Comissionado,
-              colunas("TBESTCOMISSIONADO", kComissionado, false)))
-        .gatilho = Gatilho::EmVolta;
-    add(passo(E, "Regra comercial EMP", {copia("TBVENREGRACOMERCIALEMP")}));
-    add(passo(E, "Regra comercial Almox", {forcada("TBVENREGRACOMERCIALALM")})).refresco = Refresco::RegrasComerciais;
-    add(passo(E, "Regra comercial Condição", {forcada("TBVENREGRACOMERCIALCPG")})).refresco = Refresco::RegrasComerciais;
-    add(passo(E, "Regra comercial Natureza", {forcada("TBVENREGRACOMERCIALNAT")})).refresco = Refresco::RegrasComerciais;
-    add(passo(E, "Regra comercial Tabela", {forcada("TBVENREGRACOMERCIALTAB")})).refresco = Refresco::RegrasComerciais;
-    {
-        PassoCadastro& com = add(passo(E, "Regra comercial comissionado", {forcada("TBVENREGRACOMERCIALCOM")},
-                                       Portao::Comissionado));
-        com.refresco = Refresco::RegrasComerciais;
-        com.legendaSempre = true;
-    }
-    return v;
+        {.passe = E, .legenda = "Tabela de juros", .copias = {{.tabela = "TBVENTABELAJUROS", .codigoPrincipal = "ID_TAB_JUROS"}}},
+        {.passe = E, .legenda = "Obs Icms antecipado", .copias = {{.tabela = "TBESFOBSICMSANTECIPADO"}}},
+        {.passe = E, .legenda = "Historico Contabil", .portao = infoContabil,
+         .copias = {{.tabela = "TBCTBHISTORICO", .codigoPrincipal = "CODIGO"}}},
+        {.passe = E, .legenda = "Lig Conta Contabil", .portao = infoContabil,
+         .copias = {{.tabela = "TBCTBCONTAS_LIG_TABELA", .codigoPrincipal = "REDUZIDO"}}},
+        {.passe = E, .legenda = "Conta Contabil", .portao = infoContabil, .copias = {{.tabela = "TBCTBCONTAS"}}},
+        {.passe = E, .legenda = "Tabela de Preço", .copias = {{.tabela = "TBESTTABELAPRECO_TIPO"}}},
+        {.passe = E, .legenda = "Tabela de Preço", .copias = {{.tabela = "TBESTTABELAPRECO_CLASSE"}}},
+        {.passe = E, .legenda = "Tabela de Preço", .copias = {{.tabela = "TBESTTABELAPRECO_CLASSE_MODULO"}}},
+        {.passe = E, .legenda = "Tabela de Preço", .copias = {{.tabela = "TBESTTABELAPRECO"}}},
+        {.passe = E, .legenda = "Condição de pagamento", .copias = {{.tabela = "TBESTCONDICAOPAGTO", .script = junta(condicaoCopia())}}},
+        {.passe = E, .legenda = "REGRA CCUSTO", .copias = {{.tabela = "TBVENREGRA_CCUSTO"}}},
+        {.passe = E, .legenda = "Condição de pagamento", .portao = forcaCondicao,
+         .atualizacao = {.tabela = "TBESTCONDICAOPAGTO", .colunas = kCondicaoAtualiza}},
+        {.passe = E, .legenda = "Separador", .copias = {{.tabela = "TBVENSEPARADOR"}}},
+        {.passe = E, .legenda = "Condição de pagamento", .copias = {{.tabela = "tbestligcondicao", .filtro = kFiltroLigCondicao}},
+         .refresco = Refresco::LigCondicao},
+        {.passe = E, .legenda = "Tipo do documento", .copias = {{.tabela = "TBRECTIPODOCUMENTO"}}},
+        {.passe = E, .legenda = "Tipo do documento", .copias = {{.tabela = "TBPAGTIPODOCUMENTO"}}},
+        {.passe = E, .legenda = "Impresso", .copias = {{.tabela = "TBGERIMPRESSO", .codigoPrincipal = "ID_IMPRESSO"}}},
+        {.passe = E, .legenda = "Almoxarifado", .copias = {{.tabela = "TBESTALMOX", .codigoPrincipal = "CODIGO"}},
+         .caixaDeErro = true},
+        {.passe = E, .legenda = "Grupo", .copias = {{.tabela = "TBESTGRUPO"}},
+         .atualizacao = {.tabela = "TBESTGRUPO", .colunas = {"DESCRICAO"}, .portaoU = true}},
+        {.passe = E, .legenda = "Regra icms", .portao = regraIcms, .copias = {{.tabela = "TBESTREGRAICMSVENDA"}}},
+        {.passe = E, .legenda = "Regra icms", .portao = regraIcms, .copias = {{.tabela = "TBESTREGRAICMSVENDAESTADO"}},
+         .atualizacao = {.tabela = "TBESTREGRAICMSVENDAESTADO", .colunas = kRegraIcms, .portaoU = true,
+                         .regraIcmsProd = true}},
+        {.passe = E, .legenda = "Situação", .copias = {{.tabela = "TBESTSITUACAO"}},
+         .atualizacao = {.tabela = "TBESTSITUACAO", .portaoU = true, .propria = situacoes}},
+        {.passe = E, .legenda = "LIG IMPOSTO", .copias = {{.tabela = "TBESTLIGIMPOSTO"}},
+         .atualizacao = {.tabela = "TBESTLIGIMPOSTO", .colunas = {"ALIQUOTA", "COD_ST", "PERC_RED_BC"}, .portaoU = true}},
+        {.passe = E, .legenda = "Prazo Compra", .copias = {{.tabela = "TBESTPRAZOCOMPRA"}}},
+        {.passe = E, .legenda = "Sub Grupo",
+         .copias = {{.tabela = "TBESTSUBGRUPO", .script = "EMPRESA,GRUPO,CODIGO,DESCRICAO,COMISSAO,USUARIO"}},
+         .atualizacao = {.tabela = "TBESTSUBGRUPO", .colunas = {"DESCRICAO"}, .portaoU = true}},
+        {.passe = E, .legenda = "Veiculos", .copias = {{.tabela = "TbAstVeiculo"}}},
+        {.passe = E, .legenda = "Historico cxa", .copias = {{.tabela = "TbCxaHistorico"}}},
+        {.passe = E, .legenda = "ECF", .copias = {{.tabela = "TbVenECF"}}},
+        {.passe = E, .legenda = "Aliquota ECF", .copias = {{.tabela = "TBVENTOTALIZADOR_ECF"}}},
+        {.passe = E, .legenda = "Registradora", .copias = {{.tabela = "TbVenRegistradora"}}},
+        {.passe = E, .legenda = "Adicional saida", .copias = {{.tabela = "TBVENADICIONALSAIDA"}}},
+        {.passe = E, .legenda = "Adicional Entrada", .copias = {{.tabela = "TBESTADICIONAIS_ENTRADA"}}},
+        {.passe = E, .legenda = "CNO", .copias = {{.tabela = "TBESTNATUREZA"}}, .gatilho = Gatilho::Natureza},
+        {.passe = E, .legenda = "Ligação natureza situacao", .copias = {{.tabela = "TBESTLIG_NAT_SITUACAO"}}},
+        {.passe = E, .legenda = "LIG IMPOSTO NATUREZA", .copias = {{.tabela = "TBESTLIGIMPOSTONATUREZA"}},
+         .atualizacao = {.tabela = "TBESTLIGIMPOSTONATUREZA", .colunas = kLigImpostoNatureza, .portaoU = true}},
+        {.passe = E, .legenda = "LIG IMPOSTO NATUREZA", .copias = {{.tabela = "TBESTLIGIMPOSTONATUREZARECEITA"}},
+         .atualizacao = {.tabela = "TBESTLIGIMPOSTONATUREZARECEITA", .colunas = {"IDNATUREZARECEITA"}, .portaoU = true}},
+        {.passe = E, .legenda = "Comissionado", .portao = comissionado, .copias = {{.tabela = "TbEstComissionado"}},
+         .atualizacao = {.tabela = "TBESTCOMISSIONADO", .colunas = kComissionado}, .gatilho = Gatilho::EmVolta},
+        {.passe = E, .legenda = "Regra comercial EMP", .copias = {{.tabela = "TBVENREGRACOMERCIALEMP"}}},
+        {.passe = E, .legenda = "Regra comercial Almox",
+         .copias = {regraComercial("TBVENREGRACOMERCIALALM", "ID_REGRACOMERCIALALM")}, .refresco = Refresco::RegrasComerciais},
+        {.passe = E, .legenda = "Regra comercial Condição",
+         .copias = {[] {
+             Copia c = regraComercial("TBVENREGRACOMERCIALCPG", "ID_REGRACOMERCIALCPG");
+             c.filtro = kFiltroRegraCondicao;
+             return c;
+         }()},
+         .refresco = Refresco::RegrasComerciais},
+        {.passe = E, .legenda = "Regra comercial Natureza",
+         .copias = {regraComercial("TBVENREGRACOMERCIALNAT", "ID_REGRACOMERCIALNAT")}, .refresco = Refresco::RegrasComerciais},
+        {.passe = E, .legenda = "Regra comercial Tabela",
+         .copias = {regraComercial("TBVENREGRACOMERCIALTAB", "ID_REGRACOMERCIALTAB")}, .refresco = Refresco::RegrasComerciais},
+        {.passe = E, .legenda = "Regra comercial comissionado", .portao = comissionado,
+         .copias = {regraComercial("TBVENREGRACOMERCIALCOM", "ID_REGRACOMERCIALCOM")},
+         .refresco = Refresco::RegrasComerciais, .legendaSempre = true},
+    };
 }
 
 }  // namespace

@@ -1,53 +1,36 @@
 #pragma once
-// The general registers as data: one entry per step, in the order the tables must be copied (a
-// table after the tables its rows refer to).
+// The general registers as data: one step a value, in the order the tables must be copied (a
+// table after the tables its rows refer to). What is particular to a table (its selection filter,
+// its guard without catalogue keys, its own update) is a field of its step.
 #include <string>
 #include <vector>
+
+#include "forms/replication/CadastrosGerais.h"
+#include "forms/replication/ContextoCadastrosGerais.h"
 
 namespace talvex::replication {
 
 enum class Passe { SemEmpresa, PorEmpresa };
 
-// What a step needs to run; every gate but Nenhum is a setting, a schema flag or a check box.
-enum class Portao {
-    Nenhum,
-    Usuarios,         // not IgnorarUsuarioAcesso
-    Acesso,           // not (IgnorarUsuarioAcesso and IgnorarSomenteAcesso)
-    Regiao,           // ExisteRegiao
-    NbmNcm,           // "Replicar NBM NCM?"
-    AtualizaNcm,      // "Atualizar NBM NCM?"
-    NfeNivelConsulta, // ScriptBd above "005609"
-    Linha,            // UsaLInha
-    InfoContabil,     // "Replica Infomação Contabil?"
-    RegraIcms,        // UtilizaRegraicms
-    ForcaCondicao,    // forcacondicaopagamento
-    Comissionado,     // not IgnorarComissionado
-};
+// Whether a step runs with the run's settings, flags and check boxes; nullptr: always.
+using Portao = bool (*)(const ContextoCadastrosGerais&);
 
-// One call of the generic copy.
-struct Copia {
-    std::string tabela;
-    std::string script;           // column list; empty: all
-    std::string codigoPrincipal;  // watermark column
-    bool empresaForcada = false;
-    std::string ignoraCampo;
-};
-
-enum class TipoAtualizacao { Nenhuma, Colunas, SituacaoTributaria };
+// A copier of its own in a step (users, tax situations); `passo` names it in the run log.
+using AcaoPropria = ResultadoCopia (*)(transfer::ContextoCopia&, const std::string& passo);
 
 struct Atualizacao {
-    TipoAtualizacao tipo = TipoAtualizacao::Nenhuma;
-    std::string tabela;
+    std::string tabela;  // empty: no update
     std::vector<std::string> colunas;
     bool portaoU = false;        // skipped on the schedule with IgnorarAtualizacaoCadGerais
-    bool comRegiao = false;      // REGIAO added when ExisteRegiao
+    bool comRegiao = false;      // REGIAO added when the region table exists
     bool regraIcmsProd = false;  // skipped with NaoAtualizarRegraIcmsProd
+    AcaoPropria propria = nullptr;  // in place of the column update
 };
 
-// Triggers switched around the step on their own statements.
+// Triggers switched around the step by statements of their own.
 enum class Gatilho {
     Nenhum,
-    EmVolta,   // OFF before (with DesabilitarTrigger), ON in a finally block
+    EmVolta,   // OFF before (with DesabilitarTrigger), ON when the step ends, whatever happened
     Natureza,  // OFF before (with DesabilitarTrigger), ON after the copy in every case
 };
 
@@ -58,14 +41,14 @@ enum class Refresco { Nenhum, LigCondicao, RegrasComerciais };
 struct PassoCadastro {
     Passe passe;
     std::string legenda;
-    Portao portao = Portao::Nenhum;
+    Portao portao = nullptr;
+    AcaoPropria acao = nullptr;  // before the copies
     std::vector<Copia> copias;
-    bool usuarios = false;  // the users copy
     Atualizacao atualizacao;
     Gatilho gatilho = Gatilho::Nenhum;
     Refresco refresco = Refresco::Nenhum;
     bool legendaSempre = false;  // caption and progress shown even when the gate is closed
-    bool caixaDeErro = false;    // its failure is shown in a box instead of being swallowed
+    bool caixaDeErro = false;    // its failure is also shown in a box
 };
 
 // Every step of both passes, in order.

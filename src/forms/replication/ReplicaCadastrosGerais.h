@@ -1,20 +1,40 @@
 #pragma once
 // The general registers: the company-independent pass and the per-company pass of the list.
+#include <string>
+#include <vector>
+
 #include "forms/replication/ContextoCadastrosGerais.h"
 #include "forms/replication/ListaCadastrosGerais.h"
+#include "forms/transfer/Resultado.h"
 
 namespace talvex::replication {
 
-// Runs the steps of one pass in order; each step's failure is swallowed (the stock places show
-// theirs in a box) and the next step goes on. With DesabilitarTrigger the database user's
-// triggers are off for the pass and on again at its end, whatever happened. A forced refresh
-// deletes the company's links and copies them again in one contingency transaction: when a copy
-// of the group fails, the delete is undone too. Only a failing forced delete leaves the pass.
-// Each step shown sets its caption in LabelInfoCad and then advances ProgressBarRepCad by one (a
-// caption equal to the previous one changes nothing on the label; the bar always moves).
-bool ReplicaCadastrosGerais(ContextoCadastrosGerais& c, bool SemEmpresa);
+// What one copy or update of a step did.
+struct ResultadoTabela {
+    std::string legenda;  // the step's caption
+    std::string tabela;    // empty for a step's own copier (users)
+    ResultadoCopia resultado;
+    bool atualizacao = false;  // a column update: "copiados" are rows overwritten
+};
+
+struct ResultadoCadastrosGerais {
+    std::vector<ResultadoTabela> tabelas;  // in the order they ran
+    ResultadoCopia total;
+    bool ok() const { return total.ok(); }
+};
+
+inline constexpr const char* kLegendaSucesso = "Replicado com SUCESSO";
+inline constexpr const char* kLegendaFalhas = "Replicado com FALHAS (ver log de execução)";
+
+// Runs the steps of one pass in order. A step's failure is in the run log (the stock places also
+// show theirs in a box) and the next step goes on; a forced delete that fails ends the pass. With
+// DesabilitarTrigger the database user's triggers are off for the pass and on again at its end,
+// whatever happened. A forced refresh deletes the company's links and copies them again in one
+// contingency transaction: when a copy of the group fails, the delete is undone too. The caption
+// at the end says success only when nothing failed.
+ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCadastrosGerais& c, bool SemEmpresa);
 
 // Whether the step's gate lets it run with the context's settings, flags and check boxes.
-bool PortaoAberto(const ContextoCadastrosGerais& c, Portao p);
+bool PortaoAberto(const ContextoCadastrosGerais& c, const PassoCadastro& p);
 
 }  // namespace talvex::replication

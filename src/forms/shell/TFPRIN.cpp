@@ -191,8 +191,7 @@ void TFPRIN::XTEditEmpresaExit() {
     SisEmpresa = XTEditEmpresa.text();
     SisCodEmpresa = XTEditEmpresa.text();
     if (!OficialConectado()) return;
-    QueryTrabalho.Close();
-    QueryTrabalho.SQL().Clear();
+    QueryTrabalho.Reset();
     QueryTrabalho.SQL().Add("select RAZAO_SOCIAL,CODIGO_CIDADE,uf FROM DBA.TBGEREMPRESA ");
     QueryTrabalho.SQL().Add("WHERE CODIGO = :EMPRESA ");
     QueryTrabalho.ParamByName("Empresa").setAsString(XTEditEmpresa.text());

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/replication/ContextoCadastrosGerais.h"
+#include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoCopia.h"
@@ -247,35 +247,15 @@ public:
     db::Database DatabaseBDQuorvel{"DatabaseBDQuorvel"};
     db::Database DatabaseContingencia{"DatabaseContingencia"};
 
-    // Bound to the official database.
+    // Bound to the official database (each copier adds the components it reads).
     db::Query QueryTrabalho{"QueryTrabalho"};
-    db::Query QueryPrecoOF{"QueryPrecoOF"};
-    db::Query QueryTrabalhoProduto{"QueryTrabalhoProduto"};
     db::Query QueryPesquisa{"QueryPesquisa"};
-    db::Query QueryPesquisa2{"QueryPesquisa2"};
-    db::Query QueryBuscaCli{"QueryBuscaCli"};
-    db::Query QueryPedidos{"QueryPedidos"};
-    db::Query QueryReceber{"QueryReceber"};
-    db::Query QueryCliente{"QueryCliente"};
     db::Query QueryInatividade{"QueryInatividade"};
-    db::Query QueryTClientes{"QueryTClientes"};
-    db::Query QueryTabela{"QueryTabela"};
-    db::Query QueryInfo{"QueryInfo"};
-    db::Query QueryCor{"QueryCor"};
-    db::Query QueryAuxiliares{"QueryAuxiliares"};
-    db::Query QueryAlmox{"QueryAlmox"};
-    db::Query QueryPesquisaDoc{"QueryPesquisaDoc"};
-    db::Query QueryForProd{"QueryForProd"};
     // Bound to the contingency database.
     db::Query QueryContingencia{"QueryContingencia"};
     db::Query QueryContingencia2{"QueryContingencia2"};
-    db::Query QueryPrecoFC{"QueryPrecoFC"};
     db::Query QueryInatividadeCont{"QueryInatividadeCont"};
-    db::Query QueryLocal2{"QueryLocal2"};
-    db::Query QTipo75{"QTipo75"};
-    db::Query QueryBuscaProdutoMes{"QueryBuscaProdutoMes"};
     db::Query QueryPesquisaCont{"QueryPesquisaCont"};
-    db::Query QueryForProdCont{"QueryForProdCont"};
 
     std::vector<db::Query*> QueriesOficial();
     std::vector<db::Query*> QueriesContingencia();
@@ -372,26 +352,29 @@ public:
     vcl::Dialogs& Dialogos() const;
 
     // ---------------------------------------------------------------- copies
-    // The copy operations on this window's databases, queries, controls and settings.
-    bool GeraCadastros(const std::string& NomeTabela, const std::string& Script, const std::string& CodigoPrincipal,
-                       bool ExisteEmpresaPar, const std::string& IgnoraCampo);
-    bool AtualizaCadastros(const std::string& NomeTabela, const std::vector<std::string>& CamposAtualizaveis,
-                           const std::string& Condicao, vcl::ProgressBar* ProgressBar);
-    bool VerificaSenha();
-    bool ReplicaCadastrosGerais(bool SemEmpresa);
-    void AtualizaSituacaoTributaria();
+    // The copy operations on this window's databases, queries and controls, each with the settings
+    // and company codes as they are when it starts.
+    transfer::ResultadoCopia GeraCadastros(const std::string& NomeTabela, const std::string& Script,
+                                           const std::string& CodigoPrincipal, bool ExisteEmpresaPar,
+                                           const std::string& IgnoraCampo);
+    transfer::ResultadoCopia AtualizaCadastros(const std::string& NomeTabela,
+                                               const std::vector<std::string>& CamposAtualizaveis,
+                                               const std::string& Condicao, vcl::ProgressBar* ProgressBar);
+    transfer::ResultadoCopia VerificaSenha();
+    replication::ResultadoCadastrosGerais ReplicaCadastrosGerais(bool SemEmpresa);
+    transfer::ResultadoCopia AtualizaSituacaoTributaria();
     bool PedidoExisteContigencia(const std::string& Pedido);
-    bool VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo, bool Reprocessando);
+    transfer::ResultadoCopia VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo,
+                                                  bool Reprocessando);
     // Bound to no control.
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
     void CadastraComissionadoNovo1Click();
 
-    // Rows each general-register table gained in the contingency database since the window opened
-    // (upper-case table name).
-    std::map<std::string, long long> LinhasCopiadas;
-    transfer::ContextoCopia& ContextoCopia() { return copia_; }
-    replication::ContextoCadastrosGerais& ContextoCadastrosGerais() { return gerais_; }
+    // A copy run's context: this window's components and a copy of the settings and company
+    // codes of this moment.
+    transfer::ContextoCopia ContextoCopia();
+    replication::ContextoCadastrosGerais ContextoCadastrosGerais();
 
 private:
     vcl::TabSheet& Aba(const char* name, const char* caption);
@@ -417,20 +400,7 @@ private:
     bool quedaOficialAvisada_ = false;
     bool quedaContingenciaAvisada_ = false;
 
-    // Built once from the members above, which they hold by reference.
     DialogosDaAplicacao dialogos_;
-    transfer::ContextoCopia copia_{DatabaseBDQuorvel, DatabaseContingencia, QueryPesquisa, QueryTrabalho,
-                                   QueryContingencia, QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais,
-                                   MemoLogExecucao, dialogos_, Configuracao.DesabilitarTrigger, DirSql, SisUsuarioBD, SisEmpresa,
-                                   SisEmpresaDestino, [this](bool c) { MudaRegistro(c); },
-                                   [] {
-                                       if (vcl::Application* a = vcl::Application::current()) a->processMessages();
-                                   },
-                                   &MemoLog, &Configuracao.CopiarObservacaoPedido};
-    replication::ContextoCadastrosGerais gerais_{copia_,         Configuracao,   UsaLInha,
-                                                 TipoProcessamento, ExisteRegiao, ScriptBd,
-                                                 CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
-                                                 LabelInfoCad,   ProgressBarRepCad, &LinhasCopiadas};
 };
 
 }  // namespace talvex

@@ -22,16 +22,10 @@ constexpr const char* MensagemSemContingencia =
     "O seguinte erro ocorreu : ";
 }  // namespace
 
-std::vector<db::Query*> TFPRIN::QueriesOficial() {
-    return {&QueryTrabalho,   &QueryPrecoOF,    &QueryTrabalhoProduto, &QueryPesquisa,   &QueryPesquisa2,
-            &QueryBuscaCli,   &QueryPedidos,    &QueryReceber,         &QueryCliente,    &QueryInatividade,
-            &QueryTClientes,  &QueryTabela,     &QueryInfo,            &QueryCor,        &QueryAuxiliares,
-            &QueryAlmox,      &QueryPesquisaDoc, &QueryForProd};
-}
+std::vector<db::Query*> TFPRIN::QueriesOficial() { return {&QueryTrabalho, &QueryPesquisa, &QueryInatividade}; }
 
 std::vector<db::Query*> TFPRIN::QueriesContingencia() {
-    return {&QueryContingencia, &QueryContingencia2,   &QueryPrecoFC,      &QueryInatividadeCont, &QueryLocal2,
-            &QTipo75,           &QueryBuscaProdutoMes, &QueryPesquisaCont, &QueryForProdCont};
+    return {&QueryContingencia, &QueryContingencia2, &QueryInatividadeCont, &QueryPesquisaCont};
 }
 
 void TFPRIN::FechaBancos() {
@@ -218,8 +212,7 @@ void TFPRIN::TimerInatividadeTimer() {
     // In an automatic run the scheduler connects and disconnects around each run.
     if (Automatico()) return;
     auto reabre = [](db::Query& q) {
-        q.Close();
-        q.SQL().Clear();
+        q.Reset();
         q.SQL().Add("SELECT * FROM DBA.TBGEREMPRESA");
         q.Open();
     };

@@ -1,4 +1,4 @@
-// The copy operations as the main window offers them: each runs on the window's own context.
+// The copy operations as the main window offers them: each runs on a context made when it starts.
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/shell/TFPRIN.h"
@@ -7,38 +7,92 @@
 
 namespace talvex {
 
-bool TFPRIN::GeraCadastros(const std::string& NomeTabela, const std::string& Script,
-                           const std::string& CodigoPrincipal, bool ExisteEmpresaPar, const std::string& IgnoraCampo) {
-    return replication::GeraCadastros(copia_, NomeTabela, Script, CodigoPrincipal, ExisteEmpresaPar, IgnoraCampo);
+transfer::ContextoCopia TFPRIN::ContextoCopia() {
+    const transfer::AjustesCopia ajustes{.DesabilitarTrigger = Configuracao.DesabilitarTrigger,
+                                         .SisUsuarioBD = SisUsuarioBD,
+                                         .DirSql = DirSql,
+                                         .SisCodEmpresa = SisEmpresa,
+                                         .SisCodEmpresaDestino = SisEmpresaDestino,
+                                         .CopiarObservacaoPedido = Configuracao.CopiarObservacaoPedido};
+    return {DatabaseBDQuorvel, DatabaseContingencia, QueryPesquisa, QueryTrabalho, QueryContingencia,
+            QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais, MemoLogExecucao, dialogos_, ajustes,
+            [this](bool c) { MudaRegistro(c); },
+            [] {
+                if (vcl::Application* a = vcl::Application::current()) a->processMessages();
+            }};
 }
 
-bool TFPRIN::AtualizaCadastros(const std::string& NomeTabela, const std::vector<std::string>& CamposAtualizaveis,
-                               const std::string& Condicao, vcl::ProgressBar* ProgressBar) {
-    return replication::AtualizaCadastros(copia_, NomeTabela, CamposAtualizaveis, Condicao, ProgressBar);
+replication::ContextoCadastrosGerais TFPRIN::ContextoCadastrosGerais() {
+    const ConfiguracaoInicial& c = Configuracao;
+    const replication::AjustesCadastrosGerais ajustes{.IgnorarUsuarioAcesso = c.IgnorarUsuarioAcesso,
+                                                      .IgnorarSomenteAcesso = c.IgnorarSomenteAcesso,
+                                                      .IgnorarAtualizacaoCadGerais = c.IgnorarAtualizacaoCadGerais,
+                                                      .IgnorarComissionado = c.IgnorarComissionado,
+                                                      .UtilizaRegraicms = c.UtilizaRegraicms,
+                                                      .NaoAtualizarRegraIcmsProd = c.NaoAtualizarRegraIcmsProd,
+                                                      .forcacondicaopagamento = c.forcacondicaopagamento,
+                                                      .forcaregracomercial = c.forcaregracomercial,
+                                                      .UsaLInha = UsaLInha,
+                                                      .TipoProcessamento = TipoProcessamento,
+                                                      .ExisteRegiao = ExisteRegiao,
+                                                      .ScriptBd = ScriptBd};
+    return {ContextoCopia(), ajustes,      CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
+            LabelInfoCad,    ProgressBarRepCad};
 }
 
-bool TFPRIN::VerificaSenha() { return replication::VerificaSenha(copia_); }
-
-bool TFPRIN::ReplicaCadastrosGerais(bool SemEmpresa) {
-    return replication::ReplicaCadastrosGerais(gerais_, SemEmpresa);
+transfer::ResultadoCopia TFPRIN::GeraCadastros(const std::string& NomeTabela, const std::string& Script,
+                                               const std::string& CodigoPrincipal, bool ExisteEmpresaPar,
+                                               const std::string& IgnoraCampo) {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    return replication::GeraCadastros(ctx, NomeTabela, Script, CodigoPrincipal, ExisteEmpresaPar, IgnoraCampo);
 }
 
-void TFPRIN::AtualizaSituacaoTributaria() { transfer::AtualizaSituacaoTributaria(copia_); }
+transfer::ResultadoCopia TFPRIN::AtualizaCadastros(const std::string& NomeTabela,
+                                                   const std::vector<std::string>& CamposAtualizaveis,
+                                                   const std::string& Condicao, vcl::ProgressBar* ProgressBar) {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    return replication::AtualizaCadastros(ctx, NomeTabela, CamposAtualizaveis, Condicao, ProgressBar);
+}
+
+transfer::ResultadoCopia TFPRIN::VerificaSenha() {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    return replication::VerificaSenha(ctx);
+}
+
+replication::ResultadoCadastrosGerais TFPRIN::ReplicaCadastrosGerais(bool SemEmpresa) {
+    replication::ContextoCadastrosGerais c = ContextoCadastrosGerais();
+    return replication::ReplicaCadastrosGerais(c, SemEmpresa);
+}
+
+transfer::ResultadoCopia TFPRIN::AtualizaSituacaoTributaria() {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    return transfer::AtualizaSituacaoTributaria(ctx);
+}
 
 bool TFPRIN::PedidoExisteContigencia(const std::string& Pedido) {
-    return transfer::PedidoExisteContigencia(copia_, Pedido);
+    transfer::ContextoCopia ctx = ContextoCopia();
+    return transfer::PedidoExisteContigencia(ctx, Pedido);
 }
 
-bool TFPRIN::VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo, bool Reprocessando) {
-    return transfer::VerificaComissionado(copia_, pEmpresa, PCodigo, Reprocessando);
+transfer::ResultadoCopia TFPRIN::VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo,
+                                                      bool Reprocessando) {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    return transfer::VerificaComissionado(ctx, pEmpresa, PCodigo, Reprocessando);
 }
 
-void TFPRIN::MenuItemNaturezaClick() { replication::MenuItemNaturezaClick(copia_); }
+void TFPRIN::MenuItemNaturezaClick() {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    replication::MenuItemNaturezaClick(ctx);
+}
 
-void TFPRIN::Localdecobrana1Click() { replication::Localdecobrana1Click(copia_); }
+void TFPRIN::Localdecobrana1Click() {
+    transfer::ContextoCopia ctx = ContextoCopia();
+    replication::Localdecobrana1Click(ctx);
+}
 
 void TFPRIN::CadastraComissionadoNovo1Click() {
-    transfer::CadastraComissionadoNovo1Click(copia_, XTEditEmpresa.text());
+    transfer::ContextoCopia ctx = ContextoCopia();
+    transfer::CadastraComissionadoNovo1Click(ctx, XTEditEmpresa.text());
 }
 
 }  // namespace talvex

@@ -12,8 +12,7 @@ namespace talvex {
 namespace {
 
 void Abre(db::Query& q, std::initializer_list<std::string> linhas) {
-    q.Close();
-    q.SQL().Clear();
+    q.Reset();
     for (const std::string& l : linhas) q.SQL().Add(l);
     q.Open();
 }
@@ -54,8 +53,7 @@ void TFPRIN::SondaOficial(bool aberto) {
     if (!aberto) return;
 
     db::Query& q = QueryTrabalho;
-    q.Close();
-    q.SQL().Clear();
+    q.Reset();
     q.SQL().Add("select USA_DESCRICAO_FISCAL from DBA.TBESTPARAMETRO where EMPRESA = :Empresa");
     q.ParamByName("Empresa").setAsString(XTEditEmpresa.text());
     Parametros(q.SQL());

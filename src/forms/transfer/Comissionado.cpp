@@ -1,6 +1,6 @@
 #include "forms/transfer/Comissionado.h"
 
-#include "forms/transfer/Lote.h"
+#include "forms/transfer/Copiador.h"
 #include "forms/transfer/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
@@ -10,111 +10,98 @@ namespace talvex::transfer {
 
 namespace {
 
-void reset(db::Query& q) {
-    q.Close();
-    q.SQL().Clear();
+void abreOrigem(db::Query& origem, const std::string& empresa, const std::string& codigo) {
+    origem.Reset();
+    origem.SQL().setLines({
+        "SELECT TBESTCOMISSIONADO.* ,",
+        "  TBESTTIPOCOMISSIONADO.DESCRICAO AS DESCRICAOTIPOCOMISSIONADO,",
+        "  TBESTTIPOCOMISSIONADO.USUARIO AS USUARIOTIPOCOMISSIONADO  ,",
+        "  TBESTTIPOCOMISSIONADO.TIPO AS TIPOCOMISSIONADO ",
+        "FROM DBA.TBESTCOMISSIONADO",
+        "KEY JOIN DBA.TBESTTIPOCOMISSIONADO",
+        "WHERE TBESTCOMISSIONADO.EMPRESA = :EMPRESA AND",
+        "  TBESTCOMISSIONADO.CODIGO  = :CODIGO",
+    });
+    origem.ParamByName("EMPRESA").setAsString(empresa);
+    origem.ParamByName("CODIGO").setAsString(codigo);
+    Parametros(origem.SQL());
+    origem.Open();
 }
 
-// The lines of an inlined statement, ready to be appended as literal text.
-std::vector<std::string> inlined(db::SqlText&& sql) {
-    Parametros(sql);
-    return sql.Lines();
+// The type row's statement, inlined.
+std::vector<std::string> insereTipo(db::Query& origem) {
+    db::SqlText t;
+    t.setLines({"INSERT INTO DBA.TBESTTIPOCOMISSIONADO", "  (CODIGO,DESCRICAO,USUARIO,TIPO)",
+                "VALUES (:CODIGO,:DESCRICAO,:USUARIO,:TIPO)"});
+    t.ParamByName("CODIGO").setValue(origem.FieldByName("TIPO").value());
+    t.ParamByName("DESCRICAO").setValue(origem.FieldByName("DESCRICAOTIPOCOMISSIONADO").value());
+    t.ParamByName("USUARIO").setValue(origem.FieldByName("USUARIOTIPOCOMISSIONADO").value());
+    t.ParamByName("TIPO").setValue(origem.FieldByName("TIPOCOMISSIONADO").value());
+    Parametros(t);
+    return t.Lines();
+}
+
+// The salesperson's statement, filled by name and inlined; ID_USUARIO is always NULL.
+std::vector<std::string> insereComissionado(db::Query& origem, const std::string& empresaDestino) {
+    db::SqlText c;
+    c.setLines({
+        "INSERT INTO DBA.TBESTCOMISSIONADO",
+        " (EMPRESA,CODIGO,NOME,COMISSAO_PRODUTO,COMISSAO_ADICIONAL,ID_USUARIO,TIPO,ATIVO,USUARIO,",
+        "COMISSAO_VENDAS_GERAL,TELEFONE,CELULAR,EMAIL,NIVEL_ACOMP_PROPOSTA,COMISSAO_MARGEM_LUCRO,",
+        "ALMOX_PADRAO,PERMISSAO_VENDA,PARAMETRO_IMPRESSAO,CPF_CNPJ,LOCAL_COBRANCA)",
+        "VALUES (:EMPRESA,:CODIGO,:NOME,:COMISSAO_PRODUTO,:COMISSAO_ADICIONAL,null,:TIPO,:ATIVO,:USUARIO,",
+        ":COMISSAO_VENDAS_GERAL,:TELEFONE,:CELULAR,:EMAIL,:NIVEL_ACOMP_PROPOSTA,:COMISSAO_MARGEM_LUCRO,",
+        ":ALMOX_PADRAO,:PERMISSAO_VENDA,:PARAMETRO_IMPRESSAO,:CPF_CNPJ,:LOCAL_COBRANCA)",
+    });
+    PreenchePorNome(c, origem, {&empresaDestino, RegraObservacao::NaoSeAplica});
+    Parametros(c);
+    return c.Lines();
 }
 
 }  // namespace
 
-bool VerificaComissionado(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PCodigo,
-                          bool /*Reprocessando*/) {
-    try {
+ResultadoCopia VerificaComissionado(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PCodigo,
+                                    bool /*Reprocessando*/) {
+    Copiador base(ctx, {.passo = "Comissionado",
+                        .canal = {CanalFalha::Mensagem, "O Seguinte Erro ao tentar salvar comissionado : "}});
+    return base.executa("TBESTCOMISSIONADO (EMPRESA = " + Literal(db::Value(pEmpresa)) +
+                            ", CODIGO = " + Literal(db::Value(PCodigo)) + ")",
+                        [&](ResultadoCopia& r) {
+        const std::string& destino = base.ajustes().SisCodEmpresaDestino;
         db::Query& cont = ctx.QueryContingencia;
+        r.lidos = 1;
         ctx.probe(true);
-        reset(cont);
-        cont.SQL().Add("SELECT NULL FROM DBA.TBESTCOMISSIONADO WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO ");
-        cont.ParamByName("EMPRESA").setAsString(ctx.SisEmpresaDestino);
-        cont.ParamByName("CODIGO").setAsString(PCodigo);
-        Parametros(cont.SQL());
-        cont.Open();
-        const bool existe = !cont.Eof();
-        cont.Close();
-        if (existe) return true;
-
+        if (ExisteRegistro(cont, "TBESTCOMISSIONADO", {{"EMPRESA", db::Value(destino)}, {"CODIGO", db::Value(PCodigo)}})) {
+            r.ignorados = 1;
+            return;
+        }
         ctx.probe(false);
         db::Query& origem = ctx.QueryTrabalho;
-        reset(origem);
-        origem.SQL().setLines({
-            "SELECT TBESTCOMISSIONADO.* ,",
-            "  TBESTTIPOCOMISSIONADO.DESCRICAO AS DESCRICAOTIPOCOMISSIONADO,",
-            "  TBESTTIPOCOMISSIONADO.USUARIO AS USUARIOTIPOCOMISSIONADO  ,",
-            "  TBESTTIPOCOMISSIONADO.TIPO AS TIPOCOMISSIONADO ",
-            "FROM DBA.TBESTCOMISSIONADO",
-            "KEY JOIN DBA.TBESTTIPOCOMISSIONADO",
-            "WHERE TBESTCOMISSIONADO.EMPRESA = :EMPRESA AND",
-            "  TBESTCOMISSIONADO.CODIGO  = :CODIGO",
-        });
-        origem.ParamByName("EMPRESA").setAsString(pEmpresa);
-        origem.ParamByName("CODIGO").setAsString(PCodigo);
-        Parametros(origem.SQL());
-        origem.Open();
-        const bool temOrigem = !origem.Eof();
-        const std::string tipo = temOrigem ? origem.FieldByName("TIPO").AsString() : std::string();
-
-        std::vector<std::string> linhasTipo;
-        if (!tipo.empty()) {
-            reset(cont);
-            cont.SQL().Add("SELECT NULL FROM DBA.TBESTTIPOCOMISSIONADO");
-            cont.SQL().Add("WHERE CODIGO = :CODIGO ");
-            cont.ParamByName("CODIGO").setAsString(tipo);
-            Parametros(cont.SQL());
-            cont.Open();
-            const bool tipoExiste = !cont.Eof();
-            cont.Close();
-            if (!tipoExiste) {
-                db::SqlText t;
-                t.setLines({"INSERT INTO DBA.TBESTTIPOCOMISSIONADO", "  (CODIGO,DESCRICAO,USUARIO,TIPO)",
-                            "VALUES (:CODIGO,:DESCRICAO,:USUARIO,:TIPO)"});
-                t.ParamByName("CODIGO").setAsString(tipo);
-                t.ParamByName("DESCRICAO").setAsString(origem.FieldByName("DESCRICAOTIPOCOMISSIONADO").AsString());
-                t.ParamByName("USUARIO").setAsString(origem.FieldByName("USUARIOTIPOCOMISSIONADO").AsString());
-                t.ParamByName("TIPO").setAsString(origem.FieldByName("TIPOCOMISSIONADO").AsString());
-                linhasTipo = inlined(std::move(t));
-            }
+        abreOrigem(origem, pEmpresa, PCodigo);
+        if (origem.Eof()) {
+            // Nothing to copy: the batch is an empty compound statement.
+            origem.Close();
+            PoeLiteral(cont, {"BEGIN", "END"});
+            ctx.probe(true);
+            cont.ExecSQL();
+            r.ignorados = 1;
+            return;
         }
-
-        std::vector<std::string> lote;
-        if (temOrigem) {
-            db::SqlText c;
-            c.setLines({
-                "INSERT INTO DBA.TBESTCOMISSIONADO",
-                " (EMPRESA,CODIGO,NOME,COMISSAO_PRODUTO,COMISSAO_ADICIONAL,ID_USUARIO,TIPO,ATIVO,USUARIO,",
-                "COMISSAO_VENDAS_GERAL,TELEFONE,CELULAR,EMAIL,NIVEL_ACOMP_PROPOSTA,COMISSAO_MARGEM_LUCRO,",
-                "ALMOX_PADRAO,PERMISSAO_VENDA,PARAMETRO_IMPRESSAO,CPF_CNPJ,LOCAL_COBRANCA)",
-                "VALUES (:EMPRESA,:CODIGO,:NOME,:COMISSAO_PRODUTO,:COMISSAO_ADICIONAL,null,:TIPO,:ATIVO,:USUARIO,",
-                ":COMISSAO_VENDAS_GERAL,:TELEFONE,:CELULAR,:EMAIL,:NIVEL_ACOMP_PROPOSTA,:COMISSAO_MARGEM_LUCRO,",
-                ":ALMOX_PADRAO,:PERMISSAO_VENDA,:PARAMETRO_IMPRESSAO,:CPF_CNPJ,:LOCAL_COBRANCA)",
-            });
-            PreenchePorNome(c, origem, {&SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
-            lote.push_back("begin");
-            lote.insert(lote.end(), linhasTipo.begin(), linhasTipo.end());
-            for (const std::string& l : inlined(std::move(c))) lote.push_back(l);
-            lote.push_back("END");
-        } else {
-            lote = {"BEGIN", "END"};
+        const std::string tipo = origem.FieldByName("TIPO").AsString();
+        std::vector<std::string> lote{"begin"};
+        if (!tipo.empty() && !ExisteRegistro(cont, "TBESTTIPOCOMISSIONADO", {{"CODIGO", origem.FieldByName("TIPO").value()}})) {
+            const auto t = insereTipo(origem);
+            lote.insert(lote.end(), t.begin(), t.end());
         }
+        const auto c = insereComissionado(origem, destino);
+        lote.insert(lote.end(), c.begin(), c.end());
+        lote.push_back("END");
         origem.Close();
-
-        reset(cont);
-        {
-            SemParametros guarda(cont.SQL());
-            cont.SQL().setLines(std::move(lote));
-        }
+        PoeLiteral(cont, std::move(lote));
         ctx.probe(true);
         cont.ExecSQL();
-        return true;
-    } catch (const std::exception& e) {
-        ctx.Dialogos.messageBox(std::string("O Seguinte Erro ao tentar salvar comissionado : ") + e.what(),
-                                "Validação", vcl::MsgIcon::Information);
-        return false;
-    }
+        r.copiados = 1;
+    });
 }
 
 void CadastraComissionadoNovo1Click(ContextoCopia& ctx, const std::string& empresa) {

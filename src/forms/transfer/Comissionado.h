@@ -4,14 +4,15 @@
 #include <string>
 
 #include "forms/transfer/ContextoCopia.h"
+#include "forms/transfer/Resultado.h"
 
 namespace talvex::transfer {
 
-// True when the salesperson was there already or the batch ran (also when the official database
-// has no such salesperson with a type: nothing is written); false after an error, which is shown
-// in a box. `Reprocessando` has no effect.
-bool VerificaComissionado(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PCodigo,
-                          bool Reprocessando);
+// Copied: the batch wrote the salesperson. Skipped: it was there already, or the official database
+// has no such salesperson with a type (nothing is written). A failure is shown in a box.
+// `Reprocessando` has no effect.
+ResultadoCopia VerificaComissionado(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PCodigo,
+                                    bool Reprocessando);
 
 // The handler bound to no control: asks for a code ("Novo Comissionado") and copies that
 // salesperson of `empresa` (the text of XTEditEmpresa).

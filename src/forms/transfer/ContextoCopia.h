@@ -1,8 +1,8 @@
 #pragma once
 // What a copier works with: the two databases, the main window's query components and controls,
-// the settings and company codes it reads. The main window builds one from its own members; tests
-// build one from real components. Everything is held by reference, so a context built once sees
-// later changes of the settings and of the running company.
+// and the settings it reads, copied when the run starts. A copier reads company codes and
+// settings only from here, never from process globals, so a run sees one company from start to
+// end. The main window builds one for each run; tests build one from real components.
 #include <functional>
 #include <string>
 
@@ -12,6 +12,16 @@
 #include "platform/vcl/Dialogs.h"
 
 namespace talvex::transfer {
+
+// The settings of one run.
+struct AjustesCopia {
+    bool DesabilitarTrigger = true;
+    std::string SisUsuarioBD;          // database user named in the trigger switch (an identifier)
+    std::string DirSql;                // the folder Sqls
+    std::string SisCodEmpresa;         // source company (3 digits)
+    std::string SisCodEmpresaDestino;  // company written into the destination rows
+    bool CopiarObservacaoPedido = true;
+};
 
 struct ContextoCopia {
     db::Database& DatabaseBDQuorvel;     // official
@@ -24,23 +34,15 @@ struct ContextoCopia {
 
     vcl::ProgressBar& ProgressBarSec;
     vcl::CheckBox& CheckBoxAtualizaCadGerais;  // "Atualiza Cadastros Gerais?"
-    vcl::Memo& MemoLogExecucao;                // run log of the registers run
+    vcl::Memo& MemoLogExecucao;                // run log
     vcl::Dialogs& Dialogos;
 
-    bool& DesabilitarTrigger;
-    std::string& DirSql;        // the folder Sqls
-    std::string& SisUsuarioBD;  // database user named in the trigger switch
-    std::string& SisEmpresa;         // source company (3 digits)
-    std::string& SisEmpresaDestino;  // destination company
+    AjustesCopia ajustes;
 
     // The connection probe: true for the contingency database, false for the official one.
     std::function<void(bool BdContigencia)> MudaRegistro;
     // Lets the window breathe between rows.
     std::function<void()> ProcessMessages;
-
-    // For the copiers that need them: the other run log, and the order-notes setting.
-    vcl::Memo* MemoLog = nullptr;
-    const bool* CopiarObservacaoPedido = nullptr;
 
     void probe(bool contingencia) const {
         if (MudaRegistro) MudaRegistro(contingencia);

@@ -1,28 +1,25 @@
 #include "forms/transfer/Falha.h"
 
+#include <exception>
+
 namespace talvex::transfer {
 
-namespace {
-std::string mensagemDe(const std::exception_ptr& e) {
+std::string TextoDoErro() {
     try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return x.what();
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
     } catch (...) {
         return "erro desconhecido";
     }
 }
-}  // namespace
 
-void ReportaFalha(const Falha& f) {
-    const std::exception_ptr e = std::current_exception();
-    if (!e) return;
-    if (f.canal == CanalFalha::Repassa) std::rethrow_exception(e);
-    const std::string linha = f.prefixo + mensagemDe(e);
-    if (f.canal == CanalFalha::Mensagem && f.dialogos)
-        f.dialogos->messageBox(linha, "Validação", vcl::MsgIcon::Information);
-    else if (f.canal == CanalFalha::LogExecucao && f.log)
-        Loga(*f.log, linha);
+void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
+                   const std::string& erro, ResultadoCopia& r) {
+    r.falhou(erro);
+    Loga(ctx.MemoLogExecucao, passo + " - " + registro + ": " + erro);
+    if (canal.canal == CanalFalha::Mensagem)
+        ctx.Dialogos.messageBox(canal.prefixo + erro, "Validação", vcl::MsgIcon::Information);
 }
 
 void Loga(vcl::Memo& memo, std::string linha) { memo.lines().add(std::move(linha)); }

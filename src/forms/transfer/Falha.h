@@ -1,25 +1,29 @@
 #pragma once
-// The one channel through which each copier reports its failures: a message box, a run-log line,
-// or the exception passed on to its caller.
-#include <exception>
+// How a copier reports a failure. Every failure writes one run-log line naming the step, the
+// table or record and the database's own text; the channel the copier names may add a box.
 #include <string>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Dialogs.h"
+#include "forms/transfer/ContextoCopia.h"
+#include "forms/transfer/Resultado.h"
 
 namespace talvex::transfer {
 
-enum class CanalFalha { Mensagem, LogExecucao, Repassa };
-
-struct Falha {
-    CanalFalha canal = CanalFalha::Repassa;
-    std::string prefixo;  // put before the exception's message
-    vcl::Dialogs* dialogos = nullptr;  // Mensagem
-    vcl::Memo* log = nullptr;          // LogExecucao
+enum class CanalFalha {
+    LogExecucao,  // the run-log line alone
+    Mensagem,     // the line and a "Validação" box: prefixo + the error's text
 };
 
-// Call from inside a catch block: reports the current exception by the channel, or rethrows it.
-void ReportaFalha(const Falha& f);
+struct Falha {
+    CanalFalha canal = CanalFalha::LogExecucao;
+    std::string prefixo;  // put before the error's text in the box
+};
+
+// The current exception's text; call from inside a catch block.
+std::string TextoDoErro();
+
+// "<passo> - <registro>: <erro>" into the run log, the box of the channel, and the count.
+void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
+                   const std::string& erro, ResultadoCopia& r);
 
 // A run-log line.
 void Loga(vcl::Memo& memo, std::string linha);

@@ -1,10 +1,10 @@
 #include "forms/transfer/Lote.h"
 
+#include <exception>
 #include <fstream>
 #include <stdexcept>
 
 #include "framework/SqlLiterals.h"
-#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -13,41 +13,55 @@ void AdicionaLiteral(db::SqlText& sql, std::initializer_list<std::string> linhas
     for (const auto& l : linhas) sql.Add(l);
 }
 
-std::string TriggerBlocoProprio(const std::string& usuario, bool ligado) {
-    return "BEGIN " + TriggerDentroDoBloco(usuario, ligado) + "END ";
+void PoeLiteral(db::Query& q, std::vector<std::string> linhas) {
+    q.Reset();
+    SemParametros guarda(q.SQL());
+    q.SQL().setLines(std::move(linhas));
 }
 
 std::string TriggerDentroDoBloco(const std::string& usuario, bool ligado) {
     return "SET OPTION " + usuario + ".FIRE_TRIGGERS = '" + (ligado ? "ON" : "OFF") + "' ";
 }
 
-void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado) {
-    q.Close();
-    q.SQL().Clear();
-    q.SQL().Add(TriggerDentroDoBloco(usuario, ligado));
+std::string TriggerBlocoProprio(const std::string& usuario, bool ligado) {
+    return "BEGIN " + TriggerDentroDoBloco(usuario, ligado) + "END ";
+}
+
+void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto) {
+    const std::string opcao = TriggerDentroDoBloco(usuario, ligado);
+    switch (texto) {
+    case TextoAvulso::Simples: PoeLiteral(q, {opcao}); break;
+    case TextoAvulso::Recuado: PoeLiteral(q, {"  \t " + opcao}); break;
+    case TextoAvulso::Moldura: PoeLiteral(q, {"BEGIN", "BEGIN " + opcao + " END ", "END"}); break;
+    }
     q.ExecSQL();
 }
 
-TriggersDesligados::TriggersDesligados(db::Query& q, std::string usuario, bool desabilita)
-    : q_(q), usuario_(std::move(usuario)), ativo_(desabilita) {
-    if (ativo_) TriggerAvulso(q_, usuario_, false);
+TriggersDesligados::TriggersDesligados(db::Query& q, std::string usuario, bool desabilita, TextoAvulso texto,
+                                       bool ligaSempre)
+    : q_(q), usuario_(std::move(usuario)), texto_(texto), pendente_(desabilita || ligaSempre) {
+    if (desabilita) TriggerAvulso(q_, usuario_, false, texto_);
+}
+
+void TriggersDesligados::liga() {
+    if (!pendente_) return;
+    pendente_ = false;
+    TriggerAvulso(q_, usuario_, true, texto_);
 }
 
 TriggersDesligados::~TriggersDesligados() {
-    if (!ativo_) return;
     try {
-        TriggerAvulso(q_, usuario_, true);
+        liga();
     } catch (...) {
-        // The copier's own failure, if any, is the one to report.
+        // Left on the way of an error: that error is the one to report.
     }
 }
 
 Lote::Lote(db::Query& destino, FormaLote forma, PosicaoTrigger posicao, bool desabilitaTrigger, std::string usuario)
     : q_(destino), forma_(forma), posicao_(posicao), desabilita_(desabilitaTrigger), usuario_(std::move(usuario)) {
-    q_.Close();
-    q_.SQL().Clear();
+    q_.Reset();
     if (forma_ == FormaLote::Composto) adiciona("BEGIN ");
-    if (desabilita_ && posicao_ != PosicaoTrigger::Avulso) adiciona(switchText(false));
+    if (desabilita_ && posicao_ != PosicaoTrigger::Avulso) adicionaLiteral(switchText(false));
 }
 
 std::string Lote::switchText(bool ligado) const {
@@ -58,7 +72,7 @@ std::string Lote::switchText(bool ligado) const {
 }
 
 void Lote::fecha() {
-    if (desabilita_ && posicao_ != PosicaoTrigger::Avulso) adiciona(switchText(true));
+    if (desabilita_ && posicao_ != PosicaoTrigger::Avulso) adicionaLiteral(switchText(true));
     if (forma_ == FormaLote::Composto) adiciona("END");
 }
 
@@ -66,31 +80,29 @@ void Lote::executa(const std::filesystem::path& traco) {
     Parametros(q_.SQL());
     if (!traco.empty()) SalvaTraco(q_.SQL(), traco);
     if (desabilita_ && posicao_ == PosicaoTrigger::Avulso) {
-        // The switch runs on the same query: keep the batch text to execute it in between.
+        // The switch runs on the same query: the batch text goes back in between.
         std::vector<std::string> texto = q_.SQL().Lines();
         TriggersDesligados desligados(q_, usuario_, true);
-        q_.Close();
-        {
-            SemParametros guarda(q_.SQL());
-            q_.SQL().setLines(std::move(texto));
-        }
+        PoeLiteral(q_, std::move(texto));
         q_.ExecSQL();
+        desligados.liga();
         return;
     }
+    ExecutaReligando(q_, desabilita_, usuario_);
+}
+
+void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario) {
     try {
-        q_.ExecSQL();
+        q.ExecSQL();
     } catch (...) {
-        // A batch cut short never reached its own switch back, and on a server the option stays
-        // off for the user. The failing text stays in the query for the copier.
-        if (desabilita_) {
-            std::vector<std::string> texto = q_.SQL().Lines();
+        if (religa) {
+            std::vector<std::string> texto = q.SQL().Lines();
             try {
-                TriggerAvulso(q_, usuario_, true);
+                TriggerAvulso(q, usuario, true);
             } catch (...) {
+                // The batch's own error is the one to report.
             }
-            q_.Close();
-            SemParametros guarda(q_.SQL());
-            q_.SQL().setLines(std::move(texto));
+            PoeLiteral(q, std::move(texto));
         }
         throw;
     }
@@ -105,46 +117,45 @@ void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo) {
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out << sql.Text();
     out.close();
-    // As the original's SaveToFile: a trace that cannot be written is an error, never a silent
-    // gap that a run-log line would then point to.
+    // A trace that cannot be written is an error, never a silent gap that a run-log line would
+    // then point to.
     if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string());
 }
 
-void AtribuiValor(db::Param& p, const db::Value& v) {
-    const auto& s = v.storage();
-    if (v.isNull()) {
-        p.setAsString("NULL");
-    } else if (const auto* i = std::get_if<std::int64_t>(&s)) {
-        p.setAsInteger(*i);
-    } else if (const auto* d = std::get_if<db::Decimal>(&s)) {
-        p.setAsFloat(d->toDouble());
-    } else if (const auto* f = std::get_if<double>(&s)) {
-        p.setAsFloat(*f);
-    } else if (const auto* dt = std::get_if<db::Date>(&s)) {
-        p.setAsDateTime(rtl::EncodeDate(dt->year, dt->month, dt->day));
-    } else if (const auto* ts = std::get_if<db::Timestamp>(&s)) {
-        p.setAsDateTime(rtl::EncodeDate(ts->date.year, ts->date.month, ts->date.day) +
-                        rtl::EncodeTime(ts->time.hour, ts->time.minute, ts->time.second, ts->time.microsecond / 1000));
-    } else if (const auto* b = std::get_if<bool>(&s)) {
-        p.setAsBoolean(*b);
-    } else {
-        p.setAsString(v.toText());
+void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arquivo) {
+    const std::exception_ptr lote = std::current_exception();
+    try {
+        SalvaTraco(sql, arquivo);
+    } catch (const std::exception& traco) {
+        std::string erro = "erro desconhecido";
+        try {
+            if (lote) std::rethrow_exception(lote);
+        } catch (const std::exception& e) {
+            erro = e.what();
+        } catch (...) {
+        }
+        throw std::runtime_error(erro + "; " + traco.what());
     }
 }
 
-bool ExisteRegistro(db::Query& sonda, const std::string& tabela,
-                    const std::vector<std::pair<std::string, db::Value>>& chave) {
-    sonda.Close();
-    sonda.SQL().Clear();
+bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {
+    sonda.Reset();
     sonda.SQL().Add("SELECT NULL FROM DBA." + tabela);
     for (std::size_t i = 0; i < chave.size(); ++i)
         sonda.SQL().Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
-    for (const auto& [nome, valor] : chave) AtribuiValor(sonda.ParamByName(nome), valor);
+    for (const auto& [nome, valor] : chave) sonda.ParamByName(nome).setValue(valor);
     Parametros(sonda.SQL());
     sonda.Open();
     const bool achou = !sonda.Eof();
     sonda.Close();
     return achou;
+}
+
+std::string NomeRegistro(const std::string& tabela, const Chave& chave) {
+    std::string s = tabela;
+    for (std::size_t i = 0; i < chave.size(); ++i)
+        s += (i == 0 ? " (" : ", ") + chave[i].first + " = " + Literal(chave[i].second);
+    return chave.empty() ? s : s + ")";
 }
 
 void ExecutaLote(db::Query& destino) {

@@ -31,30 +31,44 @@ private:
     bool antes_;
 };
 
-// Appends lines of literal text (values already formatted) under a SemParametros guard.
+// Appends lines of literal text (values already written by the literal helpers).
 void AdicionaLiteral(db::SqlText& sql, std::initializer_list<std::string> linhas);
+// The whole text of `q` replaced by literal lines.
+void PoeLiteral(db::Query& q, std::vector<std::string> linhas);
 
 // ---- trigger switch ----
-// As its own compound statement inside the batch: "BEGIN SET OPTION u.FIRE_TRIGGERS = 'OFF' END ".
-std::string TriggerBlocoProprio(const std::string& usuario, bool ligado);
-// Inside the batch's own BEGIN ... END: "SET OPTION u.FIRE_TRIGGERS = 'OFF' ".
+// "SET OPTION u.FIRE_TRIGGERS = 'OFF' ": inside the batch's own BEGIN ... END.
 std::string TriggerDentroDoBloco(const std::string& usuario, bool ligado);
-// As a statement executed on its own through `q` (closed, cleared, executed).
-void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado);
+// "BEGIN SET OPTION u.FIRE_TRIGGERS = 'OFF' END ": its own compound statement inside the batch.
+std::string TriggerBlocoProprio(const std::string& usuario, bool ligado);
 
-// The standalone placement as a scope: off when made (with `desabilita`), on again when left,
-// whatever happened in between. Switching back on never throws out of the destructor.
+// The texts a switch executed on its own is sent as.
+enum class TextoAvulso {
+    Simples,  // "SET OPTION ..."
+    Recuado,  // "  \t SET OPTION ...", around single steps of the general registers
+    Moldura,  // "BEGIN" / "BEGIN SET OPTION ...  END " / "END", around a whole pass
+};
+// Executed on its own through `q` (closed, cleared, executed).
+void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto = TextoAvulso::Simples);
+
+// The standalone placement as a scope: off when made (with `desabilita`), on again by liga() or,
+// when the scope is left without it (an error on the way), by the destructor, which never throws.
+// `ligaSempre`: on again even without `desabilita`.
 class TriggersDesligados {
 public:
-    TriggersDesligados(db::Query& q, std::string usuario, bool desabilita);
+    TriggersDesligados(db::Query& q, std::string usuario, bool desabilita, TextoAvulso texto = TextoAvulso::Simples,
+                       bool ligaSempre = false);
     ~TriggersDesligados();
+    // Switches back on now; a failure reaches the caller.
+    void liga();
     TriggersDesligados(const TriggersDesligados&) = delete;
     TriggersDesligados& operator=(const TriggersDesligados&) = delete;
 
 private:
     db::Query& q_;
     std::string usuario_;
-    bool ativo_;
+    TextoAvulso texto_;
+    bool pendente_;
 };
 
 // ---- batch ----
@@ -71,8 +85,7 @@ public:
     void adicionaLiteral(std::string linha) { AdicionaLiteral(q_.SQL(), {std::move(linha)}); }
     // Closing lines of the shape and the switch.
     void fecha();
-    // Saves the text (when `traco` is not empty) and executes it; the standalone switch is put
-    // around the execution.
+    // Inlines, saves the text to `traco` (when not empty) and executes it (ExecutaReligando).
     void executa(const std::filesystem::path& traco = {});
 
 private:
@@ -84,19 +97,30 @@ private:
     std::string usuario_;
 };
 
+// Executes the inlined text of `q` once. A batch cut short never reached its own switch back
+// (on a server the option stays off for the user): with `religa` the triggers are switched on
+// before the error goes on, and the failing text is put back in the query.
+void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario);
+
 // ---- trace, probe, execution ----
-// DirSql + file name; the folder is made when missing.
+// DirSql + file name.
 std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string& nome);
-// Writes the query's whole text (lines ended by CR LF), replacing an earlier file.
+// Writes the whole text (lines ended by CR LF), replacing an earlier file; the folder is made
+// when missing. A trace that cannot be written is an error.
 void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo);
 
-// "SELECT NULL FROM DBA.<tabela> WHERE <k> = :<k> AND ..." inlined and opened on `sonda`;
-// true when the key is present.
-bool ExisteRegistro(db::Query& sonda, const std::string& tabela,
-                    const std::vector<std::pair<std::string, db::Value>>& chave);
+// From inside the catch block of a failing batch: saves its text. When the trace cannot be
+// written either, the error that goes on names both.
+void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arquivo);
 
-// Sets a parameter from a plain value with the value's own type; null gives "NULL".
-void AtribuiValor(db::Param& p, const db::Value& v);
+using Chave = std::vector<std::pair<std::string, db::Value>>;
+
+// "SELECT NULL FROM DBA.<tabela> WHERE <k> = :<k> AND ..." inlined and opened on `sonda`;
+// true when the key is present. Without key columns: whether the table has any row.
+bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave);
+
+// "T (A = 1, B = 'x')": a record named in the run log.
+std::string NomeRegistro(const std::string& tabela, const Chave& chave);
 
 // Inlines the text and executes it once (no transaction of its own).
 void ExecutaLote(db::Query& destino);

@@ -1,9 +1,7 @@
 #pragma once
 // Filling a statement template from a source row: each field of the row sets the parameter of
-// its name (without regard to case) with its own type; nulls become the text "NULL", which the
-// inliner writes as the SQL word.
+// its name (without regard to case) with its exact value; a null field is SQL NULL.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/db/Query.h"
@@ -11,7 +9,7 @@
 
 namespace talvex::transfer {
 
-// The order copiers' note rule: copied trimmed and cleaned, or always NULL.
+// The order copiers' note rule: copied trimmed, or always NULL.
 enum class RegraObservacao { NaoSeAplica, Copia, Nula };
 
 struct Preenchimento {
@@ -19,10 +17,6 @@ struct Preenchimento {
     const std::string* EmpresaDestino = nullptr;
     RegraObservacao Observacao = RegraObservacao::NaoSeAplica;
 };
-
-// The field's value with its own type (text, whole number, decimal, date and time); a null
-// field gives the text "NULL".
-void AtribuiCampo(db::Param& p, const db::Field& f);
 
 // Walks the fields of the current row of `origem` in field order and sets the parameters of
 // `sql` named like them. Fields without a parameter are ignored.
@@ -39,14 +33,9 @@ public:
 private:
     struct Alvo {
         std::size_t campo, param;
-        enum { Valor, Empresa, Observacao } regra;
     };
     std::vector<Alvo> alvos_;
     Preenchimento regras_;
 };
-
-// The exact SQL literal of a text: apostrophes and backslashes doubled, nothing blanked. For
-// values the inliner's cleaning would alter (passwords).
-std::string LiteralExato(std::string_view texto);
 
 }  // namespace talvex::transfer

@@ -1,5 +1,6 @@
 #include "forms/transfer/SituacaoTributaria.h"
 
+#include "forms/transfer/Copiador.h"
 #include "forms/transfer/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
@@ -7,40 +8,46 @@
 
 namespace talvex::transfer {
 
-void AtualizaSituacaoTributaria(ContextoCopia& ctx) {
-    db::Query destino;
-    destino.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+ResultadoCopia AtualizaSituacaoTributaria(ContextoCopia& ctx, const std::string& passo) {
+    Copiador base(ctx, {.passo = passo, .paraNaFalha = true});
+    return base.executa("TBESTSITUACAO", [&](ResultadoCopia& r) {
+        const AjustesCopia& a = base.ajustes();
+        db::Query destino;
+        destino.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+        db::Query& origem = ctx.QueryPesquisa;
+        origem.Reset();
+        origem.SQL().Add("SELECT EMPRESA,CODIGO,DESCRICAO,USUARIO,ESTORNA_ICMS,SIGLA,COD_ST,SUBST_TRIBUTARIA,TRIBUTADO,"
+                         "NAO_TRIBUTADO,OUTROS,ISENTO,TIPO_IMPOSTO,COD_IMPOSTO FROM dba.TBESTSITUACAO ");
+        origem.SQL().Add("WHERE EMPRESA = :EMPRESA ");
+        origem.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
+        origem.Open();
 
-    db::Query& origem = ctx.QueryPesquisa;
-    origem.Close();
-    origem.SQL().Clear();
-    origem.SQL().Add("SELECT EMPRESA,CODIGO,DESCRICAO,USUARIO,ESTORNA_ICMS,SIGLA,COD_ST,SUBST_TRIBUTARIA,TRIBUTADO,"
-                     "NAO_TRIBUTADO,OUTROS,ISENTO,TIPO_IMPOSTO,COD_IMPOSTO FROM dba.TBESTSITUACAO ");
-    origem.SQL().Add("WHERE EMPRESA = :EMPRESA ");
-    origem.ParamByName("EMPRESA").setAsString(SisCodEmpresa);
-    origem.Open();
-
-    db::SqlText modelo;
-    modelo.setLines({
-        "BEGIN",
-        "  IF EXISTS (SELECT NULL FROM dba.TBESTSITUACAO WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO) BEGIN  ",
-        "     UPDATE dba.TBESTSITUACAO SET",
-        "     DESCRICAO = :DESCRICAO,SIGLA = :SIGLA,COD_ST = :COD_ST,SUBST_TRIBUTARIA = :SUBST_TRIBUTARIA,TRIBUTADO = :TRIBUTADO,",
-        "     NAO_TRIBUTADO = :NAO_TRIBUTADO,OUTROS = :OUTROS,ISENTO = :ISENTO,TIPO_IMPOSTO = :TIPO_IMPOSTO,COD_IMPOSTO = :COD_IMPOSTO  ",
-        "     WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO ",
-        "  END ",
-        "END",
+        db::SqlText modelo;
+        modelo.setLines({
+            "BEGIN",
+            "  IF EXISTS (SELECT NULL FROM dba.TBESTSITUACAO WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO) BEGIN  ",
+            "     UPDATE dba.TBESTSITUACAO SET",
+            "     DESCRICAO = :DESCRICAO,SIGLA = :SIGLA,COD_ST = :COD_ST,SUBST_TRIBUTARIA = :SUBST_TRIBUTARIA,TRIBUTADO = :TRIBUTADO,",
+            "     NAO_TRIBUTADO = :NAO_TRIBUTADO,OUTROS = :OUTROS,ISENTO = :ISENTO,TIPO_IMPOSTO = :TIPO_IMPOSTO,COD_IMPOSTO = :COD_IMPOSTO  ",
+            "     WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO ",
+            "  END ",
+            "END",
+        });
+        const PreenchimentoPorNome preenche(modelo, origem, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+        base.paraCada(
+            r, origem,
+            [&] {
+                destino.Close();
+                destino.SQL() = modelo;
+                preenche.aplica(destino.SQL(), origem);
+                Parametros(destino.SQL());
+                destino.ExecSQL();
+                return Desfecho::Copiado;
+            },
+            [&] { return NomeRegistro("TBESTSITUACAO", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
+                                                        {"CODIGO", origem.FieldByName("CODIGO").value()}}); });
+        origem.Close();
     });
-    const Preenchimento regras{&SisCodEmpresaDestino, RegraObservacao::NaoSeAplica};
-    while (!origem.Eof()) {
-        destino.Close();
-        destino.SQL() = modelo;
-        PreenchePorNome(destino.SQL(), origem, regras);
-        Parametros(destino.SQL());
-        destino.ExecSQL();
-        origem.Next();
-    }
-    origem.Close();
 }
 
 bool PedidoExisteContigencia(ContextoCopia& ctx, const std::string& Pedido) {
@@ -59,17 +66,8 @@ bool PedidoExisteContigencia(ContextoCopia& ctx, const std::string& Pedido) {
     } aviso{ctx, Result};
     if (Pedido.empty()) return Result;
     const std::string numero = StrZero(static_cast<double>(rtl::StrToInt(Pedido)), 7, 0);
-    db::Query& q = ctx.QueryContingencia;
-    q.Close();
-    q.SQL().Clear();
-    q.SQL().Add("SELECT NULL FROM dba.TBVENPEDIDO");
-    q.SQL().Add("WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
-    q.ParamByName("EMPRESA").setAsString(SisCodEmpresaDestino);
-    q.ParamByName("PEDIDO").setAsString(numero);
-    Parametros(q.SQL());
-    q.Open();
-    Result = !q.Eof();
-    q.Close();
+    Result = ExisteRegistro(ctx.QueryContingencia, "TBVENPEDIDO",
+                            {{"EMPRESA", db::Value(ctx.ajustes.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(numero)}});
     return Result;
 }
 

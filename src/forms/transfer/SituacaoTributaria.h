@@ -4,13 +4,14 @@
 #include <string>
 
 #include "forms/transfer/ContextoCopia.h"
+#include "forms/transfer/Resultado.h"
 
 namespace talvex::transfer {
 
 // Overwrites the tax situations the contingency database already has (destination company) with
-// the official ones (source company). Missing rows are not inserted. An error of a row ends the
-// call and reaches the caller; rows before it stay updated.
-void AtualizaSituacaoTributaria(ContextoCopia& ctx);
+// the official ones (source company). Missing rows are not inserted. The first failing row ends
+// the update; rows before it stay updated.
+ResultadoCopia AtualizaSituacaoTributaria(ContextoCopia& ctx, const std::string& passo = "Situação");
 
 // True when the order (digits as typed, padded to seven) exists for the destination company;
 // otherwise the box "Pedido não encontrado no banco de dados contigencia!", also before an error

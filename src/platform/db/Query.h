@@ -62,6 +62,11 @@ public:
     // Runs the text; a result it produces is discarded.
     void ExecSQL();
     void Close();
+    // Closed with an empty text, ready for a new statement.
+    void Reset() {
+        Close();
+        sql_.Clear();
+    }
     bool Active() const { return active_; }
 
     bool Eof() const { return eof_; }

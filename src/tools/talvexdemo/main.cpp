@@ -63,8 +63,7 @@ private:
 // One value of a statement, or "-" when the statement fails (a table the database lacks).
 std::string Valor(db::Query& q, const std::string& sql) {
     try {
-        q.Close();
-        q.SQL().Clear();
+        q.Reset();
         q.SQL().Add(sql);
         q.Open();
         std::string v = q.Eof() ? "" : q.Fields(0).AsString();
@@ -107,45 +106,40 @@ bool Demonstra(TFPRIN& f, const std::string& empresa) {
         if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) passos.passo(f.LabelInfoCad.caption());
     });
     bool ok = true;
+    std::vector<talvex::replication::ResultadoTabela> tabelas;
     for (bool semEmpresa : {true, false}) {
         std::cout << "-- ReplicaCadastrosGerais(" << (semEmpresa ? "true" : "false") << ")\n";
         const auto t0 = std::chrono::steady_clock::now();
-        try {
-            if (!f.ReplicaCadastrosGerais(semEmpresa)) ok = false;
-        } catch (const std::exception& e) {
-            passos.fim();
-            std::cout << "   Falha: " << e.what() << '\n';
-            ok = false;
-        }
+        const talvex::replication::ResultadoCadastrosGerais r = f.ReplicaCadastrosGerais(semEmpresa);
+        ok = ok && r.ok();
+        tabelas.insert(tabelas.end(), r.tabelas.begin(), r.tabelas.end());
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
         const int n = passos.fim();
-        std::cout << "   " << n << " passos em " << ms << " ms; " << f.LabelInfoCad.caption() << '\n';
+        std::cout << "   " << n << " passos em " << ms << " ms; " << f.LabelInfoCad.caption() << "; "
+                  << r.total.resumo() << '\n';
     }
     f.ProgressBarRepCad.unsubscribe(assinatura);
 
-    // Two tables a line: copied (official / contingency rows now).
-    std::cout << "-- Linhas copiadas por tabela: copiadas (oficial/contingência)\n";
-    int semNovas = 0;
-    long long total = 0;
-    std::vector<std::string> celulas;
-    for (const auto& [tabela, linhas] : f.LinhasCopiadas) {
-        total += linhas;
-        if (linhas == 0) {
-            ++semNovas;
+    // Each step's copies and updates that read or failed anything: what they did, and the rows now in
+    // both databases.
+    std::cout << "-- Resultado por passo: lidos, copiados (atualizados), ignorados, falhas (oficial/contingência)\n";
+    int vazias = 0;
+    for (const auto& t : tabelas) {
+        const auto& r = t.resultado;
+        if (r.lidos == 0 && r.falhas == 0) {
+            ++vazias;
             continue;
         }
-        celulas.push_back(tabela + " " + std::to_string(linhas) + " (" + Contagem(f.QueryTrabalho, tabela) + "/" +
-                          Contagem(f.QueryContingencia, tabela) + ")");
-    }
-    for (std::size_t i = 0; i < celulas.size(); i += 2) {
-        std::cout << "   " << celulas[i];
-        if (i + 1 < celulas.size())
-            std::cout << std::string(celulas[i].size() < 52 ? 52 - celulas[i].size() : 1, ' ') << celulas[i + 1];
+        std::cout << "   " << t.legenda << (t.tabela.empty() ? "" : " - " + t.tabela) << ": " << r.lidos << ", "
+                  << (t.atualizacao ? "(" + std::to_string(r.copiados) + ")" : std::to_string(r.copiados)) << ", "
+                  << r.ignorados << ", " << r.falhas;
+        if (!t.tabela.empty() && !t.atualizacao)
+            std::cout << " (" << Contagem(f.QueryTrabalho, t.tabela) << "/" << Contagem(f.QueryContingencia, t.tabela)
+                      << ")";
         std::cout << '\n';
     }
-    std::cout << "   " << total << " linhas em " << f.LinhasCopiadas.size() - static_cast<std::size_t>(semNovas)
-              << " tabelas; " << semNovas << " tabelas sem linhas novas\n";
+    std::cout << "   " << vazias << " cópias ou atualizações sem linhas na origem\n";
 
     const vcl::Strings& log = f.MemoLogExecucao.lines();
     if (!log.empty()) {

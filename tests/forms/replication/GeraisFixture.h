@@ -2,6 +2,7 @@
 // The copy fixture plus what the general registers read: settings, schema flags, the tab's check
 // boxes, the caption label and bar. Every step shown is recorded with its caption and the trigger option of
 // the moment.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,10 @@ protected:
         CheckBoxInfoContabil.setChecked(true);
         CheckBoxAtualizaCadGerais.setChecked(true);
         cfg.UtilizaRegraicms = true;
+        cfg.UsaLInha = true;
+        cfg.TipoProcessamento = "OF";
+        cfg.ExisteRegiao = true;
+        cfg.ScriptBd = "005700";
         cfg.forcacondicaopagamento = true;
         cfg.forcaregracomercial = "S";
         // Each step advances the bar once, right after its caption (which a repeated caption
@@ -40,19 +45,26 @@ protected:
     long long conta(db::Database& d, const std::string& tabela) { return std::stoll(one(d, "SELECT COUNT(*) FROM DBA." + tabela)); }
 
 public:  // the gate table's cases set these
-    ConfiguracaoInicial cfg;
-    bool UsaLInha = true;
-    std::string TipoProcessamento = "OF";
-    bool ExisteRegiao = true;
-    std::string ScriptBd = "005700";
+    AjustesCadastrosGerais cfg;
+    bool& UsaLInha = cfg.UsaLInha;
+    std::string& TipoProcessamento = cfg.TipoProcessamento;
+    bool& ExisteRegiao = cfg.ExisteRegiao;
+    std::string& ScriptBd = cfg.ScriptBd;
     vcl::CheckBox CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil;
     vcl::Label LabelInfoCad;
     vcl::ProgressBar ProgressBarRepCad;
     std::vector<std::string> legendas, triggers;
     bool gravaTrigger = false;
-    ContextoCadastrosGerais gerais{ctx,           cfg,           UsaLInha,     TipoProcessamento,
-                                   ExisteRegiao,  ScriptBd,      CheckBoxNBMNCM, CheckBoxAtualizaNCM,
-                                   CheckBoxInfoContabil, LabelInfoCad, ProgressBarRepCad};
+    // A run's context, made from the fixture's settings as they are now.
+    ContextoCadastrosGerais& gerais() {
+        g_.reset();
+        g_.emplace(ContextoCadastrosGerais{ctx, cfg, CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
+                                           LabelInfoCad, ProgressBarRepCad});
+        return *g_;
+    }
+
+private:
+    std::optional<ContextoCadastrosGerais> g_;
 };
 
 }  // namespace talvex::replication::testing

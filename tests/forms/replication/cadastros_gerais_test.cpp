@@ -1,6 +1,7 @@
 // The generic table copy and the users copy, official database in, contingency database and
 // saved batches out.
 #include "forms/replication/CadastrosGerais.h"
+#include "forms/replication/ListaCadastrosGerais.h"
 
 #include "forms/transfer/CopiaFixture.h"
 
@@ -24,7 +25,11 @@ TEST_F(GeraCadastrosTest, CompanyKeyReadsTheSourceCompanyAndWritesTheDestination
     naturezas();
     SisEmpresaDestino = "005";
     run(contingencia, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('005', 2, 'Velho')");
-    EXPECT_TRUE(GeraCadastros(ctx, "TbEstNatureza", "", "", false, ""));
+    const ResultadoCopia r = GeraCadastros(ctx, "TbEstNatureza", "", "", false, "");
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.lidos, 3);
+    EXPECT_EQ(r.copiados, 2);
+    EXPECT_EQ(r.ignorados, 1);
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, CODIGO, DESCRICAO, USUARIO, DATA_ALTERACAO FROM TBESTNATUREZA ORDER BY 1, 2"),
               (Rows{{"005", "1", "Venda", "ana", "2024-03-05 14:07:09"},
                     {"005", "2", "Velho", "NULL", "NULL"},
@@ -83,9 +88,11 @@ TEST_F(GeraCadastrosTest, FailingRowsAreSkippedTracedAndLogged) {
                  "('001', 5, 'Dup', '5102', 'ana', '2024/03/05 14:07:09'), ('001', 6, 'Dup', '5.5', 'bia', NULL)");
     run(contingencia, "CREATE UNIQUE INDEX NAT_DESCR ON DBA.TBESTNATUREZA (DESCRICAO)");
     run(contingencia, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 99, 'Dup')");
-    GeraCadastros(ctx, "TBESTNATUREZA", "", "", false, "");
+    const ResultadoCopia r = GeraCadastros(ctx, "TBESTNATUREZA", "", "", false, "");
 
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO FROM TBESTNATUREZA ORDER BY 1"), (Rows{{"1"}, {"2"}, {"3"}, {"99"}}));
+    EXPECT_EQ(r.copiados, 3);
+    EXPECT_EQ(r.falhas, 2);
     EXPECT_EQ(traco("RepCadastroTBESTNATUREZA.txt"),
               "BEGIN\r\n"
               "  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'OFF' END \r\n"
@@ -101,8 +108,10 @@ TEST_F(GeraCadastrosTest, FailingRowsAreSkippedTracedAndLogged) {
               "     END\r\n"
               "  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'ON' END \r\n"
               "END\r\n");
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Falha ao copiar 2 registro(s) de TBESTNATUREZA; SQL em " + DirSql + "/RepCadastroTBESTNATUREZA.txt");
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[0], "TBESTNATUREZA - TBESTNATUREZA (EMPRESA = '001', CODIGO = 5): " + r.primeiroErro);
+    EXPECT_EQ(log()[1].rfind("TBESTNATUREZA - TBESTNATUREZA (EMPRESA = '001', CODIGO = 6): ", 0), 0u) << log()[1];
+    EXPECT_NE(r.primeiroErro.find("would not be unique"), std::string::npos) << r.primeiroErro;
 }
 
 // The embedded engine undoes a failing batch whole; a server keeps the 'OFF' its first statement
@@ -129,7 +138,11 @@ TEST_F(GeraCadastrosTest, TriggersAreOnAgainEvenWhenTheTraceCannotBeWritten) {
     run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
     DirSql = (dir / "arquivo").string();
     std::ofstream(DirSql) << "x";
-    EXPECT_ANY_THROW(GeraCadastros(ctx, "TBRECLOCAL_COBRANCA", "", "", false, ""));
+    const ResultadoCopia r = GeraCadastros(ctx, "TBRECLOCAL_COBRANCA", "", "", false, "");
+    EXPECT_EQ(r.falhas, 1);
+    // The row's own error and the trace's, both.
+    EXPECT_NE(r.primeiroErro.find("would not be unique"), std::string::npos) << r.primeiroErro;
+    EXPECT_NE(r.primeiroErro.find(DirSql), std::string::npos) << r.primeiroErro;
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
@@ -138,7 +151,10 @@ TEST_F(GeraCadastrosTest, IgnoredFirstColumnIsLeftOutOfTheInsert) {
                  "(50, '001', 1, 1, 'ana'), (51, '001', 1, 2, 'ana')");
     run(contingencia, "CREATE UNIQUE INDEX ALM_U ON DBA.TBVENREGRACOMERCIALALM (REGRA, ALMOX)");
     run(contingencia, "INSERT INTO DBA.TBVENREGRACOMERCIALALM (EMPRESA, REGRA, ALMOX) VALUES ('001', 1, 2)");
-    GeraCadastros(ctx, "TBVENREGRACOMERCIALALM", "", "", false, "ID_REGRACOMERCIALALM");
+    CopiaCadastro(ctx,
+                  {.tabela = "TBVENREGRACOMERCIALALM", .ignoraCampo = "ID_REGRACOMERCIALALM",
+                   .chaveSemCatalogo = "ID_REGRACOMERCIALALM"},
+                  "Regra");
     // The identifier comes from the contingency table's own numbering.
     EXPECT_EQ(rows(contingencia, "SELECT ID_REGRACOMERCIALALM, ALMOX FROM TBVENREGRACOMERCIALALM ORDER BY 1"),
               (Rows{{"1", "2"}, {"2", "1"}}));
@@ -150,7 +166,12 @@ TEST_F(GeraCadastrosTest, IgnoredFirstColumnIsLeftOutOfTheInsert) {
 TEST_F(GeraCadastrosTest, PaymentConditionLinksNeedTheirCondition) {
     run(oficial, "INSERT INTO DBA.TBESTCONDICAOPAGTO (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 1, 'A vista')");
     run(oficial, "INSERT INTO DBA.TBESTLIGCONDICAO (EMPRESA, CONDICAO, TABELA_PRECO) VALUES ('001', 1, 1), ('001', 2, 1)");
-    GeraCadastros(ctx, "tbestligcondicao", "", "", false, "");
+    const Copia* links = nullptr;
+    for (const PassoCadastro& p : PassosCadastrosGerais())
+        for (const Copia& c : p.copias)
+            if (c.tabela == "tbestligcondicao") links = &c;
+    ASSERT_NE(links, nullptr);
+    CopiaCadastro(ctx, *links, "Condição de pagamento");
     EXPECT_EQ(rows(contingencia, "SELECT CONDICAO FROM TBESTLIGCONDICAO"), (Rows{{"1"}}));
 }
 
@@ -171,7 +192,9 @@ protected:
 TEST_F(AtualizaCadastrosTest, OverwritesTheListedColumnsByKey) {
     run(oficial, "UPDATE DBA.TBRECLOCAL_COBRANCA SET BANCO = NULL WHERE CODIGO = 2");
     run(contingencia, "UPDATE DBA.TBRECLOCAL_COBRANCA SET BANCO = '999'");
-    EXPECT_TRUE(AtualizaCadastros(ctx, "TBRECLOCAL_COBRANCA", {"DESCRICAO", "BANCO"}, "", &ProgressBarSec));
+    const ResultadoCopia r = AtualizaCadastros(ctx, "TBRECLOCAL_COBRANCA", {"DESCRICAO", "BANCO"}, "", &ProgressBarSec);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.copiados, 5);
     EXPECT_EQ(locais(), (Rows{{"1", "novo 1", "001"}, {"2", "novo 2", "NULL"}, {"3", "novo 3", "003"},
                               {"4", "novo 4", "004"}, {"5", "novo 5", "005"}}));
     EXPECT_FALSE(contingencia.InTransaction());
@@ -190,14 +213,19 @@ TEST_F(AtualizaCadastrosTest, TheThirdOfFiveFailingUndoesAll) {
     run(contingencia, "CREATE UNIQUE INDEX LC_DESCR ON DBA.TBRECLOCAL_COBRANCA (DESCRICAO)");
     run(contingencia, "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (9, 'novo 3')");
     const Rows antes = locais();
-    EXPECT_THROW(AtualizaCadastros(ctx, "TBRECLOCAL_COBRANCA", {"DESCRICAO"}, "", &ProgressBarSec), db::DbError);
+    const ResultadoCopia r = AtualizaCadastros(ctx, "TBRECLOCAL_COBRANCA", {"DESCRICAO"}, "", &ProgressBarSec);
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_EQ(r.copiados, 0);
+    EXPECT_TRUE(r.interrompida);
+    EXPECT_EQ(log(), std::vector<std::string>{"TBRECLOCAL_COBRANCA - TBRECLOCAL_COBRANCA (CODIGO = 3), atualização da "
+                                              "tabela desfeita: " + r.primeiroErro});
     EXPECT_EQ(locais(), antes);
     EXPECT_FALSE(contingencia.InTransaction());
 }
 
 TEST_F(AtualizaCadastrosTest, CompanyKeyUsesSourceAndDestinationCompanies) {
-    SisCodEmpresa = "001";
-    SisCodEmpresaDestino = "005";
+    SisEmpresa = "001";
+    SisEmpresaDestino = "005";
     run(oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO, TIPO) VALUES ('001', 1, 'Novo', NULL), "
                  "('002', 2, 'Outra', 'S')");
     run(contingencia, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO, TIPO) VALUES ('005', 1, 'Velho', 'E'), "
@@ -211,7 +239,9 @@ TEST_F(AtualizaCadastrosTest, KeylessTableIsSkippedWithALogLine) {
     for (db::Database* d : {&oficial, &contingencia}) run(*d, "CREATE TABLE DBA.TBSEMCHAVE (A INTEGER, B VARCHAR(10))");
     run(oficial, "INSERT INTO DBA.TBSEMCHAVE VALUES (1, 'novo')");
     run(contingencia, "INSERT INTO DBA.TBSEMCHAVE VALUES (1, 'velho'), (2, 'velho')");
-    EXPECT_FALSE(AtualizaCadastros(ctx, "TBSEMCHAVE", {"B"}, "", &ProgressBarSec));
+    const ResultadoCopia r = AtualizaCadastros(ctx, "TBSEMCHAVE", {"B"}, "", &ProgressBarSec);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.lidos, 0);
     EXPECT_EQ(rows(contingencia, "SELECT B FROM TBSEMCHAVE"), (Rows{{"velho"}, {"velho"}}));
     EXPECT_EQ(log(), std::vector<std::string>{"Tabela TBSEMCHAVE sem chave primária: atualização ignorada"});
     EXPECT_FALSE(contingencia.InTransaction());
@@ -269,7 +299,19 @@ TEST_F(UsuariosTest, UserUpdateMatchesOnNomeAndKeepsThePasswordExact) {
     AtualizaCadastros(ctx, "TBGERSENHA", kColunasUsuario, "", &ProgressBarSec);
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO, NOME, SENHA, NIVEL, NOMECOMPLETO, DATA_NASCIMENTO, GRUPO FROM TBGERSENHA ORDER BY 1"),
               (Rows{{"1", "OUTRO", "o", "1", "Outro", "NULL", "4"},
-                    {"7", "ANA", kSenha, "2", "Ana  a  chefe ", "1990-05-01", "NULL"}}));
+                    {"7", "ANA", kSenha, "2", "Ana: a \"chefe\"", "1990-05-01", "NULL"}}));
+}
+
+TEST_F(UsuariosTest, AUserThatCannotBeWrittenIsLoggedAndTheOthersGoOn) {
+    run(oficial, "INSERT INTO DBA.TBGERSENHA (CODIGO, NOME, SENHA, NOMECOMPLETO) VALUES "
+                 "(1, 'ANA', 'a', 'Ana'), (2, 'BETO', 'b', 'Beto')");
+    run(contingencia, "CREATE UNIQUE INDEX SENHA_NC ON DBA.TBGERSENHA (NOMECOMPLETO)");
+    run(contingencia, "INSERT INTO DBA.TBGERSENHA (CODIGO, NOME, SENHA, NOMECOMPLETO) VALUES (9, 'CARLA', 'c', 'Beto')");
+    const ResultadoCopia r = VerificaSenha(ctx);
+    EXPECT_EQ(r.copiados, 1);
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_EQ(rows(contingencia, "SELECT NOME FROM TBGERSENHA ORDER BY 1"), (Rows{{"ANA"}, {"CARLA"}}));
+    EXPECT_EQ(log(), std::vector<std::string>{"Usuário - TBGERSENHA (NOME = 'BETO'): " + r.primeiroErro});
 }
 
 // ---- handlers bound to no control ----

@@ -38,8 +38,8 @@ class VerificaComissionadoCase : public ComissionadoTest, public ::testing::With
 TEST_P(VerificaComissionadoCase, CopiesTheSalespersonWithItsTypeWhenMissing) {
     const VendedorCase& c = GetParam();
     if (*c.contingencia) run(contingencia, c.contingencia);
-    SisCodEmpresaDestino = SisEmpresaDestino = "005";
-    EXPECT_TRUE(VerificaComissionado(ctx, "001", c.codigo, false));
+    SisEmpresaDestino = "005";
+    EXPECT_TRUE(VerificaComissionado(ctx, "001", c.codigo, false).ok());
     EXPECT_EQ(vendedores(), c.vendedores);
     EXPECT_EQ(tipos(), c.tipos);
     EXPECT_TRUE(dialogs.messages().empty());
@@ -47,10 +47,10 @@ TEST_P(VerificaComissionadoCase, CopiesTheSalespersonWithItsTypeWhenMissing) {
 
 const VendedorCase kVendedores[] = {
     {"TypeMissingToo", "", "007",
-     {{"005", "007", "João D Ávila", "NULL", "3", "obs joao@x.com", "4"}},
+     {{"005", "007", "João D'Ávila", "NULL", "3", "obs:joao@x.com", "4"}},
      {{"3", "Vendedor externo", "ana", "E"}}},
     {"TypeAlreadyThere", "INSERT INTO DBA.TBESTTIPOCOMISSIONADO (CODIGO, DESCRICAO) VALUES (3, 'Outro')", "007",
-     {{"005", "007", "João D Ávila", "NULL", "3", "obs joao@x.com", "4"}},
+     {{"005", "007", "João D'Ávila", "NULL", "3", "obs:joao@x.com", "4"}},
      {{"3", "Outro", "NULL", "NULL"}}},
     {"AlreadyPresent",
      "INSERT INTO DBA.TBESTCOMISSIONADO (EMPRESA, CODIGO, NOME) VALUES ('005', '007', 'Local')", "007",
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Comissionado, VerificaComissionadoCase, ::testing::Valu
 
 TEST_F(ComissionadoTest, FailingBatchShowsOneBoxAndWritesNeitherRow) {
     run(contingencia, "ALTER TABLE DBA.TBESTCOMISSIONADO DROP CPF_CNPJ");
-    EXPECT_FALSE(VerificaComissionado(ctx, "001", "007", false));
+    EXPECT_FALSE(VerificaComissionado(ctx, "001", "007", false).ok());
     EXPECT_EQ(vendedores(), Rows{});
     EXPECT_EQ(tipos(), Rows{});
     const auto m = dialogs.messages();
@@ -99,7 +99,7 @@ TEST_F(SituacaoTest, TaxSituationsUpdatedButNeverInserted) {
                  "('002', 1, 'Outra empresa', 'O', '090', 'ana')");
     run(contingencia, "INSERT INTO DBA.TBESTSITUACAO (EMPRESA, CODIGO, DESCRICAO, SIGLA, COD_ST, USUARIO) VALUES "
                       "('005', 1, 'Velho', 'T', '010', 'zé'), ('005', 3, 'Só aqui', 'S', '020', 'zé')");
-    SisCodEmpresaDestino = "005";
+    SisEmpresaDestino = "005";
     AtualizaSituacaoTributaria(ctx);
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, CODIGO, DESCRICAO, SIGLA, COD_ST, USUARIO FROM TBESTSITUACAO ORDER BY 2"),
               (Rows{{"005", "1", "Tributado", "NULL", "000", "zé"}, {"005", "3", "Só aqui", "S", "020", "zé"}}));

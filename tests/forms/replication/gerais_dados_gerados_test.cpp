@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/text/Ascii.h"
+
 #include "GeraisFixture.h"
 
 namespace talvex::replication {
@@ -31,9 +33,10 @@ protected:
 
 TEST_F(DadosGerados, EveryRegisterOfTheCompanyIsCopied) {
     std::map<std::string, long long> copiados;
-    gerais.LinhasCopiadas = &copiados;
-    ReplicaCadastrosGerais(gerais, true);
-    ReplicaCadastrosGerais(gerais, false);
+    for (bool semEmpresa : {true, false})
+        for (const ResultadoTabela& t : ReplicaCadastrosGerais(gerais(), semEmpresa).tabelas)
+            if (!t.tabela.empty() && !t.atualizacao)
+                copiados[text::upperAscii(t.tabela)] += t.resultado.copiados;
     EXPECT_TRUE(dialogs.messages().empty());
     for (const auto& l : log()) ADD_FAILURE() << l;
     for (const auto& [tabela, n] : copiados) EXPECT_EQ(n, oficiais(tabela)) << tabela;

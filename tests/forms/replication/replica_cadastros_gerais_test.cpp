@@ -39,12 +39,12 @@ TEST_F(ReplicaGerais, EveryStepInOrderWithItsCaptionAndNothingFails) {
         maximo = std::max(maximo, ProgressBarRepCad.position());
         limite = ProgressBarRepCad.max();
     };
-    ReplicaCadastrosGerais(gerais, true);
+    ReplicaCadastrosGerais(gerais(), true);
     EXPECT_EQ(passos(), kSemEmpresa);
     EXPECT_EQ(maximo, static_cast<int>(kSemEmpresa.size()));
     EXPECT_EQ(limite, 57);
     legendas.clear();
-    ReplicaCadastrosGerais(gerais, false);
+    ReplicaCadastrosGerais(gerais(), false);
     EXPECT_EQ(passos(), kPorEmpresa);
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
     EXPECT_EQ(ProgressBarRepCad.max(), 0);
@@ -67,7 +67,7 @@ class PortaoTest : public GeraisFixture, public ::testing::WithParamInterface<Po
 TEST_P(PortaoTest, StepRunsOrIsSkipped) {
     const PortaoCase& c = GetParam();
     c.ajusta(*this);
-    ReplicaCadastrosGerais(gerais, c.semEmpresa);
+    ReplicaCadastrosGerais(gerais(), c.semEmpresa);
     EXPECT_EQ(std::count(legendas.begin(), legendas.end(), c.legenda), c.vezes);
 }
 
@@ -108,7 +108,7 @@ class Versao : public GeraisFixture, public ::testing::WithParamInterface<Versao
 TEST_P(Versao, NfeQueryLevelsOnlyAboveVersion005609) {
     run(oficial, "INSERT INTO DBA.TBVENNFE_NIVEL_CONSULTA (CODIGO, DESCRICAO, NIVEL) VALUES (1, 'Básico', 1), (2, 'Completo', 2)");
     ScriptBd = GetParam().script;
-    ReplicaCadastrosGerais(gerais, true);
+    ReplicaCadastrosGerais(gerais(), true);
     EXPECT_EQ(conta(contingencia, "TBVENNFE_NIVEL_CONSULTA"), GetParam().copiados);
     EXPECT_EQ(mostrou("NFE NIVEL CONSULTA"), GetParam().copiados > 0);
 }
@@ -141,7 +141,7 @@ TEST_P(GateU, MarkedUpdatesSkippedOnlyOnTheScheduleWithTheSetting) {
     TipoProcessamento = c.tipo;
     cfg.IgnorarAtualizacaoCadGerais = c.ignorar;
     CheckBoxAtualizaCadGerais.setChecked(c.marcado);
-    ReplicaCadastrosGerais(gerais, true);
+    ReplicaCadastrosGerais(gerais(), true);
     EXPECT_EQ(one(contingencia, "SELECT DDD FROM TBGERESTADO"), c.ddd);
     EXPECT_EQ(one(contingencia, "SELECT DESCRICAO FROM TBESTLINHA"), c.linha);
 }
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Gerais, GateU, ::testing::ValuesIn(kAtualiza),
 
 TEST_F(ReplicaGerais, TriggersOffForThePassAndOnAfterIt) {
     gravaTrigger = true;
-    ReplicaCadastrosGerais(gerais, false);
+    ReplicaCadastrosGerais(gerais(), false);
     ASSERT_FALSE(triggers.empty());
     EXPECT_EQ(triggers.front(), "OFF");
     EXPECT_EQ(fireTriggers(), "ON");
@@ -168,19 +168,28 @@ TEST_F(ReplicaGerais, TriggersOffForThePassAndOnAfterIt) {
 TEST_F(ReplicaGerais, TriggersOnAfterAFailingStep) {
     run(oficial, "DROP TABLE DBA.TBVENTABELAJUROS");  // the first step fails
     gravaTrigger = true;
-    ReplicaCadastrosGerais(gerais, false);
+    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(gerais(), false);
     EXPECT_EQ(triggers.front(), "OFF");
     EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(passos(), kPorEmpresa);  // the other steps went on
+    // A table missing in the official database is a failure, never a success.
+    EXPECT_EQ(r.total.falhas, 1);
+    EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0], "Tabela de juros - TBVENTABELAJUROS: " + r.total.primeiroErro);
 }
 
 TEST_F(ReplicaGerais, AFailingForcedDeleteLeavesThePassWithTriggersOn) {
     run(contingencia, "DROP TABLE DBA.TBESTLIGCONDICAO");
     gravaTrigger = true;
-    EXPECT_ANY_THROW(ReplicaCadastrosGerais(gerais, false));
+    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(gerais(), false);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.total.interrompida);
     EXPECT_EQ(triggers.front(), "OFF");
     EXPECT_EQ(fireTriggers(), "ON");
-    EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
+    EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().front().rfind("Condição de pagamento - tbestligcondicao: ", 0), 0u) << log().front();
     EXPECT_FALSE(mostrou("Tipo do documento"));
     EXPECT_FALSE(contingencia.InTransaction());
 }
@@ -202,7 +211,7 @@ TEST_P(SwitchDoPasso, SingleStepSwitchIsABareOptionStatement) {
         if (p == vcl::Property::Position && LabelInfoCad.caption() == c.seguinte && ultimo.empty())
             ultimo = QueryContingencia.SQL().Lines();
     });
-    ReplicaCadastrosGerais(gerais, c.semEmpresa);
+    ReplicaCadastrosGerais(gerais(), c.semEmpresa);
     EXPECT_EQ(ultimo, std::vector<std::string>{"  \t SET OPTION DBA.FIRE_TRIGGERS = 'ON' "});
 }
 
@@ -218,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Gerais, SwitchDoPasso, ::testing::ValuesIn(kSwitches),
 TEST_F(ReplicaGerais, WithoutTheSettingNoTriggerStatementIsSent) {
     DesabilitarTrigger = false;
     run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
-    ReplicaCadastrosGerais(gerais, true);
+    ReplicaCadastrosGerais(gerais(), true);
     EXPECT_EQ(fireTriggers(), "OFF");
 }
 
@@ -245,13 +254,13 @@ protected:
 };
 
 TEST_F(Forcado, ConditionLinksAreReplacedByTheOfficialOnes) {
-    ReplicaCadastrosGerais(gerais, false);
+    ReplicaCadastrosGerais(gerais(), false);
     EXPECT_EQ(links(), (Rows{{"2", "1"}}));
 }
 
 TEST_F(Forcado, ConditionLinksStayWhenTheirCopyFails) {
     run(contingencia, "ALTER TABLE DBA.TBESTLIGCONDICAO DROP USUARIO");  // every row insert fails
-    ReplicaCadastrosGerais(gerais, false);
+    ReplicaCadastrosGerais(gerais(), false);
     EXPECT_EQ(links(), (Rows{{"1", "9"}}));
     EXPECT_FALSE(contingencia.InTransaction());
     EXPECT_EQ(log().back(), "Atualização forçada desfeita (tbestligcondicao): a cópia falhou");
@@ -260,9 +269,21 @@ TEST_F(Forcado, ConditionLinksStayWhenTheirCopyFails) {
 TEST_F(Forcado, RuleLinksStayWhenOneCopyOfTheGroupFails) {
     run(contingencia, "ALTER TABLE DBA.TBVENREGRACOMERCIALNAT DROP USUARIO");
     run(oficial, "INSERT INTO DBA.TBVENREGRACOMERCIALNAT (EMPRESA, REGRA, NATUREZA) VALUES ('001', 1, 1)");
-    ReplicaCadastrosGerais(gerais, false);
+    ReplicaCadastrosGerais(gerais(), false);
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX FROM TBVENREGRACOMERCIALALM"), (Rows{{"5"}}));
     EXPECT_EQ(rows(contingencia, "SELECT COMISSIONADO FROM TBVENREGRACOMERCIALCOM"), (Rows{{"009"}}));
+}
+
+// The destination company reaches the deletes as a literal: a code that tries to widen them
+// matches no company, and the other companies' links stay.
+TEST_F(Forcado, AHostileDestinationCompanyDeletesNothingElse) {
+    run(contingencia, "INSERT INTO DBA.TBVENREGRACOMERCIALALM (EMPRESA, REGRA, ALMOX) VALUES ('002', 1, 8)");
+    run(contingencia, "INSERT INTO DBA.TBESTLIGCONDICAO (EMPRESA, CONDICAO, TABELA_PRECO) VALUES ('002', 1, 9)");
+    SisEmpresaDestino = "x' OR '1'='1";
+    ReplicaCadastrosGerais(gerais(), false);
+    EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, ALMOX FROM TBVENREGRACOMERCIALALM ORDER BY 1"),
+              (Rows{{"001", "5"}, {"002", "8"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT EMPRESA FROM TBESTLIGCONDICAO ORDER BY 1"), (Rows{{"001"}, {"002"}}));
 }
 
 struct RegraCase {
@@ -274,7 +295,7 @@ class RegrasForcadas : public Forcado, public ::testing::WithParamInterface<Regr
 
 TEST_P(RegrasForcadas, SalespersonLinksLeftAloneWhenTheirStepsAreIgnored) {
     cfg.IgnorarComissionado = GetParam().ignorarComissionado;
-    ReplicaCadastrosGerais(gerais, false);
+    ReplicaCadastrosGerais(gerais(), false);
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX FROM TBVENREGRACOMERCIALALM"), (Rows{{"7"}}));
     EXPECT_EQ(rows(contingencia, "SELECT COMISSIONADO FROM TBVENREGRACOMERCIALCOM"), GetParam().com);
 }
@@ -290,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(Gerais, RegrasForcadas, ::testing::ValuesIn(kRegras),
 
 TEST_F(ReplicaGerais, StockPlacesFailureShownInABoxAndThePassGoesOn) {
     run(contingencia, "DROP TABLE DBA.TBESTALMOX");
-    ReplicaCadastrosGerais(gerais, false);
+    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(gerais(), false);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(log(), std::vector<std::string>{"Almoxarifado - TBESTALMOX: " + r.total.primeiroErro});
     const auto m = dialogs.messages();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].caption, "Validação");
@@ -304,11 +327,9 @@ TEST_F(ReplicaGerais, StockPlacesFailureInAnUnattendedRunGoesToTheLog) {
     vcl::HeadlessDialogs headless([&](const std::string& l) { sink.push_back(l); });
     transfer::ContextoCopia semNinguem{oficial, contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia,
                                        QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais,
-                                       MemoLogExecucao, headless, DesabilitarTrigger, DirSql, SisUsuarioBD,
-                                       SisEmpresa, SisEmpresaDestino, {}, {}};
-    ContextoCadastrosGerais g{semNinguem,   cfg,          UsaLInha,       TipoProcessamento,
-                              ExisteRegiao, ScriptBd,     CheckBoxNBMNCM, CheckBoxAtualizaNCM,
-                              CheckBoxInfoContabil, LabelInfoCad, ProgressBarRepCad};
+                                       MemoLogExecucao, headless, ctx.ajustes, {}, {}};
+    ContextoCadastrosGerais g{semNinguem, cfg, CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
+                              LabelInfoCad, ProgressBarRepCad};
     ReplicaCadastrosGerais(g, false);
     ASSERT_EQ(sink.size(), 1u);
     EXPECT_EQ(sink[0].rfind("Validação: O seguinte erro ocorreu : ", 0), 0u) << sink[0];
@@ -319,12 +340,14 @@ TEST_F(ReplicaGerais, StockPlacesFailureInAnUnattendedRunGoesToTheLog) {
 TEST_F(ReplicaGerais, RowsCopiedPerTableAreCounted) {
     run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES (1, 'Azul'), (2, 'Verde')");
     run(oficial, "INSERT INTO DBA.TBGERIMPOST_TIP (CODIGO, DESCRICAO) VALUES (1, 'ICMS')");
-    std::map<std::string, long long> copiados;
-    gerais.LinhasCopiadas = &copiados;
-    ReplicaCadastrosGerais(gerais, true);
-    EXPECT_EQ(copiados["TBESTCOR"], 2);
-    EXPECT_EQ(copiados["TBGERIMPOST_TIP"], 1);
-    EXPECT_EQ(copiados["TBESTMARCA"], 0);
+    run(contingencia, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES (1, 'Azul')");
+    std::map<std::string, transfer::ResultadoCopia> porTabela;
+    for (const ResultadoTabela& t : ReplicaCadastrosGerais(gerais(), true).tabelas)
+        if (!t.atualizacao) porTabela[t.tabela] += t.resultado;
+    EXPECT_EQ(porTabela["TbestCor"].copiados, 1);
+    EXPECT_EQ(porTabela["TbestCor"].ignorados, 1);
+    EXPECT_EQ(porTabela["TBGERIMPOST_TIP"].copiados, 1);
+    EXPECT_EQ(porTabela["TBESTMARCA"].lidos, 0);
 }
 
 }  // namespace

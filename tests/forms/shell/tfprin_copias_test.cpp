@@ -51,14 +51,17 @@ TEST_F(CopiasTest, BothPassesCopyIntoTheContingencyDatabaseWithTriggersOffWhileT
     f.ProgressBarRepCad.subscribe([&](vcl::Component&, vcl::Property p) {
         if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) durante.push_back(Triggers(f));
     });
-    f.ReplicaCadastrosGerais(true);
+    EXPECT_TRUE(f.ReplicaCadastrosGerais(true).ok());
     EXPECT_EQ(Conta(f, "TBESTCOR"), "2");
     EXPECT_EQ(Conta(f, "TBESTGRUPO"), "0");
-    f.ReplicaCadastrosGerais(false);
+    const replication::ResultadoCadastrosGerais r = f.ReplicaCadastrosGerais(false);
+    EXPECT_TRUE(r.ok()) << r.total.primeiroErro;
     EXPECT_EQ(Conta(f, "TBESTGRUPO"), "2");
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT MIN(EMPRESA) || MAX(EMPRESA) FROM DBA.TBESTGRUPO"), "001001");
-    EXPECT_EQ(f.LinhasCopiadas["TBESTCOR"], 2);
-    EXPECT_EQ(f.LinhasCopiadas["TBESTGRUPO"], 2);
+    long long grupos = 0;
+    for (const auto& t : r.tabelas)
+        if (t.tabela == "TBESTGRUPO" && !t.atualizacao) grupos += t.resultado.copiados;
+    EXPECT_EQ(grupos, 2);
     ASSERT_FALSE(durante.empty());
     EXPECT_EQ(durante.front(), "OFF");
     EXPECT_EQ(Triggers(f), "ON");

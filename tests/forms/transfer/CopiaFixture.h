@@ -33,10 +33,13 @@ protected:
         abre(contingencia, "CONTINGENCIA");
         for (db::Query* q : {&QueryPesquisa, &QueryTrabalho}) q->DatabaseName = "OFICIAL";
         for (db::Query* q : {&QueryContingencia, &QueryContingencia2}) q->DatabaseName = "CONTINGENCIA";
-        DirSql = (dir / "Sqls").string();
+        ctx.ajustes = {.DesabilitarTrigger = true,
+                       .SisUsuarioBD = "DBA",
+                       .DirSql = (dir / "Sqls").string(),
+                       .SisCodEmpresa = "001",
+                       .SisCodEmpresaDestino = "001",
+                       .CopiarObservacaoPedido = true};
         SisBdSecundario = "CONTINGENCIA";
-        SisCodEmpresa = "001";
-        SisCodEmpresaDestino = "001";
     }
     void TearDown() override {
         oficial.Close();
@@ -75,12 +78,15 @@ protected:
     vcl::CheckBox CheckBoxAtualizaCadGerais;
     vcl::Memo MemoLogExecucao;
     vcl::ScriptedDialogs dialogs;
-    bool DesabilitarTrigger = true;
-    std::string DirSql, SisUsuarioBD = "DBA", SisEmpresa = "001", SisEmpresaDestino = "001";
     int pumps = 0;
     ContextoCopia ctx{oficial, contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia, QueryContingencia2,
-                      ProgressBarSec, CheckBoxAtualizaCadGerais, MemoLogExecucao, dialogs, DesabilitarTrigger, DirSql,
-                      SisUsuarioBD, SisEmpresa, SisEmpresaDestino, {}, [this] { ++pumps; }};
+                      ProgressBarSec, CheckBoxAtualizaCadGerais, MemoLogExecucao, dialogs, {}, {}, [this] { ++pumps; }};
+    // The run's settings under the names the tests set.
+    bool& DesabilitarTrigger = ctx.ajustes.DesabilitarTrigger;
+    std::string& DirSql = ctx.ajustes.DirSql;
+    std::string& SisUsuarioBD = ctx.ajustes.SisUsuarioBD;
+    std::string& SisEmpresa = ctx.ajustes.SisCodEmpresa;
+    std::string& SisEmpresaDestino = ctx.ajustes.SisCodEmpresaDestino;
 };
 
 }  // namespace talvex::transfer::testing

@@ -41,9 +41,9 @@ TEST_F(KitCopia, FillsByNameWithEachFieldsOwnTypeAndTheCopiersRules) {
         Preenchimento regras;
         const char* esperado;
     } casos[] = {
-        {1, {}, "('001',42,12.5,'2024/03/05','2024/03/05 14:07:09','D AVILA  loja',' nota  x ')"},
-        {1, {&destino, RegraObservacao::Copia}, "('005',42,12.5,'2024/03/05','2024/03/05 14:07:09','D AVILA  loja','nota  x')"},
-        {1, {nullptr, RegraObservacao::Nula}, "('001',42,12.5,'2024/03/05','2024/03/05 14:07:09','D AVILA  loja',NULL)"},
+        {1, {}, "('001',42,12.50,'2024/03/05','2024/03/05 14:07:09','D''AVILA: loja',' nota: x ')"},
+        {1, {&destino, RegraObservacao::Copia}, "('005',42,12.50,'2024/03/05','2024/03/05 14:07:09','D''AVILA: loja','nota: x')"},
+        {1, {nullptr, RegraObservacao::Nula}, "('001',42,12.50,'2024/03/05','2024/03/05 14:07:09','D''AVILA: loja',NULL)"},
         {2, {}, "(NULL,NULL,NULL,NULL,NULL,NULL,NULL)"},
         {2, {&destino, RegraObservacao::Copia}, "('005',NULL,NULL,NULL,NULL,NULL,NULL)"},
     };
@@ -170,26 +170,19 @@ TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
     EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("001")}, {"CODIGO", db::Value(7)}}));
 }
 
+// Every failure is one run-log line; the box channel shows it too, with its prefix.
 TEST_F(KitCopia, FailureChannels) {
-    Falha f{CanalFalha::Mensagem, "Erro ao copiar: ", &dialogs, &MemoLogExecucao};
-    auto falha = [&] {
-        try {
-            throw std::runtime_error("sem conexão");
-        } catch (...) {
-            ReportaFalha(f);
-        }
-    };
-    falha();
+    ResultadoCopia r;
+    RegistraFalha(ctx, {CanalFalha::Mensagem, "Erro ao copiar: "}, "Passo", "T (ID = 1)", "sem conexão", r);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, "Erro ao copiar: sem conexão");
     EXPECT_EQ(dialogs.messages()[0].caption, "Validação");
     EXPECT_EQ(dialogs.messages()[0].icon, vcl::MsgIcon::Information);
-    f.canal = CanalFalha::LogExecucao;
-    falha();
-    EXPECT_EQ(log(), std::vector<std::string>{"Erro ao copiar: sem conexão"});
-    f.canal = CanalFalha::Repassa;
-    EXPECT_THROW(falha(), std::runtime_error);
+    RegistraFalha(ctx, {}, "Passo", "T (ID = 2)", "outra", r);
     EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(log(), (std::vector<std::string>{"Passo - T (ID = 1): sem conexão", "Passo - T (ID = 2): outra"}));
+    EXPECT_EQ(r.falhas, 2);
+    EXPECT_EQ(r.primeiroErro, "sem conexão");
 }
 
 TEST_F(KitCopia, ConnectionProbeReopensALostConnection) {

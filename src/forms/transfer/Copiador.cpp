@@ -1,0 +1,73 @@
+#include "forms/transfer/Copiador.h"
+
+namespace talvex::transfer {
+
+Copiador::Copiador(ContextoCopia& c, DescricaoCopia d) : ctx(c), d_(std::move(d)) {
+    if (!d_.barra) return;
+    d_.barra->show();
+    d_.barra->setMin(0);
+    d_.barra->setMax(0);
+    d_.barra->setPosition(0);
+}
+
+Copiador::~Copiador() {
+    if (!d_.barra) return;
+    d_.barra->hide();
+    d_.barra->setMax(0);
+    d_.barra->setPosition(0);
+}
+
+ResultadoCopia Copiador::executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo) {
+    ResultadoCopia r;
+    try {
+        corpo(r);
+    } catch (...) {
+        falha(r, registro);
+        r.interrompida = true;
+    }
+    return r;
+}
+
+void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
+                        const std::function<std::string()>& registro) {
+    for (; !origem.Eof(); origem.Next()) {
+        if (d_.barra) d_.barra->stepBy(1);
+        ctx.pump();
+        ++r.lidos;
+        try {
+            (linha() == Desfecho::Copiado ? r.copiados : r.ignorados) += 1;
+        } catch (...) {
+            std::string nome;
+            try {
+                nome = registro();
+            } catch (...) {
+                nome = "registro " + std::to_string(r.lidos);
+            }
+            falha(r, nome);
+            if (d_.paraNaFalha) {
+                r.interrompida = true;
+                return;
+            }
+        }
+    }
+}
+
+void Copiador::total(long long linhas) {
+    if (d_.barra) d_.barra->setMax(static_cast<int>(linhas));
+}
+
+void Copiador::falha(ResultadoCopia& r, const std::string& registro) {
+    RegistraFalha(ctx, d_.canal, d_.passo, registro, TextoDoErro(), r);
+}
+
+Lote Copiador::lote(db::Query& destino, FormaLote forma, PosicaoTrigger posicao) const {
+    return Lote(destino, forma, posicao, ajustes().DesabilitarTrigger, ajustes().SisUsuarioBD);
+}
+
+TriggersDesligados Copiador::triggersDesligados() const {
+    return TriggersDesligados(ctx.QueryContingencia, ajustes().SisUsuarioBD, ajustes().DesabilitarTrigger);
+}
+
+std::filesystem::path Copiador::traco(const std::string& nome) const { return ArquivoTraco(ajustes().DirSql, nome); }
+
+}  // namespace talvex::transfer
