@@ -6,7 +6,6 @@
 // Controls are declared in creation order, which is also their tab order inside each parent.
 // Bounds are in the parent's client coordinates; the window is 633 by 344.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
