@@ -3,6 +3,7 @@
 namespace talvex::transfer {
 
 Copiador::Copiador(ContextoCopia& c, DescricaoCopia d) : ctx(c), d_(std::move(d)) {
+    grupo_.emplace(ctx.DatabaseContingencia);
     if (!d_.barra) return;
     d_.barra->show();
     d_.barra->setMin(0);
@@ -21,11 +22,28 @@ ResultadoCopia Copiador::executa(const std::string& registro, const std::functio
     ResultadoCopia r;
     try {
         corpo(r);
+        encerraGrupo(r);
     } catch (...) {
         falha(r, registro);
         r.interrompida = true;
     }
     return r;
+}
+
+void Copiador::encerraGrupo(ResultadoCopia& r) {
+    try {
+        if (grupo_) grupo_->end();
+    } catch (const db::TransactionLost&) {
+        // The rows counted since the last commit are gone: the copy did not end well.
+        r.copiados = 0;
+        throw;
+    }
+}
+
+void Copiador::confirma() {
+    if (!grupo_) return;
+    grupo_->end();
+    grupo_.emplace(ctx.DatabaseContingencia);
 }
 
 void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
@@ -36,6 +54,8 @@ void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::functio
         ++r.lidos;
         try {
             (linha() == Desfecho::Copiado ? r.copiados : r.ignorados) += 1;
+        } catch (const db::TransactionLost&) {
+            throw;  // the rows before it are undone too: the copy ends here
         } catch (...) {
             std::string nome;
             try {

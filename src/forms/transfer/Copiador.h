@@ -4,6 +4,7 @@
 // (and the channel's box) per failure, and the batch with the run's trigger setting. A copier
 // states its tables, keys, selections and statements; the rest comes from here.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "forms/transfer/ContextoCopia.h"
@@ -52,9 +53,15 @@ public:
     TriggersDesligados triggersDesligados() const;
     // Sqls/<nome>.
     std::filesystem::path traco(const std::string& nome) const;
+    // Commits the rows written so far: before anything outside the database records progress.
+    void confirma();
 
 private:
     DescricaoCopia d_;
+    // The copy's texts share transactions on the contingency database (where the engine offers
+    // it), committed every 1000 texts or 100 ms and on every way out.
+    std::optional<db::CommitGroup> grupo_;
+    void encerraGrupo(ResultadoCopia& r);
 };
 
 }  // namespace talvex::transfer

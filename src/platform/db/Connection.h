@@ -1,5 +1,6 @@
 #pragma once
 // What every database engine offers the query layer: run a text, read its result as a stream.
+#include <chrono>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -15,6 +16,13 @@ namespace talvex::db {
 class DbError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The database ended an open transaction by itself (an I/O error, a full disk): every text since
+// its last commit is undone.
+class TransactionLost : public DbError {
+public:
+    using DbError::DbError;
 };
 
 struct Column {
@@ -55,6 +63,13 @@ public:
     virtual bool inTransaction() const = 0;
     // The database user the connection logged in as.
     virtual const std::string& user() const = 0;
+
+    // Group commit, where the engine offers it: texts outside an explicit transaction share one
+    // transaction, committed after `texts` texts or `every`, whichever comes first, and when the
+    // group ends; each text stays atomic. False: the engine runs each text on its own as before.
+    virtual bool beginGroup(int /*texts*/, std::chrono::milliseconds /*every*/) { return false; }
+    // Commits what the group holds and ends it; TransactionLost when the database had undone it.
+    virtual void endGroup() {}
 };
 
 }  // namespace talvex::db

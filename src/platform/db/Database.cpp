@@ -89,4 +89,25 @@ Database* Database::find(std::string_view name) {
     return nullptr;
 }
 
+CommitGroup::CommitGroup(Database& d, int texts, std::chrono::milliseconds every) : d_(d) {
+    if (!d_.Connected() || d_.InTransaction()) return;
+    active_ = d_.connection().beginGroup(texts, every);
+    generation_ = d_.generation();
+}
+
+void CommitGroup::end() {
+    if (!active_) return;
+    active_ = false;
+    // A connection opened again meanwhile never saw this group.
+    if (d_.Connected() && d_.generation() == generation_) d_.connection().endGroup();
+}
+
+CommitGroup::~CommitGroup() {
+    try {
+        end();
+    } catch (...) {
+        // Left on the way of an error: that error is the one to report.
+    }
+}
+
 }  // namespace talvex::db

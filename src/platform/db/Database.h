@@ -1,6 +1,7 @@
 #pragma once
 // The database component: an alias, a database name and login parameters; opened, it holds one
 // connection that the query components bound to its name use.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ public:
     void breakConnection() { broken_ = true; }
     bool broken() const { return broken_; }
 
+    // Texts the query components sent through this component since it was made.
+    unsigned long long textsSent() const { return textsSent_; }
+    void countText() { ++textsSent_; }
+
     // The value of a "KEY=VALUE" parameter (key without regard to case), empty when missing.
     std::string paramValue(std::string_view key) const;
 
@@ -65,6 +70,27 @@ private:
     std::vector<Query*> readers_;
     unsigned long generation_ = 0;
     bool broken_ = false;
+    unsigned long long textsSent_ = 0;
+};
+
+// The texts the database's connection runs while the scope lasts share one transaction, committed
+// every `texts` texts or `every`, whichever comes first, and when the scope ends; each text stays
+// atomic. Nothing changes where the engine cannot, or inside an explicit transaction (which keeps
+// its own).
+class CommitGroup {
+public:
+    explicit CommitGroup(Database& d, int texts = 1000, std::chrono::milliseconds every = std::chrono::milliseconds(100));
+    ~CommitGroup();
+    CommitGroup(const CommitGroup&) = delete;
+    CommitGroup& operator=(const CommitGroup&) = delete;
+    // Commits and ends the group now (before progress is recorded outside the database);
+    // TransactionLost when the database had undone it.
+    void end();
+
+private:
+    Database& d_;
+    unsigned long generation_ = 0;
+    bool active_ = false;
 };
 
 // Where the embedded engine keeps its files and which data-source file names the engines.

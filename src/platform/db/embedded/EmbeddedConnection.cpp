@@ -18,6 +18,11 @@ void EmbeddedConnection::commit() { engine_->commit(); }
 void EmbeddedConnection::rollback() { engine_->rollback(); }
 bool EmbeddedConnection::inTransaction() const { return engine_->inTransaction(); }
 const std::string& EmbeddedConnection::user() const { return engine_->user(); }
+bool EmbeddedConnection::beginGroup(int texts, std::chrono::milliseconds every) {
+    engine_->beginGroup(texts, every);
+    return true;
+}
+void EmbeddedConnection::endGroup() { engine_->endGroup(); }
 std::vector<std::string> EmbeddedConnection::takeMessages() { return engine_->takeMessages(); }
 
 std::unique_ptr<Connection> openEmbedded(const std::filesystem::path& dbFile, const std::string& user) {

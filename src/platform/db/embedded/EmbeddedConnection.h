@@ -26,6 +26,8 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     const std::string& user() const override;
+    bool beginGroup(int texts, std::chrono::milliseconds every) override;
+    void endGroup() override;
 
     // Texts sent by MESSAGE statements since the last call.
     std::vector<std::string> takeMessages();

@@ -15,6 +15,19 @@ const TableColumn* TableInfo::column(std::string_view n) const {
 }
 
 namespace {
+// The text of the exception being handled.
+std::string currentMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "erro desconhecido";
+    }
+}
+}  // namespace
+
+namespace {
 
 const char* kBootstrap = R"SQL(
 CREATE TABLE IF NOT EXISTS _sa_option(user_name TEXT NOT NULL COLLATE NOCASE, option_name TEXT NOT NULL COLLATE NOCASE,
@@ -194,7 +207,7 @@ private:
 
 // ---------------------------------------------------------------- engine
 
-Engine::Engine(const std::filesystem::path& file, std::string user) : user_(std::move(user)) {
+Engine::Engine(const std::filesystem::path& file, std::string user) : file_(file), user_(std::move(user)) {
     if (user_.empty()) user_ = "DBA";
     if (file.has_parent_path() && !file.parent_path().empty()) {
         std::error_code ec;
@@ -207,7 +220,7 @@ Engine::Engine(const std::filesystem::path& file, std::string user) : user_(std:
         db_ = nullptr;
         throw DbError("Unable to open database file '" + file.string() + "': " + msg);
     }
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 0);
     registerFunctions(db_, this);
     try {
@@ -216,7 +229,13 @@ Engine::Engine(const std::filesystem::path& file, std::string user) : user_(std:
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA wal_autocheckpoint=8192");
         exec("PRAGMA recursive_triggers=OFF");
-        exec(std::string("BEGIN;") + kBootstrap + "COMMIT;");
+        beginImmediate();
+        try {
+            exec(std::string(kBootstrap) + "COMMIT;");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
         loadOptions();
         sqlite3_set_authorizer(db_, &Engine::authorize, this);
         sqlite3_prepare_v2(db_, "SAVEPOINT sa_text", -1, &savepoint_, nullptr);
@@ -282,6 +301,8 @@ Engine::~Engine() {
     sqlite3_finalize(release_);
     sqlite3_finalize(rollbackTo_);
     if (explicitTx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Every text of an open group went through whole: it is kept.
+    if (group_.open && !explicitTx_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
 
@@ -694,6 +715,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
             default: break;
         }
     }
+    const bool own = openTextTransaction();
     sqlite3_step(savepoint_);
     sqlite3_reset(savepoint_);
     try {
@@ -706,40 +728,134 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
         sqlite3_reset(rollbackTo_);
         sqlite3_step(release_);
         sqlite3_reset(release_);
+        endTextTransaction(own, false);
         loadOptions();
         bumpCatalog();  // a rolled back DDL leaves the catalogue as it was
+        checkTransactionAlive(currentMessage());
         throw;
     }
     if (sqlite3_step(release_) != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(db_);
         sqlite3_reset(release_);
         storedValid_ = false;
+        endTextTransaction(own, false);
+        checkTransactionAlive(msg);
         throw DbError(msg);
     }
     sqlite3_reset(release_);
+    endTextTransaction(own, true);
     noteStoredVersion();
     if (result) return std::make_unique<MaterialResult>(std::move(*result));
     return nullptr;
 }
 
+void Engine::beginImmediate() {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return;
+    std::string msg = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        msg = "O banco de dados " + file_.filename().string() + " continua bloqueado por outro processo depois de " +
+              std::to_string(kBusyTimeoutMs / 1000) + " s de espera (" + msg + ")";
+    throw DbError(msg);
+}
+
+bool Engine::openTextTransaction() {
+    if (explicitTx_) return false;
+    if (!group_.active) {
+        beginImmediate();
+        return true;
+    }
+    if (!group_.open) {
+        beginImmediate();
+        group_.open = true;
+        group_.done = 0;
+        group_.opened = std::chrono::steady_clock::now();
+    }
+    return false;
+}
+
+void Engine::endTextTransaction(bool own, bool ok) {
+    if (own) {
+        if (ok) {
+            try {
+                exec("COMMIT");
+            } catch (...) {
+                if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } else if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return;
+    }
+    if (!ok || !group_.open) return;
+    if (++group_.done >= group_.texts || std::chrono::steady_clock::now() - group_.opened >= group_.every) commitGroup();
+}
+
+void Engine::commitGroup() {
+    if (!group_.open) return;
+    group_.open = false;
+    storedValid_ = false;
+    try {
+        exec("COMMIT");
+    } catch (const DbError& e) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
+    }
+}
+
+void Engine::checkTransactionAlive(const std::string& what) {
+    if (!sqlite3_get_autocommit(db_)) return;
+    if (group_.open && !explicitTx_) {
+        group_.open = false;
+        throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
+    }
+    if (explicitTx_) {
+        explicitTx_ = false;
+        throw TransactionLost("O banco de dados desfez a transação: " + what);
+    }
+}
+
+void Engine::beginGroup(int texts, std::chrono::milliseconds every) {
+    group_.active = true;
+    group_.texts = texts > 0 ? texts : 1;
+    group_.every = every;
+}
+
+void Engine::endGroup() {
+    if (!group_.active) return;
+    group_.active = false;
+    if (!explicitTx_) commitGroup();
+}
+
 void Engine::begin() {
     if (explicitTx_) throw DbError("A transaction is already open");
-    exec("BEGIN");
+    // The group's texts so far are whole: kept before the explicit transaction takes over.
+    if (group_.open) commitGroup();
+    beginImmediate();
     explicitTx_ = true;
 }
 
 void Engine::commit() {
     if (!explicitTx_) return;
     storedValid_ = false;  // until the commit is known to have happened
-    exec("COMMIT");
+    try {
+        exec("COMMIT");
+    } catch (const DbError& e) {
+        if (!sqlite3_get_autocommit(db_)) throw;  // still open: the caller may roll back
+        explicitTx_ = false;
+        throw TransactionLost(std::string("O banco de dados desfez a transação: ") + e.what());
+    }
     explicitTx_ = false;
 }
 
 void Engine::rollback() {
     if (!explicitTx_) return;
     storedValid_ = false;
-    exec("ROLLBACK");
     explicitTx_ = false;
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     loadOptions();
     bumpCatalog();
 }

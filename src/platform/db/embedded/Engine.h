@@ -2,6 +2,7 @@
 // The embedded engine's inner workings: one SQLite connection, the dialect cache and the interpreter.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -165,6 +166,9 @@ class StreamingResult;
 
 class Engine {
 public:
+    // How long a text waits for another process's lock before it fails.
+    static constexpr int kBusyTimeoutMs = 10000;
+
     Engine(const std::filesystem::path& file, std::string user);
     ~Engine();
 
@@ -173,6 +177,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return explicitTx_; }
+    // Texts outside an explicit transaction share one transaction, committed after `texts` texts or
+    // `every` time, whichever comes first, and when the group ends; each text stays atomic.
+    void beginGroup(int texts, std::chrono::milliseconds every);
+    void endGroup();
     const std::string& user() const { return user_; }
 
     // for the SQL functions
@@ -219,6 +227,17 @@ private:
     void createTrigger(const Stmt& s, Exec& ex);
     void setOption(const Stmt& s, Exec& ex);
     void exec(const std::string& sql);
+    // Takes the write lock now, waiting for another process up to the busy timeout: a reader that
+    // upgrades later is refused at once when another process wrote meanwhile.
+    void beginImmediate();
+    [[noreturn]] void lockedOrFailed(const std::string& what);
+    // The transaction a text runs in when no explicit one is open: its own, or the group's.
+    bool openTextTransaction();
+    void endTextTransaction(bool own, bool ok);
+    void commitGroup();
+    // SQLite ended the transaction by itself (I/O error, full disk): the flags follow, and the
+    // caller hears of it.
+    void checkTransactionAlive(const std::string& what);
     void execAt(const std::string& sql, Exec& ex, std::size_t pos);
     void bumpCatalog();
     void loadOptions();
@@ -226,8 +245,16 @@ private:
     std::shared_ptr<Routine> routine(const std::string& name, bool function);
 
     sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
     std::string user_;
     bool explicitTx_ = false;
+    struct Group {
+        bool active = false;
+        bool open = false;  // the group's transaction is open
+        int texts = 1000, done = 0;
+        std::chrono::milliseconds every{100};
+        std::chrono::steady_clock::time_point opened;
+    } group_;
     bool fireTriggers_ = true;
     bool strictLength_ = true;
     int catalogVersion_ = 0;
