@@ -54,12 +54,15 @@ double plainRate(const fs::path& dir, int n) {
     const fs::path src = dir / "plain_src.db", dst = dir / "plain_dst.db";
     sqlite3* db = nullptr;
     sqlite3_open(src.string().c_str(), &db);
+    exec(db, "PRAGMA journal_mode=WAL");
     exec(db, plainCreate());
     exec(db, "BEGIN");
     for (int i = 1; i <= n; ++i) exec(db, "INSERT INTO TBBENCH VALUES (" + values(i) + ")");
     exec(db, "COMMIT");
     sqlite3_close(db);
     sqlite3_open(dst.string().c_str(), &db);
+    exec(db, "PRAGMA journal_mode=WAL");  // as the engine's files
+    exec(db, "PRAGMA synchronous=NORMAL");
     exec(db, plainCreate());
     exec(db, "ATTACH DATABASE '" + src.string() + "' AS src");
     const auto t0 = Clock::now();
@@ -113,10 +116,30 @@ int main(int argc, char** argv) {
                                 ajustes, {}, [&] { loop.processMessages(); }};
 
     const long rssAntes = maxRssKb();
-    const auto t0 = Clock::now();
-    const transfer::ResultadoCopia resultado = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
-    const auto t1 = Clock::now();
+    const double plano = plainRate(dir, n);
+    // One copy as the registers run makes it: its rate, its ratio to the baseline and the texts
+    // sent to the contingency database per source row.
+    auto mede = [&](const char* nome) {
+        const unsigned long long textos = contingencia.textsSent();
+        const auto t0 = Clock::now();
+        const transfer::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
+        const double s = seconds(t0, Clock::now());
+        std::printf("%-34s %10.0f rows/s %7.1fx  %5.2f texts/row  (%.2f s; %s)\n", nome, n / s, plano / (n / s),
+                    static_cast<double>(contingencia.textsSent() - textos) / n, s, r.resumo().c_str());
+        return r.ok();
+    };
+    std::printf("rows: %d; plain SQLite INSERT..SELECT (WAL on both files): %.0f rows/s\n", n, plano);
+    bool ok = mede("first copy");
+    ok = mede("rerun, nothing new") && ok;
+    {
+        db::Query apaga;
+        apaga.DatabaseName = "CONTINGENCIA";
+        apaga.SQL().Add("DELETE FROM DBA.TBBENCH WHERE MOD(CODIGO, 10) = 0");
+        apaga.ExecSQL();
+    }
+    ok = mede("rerun, 10% new") && ok;
     const long rssDepois = maxRssKb();
+
     db::Query conta;
     conta.DatabaseName = "CONTINGENCIA";
     conta.SQL().Add("SELECT COUNT(*) FROM DBA.TBBENCH");
@@ -125,15 +148,9 @@ int main(int argc, char** argv) {
     conta.Close();
     oficial.Close();
     contingencia.Close();
-
-    const double copia = n / seconds(t0, t1);
-    const double plano = plainRate(dir, n);
-    std::printf("rows: %d (in the table %lld; %s)\n", n, copiados, resultado.resumo().c_str());
-    std::printf("GeraCadastros:               %12.0f rows/s  (%.2f s)\n", copia, seconds(t0, t1));
-    std::printf("plain SQLite INSERT..SELECT: %12.0f rows/s\n", plano);
-    std::printf("ratio:                       %12.1fx slower\n", plano / copia);
-    std::printf("peak memory (ru_maxrss):     %12ld KB before the copy, %ld KB after\n", rssAntes, rssDepois);
+    std::printf("rows in the contingency table: %lld; peak memory (ru_maxrss): %ld KB before, %ld KB after\n",
+                copiados, rssAntes, rssDepois);
     std::error_code ec;
     fs::remove_all(dir, ec);
-    return copiados == n ? 0 : 1;
+    return ok && copiados == n ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The generic copy of one register table: insert-only, keyed by the catalogue.
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/transfer/Catalogo.h"
+#include "forms/transfer/ChavesDoDestino.h"
 #include "forms/transfer/Copiador.h"
 #include "forms/transfer/Preenchimento.h"
 #include "framework/SqlLiterals.h"
@@ -60,13 +61,14 @@ long long conta(db::Query& q, const Copia& c, const Filtro& f) {
     return n;
 }
 
-void abreOrigem(db::Query& q, const Copia& c, const Filtro& f) {
+void abreOrigem(db::Query& q, const Copia& c, const Filtro& f, const std::string& ordem) {
     q.Reset();
     q.SQL().Add("SELECT ");
     q.SQL().Add(c.script.empty() ? " * " : c.script);
     q.SQL().Add("FROM DBA." + c.tabela);
     f.aplica(q);
     if (!c.filtro.empty()) q.SQL().Add(c.filtro);
+    if (!ordem.empty()) q.SQL().Add(ordem);
     f.preenche(q);
     q.Open();
 }
@@ -110,12 +112,14 @@ ResultadoCopia CopiaCadastro(ContextoCopia& ctx, const Copia& c, const std::stri
             f.porEmpresa = TemEmpresa(chaves);
         }
         if (!c.codigoPrincipal.empty()) f.marca = marcaDoDestino(ctx, c, f.porEmpresa);
-        db::Query& origem = ctx.QueryTrabalho;
-        base.total(conta(origem, c, f));
-        abreOrigem(origem, c, f);
-
         const std::vector<std::string> guarda =
             chaves.empty() && !c.chaveSemCatalogo.empty() ? std::vector<std::string>{c.chaveSemCatalogo} : chaves;
+        PresencaNoDestino presenca(ctx.QueryContingencia, ctx.DatabaseContingencia.DatabaseName, c.tabela, guarda,
+                                   a.SisCodEmpresaDestino);
+        db::Query& origem = ctx.QueryTrabalho;
+        base.total(conta(origem, c, f));
+        abreOrigem(origem, c, f, presenca.ordem());
+
         const db::SqlText texto = modelo(c, origem, chaves, a);
         const PreenchimentoPorNome preenche(texto, origem, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
         const std::filesystem::path traco = base.traco("RepCadastro" + c.tabela + ".txt");
@@ -123,8 +127,7 @@ ResultadoCopia CopiaCadastro(ContextoCopia& ctx, const Copia& c, const std::stri
         base.paraCada(
             r, origem,
             [&] {
-                if (ExisteRegistro(lote, c.tabela, ChaveDaLinha(origem, guarda, a.SisCodEmpresaDestino)))
-                    return Desfecho::Ignorado;
+                if (presenca.existe(origem)) return Desfecho::Ignorado;
                 lote.Close();
                 lote.SQL() = texto;
                 preenche.aplica(lote.SQL(), origem);
