@@ -114,30 +114,24 @@ ResultadoCopia CopiaCadastro(ContextoCopia& ctx, const Copia& c, const std::stri
         if (!c.codigoPrincipal.empty()) f.marca = marcaDoDestino(ctx, c, f.porEmpresa);
         const std::vector<std::string> guarda =
             chaves.empty() && !c.chaveSemCatalogo.empty() ? std::vector<std::string>{c.chaveSemCatalogo} : chaves;
-        PresencaNoDestino presenca(ctx.QueryContingencia, ctx.DatabaseContingencia.DatabaseName, c.tabela, guarda,
+        PresencaNoDestino presenca(ctx.QueryContingencia2, ctx.DatabaseContingencia.DatabaseName, c.tabela, guarda,
                                    a.SisCodEmpresaDestino);
         db::Query& origem = ctx.QueryTrabalho;
         base.total(conta(origem, c, f));
         abreOrigem(origem, c, f, presenca.ordem());
 
         const db::SqlText texto = modelo(c, origem, chaves, a);
+        db::Query& lote = ctx.QueryContingencia;
+        lote.Reset();
+        lote.SQL() = texto;
         const PreenchimentoPorNome preenche(texto, origem, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
         const std::filesystem::path traco = base.traco("RepCadastro" + c.tabela + ".txt");
-        db::Query& lote = ctx.QueryContingencia;
         base.paraCada(
             r, origem,
             [&] {
                 if (presenca.existe(origem)) return Desfecho::Ignorado;
-                lote.Close();
-                lote.SQL() = texto;
                 preenche.aplica(lote.SQL(), origem);
-                Parametros(lote.SQL());
-                try {
-                    ExecutaReligando(lote, a.DesabilitarTrigger, a.SisUsuarioBD);
-                } catch (...) {
-                    SalvaTracoDaFalha(lote.SQL(), traco);
-                    throw;
-                }
+                ExecutaVinculado(lote, texto, a.DesabilitarTrigger, a.SisUsuarioBD, traco);
                 return Desfecho::Copiado;
             },
             [&] { return NomeRegistro(c.tabela, ChaveDaLinha(origem, guarda, a.SisCodEmpresaDestino)); });

@@ -108,6 +108,36 @@ void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario) {
     }
 }
 
+void ExecutaVinculado(db::Query& q, const db::SqlText& modelo, bool religa, const std::string& usuario,
+                      const std::filesystem::path& traco) {
+    try {
+        q.ExecSQL();
+        return;
+    } catch (...) {
+        // Once more as text: the error and the trace are those of the inlined batch.
+    }
+    db::SqlText inlined = q.SQL();
+    auto repoe = [&] {
+        q.Reset();
+        q.SQL() = modelo;
+    };
+    try {
+        Parametros(inlined);
+        PoeLiteral(q, inlined.Lines());
+        ExecutaReligando(q, religa, usuario);
+    } catch (...) {
+        try {
+            SalvaTracoDaFalha(q.SQL(), traco);
+        } catch (...) {
+            repoe();
+            throw;
+        }
+        repoe();
+        throw;
+    }
+    repoe();
+}
+
 std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string& nome) {
     return std::filesystem::path(dirSql) / nome;
 }

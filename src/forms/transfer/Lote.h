@@ -102,6 +102,13 @@ private:
 // before the error goes on, and the failing text is put back in the query.
 void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario);
 
+// Executes the text of `q` (`modelo` with its parameters set) with the values bound, so the
+// engine neither inlines nor reads the text again for every row. A failing row is run again as
+// the inlined text, which is what the trace `traco` then holds (ExecutaReligando, SalvaTracoDaFalha);
+// the query holds `modelo` again afterwards.
+void ExecutaVinculado(db::Query& q, const db::SqlText& modelo, bool religa, const std::string& usuario,
+                      const std::filesystem::path& traco);
+
 // ---- trace, probe, execution ----
 // DirSql + file name.
 std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string& nome);

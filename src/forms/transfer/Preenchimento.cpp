@@ -36,11 +36,9 @@ void PreenchePorNome(db::SqlText& sql, db::Query& origem, const Preenchimento& r
 PreenchimentoPorNome::PreenchimentoPorNome(const db::SqlText& modelo, db::Query& q, Preenchimento regras)
     : regras_(regras) {
     for (std::size_t i = 0; i < q.FieldCount(); ++i) {
-        for (std::size_t k = 0; k < modelo.ParamCount(); ++k) {
-            if (!db::SameName(modelo.Params(k).Name(), q.Fields(i).FieldName())) continue;
-            alvos_.push_back({i, k});
-            break;
-        }
+        // Every parameter of the name: bound values need each place filled.
+        for (std::size_t k = 0; k < modelo.ParamCount(); ++k)
+            if (db::SameName(modelo.Params(k).Name(), q.Fields(i).FieldName())) alvos_.push_back({i, k});
     }
 }
 

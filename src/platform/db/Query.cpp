@@ -30,24 +30,33 @@ Database& Query::database() const {
 
 std::unique_ptr<ResultSet> Query::run() {
     Database& db = database();
-    std::string text;
     std::vector<Binding> bindings;
+    const std::string* text = nullptr;
+    std::string plain;
     if (sql_.ParamCount() == 0) {
-        text = sql_.Text();
+        plain = sql_.Text();
+        text = &plain;
     } else {
-        // Parameters left in the text are bound natively, in text order, as "?" markers.
+        // Parameters left in the text are bound natively, in text order, as "?" markers. A row loop
+        // sends the same text with new values: it is built once.
         const auto positions = sql_.Positions();
         if (!positions) throw DbError("Parâmetros de " + name_ + " não correspondem ao texto");
-        std::vector<std::string> lines = sql_.Lines();
-        for (std::size_t i = positions->size(); i-- > 0;) {
-            const auto& pos = (*positions)[i];
-            lines[pos.line].replace(pos.offset, pos.length, "?");
+        if (markedStamp_ != sql_.stamp() || sql_.stamp() == 0) {
+            std::vector<std::string> lines = sql_.Lines();
+            for (std::size_t i = positions->size(); i-- > 0;) {
+                const auto& pos = (*positions)[i];
+                lines[pos.line].replace(pos.offset, pos.length, "?");
+            }
+            markedText_.clear();
+            for (const auto& l : lines) markedText_ += l + "\r\n";
+            markedStamp_ = sql_.stamp();
         }
+        bindings.reserve(sql_.ParamCount());
         for (std::size_t i = 0; i < sql_.ParamCount(); ++i) bindings.push_back({"", bindingValue(sql_.Params(i))});
-        for (const auto& l : lines) text += l + "\r\n";
+        text = &markedText_;
     }
     db.countText();
-    auto result = db.connection().execute(text, bindings);
+    auto result = db.connection().execute(*text, bindings);
     db_ = &db;
     generation_ = db.generation();
     return result;

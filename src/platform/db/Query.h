@@ -106,6 +106,9 @@ private:
     // Rows read ahead by RecordCount, handed out by Next before the stream.
     std::vector<std::vector<Value>> ahead_;
     std::size_t aheadPos_ = 0;
+    // The text with "?" in place of its parameters, for the text of this stamp.
+    std::string markedText_;
+    std::uint64_t markedStamp_ = 0;
 };
 
 }  // namespace talvex::db

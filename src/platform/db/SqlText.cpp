@@ -260,7 +260,15 @@ void SqlText::index() {
     index_ = std::move(ix);
 }
 
+namespace {
+std::uint64_t proximoCarimbo() {
+    static std::uint64_t n = 0;
+    return ++n;
+}
+}  // namespace
+
 void SqlText::changed() {
+    stamp_ = proximoCarimbo();
     if (!paramCheck_)
         stale_ = true;
     else
@@ -269,6 +277,7 @@ void SqlText::changed() {
 
 void SqlText::Add(std::string line) {
     lines_.push_back(std::move(line));
+    stamp_ = proximoCarimbo();
     if (!paramCheck_)
         stale_ = true;
     else if (stale_)
@@ -309,6 +318,7 @@ void SqlText::replaceLines(std::vector<std::pair<std::size_t, std::string>> chan
         if (c.first >= lines_.size()) throw std::out_of_range("List index out of bounds (" + std::to_string(c.first) + ")");
     for (auto& c : changes) lines_[c.first] = std::move(c.second);
     if (!withoutParams || !paramCheck_) return changed();
+    stamp_ = proximoCarimbo();
     params_.clear();
     positions_.clear();
     index_.reset();

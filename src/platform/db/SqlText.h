@@ -9,6 +9,7 @@
 // by any other character is none either. Comments are not special. Names compare without regard
 // to ASCII case. A name appearing twice gives two parameters; ParamByName finds the first.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -116,6 +117,8 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     // Every line followed by CR LF, as the original's text.
     std::string Text() const;
+    // Changes whenever the lines change; a copy keeps it, as it keeps the lines.
+    std::uint64_t stamp() const { return stamp_; }
 
     // Parameters.
     bool ParamCheck() const { return paramCheck_; }
@@ -158,6 +161,7 @@ private:
     std::vector<ParamPos> positions_;
     std::shared_ptr<Index> index_;  // nullptr: no parameters
     char endQuote_ = 0;  // literal state after the last parsed line
+    std::uint64_t stamp_ = 0;
     bool stale_ = false;
     bool paramCheck_ = true;
 };

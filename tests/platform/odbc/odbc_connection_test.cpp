@@ -158,6 +158,27 @@ TEST_F(OdbcConnectionTest, BindsEachValueType) {
     EXPECT_EQ(rows("SELECT I FROM P WHERE S = ?", lookup).size(), 1u);
 }
 
+// A row loop sends one text with new values: prepared once, each row's values arrive, a failing
+// row leaves the next ones working, and a read in between changes nothing.
+TEST_F(OdbcConnectionTest, TheSameTextRunsAgainWithNewValues) {
+    conn_->execute("CREATE TABLE R (A INTEGER PRIMARY KEY, B VARCHAR(10))");
+    const std::string sql = "INSERT INTO R VALUES (?, ?)";
+    for (int i = 1; i <= 3; ++i) {
+        const Binding b[] = {{"", Value(i)}, {"", i == 2 ? Value() : Value("v" + std::to_string(i))}};
+        conn_->execute(sql, b);
+    }
+    const Binding repetido[] = {{"", Value(1)}, {"", Value("x")}};
+    EXPECT_THROW(conn_->execute(sql, repetido), DbError);
+    const Binding busca[] = {{"", Value(3)}};
+    EXPECT_EQ(rows("SELECT B FROM R WHERE A = ?", busca).size(), 1u);
+    const Binding quarto[] = {{"", Value(4)}, {"", Value("v4")}};
+    conn_->execute(sql, quarto);
+    const auto r = rows("SELECT A, B FROM R ORDER BY A");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[1][1].isNull());
+    EXPECT_EQ(r[3], (std::vector<Value>{Value(4), Value("v4")}));
+}
+
 TEST_F(OdbcConnectionTest, MapsNamedMarkersInOrderOfTheText) {
     conn_->execute("CREATE TABLE N (A INTEGER, B VARCHAR(10), C VARCHAR(10))");
     // Bound in another order than the text names them; a name twice; a colon inside a literal stays.

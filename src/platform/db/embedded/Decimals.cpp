@@ -108,4 +108,10 @@ Cell slotCell(const Literal& l, const ParamSrc& p) {
     return Cell::text((p.negative ? "-" : "") + std::string(l.text));
 }
 
+Cell nativeCell(const Value& v, const ParamSrc& p) {
+    // Bound decimals reach a number's place by their digits, as a literal does.
+    if (v.is<Decimal>() && p.conv == Conv::Number) return Cell::text(v.get<Decimal>().digits);
+    return cellFromValue(v);
+}
+
 }  // namespace talvex::db::embedded

@@ -479,6 +479,31 @@ void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
     }
 }
 
+namespace {
+// A NULL binding fits any translation: it converts to NULL whatever the place expects, so a row
+// with a NULL where the last one had a value is not translated again.
+bool sameBindingKinds(const std::string& cached, const std::string& now) {
+    if (cached == now) return true;
+    // An entry: the kind's letter, a decimal's scale, the name.
+    auto nome = [](std::string_view e) {
+        std::size_t k = 1;
+        while (k < e.size() && e[k] >= '0' && e[k] <= '9') ++k;
+        return e.substr(std::min(k, e.size()));
+    };
+    std::size_t i = 0, j = 0;
+    while (i < cached.size() && j < now.size()) {
+        const std::size_t ei = cached.find(',', i), ej = now.find(',', j);
+        if (ei == std::string::npos || ej == std::string::npos) return false;
+        const std::string_view a(cached.data() + i, ei - i), b(now.data() + j, ej - j);
+        const bool nulo = !b.empty() && b[0] == 'a';  // the null alternative of a value
+        if (a != b && !(nulo && nome(a) == nome(b))) return false;
+        i = ei + 1;
+        j = ej + 1;
+    }
+    return i == cached.size() && j == now.size();
+}
+}  // namespace
+
 std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     // A statement still being read (an open cursor, a result, a recursive call) keeps its holder;
     // the new translation goes into a fresh one.
@@ -489,7 +514,8 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
         kinds += b.name + ',';
     }
-    if (!s.compiled || s.compiled->version != catalogVersion_ || s.compiled->busy || s.compiled->bindingKinds != kinds) {
+    if (!s.compiled || s.compiled->version != catalogVersion_ || s.compiled->busy ||
+        !sameBindingKinds(s.compiled->bindingKinds, kinds)) {
         auto c = std::make_shared<Compiled>();
         translate(*this, s, ex, *c);
         c->version = catalogVersion_;
@@ -546,7 +572,7 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
             for (const auto& b : ex.bindings) {
                 if (!b.name.empty()) continue;
                 if (k++ == p.index) {
-                    v = cellFromValue(b.value);
+                    v = nativeCell(b.value, p);
                     break;
                 }
             }
@@ -554,7 +580,7 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
         }
         case ParamSrc::NativeNamed:
             for (const auto& b : ex.bindings)
-                if (iequals(b.name, p.name)) v = cellFromValue(b.value);
+                if (iequals(b.name, p.name)) v = nativeCell(b.value, p);
             break;
         case ParamSrc::Constant: return p.constant;
     }
@@ -675,8 +701,13 @@ void Engine::assign(Exec& ex, const std::string& var, const Cell& v, const Stmt&
 // ---------------------------------------------------------------- running
 
 std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const Binding> bindings) {
-    Lexed lexed = lex(sql, false);
-    auto prog = program(sql, lexed);
+    // A text sent again as it was (a copier's row batch, its values bound) is not lexed again.
+    if (sql != lastText_) {
+        lastText_.assign(sql);
+        lastLexed_ = lex(lastText_, false);
+    }
+    const Lexed& lexed = lastLexed_;
+    auto prog = program(lastText_, lexed);
     Frame frame;
     std::optional<MaterialRows> result;
     Exec ex;

@@ -88,6 +88,8 @@ struct ParamSrc {
 // A literal's value on its way to a parameter: a number bound for a NUMERIC column goes as its
 // text, so that its digits are not cut to a double's first.
 Cell slotCell(const Literal& l, const ParamSrc& p);
+// A bound value as the place it goes takes it.
+Cell nativeCell(const Value& v, const ParamSrc& p);
 
 struct ResultCol {
     std::string name;
@@ -248,6 +250,8 @@ private:
     std::filesystem::path file_;
     std::string user_;
     bool explicitTx_ = false;
+    std::string lastText_;
+    Lexed lastLexed_;
     struct Group {
         bool active = false;
         bool open = false;  // the group's transaction is open

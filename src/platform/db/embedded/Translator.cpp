@@ -164,6 +164,16 @@ public:
                 if (target && t.isText() && !target->isText() && target->type != FieldType::Unknown) {
                     p.conv = convFor(*target);
                     t = *target;
+                } else if (storingInto && target && v->is<Decimal>() && target->type == FieldType::Decimal) {
+                    // stored as its digits, as the literal it stands for
+                    p.conv = Conv::Number;
+                    p.scale = target->scale;
+                    t = *target;
+                } else if (storingInto && target && t.isText() && target->isText() && target->size > 0) {
+                    // a text longer than its column is refused, as the literal would be
+                    p.conv = Conv::StoredText;
+                    p.size = target->size;
+                    p.column = *storingInto;
                 }
                 o += param(std::move(p));
                 return t;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct OdbcHandles {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
     std::set<OdbcResultSet*> results;  // open results, released before a disconnect
+    // The last text with bound values that answered no rows, prepared: a row loop sends it again.
+    SQLHSTMT prepared = SQL_NULL_HSTMT;
+    std::string preparedSql;
 
     OdbcHandles() = default;
     OdbcHandles(const OdbcHandles&) = delete;
@@ -493,6 +497,9 @@ private:
 
 void OdbcHandles::disconnect() {
     for (auto* r : results) r->release();
+    if (prepared) SQLFreeHandle(SQL_HANDLE_STMT, prepared);
+    prepared = SQL_NULL_HSTMT;
+    preparedSql.clear();
     if (connected) SQLDisconnect(dbc);
     connected = false;
 }
@@ -585,9 +592,9 @@ void OdbcConnection::close() {
 std::unique_ptr<ResultSet> OdbcConnection::execute(std::string_view sql, std::span<const Binding> bindings) {
     if (!isOpen()) throw DbError("A conexão com " + dsn_ + " está fechada");
     auto& h = *handles_;
+    MarkedText marked = markers(sql, bindings);
+    const bool prepara = !marked.params.empty();
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    check(SQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &stmt), SQL_HANDLE_DBC, h.dbc, "Falha ao preparar o comando");
-
     struct Guard {
         SQLHSTMT& s;
         ~Guard() {
@@ -595,13 +602,23 @@ std::unique_ptr<ResultSet> OdbcConnection::execute(std::string_view sql, std::sp
         }
     } guard{stmt};
 
-    MarkedText marked = markers(sql, bindings);
+    if (prepara && h.prepared && h.preparedSql == marked.sql) {
+        std::swap(stmt, h.prepared);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    } else {
+        check(SQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &stmt), SQL_HANDLE_DBC, h.dbc, "Falha ao preparar o comando");
+        if (prepara)
+            check(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(marked.sql.data()), static_cast<SQLINTEGER>(marked.sql.size())),
+                  SQL_HANDLE_STMT, stmt, "Falha ao preparar o comando");
+    }
     std::vector<ParamBuffer> params(marked.params.size());
     for (std::size_t i = 0; i < marked.params.size(); ++i)
         bindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), *marked.params[i], params[i]);
 
-    SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(marked.sql.data()),
-                                 static_cast<SQLINTEGER>(marked.sql.size()));
+    SQLRETURN rc = prepara ? SQLExecute(stmt)
+                           : SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(marked.sql.data()),
+                                           static_cast<SQLINTEGER>(marked.sql.size()));
     if (rc != SQL_NO_DATA) check(rc, SQL_HANDLE_STMT, stmt, "Falha ao executar o comando");
 
     // A batch may answer with row counts before its result; the first result with columns is it.
@@ -614,9 +631,17 @@ std::unique_ptr<ResultSet> OdbcConnection::execute(std::string_view sql, std::sp
             return result;
         }
         rc = SQLMoreResults(stmt);
-        if (rc == SQL_NO_DATA) return nullptr;
+        if (rc == SQL_NO_DATA) break;
         check(rc, SQL_HANDLE_STMT, stmt, "Falha ao executar o comando");
     }
+    if (prepara) {
+        // Kept for the next row; its parameters are bound again then.
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        if (h.prepared) SQLFreeHandle(SQL_HANDLE_STMT, h.prepared);
+        h.prepared = std::exchange(stmt, SQLHSTMT{});
+        h.preparedSql = std::move(marked.sql);
+    }
+    return nullptr;
 }
 
 void OdbcConnection::begin() {
