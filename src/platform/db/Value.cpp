@@ -14,6 +14,30 @@ double Decimal::toDouble() const {
 
 Decimal Decimal::fromDouble(double v, int scale) {
     if (scale < 0) scale = 0;
+    // At most 15 digits away from a half: the scaled and rounded whole number gives the digits the
+    // exact expansion would, without its cost (every decimal read from a NUMERIC column).
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (scale <= 15) {
+        const double r = v * kPotencias[scale];
+        // Near a half the exact expansion decides, as printf rounds it.
+        if (std::fabs(r) < 1e15 && std::fabs(std::fabs(r - std::trunc(r)) - 0.5) > 1e-6) {
+            const long long n = std::llround(r);
+            const bool negativo = n < 0;
+            char d[24];
+            int k = 0;
+            for (unsigned long long u = negativo ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+                 u > 0 || k <= scale; u /= 10)
+                d[k++] = static_cast<char>('0' + u % 10);
+            std::string s;
+            s.reserve(static_cast<std::size_t>(k) + 2);
+            if (negativo) s += '-';
+            for (int i = k - 1; i >= 0; --i) {
+                s += d[i];
+                if (i == scale && scale > 0) s += '.';
+            }
+            return Decimal{std::move(s), scale};
+        }
+    }
     char buf[64];
     // to_chars with a precision prints as printf's "%.*f"; printf only for what does not fit.
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, scale);
