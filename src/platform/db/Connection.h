@@ -66,7 +66,8 @@ public:
 
     // Group commit, where the engine offers it: texts outside an explicit transaction share one
     // transaction, committed after `texts` texts or `every`, whichever comes first, and when the
-    // group ends; each text stays atomic. False: the engine runs each text on its own as before.
+    // group ends; each text stays atomic. False: the engine runs each text on its own as before,
+    // or a group already runs (only the call that began it ends it).
     virtual bool beginGroup(int /*texts*/, std::chrono::milliseconds /*every*/) { return false; }
     // Commits what the group holds and ends it; TransactionLost when the database had undone it.
     virtual void endGroup() {}

@@ -69,6 +69,7 @@ TEST_F(Bloqueio, OpeningWaitsForALockHeldAtStartUp) {
 TEST_F(Bloqueio, GroupedTextsAreSeenByOthersOnlyOnceCommitted) {
     EmbeddedConnection outro(dir_ / "test.db", "DBA");
     ASSERT_TRUE(conn_->beginGroup(3, std::chrono::hours(1)));
+    EXPECT_FALSE(conn_->beginGroup(1, std::chrono::hours(1)));  // a copy inside another: the outer group goes on
     run("INSERT INTO DBA.T VALUES (1, 'a')");
     run("INSERT INTO DBA.T VALUES (2, 'b')");
     EXPECT_EQ(conta(outro), 0);

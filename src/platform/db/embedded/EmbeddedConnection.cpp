@@ -19,8 +19,7 @@ void EmbeddedConnection::rollback() { engine_->rollback(); }
 bool EmbeddedConnection::inTransaction() const { return engine_->inTransaction(); }
 const std::string& EmbeddedConnection::user() const { return engine_->user(); }
 bool EmbeddedConnection::beginGroup(int texts, std::chrono::milliseconds every) {
-    engine_->beginGroup(texts, every);
-    return true;
+    return engine_->beginGroup(texts, every);
 }
 void EmbeddedConnection::endGroup() { engine_->endGroup(); }
 std::vector<std::string> EmbeddedConnection::takeMessages() { return engine_->takeMessages(); }

@@ -849,10 +849,12 @@ void Engine::checkTransactionAlive(const std::string& what) {
     }
 }
 
-void Engine::beginGroup(int texts, std::chrono::milliseconds every) {
+bool Engine::beginGroup(int texts, std::chrono::milliseconds every) {
+    if (group_.active) return false;  // a copy inside another keeps the outer one's group
     group_.active = true;
     group_.texts = texts > 0 ? texts : 1;
     group_.every = every;
+    return true;
 }
 
 void Engine::endGroup() {

@@ -180,8 +180,9 @@ public:
     void rollback();
     bool inTransaction() const { return explicitTx_; }
     // Texts outside an explicit transaction share one transaction, committed after `texts` texts or
-    // `every` time, whichever comes first, and when the group ends; each text stays atomic.
-    void beginGroup(int texts, std::chrono::milliseconds every);
+    // `every` time, whichever comes first, and when the group ends; each text stays atomic. False
+    // when a group is already running (it goes on as it was).
+    bool beginGroup(int texts, std::chrono::milliseconds every);
     void endGroup();
     const std::string& user() const { return user_; }
 
