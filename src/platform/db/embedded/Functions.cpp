@@ -1290,7 +1290,7 @@ void registerFunctions(sqlite3* db, Engine* engine) {
     for (const auto& f : fns)
         sqlite3_create_function_v2(db, f.name, f.n, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), engine, f.fn,
                                    nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, noCase, nullptr);
+    sqlite3_create_collation_v2(db, kNoCase, SQLITE_UTF8, nullptr, noCase, nullptr);
 }
 
 }  // namespace talvex::db::embedded

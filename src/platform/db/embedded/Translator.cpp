@@ -201,7 +201,7 @@ public:
                 if (e.caseHasOperand) {
                     o += " ";
                     opType = emit(*e.args[0], o);
-                    if (opType.isText()) o += " COLLATE NOCASE";
+                    if (opType.isText()) o += " COLLATE SA_NOCASE";
                     i = 1;
                 }
                 SqlType result;
@@ -268,7 +268,7 @@ public:
                     items.push_back(std::move(s));
                 }
                 if (ta.isText() && numericItem) a = toNumber(a);
-                else if (ta.isText() || ta.type == FieldType::Unknown) a = "(" + a + " COLLATE NOCASE)";
+                else if (ta.isText() || ta.type == FieldType::Unknown) a = "(" + a + " COLLATE SA_NOCASE)";
                 o += "(" + a + (e.negated ? " NOT IN (" : " IN (");
                 for (std::size_t i = 0; i < items.size(); ++i) o += (i ? "," : "") + items[i];
                 o += "))";
@@ -277,7 +277,7 @@ public:
             case Expr::InSelect: {
                 o += "(";
                 SqlType ta = emit(*e.args[0], o);
-                if (ta.isText()) o += " COLLATE NOCASE";
+                if (ta.isText()) o += " COLLATE SA_NOCASE";
                 o += e.negated ? " NOT IN (" : " IN (";
                 select(*e.select, o, nullptr);
                 o += "))";
@@ -296,7 +296,7 @@ public:
                     if (tl.type == FieldType::Date) lo = "sa_conv(" + lo + ",'T',0,-1)";
                     if (th.type == FieldType::Date) hi = "sa_conv(" + hi + ",'T',0,-1)";
                 }
-                std::string coll = ta.isText() && !tl.isNumber() && !th.isNumber() ? " COLLATE NOCASE" : "";
+                std::string coll = ta.isText() && !tl.isNumber() && !th.isNumber() ? " COLLATE SA_NOCASE" : "";
                 o += "(" + a + coll + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
                 return intType();
             }
@@ -553,7 +553,7 @@ public:
             else if (ta.isDateLike() && tb.isText()) b = castSql(b, tb, ta);
             else if (tb.isDateLike() && ta.isText()) a = castSql(a, ta, tb);
             else if ((ta.isText() || ta.type == FieldType::Unknown) && (tb.isText() || tb.type == FieldType::Unknown)) coll = true;
-            o += "(" + a + " " + op + " " + b + (coll ? " COLLATE NOCASE)" : ")");
+            o += "(" + a + " " + op + " " + b + (coll ? " COLLATE SA_NOCASE)" : ")");
             return intType();
         }
         if (op == "||") {
@@ -833,7 +833,7 @@ public:
                 else if (e.distinct && e.args.size() == 1) {
                     std::string a;
                     SqlType t = emit(*e.args[0], a);
-                    o += "COUNT(DISTINCT " + a + (t.isText() ? " COLLATE NOCASE)" : ")");
+                    o += "COUNT(DISTINCT " + a + (t.isText() ? " COLLATE SA_NOCASE)" : ")");
                 } else o += std::string("COUNT(") + (e.distinct ? "DISTINCT " : "") + args(e) + ")";
                 return intType();
             }
@@ -842,7 +842,7 @@ public:
                 std::string s;
                 SqlType t = emit(*e.args[0], s);
                 if (f == "SUM" && t.isText()) s = toNumber(s);
-                if ((f == "MIN" || f == "MAX") && t.isText()) s += " COLLATE NOCASE";
+                if ((f == "MIN" || f == "MAX") && t.isText()) s += " COLLATE SA_NOCASE";
                 o += f + "(" + std::string(e.distinct ? "DISTINCT " : "") + s + ")";
                 if (f == "AVG") {
                     if (t.type == FieldType::Decimal && t.scale < 0) return t;
@@ -1131,7 +1131,7 @@ public:
             }
             SqlType t = emit(*item.expr, s, target);
             // a computed text has no collation of its own: DISTINCT must still ignore case
-            if (c.distinct && t.isText() && item.expr->kind != Expr::Column) s += " COLLATE NOCASE";
+            if (c.distinct && t.isText() && item.expr->kind != Expr::Column) s += " COLLATE SA_NOCASE";
             addItem(s, t, itemName(*item.expr), item.alias, paramLike(*item.expr));
             if (assignVars) assignVars->push_back(item.assignVar);
         }
@@ -1148,7 +1148,7 @@ public:
             for (std::size_t i = 0; i < c.groupBy.size(); ++i) {
                 if (i) o += ", ";
                 // texts differing only in case are one group, whatever the expression
-                if (emit(*c.groupBy[i], o).isText()) o += " COLLATE NOCASE";
+                if (emit(*c.groupBy[i], o).isText()) o += " COLLATE SA_NOCASE";
             }
         }
         if (c.having) {
@@ -1212,7 +1212,7 @@ public:
                     } else {
                         // drop the parameters a dummy FROM may have produced: none (FROM has no values)
                         SqlType t = emit(e, o);
-                        if (t.isText() && e.kind != Expr::Special) o += " COLLATE NOCASE";
+                        if (t.isText() && e.kind != Expr::Special) o += " COLLATE SA_NOCASE";
                     }
                 }
                 if (s.orderBy[i].desc) o += " DESC";
