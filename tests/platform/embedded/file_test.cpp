@@ -1,5 +1,6 @@
-// The database file itself: what stock SQLite makes of it and files of older versions.
+// The database file itself: what stock SQLite makes of it, its permissions and files of older versions.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "EmbeddedTestSupport.h"
 #include "platform/db/embedded/Engine.h"
@@ -141,6 +142,27 @@ TEST_F(DatabaseFile, OldCollationNameIsUpgradedOnOpen) {
     sqlite3_create_collation_v2(db, "SA_NOCASE", SQLITE_UTF8, nullptr, latin1NoCase, nullptr);
     EXPECT_EQ(integrityCheck(db), "ok");
     sqlite3_close(db);
+}
+
+// The database file and the ones SQLite makes beside it hold the users' passwords.
+TEST(DatabaseFileModes, NewFilesAreTheOwnersOnly) {
+    auto dir = freshDir();
+    mode_t saved = ::umask(022);
+    {
+        EmbeddedConnection c(dir / "novo" / "base.db", "DBA");
+        c.execute("CREATE TABLE T (A INTEGER)");
+        c.execute("INSERT INTO T VALUES (1)");
+        int files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "novo")) {
+            ++files;
+            struct stat st {};
+            ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+        }
+        EXPECT_GE(files, 2);  // the database and its -wal at least
+    }
+    ::umask(saved);
+    std::filesystem::remove_all(dir);
 }
 
 struct RenameCase {

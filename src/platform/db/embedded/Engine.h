@@ -77,7 +77,7 @@ void registerFunctions(sqlite3* db, class Engine* engine);
 // SQLite tools refuse the indexes they cannot order instead of reading them with their own NOCASE.
 inline constexpr const char* kNoCase = "SA_NOCASE";
 
-// Opens the database file, creating it (and its folder) when missing.
+// Opens the database file, creating it (and its folder) readable by its owner only when missing.
 sqlite3* openDatabaseFile(const std::filesystem::path& file);
 // Files written before the collation had its own name: the schema's texts take the new name and the
 // indexes are rebuilt, in one transaction. Throws DbError, saying what to do, when that fails.

@@ -1,4 +1,7 @@
 // The database file: how it is opened, and files of older versions of this engine brought up to date.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <utility>
 #include <vector>
@@ -11,11 +14,17 @@ sqlite3* openDatabaseFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Created here rather than by SQLite, readable by the owner only: the file holds the users'
+    // passwords, and SQLite gives its -wal, -shm and -journal files the database file's mode.
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool created = fd >= 0;
+    if (created) ::close(fd);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         if (db) sqlite3_close(db);
+        if (created) std::filesystem::remove(file, ec);
         throw DbError("Unable to open database file '" + name + "': " + msg);
     }
     return db;
