@@ -1,4 +1,5 @@
-// The database file itself: what stock SQLite makes of it, its permissions and files of older versions.
+// The database file itself: what stock SQLite makes of it, its permissions, files of older versions,
+// and files that are no database.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -162,6 +163,25 @@ TEST(DatabaseFileModes, NewFilesAreTheOwnersOnly) {
         EXPECT_GE(files, 2);  // the database and its -wal at least
     }
     ::umask(saved);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DatabaseFileEmpty, IsNoDatabase) {
+    auto dir = freshDir();
+    const auto file = dir / "vazio.db";
+    std::ofstream(file).close();
+    try {
+        EmbeddedConnection c(file, "DBA");
+        ADD_FAILURE() << "an empty file was opened as a database";
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("'" + file.string() + "' está vazio"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    {
+        EmbeddedConnection c(dir / "novo.db", "DBA");  // a missing file is still made
+        c.execute("CREATE TABLE T (A INTEGER)");
+    }
+    EXPECT_GT(std::filesystem::file_size(dir / "novo.db"), 0u);
     std::filesystem::remove_all(dir);
 }
 

@@ -78,6 +78,7 @@ void registerFunctions(sqlite3* db, class Engine* engine);
 inline constexpr const char* kNoCase = "SA_NOCASE";
 
 // Opens the database file, creating it (and its folder) readable by its owner only when missing.
+// Throws DbError for a file that is there but empty: it is no database.
 sqlite3* openDatabaseFile(const std::filesystem::path& file);
 // Files written before the collation had its own name: the schema's texts take the new name and the
 // indexes are rebuilt, in one transaction. Throws DbError, saying what to do, when that fails.

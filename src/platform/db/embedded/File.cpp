@@ -19,6 +19,11 @@ sqlite3* openDatabaseFile(const std::filesystem::path& file) {
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const bool created = fd >= 0;
     if (created) ::close(fd);
+    // SQLite would make a database of an empty file without a word, and a copy gone wrong would then
+    // look like an empty database.
+    if (!created && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec)
+        throw DbError("O arquivo '" + name + "' está vazio e não é um banco de dados; restaure uma cópia do banco ou " +
+                      "apague o arquivo para que um banco novo seja criado");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
