@@ -41,7 +41,9 @@ struct Cell {
 // How a value is converted before it reaches a place of a known type.
 // StoredText: a text written into a column of declared length; what does not fit is an error unless
 // it is only blanks or the user's option STRING_RTRUNCATION is 'OFF'.
-enum class Conv : unsigned char { None, Text, Number, Integer, Date, Timestamp, Time, StoredText };
+// DateOrTimestamp: a value compared with a DATE: its date when it falls at midnight, else its time
+// stamp, which sorts after the date text of its day and before the next one.
+enum class Conv : unsigned char { None, Text, Number, Integer, Date, Timestamp, Time, StoredText, DateOrTimestamp };
 
 Conv convFor(const SqlType& t);
 // Throws DbError when the value does not convert.

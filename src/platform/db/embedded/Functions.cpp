@@ -399,14 +399,16 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
         }
         case Conv::Date:
         case Conv::Timestamp:
-        case Conv::Time: {
-            if (v.k != Cell::Text) cannot(v, conv == Conv::Date ? "a date" : conv == Conv::Time ? "a time" : "a timestamp");
+        case Conv::Time:
+        case Conv::DateOrTimestamp: {
+            const char* what = conv == Conv::Date ? "a date" : conv == Conv::Time ? "a time" : "a timestamp";
+            if (v.k != Cell::Text) cannot(v, what);
             Timestamp ts;
             bool hasDate = false, hasTime = false;
-            if (!parseTimestamp(v.s, ts, hasDate, hasTime)) cannot(v, conv == Conv::Date ? "a date" : conv == Conv::Time ? "a time" : "a timestamp");
+            if (!parseTimestamp(v.s, ts, hasDate, hasTime)) cannot(v, what);
             if (conv == Conv::Time) return Cell::text(canonTime(ts.time));
-            if (!hasDate) cannot(v, conv == Conv::Date ? "a date" : "a timestamp");
-            if (conv == Conv::Date) return Cell::text(canonDate(ts.date));
+            if (!hasDate) cannot(v, what);
+            if (conv == Conv::Date || (conv == Conv::DateOrTimestamp && ts.time == TimeOfDay{})) return Cell::text(canonDate(ts.date));
             return Cell::text(canonTimestamp(ts));
         }
         default: return v;
@@ -639,6 +641,7 @@ void fnConv(sqlite3_context* ctx, int n, sqlite3_value** a) {
             case 'D': c = Conv::Date; break;
             case 'T': c = Conv::Timestamp; break;
             case 'M': c = Conv::Time; break;
+            case 'd': c = Conv::DateOrTimestamp; break;
             default: break;
         }
         result(ctx, convert(cellFromSqlite(a[0]), c, scale, size, engineOf(ctx)->strictLength()));

@@ -35,6 +35,16 @@ bool paramLike(const Expr& e) {
            (e.kind == Expr::Unary && e.op == "-" && !e.args.empty() && e.args[0]->kind == Expr::Lit);
 }
 
+// Sets a flag for the life of a scope and puts back what it was.
+struct Setting {
+    bool& flag;
+    bool saved;
+    Setting(bool& f, bool value) : flag(f), saved(f) { flag = value; }
+    ~Setting() { flag = saved; }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+};
+
 struct Source {
     std::string ref;      // upper case name by which columns are qualified
     std::string sqlName;  // how the SQL refers to it
@@ -57,6 +67,12 @@ public:
     int aliasDepth = 0;
     bool numberHere = false;  // the query being emitted is the statement's own: NUMBER(*) counts its rows
     bool negativeLiteral = false;  // the number literal being emitted had a minus before it
+    bool comparing = false;  // the value being emitted is compared with one of the target's type
+
+    // How a text reaches a place of type `target`.
+    Conv placeConv(const SqlType& target) const {
+        return comparing && target.type == FieldType::Date ? Conv::DateOrTimestamp : convFor(target);
+    }
 
     // A number literal written into a NUMERIC column goes there as its digits, rounded to the scale.
     static bool storesDigits(const Expr& e, const SqlType& target) {
@@ -99,9 +115,12 @@ public:
             const std::string* saved;
             ~Keep() { ref = saved; }
         } keep{storingInto, storingInto};
+        Setting keepComparing(comparing, comparing);
         if (e.kind != Expr::Lit && e.kind != Expr::Var && e.kind != Expr::Param && e.kind != Expr::Null && e.kind != Expr::Case &&
-            e.kind != Expr::Unary)
+            e.kind != Expr::Unary) {
             storingInto = nullptr;
+            comparing = false;
+        }
         if (e.kind == Expr::Case && e.caseHasOperand) storingInto = nullptr;
         switch (e.kind) {
             case Expr::Lit: {
@@ -111,7 +130,7 @@ public:
                 p.index = e.slot;
                 if (target && e.isString && !target->isText() && target->type != FieldType::Unknown &&
                     target->type != FieldType::Binary) {
-                    p.conv = convFor(*target);
+                    p.conv = placeConv(*target);
                     p.scale = target->type == FieldType::Decimal ? target->scale : -1;
                     t = *target;
                 } else if (storingInto && target && storesDigits(e, *target)) {
@@ -162,7 +181,7 @@ public:
                 else if (v->is<Timestamp>()) t = simpleType(FieldType::DateTime);
                 else if (v->is<TimeOfDay>()) t = simpleType(FieldType::Time);
                 if (target && t.isText() && !target->isText() && target->type != FieldType::Unknown) {
-                    p.conv = convFor(*target);
+                    p.conv = placeConv(*target);
                     t = *target;
                 }
                 o += param(std::move(p));
@@ -208,7 +227,10 @@ public:
                 std::size_t pairsEnd = e.args.size() - (e.caseHasElse ? 1 : 0);
                 for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
                     o += " WHEN ";
-                    emit(*e.args[i], o, e.caseHasOperand ? &opType : nullptr);
+                    {
+                        Setting compared(comparing, e.caseHasOperand);
+                        emit(*e.args[i], o, e.caseHasOperand ? &opType : nullptr);
+                    }
                     o += " THEN ";
                     SqlType t = emit(*e.args[i + 1], o, result.type != FieldType::Unknown ? &result : target);
                     if (result.type == FieldType::Unknown) result = t;
@@ -263,6 +285,7 @@ public:
                 bool numericItem = false;
                 for (std::size_t i = 1; i < e.args.size(); ++i) {
                     std::string s;
+                    Setting compared(comparing, true);
                     SqlType t = emit(*e.args[i], s, &ta);
                     if (t.isNumber()) numericItem = true;
                     items.push_back(std::move(s));
@@ -286,18 +309,18 @@ public:
             case Expr::Between: {
                 std::string a, lo, hi;
                 SqlType ta = emit(*e.args[0], a);
-                SqlType tl = emit(*e.args[1], lo, &ta);
-                SqlType th = emit(*e.args[2], hi, &ta);
-                if (ta.isText() && (tl.isNumber() || th.isNumber())) a = toNumber(a);
-                else if (ta.type == FieldType::Date && (tl.type == FieldType::DateTime || th.type == FieldType::DateTime))
-                    a = "sa_conv(" + a + ",'T',0,-1)";
-                else if (ta.type == FieldType::DateTime) {
-                    // a date bound is its midnight
-                    if (tl.type == FieldType::Date) lo = "sa_conv(" + lo + ",'T',0,-1)";
-                    if (th.type == FieldType::Date) hi = "sa_conv(" + hi + ",'T',0,-1)";
+                SqlType tl, th;
+                {
+                    Setting compared(comparing, true);
+                    tl = emit(*e.args[1], lo, &ta);
+                    th = emit(*e.args[2], hi, &ta);
                 }
-                std::string coll = ta.isText() && !tl.isNumber() && !th.isNumber() ? " COLLATE SA_NOCASE" : "";
-                o += "(" + a + coll + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
+                // each bound is one comparison; the value takes the first bound's conversion
+                std::string a1 = a, a2 = a;
+                bool coll = comparable(a1, ta, lo, tl);
+                coll = comparable(a2, ta, hi, th) && coll;
+                a = a1 != a ? a1 : a2;
+                o += "(" + a + (coll ? " COLLATE SA_NOCASE" : "") + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
                 return intType();
             }
             case Expr::IsNull:
@@ -372,7 +395,7 @@ public:
         p.name = e.op;
         SqlType t = v->type;
         if (target && t.isText() && !target->isText() && target->type != FieldType::Unknown && target->type != FieldType::Binary) {
-            p.conv = convFor(*target);
+            p.conv = placeConv(*target);
             p.scale = target->type == FieldType::Decimal ? target->scale : -1;
             t = *target;
         } else if (storingInto && target && target->isText() && target->size > 0 && (!t.isText() || t.size == 0 || t.size > target->size)) {
@@ -523,6 +546,46 @@ public:
         return castSql(sql, have, want);
     }
 
+    // Two values made comparable as the server compares them: a text with a number as numbers; a TIME
+    // with anything as times; a DATE or a TIMESTAMP with anything as time stamps, a date being its
+    // midnight. The DATE side stays as stored, so that its index serves: the other is made a date when
+    // it falls at midnight, else a time stamp, which sorts between its day and the next.
+    // Returns whether the two compare as texts, without regard to case.
+    bool comparable(std::string& a, const SqlType& ta, std::string& b, const SqlType& tb) {
+        auto conv = [](std::string& sql, char code) { sql = std::string("sa_conv(") + sql + ",'" + code + "',0,-1)"; };
+        auto convertible = [](const SqlType& t) { return t.isDateLike() || t.isText(); };
+        if (ta.isText() && tb.isNumber()) {
+            a = toNumber(a);
+            return false;
+        }
+        if (tb.isText() && ta.isNumber()) {
+            b = toNumber(b);
+            return false;
+        }
+        if (ta.type == FieldType::Time || tb.type == FieldType::Time) {
+            if (ta.type != FieldType::Time && convertible(ta)) conv(a, 'M');
+            if (tb.type != FieldType::Time && convertible(tb)) conv(b, 'M');
+            return false;
+        }
+        if (ta.type == FieldType::Date && (tb.type == FieldType::DateTime || tb.isText())) {
+            conv(b, 'd');
+            return false;
+        }
+        if (tb.type == FieldType::Date && (ta.type == FieldType::DateTime || ta.isText())) {
+            conv(a, 'd');
+            return false;
+        }
+        if (ta.type == FieldType::DateTime && tb.isText()) {
+            conv(b, 'T');
+            return false;
+        }
+        if (tb.type == FieldType::DateTime && ta.isText()) {
+            conv(a, 'T');
+            return false;
+        }
+        return (ta.isText() || ta.type == FieldType::Unknown) && (tb.isText() || tb.type == FieldType::Unknown);
+    }
+
     SqlType emitBinary(const Expr& e, std::string& o) {
         const std::string& op = e.op;
         if (op == "AND" || op == "OR") {
@@ -540,19 +603,14 @@ public:
             SqlType ta, tb;
             if (paramLike(l) && !paramLike(r)) {
                 tb = emit(r, b);
+                Setting compared(comparing, true);
                 ta = emit(l, a, &tb);
             } else {
                 ta = emit(l, a);
+                Setting compared(comparing, true);
                 tb = emit(r, b, &ta);
             }
-            bool coll = false;
-            if (ta.isText() && tb.isNumber()) a = toNumber(a);
-            else if (tb.isText() && ta.isNumber()) b = toNumber(b);
-            else if (ta.type == FieldType::Date && tb.type == FieldType::DateTime) a = "sa_conv(" + a + ",'T',0,-1)";
-            else if (tb.type == FieldType::Date && ta.type == FieldType::DateTime) b = "sa_conv(" + b + ",'T',0,-1)";
-            else if (ta.isDateLike() && tb.isText()) b = castSql(b, tb, ta);
-            else if (tb.isDateLike() && ta.isText()) a = castSql(a, ta, tb);
-            else if ((ta.isText() || ta.type == FieldType::Unknown) && (tb.isText() || tb.type == FieldType::Unknown)) coll = true;
+            bool coll = comparable(a, ta, b, tb);
             o += "(" + a + " " + op + " " + b + (coll ? " COLLATE SA_NOCASE)" : ")");
             return intType();
         }
