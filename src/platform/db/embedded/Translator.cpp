@@ -45,6 +45,66 @@ struct Setting {
     Setting& operator=(const Setting&) = delete;
 };
 
+// How a built-in function's result is typed.
+enum class Result : unsigned char { Text, Integer, Date, Timestamp, Argument /* the first argument's */ };
+
+// The built-in functions written as one SQLite text; those that need more (aggregates, the typing of
+// ISNULL) are handled in Tr::emitFunc. Texts are filled as Tr::fill says.
+struct Builtin {
+    const char* name;
+    std::size_t args;
+    const char* sql;
+    Result result;
+};
+
+const Builtin kBuiltins[] = {
+    {"NOW", 0, "sa_now()", Result::Timestamp},
+    {"GETDATE", 0, "sa_now()", Result::Timestamp},
+    {"TODAY", 0, "sa_today()", Result::Date},
+    {"DATE", 1, "sa_conv($1,'D',0,-1)", Result::Date},
+    {"YEAR", 1, "sa_datepart('YEAR',$1)", Result::Integer},
+    {"MONTH", 1, "sa_datepart('MONTH',$1)", Result::Integer},
+    {"DAY", 1, "sa_datepart('DAY',$1)", Result::Integer},
+    {"DATEPART", 2, "sa_datepart($p1,$2)", Result::Integer},
+    {"DATENAME", 2, "sa_datename($p1,$2)", Result::Text},
+    {"DATEADD", 3, "sa_dateadd($p1,$2,$3)", Result::Timestamp},
+    {"DATEDIFF", 3, "sa_datediff($p1,$2,$3)", Result::Integer},
+    {"DATEFORMAT", 2, "sa_dateformat($1,$2)", Result::Text},
+    {"SUBSTRING", 2, "sa_substr($t1,$2)", Result::Text},
+    {"SUBSTRING", 3, "sa_substr($t1,$2,$3)", Result::Text},
+    {"SUBSTR", 2, "sa_substr($t1,$2)", Result::Text},
+    {"SUBSTR", 3, "sa_substr($t1,$2,$3)", Result::Text},
+    {"LEFT", 2, "sa_left($t1,$2)", Result::Text},
+    {"RIGHT", 2, "sa_right($t1,$2)", Result::Text},
+    {"LENGTH", 1, "length($t1)", Result::Integer},
+    {"TRIM", 1, "trim($t1,' ')", Result::Text},
+    {"LTRIM", 1, "ltrim($t1,' ')", Result::Text},
+    {"RTRIM", 1, "rtrim($t1,' ')", Result::Text},
+    {"UPPER", 1, "sa_upper($t1)", Result::Text},
+    {"LOWER", 1, "sa_lower($t1)", Result::Text},
+    {"REPLACE", 3, "replace($t1,$t2,$t3)", Result::Text},
+    {"LOCATE", 2, "sa_locate($t1,$t2)", Result::Integer},
+    {"LOCATE", 3, "sa_locate($t1,$t2,$3)", Result::Integer},
+    {"REPEAT", 2, "sa_repeat($t1,$2)", Result::Text},
+    {"STR", 1, "sa_str($n1)", Result::Text},
+    {"STR", 2, "sa_str($n1,$2)", Result::Text},
+    {"STR", 3, "sa_str($n1,$2,$3)", Result::Text},
+    {"ABS", 1, "abs($n1)", Result::Argument},
+    {"ROUND", 2, "sa_round($n1,$2)", Result::Argument},
+    {"TRUNCNUM", 2, "sa_truncnum($n1,$2)", Result::Argument},
+};
+
+// STRING takes any number of arguments, one at least.
+const Builtin kString{"STRING", 0, "sa_string($t*)", Result::Text};
+
+// The form of `name` for that many arguments; with `args` left out, any form of it.
+const Builtin* builtin(std::string_view name, std::size_t args = SIZE_MAX) {
+    if (name == kString.name) return args == 0 ? nullptr : &kString;
+    for (const auto& b : kBuiltins)
+        if (name == b.name && (args == SIZE_MAX || args == b.args)) return &b;
+    return nullptr;
+}
+
 struct Source {
     std::string ref;      // upper case name by which columns are qualified
     std::string sqlName;  // how the SQL refers to it
@@ -701,81 +761,60 @@ public:
         return s;
     }
 
+    // A built-in function's SQLite text, filled from its arguments: $1 .. $9 as written, $t1 as a text,
+    // $n1 as a number, $p1 read as a date part name, $t* all of them as texts.
+    std::string fill(const Builtin& b, const Expr& e, std::vector<SqlType>& types) {
+        std::vector<std::string> sql(e.args.size());
+        types.assign(e.args.size(), SqlType{});
+        std::vector<bool> emitted(e.args.size(), false);
+        auto arg = [&](std::size_t i) -> const std::string& {
+            if (!emitted[i]) {
+                types[i] = emit(*e.args[i], sql[i]);
+                emitted[i] = true;
+            }
+            return sql[i];
+        };
+        std::string o;
+        for (const char* c = b.sql; *c; ++c) {
+            if (*c != '$') {
+                o += *c;
+                continue;
+            }
+            char how = *++c;
+            if (how == 't' && c[1] == '*') {
+                ++c;
+                for (std::size_t i = 0; i < e.args.size(); ++i) o += (i ? "," : "") + textOf(arg(i), types[i]);
+                continue;
+            }
+            if (how == 't' || how == 'n' || how == 'p') ++c;
+            std::size_t i = static_cast<std::size_t>(*c - '1');
+            if (how == 'p') {
+                o += sqlQuote(datePartName(*e.args[i]));
+                continue;
+            }
+            const std::string& v = arg(i);
+            if (how == 't') o += textOf(v, types[i]);
+            else if (how == 'n' && types[i].isText()) o += toNumber(v);
+            else o += v;
+        }
+        return o;
+    }
+
     SqlType emitFunc(const Expr& e, std::string& o) {
         const std::string& f = e.op;
         if (e.parts.empty() || eng.routineExists(f, true) == false) {
-            if (f == "NOW" || f == "GETDATE" || f == "CURRENT_TIMESTAMP") {
-                o += "sa_now()";
-                return simpleType(FieldType::DateTime);
-            }
-            if (f == "TODAY") {
-                o += "sa_today()";
-                return simpleType(FieldType::Date);
-            }
-            if (f == "DATE" || f == "DATETIME" || f == "TIME") {
-                needArgs(e, 1, 1);
-                std::string a;
-                SqlType t = emit(*e.args[0], a);
-                SqlType r = simpleType(f == "DATE" ? FieldType::Date : f == "TIME" ? FieldType::Time : FieldType::DateTime);
-                o += castSql(a, t, r);
-                return r;
-            }
-            if (f == "YEAR" || f == "MONTH" || f == "DAY" || f == "HOUR" || f == "MINUTE" || f == "SECOND" ||
-                f == "DOW" || f == "QUARTER" || f == "DAYOFYEAR" || f == "WEEKDAY") {
-                needArgs(e, 1, 1);
-                o += "sa_datepart('" + f + "'," + args(e) + ")";
-                return intType();
-            }
-            if (f == "DATEPART") {
-                needArgs(e, 2, 2);
-                o += "sa_datepart('" + datePartName(*e.args[0]) + "'," + args(e, 1) + ")";
-                return intType();
-            }
-            if (f == "DATENAME") {
-                needArgs(e, 2, 2);
-                o += "sa_conv(sa_datepart('" + datePartName(*e.args[0]) + "'," + args(e, 1) + "),'S',0,-1)";
-                return textType();
-            }
-            if (f == "DATEADD") {
-                needArgs(e, 3, 3);
-                std::string n, d;
-                emit(*e.args[1], n);
-                SqlType td = emit(*e.args[2], d);
-                o += "sa_dateadd('" + datePartName(*e.args[0]) + "'," + n + "," + d + ")";
-                return td.type == FieldType::Date ? simpleType(FieldType::DateTime) : simpleType(FieldType::DateTime);
-            }
-            if (f == "DATEDIFF") {
-                needArgs(e, 3, 3);
-                o += "sa_datediff('" + datePartName(*e.args[0]) + "'," + args(e, 1) + ")";
-                return intType();
-            }
-            if (f == "DAYS" || f == "MONTHS" || f == "YEARS") {
-                needArgs(e, 1, 2);
-                if (e.args.size() == 1) {
-                    o += "sa_days(" + args(e) + ")";
-                    return intType();
+            if (const Builtin* b = builtin(f, e.args.size())) {
+                std::vector<SqlType> types;
+                o += fill(*b, e, types);
+                switch (b->result) {
+                    case Result::Text: return textType();
+                    case Result::Integer: return intType();
+                    case Result::Date: return simpleType(FieldType::Date);
+                    case Result::Timestamp: return simpleType(FieldType::DateTime);
+                    case Result::Argument: return types[0].isText() ? decType(-1) : types[0];
                 }
-                std::string a, b;
-                SqlType ta = emit(*e.args[0], a);
-                SqlType tb = emit(*e.args[1], b);
-                std::string part = f == "DAYS" ? "DAY" : f == "MONTHS" ? "MONTH" : "YEAR";
-                if (tb.isNumber()) {
-                    o += "sa_dateadd('" + part + "'," + b + "," + a + ")";
-                    return ta.isDateLike() ? ta : simpleType(FieldType::DateTime);
-                }
-                o += "sa_datediff('" + part + "'," + a + "," + b + ")";
-                return intType();
             }
-            if (f == "YMD") {
-                needArgs(e, 3, 3);
-                o += "sa_ymd(" + args(e) + ")";
-                return simpleType(FieldType::Date);
-            }
-            if (f == "DATEFORMAT") {
-                needArgs(e, 2, 2);
-                o += "sa_dateformat(" + args(e) + ")";
-                return textType();
-            }
+            if (builtin(f)) fail(e.pos, "Wrong number of parameters to function '" + f + "'");
             if (f == "ISNULL" || f == "COALESCE") {
                 if (e.args.empty()) needArgs(e, 1, 99);
                 std::vector<std::string> parts;
@@ -796,74 +835,6 @@ public:
                     o += ")";
                 }
                 return t;
-            }
-            if (f == "IFNULL") {
-                needArgs(e, 2, 3);
-                std::string a, b, c;
-                emit(*e.args[0], a);
-                SqlType tb = emit(*e.args[1], b);
-                if (e.args.size() == 3) emit(*e.args[2], c);
-                else c = a;
-                o += "(CASE WHEN " + a + " IS NULL THEN " + b + " ELSE " + c + " END)";
-                return tb;
-            }
-            if (f == "NULLIF") {
-                needArgs(e, 2, 2);
-                std::string a, b;
-                SqlType t = emit(*e.args[0], a);
-                emit(*e.args[1], b, &t);
-                o += "NULLIF(" + a + "," + b + ")";
-                return t;
-            }
-            if (f == "SUBSTRING" || f == "SUBSTR") {
-                needArgs(e, 2, 3);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += "sa_substr(" + textOf(s, t) + "," + args(e, 1) + ")";
-                return textType();
-            }
-            if (f == "LEFT" || f == "RIGHT") {
-                needArgs(e, 2, 2);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += (f == "LEFT" ? "sa_left(" : "sa_right(") + textOf(s, t) + "," + args(e, 1) + ")";
-                return textType();
-            }
-            if (f == "LENGTH" || f == "LEN" || f == "CHAR_LENGTH" || f == "CHARACTER_LENGTH") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += "length(" + textOf(s, t) + ")";
-                return intType();
-            }
-            if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += upper(f) == "TRIM" ? "trim(" : f == "LTRIM" ? "ltrim(" : "rtrim(";
-                o += textOf(s, t) + ",' ')";
-                return textType();
-            }
-            if (f == "UPPER" || f == "UCASE" || f == "LOWER" || f == "LCASE") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += (f == "UPPER" || f == "UCASE" ? "sa_upper(" : "sa_lower(") + textOf(s, t) + ")";
-                return textType();
-            }
-            if (f == "STRING") {
-                if (e.args.empty()) {
-                    o += "''";
-                    return textType();
-                }
-                o += "(";
-                for (std::size_t i = 0; i < e.args.size(); ++i) {
-                    std::string s;
-                    SqlType t = emit(*e.args[i], s);
-                    o += (i ? " || " : "") + std::string("IFNULL(") + textOf(s, t) + ",'')";
-                }
-                o += ")";
-                return textType();
             }
             if (f == "LIST") {
                 needArgs(e, 1, 2);
@@ -895,110 +866,16 @@ public:
                 } else o += std::string("COUNT(") + (e.distinct ? "DISTINCT " : "") + args(e) + ")";
                 return intType();
             }
-            if (f == "SUM" || f == "MIN" || f == "MAX" || f == "AVG") {
+            if (f == "SUM" || f == "MIN" || f == "MAX") {
                 needArgs(e, 1, 1);
                 std::string s;
                 SqlType t = emit(*e.args[0], s);
                 if (f == "SUM" && t.isText()) s = toNumber(s);
-                if ((f == "MIN" || f == "MAX") && t.isText()) s += " COLLATE SA_NOCASE";
+                if (f != "SUM" && t.isText()) s += " COLLATE SA_NOCASE";
                 o += f + "(" + std::string(e.distinct ? "DISTINCT " : "") + s + ")";
-                if (f == "AVG") {
-                    if (t.type == FieldType::Decimal && t.scale < 0) return t;
-                    return decType(std::max(t.type == FieldType::Decimal ? t.scale : 0, 6));
-                }
                 if (f == "SUM" && t.isText()) return decType(-1);
-                if (f == "SUM" && t.type == FieldType::Decimal) {
-                    SqlType r = decType(t.scale);
-                    return r;
-                }
+                if (f == "SUM" && t.type == FieldType::Decimal) return decType(t.scale);
                 return t;
-            }
-            if (f == "GREATER" || f == "LESSER") {
-                needArgs(e, 2, 2);
-                std::vector<SqlType> ts;
-                o += (f == "GREATER" ? "max(" : "min(") + args(e, 0, &ts) + ")";
-                return ts[0];
-            }
-            if (f == "ABS") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += "abs(" + s + ")";
-                return t.isText() ? decType(-1) : t;
-            }
-            if (f == "ROUND" || f == "TRUNCNUM" || f == "TRUNCATE") {
-                needArgs(e, 1, 2);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                std::string n = "0";
-                int scale = t.type == FieldType::Decimal ? t.scale : 0;
-                if (e.args.size() > 1) {
-                    n.clear();
-                    emit(*e.args[1], n);
-                }
-                o += (f == "ROUND" ? "sa_round(" : "sa_truncnum(") + s + "," + n + ")";
-                if (t.type == FieldType::Integer) return t;
-                return decType(scale);
-            }
-            if (f == "CEILING" || f == "CEIL" || f == "FLOOR" || f == "SQRT" || f == "POWER" || f == "EXP" || f == "LOG" ||
-                f == "LOG10" || f == "SIGN" || f == "PI") {
-                o += "sa_math('" + f + "'" + (e.args.empty() ? "" : ",") + args(e) + ")";
-                return f == "SIGN" ? intType() : decType(-1);
-            }
-            if (f == "MOD") {
-                needArgs(e, 2, 2);
-                o += "sa_mod(" + args(e) + ")";
-                return intType();
-            }
-            if (f == "REPLACE") {
-                needArgs(e, 3, 3);
-                o += "replace(" + args(e) + ")";
-                return textType();
-            }
-            if (f == "LOCATE") {
-                needArgs(e, 2, 3);
-                o += "sa_locate(" + args(e) + ")";
-                return intType();
-            }
-            if (f == "CHARINDEX") {
-                needArgs(e, 2, 2);
-                std::string a, b;
-                emit(*e.args[0], a);
-                emit(*e.args[1], b);
-                o += "sa_locate(" + b + "," + a + ")";
-                return intType();
-            }
-            if (f == "REPEAT" || f == "REPLICATE") {
-                needArgs(e, 2, 2);
-                o += "sa_repeat(" + args(e) + ")";
-                return textType();
-            }
-            if (f == "SPACE") {
-                needArgs(e, 1, 1);
-                o += "sa_repeat(' '," + args(e) + ")";
-                return textType();
-            }
-            if (f == "CHAR") {
-                needArgs(e, 1, 1);
-                o += "char(" + args(e) + ")";
-                return textType();
-            }
-            if (f == "ASCII") {
-                needArgs(e, 1, 1);
-                o += "unicode(" + args(e) + ")";
-                return intType();
-            }
-            if (f == "STR") {
-                needArgs(e, 1, 3);
-                o += "sa_conv(" + args(e, 0) + ",'S',0,-1)";
-                return textType();
-            }
-            if (f == "USER_NAME" || f == "SUSER_NAME") {
-                ParamSrc p;
-                p.kind = ParamSrc::Constant;
-                p.constant = Cell::text(eng.user());
-                o += param(std::move(p));
-                return textType();
             }
         }
         if (eng.routineExists(f, true)) {
