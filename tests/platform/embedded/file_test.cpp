@@ -148,7 +148,10 @@ TEST_F(DatabaseFile, OldCollationNameIsUpgradedOnOpen) {
 // The database file and the ones SQLite makes beside it hold the users' passwords.
 TEST(DatabaseFileModes, NewFilesAreTheOwnersOnly) {
     auto dir = freshDir();
-    mode_t saved = ::umask(022);
+    struct Umask {  // the usual mask, which lets others read what is created
+        mode_t saved = ::umask(022);
+        ~Umask() { ::umask(saved); }
+    } mask;
     {
         EmbeddedConnection c(dir / "novo" / "base.db", "DBA");
         c.execute("CREATE TABLE T (A INTEGER)");
@@ -162,7 +165,6 @@ TEST(DatabaseFileModes, NewFilesAreTheOwnersOnly) {
         }
         EXPECT_GE(files, 2);  // the database and its -wal at least
     }
-    ::umask(saved);
     std::filesystem::remove_all(dir);
 }
 
