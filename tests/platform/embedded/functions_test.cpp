@@ -135,6 +135,59 @@ const FunctionCase kFunctions[] = {
     {"LeftRight", "LEFT('abcdef', 2) || RIGHT('abcdef', 2)", "abef"},
     {"Locate", "LOCATE('abcdef', 'cd')", "3"},
     {"Repeat", "REPEAT('ab', 3)", "ababab"},
+    // the server's documented results
+    {"DateOfTimestampDocumented", "DATE('1999-01-02 21:20:53')", "1999-01-02"},
+    {"YearMonthDayDocumented", "STRING(YEAR('2001-09-12'), '|', MONTH('1998-07-13'), '|', DAY('2001-09-12'))", "2001|7|12"},
+    {"DatePartMonthDocumented", "DATEPART(MONTH, '1987/05/02')", "5"},
+    {"DatePartParts",
+     "STRING(DATEPART(YEAR, '1987/05/02 13:14:15.123456'), '|', DATEPART(QUARTER, '1987/05/02'), '|', "
+     "DATEPART(DAYOFYEAR, '1987/05/02'), '|', DATEPART(WEEKDAY, '1987/05/02'), '|', DATEPART(HOUR, '1987/05/02 13:14:15.123456'), "
+     "'|', DATEPART(MINUTE, '1987/05/02 13:14:15.123456'), '|', DATEPART(SECOND, '1987/05/02 13:14:15.123456'), '|', "
+     "DATEPART(MILLISECOND, '1987/05/02 13:14:15.123456'), '|', DATEPART(MICROSECOND, '1987/05/02 13:14:15.123456'))",
+     "1987|2|122|7|13|14|15|123|123456"},
+    {"DateNameMonthDocumented", "DATENAME(MONTH, '1987/05/02')", "May"},
+    {"DateNameWeekday", "DATENAME(WEEKDAY, '1987/05/02')", "Saturday"},
+    {"DateNameNumbers", "STRING(DATENAME(YEAR, '1987/05/02'), '|', DATENAME(DAY, '1987/05/02'))", "1987|2"},
+    {"DateAddMonthsDocumented", "DATEADD(MONTH, 102, '1987/05/02')", "1995-11-02 00:00:00"},
+    {"DateDiffMonthsDocumented", "DATEDIFF(MONTH, '1987/05/02', '1995/11/15')", "102"},
+    {"DateDiffHoursDocumented", "DATEDIFF(HOUR, '4:00AM', '5:50AM')", "1"},
+    {"DateDiffDaysCountMidnights", "STRING(DATEDIFF(DAY, '00:00', '23:59'), '|', DATEDIFF(DAY, '2024/03/05 23:59', '2024/03/06 00:01'))", "0|1"},
+    {"DateDiffYearsCountFirstsOfYear", "DATEDIFF(YEAR, '2000/02/24', '2002/02/20')", "2"},
+    // the smaller units are truncated, not counted as boundaries
+    {"DateDiffSmallUnitsTruncate",
+     "STRING(DATEDIFF(HOUR, '2024/03/05 10:59', '2024/03/05 11:01'), '|', DATEDIFF(MINUTE, '10:00:59', '10:01:30'), '|', "
+     "DATEDIFF(HOUR, '2024/03/05 11:01', '2024/03/05 10:59'), '|', DATEDIFF(SECOND, '10:00:00', '10:01:30'))",
+     "0|0|0|90"},
+    {"DateFormatDocumented", "DATEFORMAT('1989-01-01', 'Mmm Dd, yyyy')", "Jan 1, 1989"},
+    {"DateFormatMixedCaseUnpadded", "DATEFORMAT('2024/03/05 04:07:09', 'yyyy/Mm/Dd Hh:Nn:Ss|hh:mm')", "2024/3/5 4:7:9|04:07"},
+    {"IsNullDocumented", "ISNULL(NULL, -66, 55, 45, NULL, 16)", "-66"},
+    {"CoalesceDocumented", "COALESCE(NULL, 34, 13, 0)", "34"},
+    {"SubstringDocumented", "STRING(SUBSTRING('front yard', 1, 4), '|', SUBSTRING('back yard', 6, 4), '|', SUBSTR('abcdefgh', -2, 2), '|')",
+     "fron|yard||"},
+    // a start before the first character counts positions that are not there
+    {"SubstringStartsBeforeTheText",
+     "STRING(SUBSTRING('abcdefgh', 0, 4), '|', SUBSTRING('abcdefgh', -2, 4), '|', SUBSTRING('abcdefgh', -1), '|', SUBSTRING('abcdefgh', 4, 0), '|')",
+     "abc|a|abcdefgh||"},
+    {"LeftRightDocumented", "STRING(LEFT('chocolate', 5), '|', RIGHT('chocolate', 5))", "choco|olate"},
+    {"LengthDocumented", "LENGTH('chocolate')", "9"},
+    {"TrimsDocumented", "STRING('[', TRIM('  chocolate  '), '|', LTRIM('  chocolate  '), '|', RTRIM('  chocolate  '), ']')",
+     "[chocolate|chocolate  |  chocolate]"},
+    {"UpperLowerDocumented", "UPPER('Chocolate') || LOWER('Chocolate')", "CHOCOLATEchocolate"},
+    {"StringOfNumbers", "STRING(1, 2, 3)", "123"},
+    {"StringOfNullsIsNull", "ISNULL(STRING(NULL, NULL), 'null')", "null"},
+    {"LocateDocumented", "LOCATE('office party this week - rsvp as soon as possible', 'party', 2)", "8"},
+    // a negative start finds the last match, leaving out -start - 1 characters of the end
+    {"LocateFromTheEnd", "STRING(LOCATE('c:/test/functions/locate.sql', '/', -1), '|', LOCATE('a/b/c/', '/', -2))", "18|4"},
+    {"LocateEmptyAndMissing", "STRING(LOCATE('abc', ''), '|', LOCATE('abc', 'x'), '|', ISNULL(LOCATE('abc', 'b', NULL), 0))", "1|0|0"},
+    {"RepeatDocumented", "REPEAT('repeat', 3)", "repeatrepeatrepeat"},
+    {"AbsDocumented", "ABS(-66)", "66"},
+    {"RoundDocumented", "STRING(ROUND(123.234, 1), '|', ROUND(123.4567, -2))", "123.200|100.0000"},
+    {"TruncnumDocumented", "STRING(TRUNCNUM(655, -2), '|', TRUNCNUM(655.348, 2))", "600|655.340"},
+    {"StrDocumented", "STR(1234.56)", "      1235"},
+    {"StrLengthAndDecimalsDocumented", "STR(1234.56, 6, 1)", "1234.6"},
+    {"StrTooNarrowDocumented", "STR(1234.56, 3)", "***"},
+    {"StrNegativeRightAligned", "STR(-2.5, 6, 1)", "  -2.5"},
+    {"StrLengthOutOfRangeIsNull", "STRING(ISNULL(STR(1, 0), 'null'), '|', ISNULL(STR(1, 129), 'null'))", "null|null"},
 };
 
 TEST_F(EmbeddedTest, UserFunctionWithoutOwnerInsideExpressions) {
@@ -147,6 +200,26 @@ TEST_F(EmbeddedTest, UserFunctionWithoutOwnerInsideExpressions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, Functions, ::testing::ValuesIn(kFunctions),
+                         [](const ::testing::TestParamInfo<FunctionCase>& i) { return std::string(i.param.name); });
+
+class FunctionErrors : public EmbeddedTest, public ::testing::WithParamInterface<FunctionCase> {};
+
+TEST_P(FunctionErrors, Message) {
+    const FunctionCase& c = GetParam();
+    std::string e = errorOf(std::string("SELECT ") + c.expr);
+    EXPECT_NE(e.find(c.expected), std::string::npos) << c.expr << ": " << e;
+}
+
+const FunctionCase kFunctionErrors[] = {
+    {"SubstringNegativeLengthDocumented", "SUBSTR('abcdefgh', 0, -2)", "Value -2 out of range for destination"},
+    {"WrongNumberOfArguments", "LEFT('abc')", "Wrong number of parameters to function 'LEFT'"},
+    {"StringNeedsAnArgument", "STRING()", "Wrong number of parameters to function 'STRING'"},
+    {"UnknownDatePart", "DATEPART(FORTNIGHT, '2024/03/05')", "Date part 'FORTNIGHT' is not supported"},
+    // functions nothing in the system calls are not offered
+    {"NotOffered", "SPACE(3)", "Function 'SPACE' not found"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Embedded, FunctionErrors, ::testing::ValuesIn(kFunctionErrors),
                          [](const ::testing::TestParamInfo<FunctionCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

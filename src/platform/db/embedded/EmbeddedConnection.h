@@ -15,7 +15,8 @@ class Engine;
 
 class EmbeddedConnection : public Connection {
 public:
-    // Opens the database file, creating it (and its folder) when missing; `user` is the database user.
+    // Opens the database file, creating it (and its folder) readable by its owner only when missing;
+    // an empty file is no database (DbError). `user` is the database user.
     EmbeddedConnection(const std::filesystem::path& dbFile, const std::string& user);
     ~EmbeddedConnection() override;
 

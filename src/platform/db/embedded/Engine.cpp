@@ -30,30 +30,30 @@ std::string currentMessage() {
 namespace {
 
 const char* kBootstrap = R"SQL(
-CREATE TABLE IF NOT EXISTS _sa_option(user_name TEXT NOT NULL COLLATE NOCASE, option_name TEXT NOT NULL COLLATE NOCASE,
+CREATE TABLE IF NOT EXISTS _sa_option(user_name TEXT NOT NULL COLLATE SA_NOCASE, option_name TEXT NOT NULL COLLATE SA_NOCASE,
   setting TEXT, PRIMARY KEY(user_name, option_name));
-CREATE TABLE IF NOT EXISTS _sa_procedure(name TEXT PRIMARY KEY COLLATE NOCASE, kind TEXT NOT NULL, source TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS _sa_procedure(name TEXT PRIMARY KEY COLLATE SA_NOCASE, kind TEXT NOT NULL, source TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS _sa_domain(domain_id INTEGER PRIMARY KEY, domain_name TEXT NOT NULL);
 INSERT OR IGNORE INTO _sa_domain VALUES (1,'smallint'),(2,'integer'),(3,'numeric'),(4,'float'),(5,'double'),(6,'date'),
   (7,'char'),(8,'long varchar'),(9,'varchar'),(10,'binary'),(11,'long binary'),(12,'varbinary'),(13,'timestamp'),
   (14,'time'),(19,'tinyint'),(20,'bigint'),(24,'bit'),(27,'decimal');
 CREATE VIEW IF NOT EXISTS SYSTABLE AS
-  SELECT s.rowid AS TABLE_ID, s.name COLLATE NOCASE AS TABLE_NAME, 1 AS CREATOR,
+  SELECT s.rowid AS TABLE_ID, s.name COLLATE SA_NOCASE AS TABLE_NAME, 1 AS CREATOR,
          CASE s.type WHEN 'view' THEN 'VIEW' ELSE 'BASE' END AS TABLE_TYPE
   FROM sqlite_schema s
   WHERE s.type IN ('table','view') AND s.name NOT LIKE 'sqlite\_%' ESCAPE '\' AND s.name NOT LIKE '\_sa\_%' ESCAPE '\'
     AND s.name NOT IN ('SYSTABLE','SYSCOLUMN','SYSDOMAIN','SYSOBJECTS','SYSOPTIONS');
 CREATE VIEW IF NOT EXISTS SYSCOLUMN AS
-  SELECT t.TABLE_ID AS TABLE_ID, c.cid + 1 AS COLUMN_ID, c.name COLLATE NOCASE AS COLUMN_NAME,
+  SELECT t.TABLE_ID AS TABLE_ID, c.cid + 1 AS COLUMN_ID, c.name COLLATE SA_NOCASE AS COLUMN_NAME,
          CASE WHEN c.pk > 0 THEN 'Y' ELSE 'N' END AS PKEY, sa_domain(c.type) AS DOMAIN_ID,
          CASE WHEN c."notnull" THEN 'N' ELSE 'Y' END AS NULLS, sa_width(c.type) AS WIDTH, sa_scale(c.type) AS SCALE,
          c.dflt_value AS "DEFAULT"
   FROM SYSTABLE t JOIN pragma_table_info(t.TABLE_NAME) c;
-CREATE VIEW IF NOT EXISTS SYSDOMAIN AS SELECT domain_id AS DOMAIN_ID, domain_name COLLATE NOCASE AS DOMAIN_NAME FROM _sa_domain;
+CREATE VIEW IF NOT EXISTS SYSDOMAIN AS SELECT domain_id AS DOMAIN_ID, domain_name COLLATE SA_NOCASE AS DOMAIN_NAME FROM _sa_domain;
 CREATE VIEW IF NOT EXISTS SYSOBJECTS AS
   SELECT TABLE_ID AS ID, TABLE_NAME AS NAME, CASE TABLE_TYPE WHEN 'VIEW' THEN 'V' ELSE 'U' END AS TYPE, 1 AS UID FROM SYSTABLE
-  UNION ALL SELECT 100000 + rowid, name COLLATE NOCASE, CASE kind WHEN 'FUNCTION' THEN 'FN' ELSE 'P' END, 1 FROM _sa_procedure
-  UNION ALL SELECT 200000 + rowid, name COLLATE NOCASE, 'TR', 1 FROM sqlite_schema
+  UNION ALL SELECT 100000 + rowid, name COLLATE SA_NOCASE, CASE kind WHEN 'FUNCTION' THEN 'FN' ELSE 'P' END, 1 FROM _sa_procedure
+  UNION ALL SELECT 200000 + rowid, name COLLATE SA_NOCASE, 'TR', 1 FROM sqlite_schema
     WHERE type = 'trigger' AND name NOT LIKE '\_sa\_%' ESCAPE '\';
 CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
   SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
@@ -209,21 +209,12 @@ private:
 
 Engine::Engine(const std::filesystem::path& file, std::string user) : file_(file), user_(std::move(user)) {
     if (user_.empty()) user_ = "DBA";
-    if (file.has_parent_path() && !file.parent_path().empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-    }
-    int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        throw DbError("Unable to open database file '" + file.string() + "': " + msg);
-    }
+    db_ = openDatabaseFile(file);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 0);
     registerFunctions(db_, this);
     try {
+        upgradeCollation(db_, file);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
@@ -366,7 +357,7 @@ const TableInfo* Engine::table(std::string_view name) {
     if (it != tables_.end()) return it->second.get();
     std::shared_ptr<TableInfo> info;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT name, type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')", -1,
+    sqlite3_prepare_v2(db_, "SELECT name, type FROM sqlite_schema WHERE name = ?1 COLLATE SA_NOCASE AND type IN ('table','view')", -1,
                        &st, nullptr);
     sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
@@ -1392,7 +1383,7 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
                 const ColumnDef& c = s.columns.front();
                 if (t->column(c.name)) fail(ex.sql, s.pos, "Column '" + c.name + "' already exists in table '" + t->name + "'");
                 std::string q = "ALTER TABLE " + quoteIdent(t->name) + " ADD COLUMN " + quoteIdent(c.name) + " " + c.type.name;
-                if (c.type.isText()) q += " COLLATE NOCASE";
+                if (c.type.isText()) q += " COLLATE SA_NOCASE";
                 if (c.defaultExpr) {
                     Cell d;
                     if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex.sql, s.pos, "Only constant defaults are supported");
@@ -1435,7 +1426,7 @@ void Engine::createTable(const Stmt& s, Exec& ex) {
             continue;
         }
         q += quoteIdent(c.name) + " " + c.type.name;
-        if (c.type.isText()) q += " COLLATE NOCASE";
+        if (c.type.isText()) q += " COLLATE SA_NOCASE";
         if ((c.notNull || inPk(c.name)) && !ai) q += " NOT NULL";
         if (c.unique) q += " UNIQUE";
         if (ai) autoinc.push_back(c.name);

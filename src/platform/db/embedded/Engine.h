@@ -42,7 +42,9 @@ struct Cell {
 // How a value is converted before it reaches a place of a known type.
 // StoredText: a text written into a column of declared length; what does not fit is an error unless
 // it is only blanks or the user's option STRING_RTRUNCATION is 'OFF'.
-enum class Conv : unsigned char { None, Text, Number, Integer, Date, Timestamp, Time, StoredText };
+// DateOrTimestamp: a value compared with a DATE: its date when it falls at midnight, else its time
+// stamp, which sorts after the date text of its day and before the next one.
+enum class Conv : unsigned char { None, Text, Number, Integer, Date, Timestamp, Time, StoredText, DateOrTimestamp };
 
 Conv convFor(const SqlType& t);
 // Throws DbError when the value does not convert.
@@ -73,6 +75,19 @@ std::string canonTimestamp(const Timestamp& t);
 std::string canonTime(const TimeOfDay& t);
 
 void registerFunctions(sqlite3* db, class Engine* engine);
+
+// The collation of texts: case folded on ASCII and Latin-1 letters. A name of its own, so that stock
+// SQLite tools refuse the indexes they cannot order instead of reading them with their own NOCASE.
+inline constexpr const char* kNoCase = "SA_NOCASE";
+
+// Opens the database file, creating it (and its folder) readable by its owner only when missing.
+// Throws DbError for a file that is there but empty: it is no database.
+sqlite3* openDatabaseFile(const std::filesystem::path& file);
+// Files written before the collation had its own name: the schema's texts take the new name and the
+// indexes are rebuilt, in one transaction. Throws DbError, saying what to do, when that fails.
+void upgradeCollation(sqlite3* db, const std::filesystem::path& file);
+// `sql` with every COLLATE `from` changed to COLLATE `to`; string literals and quoted names stay.
+std::string renameCollation(std::string_view sql, std::string_view from, std::string_view to);
 
 struct ParamSrc {
     enum Kind : unsigned char { Slot, Variable, Native, NativeNamed, Constant } kind = Slot;

@@ -1,4 +1,5 @@
 // Values of the dialect (conversions, dates) and the SQL functions the translated statements call.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -399,14 +400,16 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
         }
         case Conv::Date:
         case Conv::Timestamp:
-        case Conv::Time: {
-            if (v.k != Cell::Text) cannot(v, conv == Conv::Date ? "a date" : conv == Conv::Time ? "a time" : "a timestamp");
+        case Conv::Time:
+        case Conv::DateOrTimestamp: {
+            const char* what = conv == Conv::Date ? "a date" : conv == Conv::Time ? "a time" : "a timestamp";
+            if (v.k != Cell::Text) cannot(v, what);
             Timestamp ts;
             bool hasDate = false, hasTime = false;
-            if (!parseTimestamp(v.s, ts, hasDate, hasTime)) cannot(v, conv == Conv::Date ? "a date" : conv == Conv::Time ? "a time" : "a timestamp");
+            if (!parseTimestamp(v.s, ts, hasDate, hasTime)) cannot(v, what);
             if (conv == Conv::Time) return Cell::text(canonTime(ts.time));
-            if (!hasDate) cannot(v, conv == Conv::Date ? "a date" : "a timestamp");
-            if (conv == Conv::Date) return Cell::text(canonDate(ts.date));
+            if (!hasDate) cannot(v, what);
+            if (conv == Conv::Date || (conv == Conv::DateOrTimestamp && ts.time == TimeOfDay{})) return Cell::text(canonDate(ts.date));
             return Cell::text(canonTimestamp(ts));
         }
         default: return v;
@@ -639,6 +642,7 @@ void fnConv(sqlite3_context* ctx, int n, sqlite3_value** a) {
             case 'D': c = Conv::Date; break;
             case 'T': c = Conv::Timestamp; break;
             case 'M': c = Conv::Time; break;
+            case 'd': c = Conv::DateOrTimestamp; break;
             default: break;
         }
         result(ctx, convert(cellFromSqlite(a[0]), c, scale, size, engineOf(ctx)->strictLength()));
@@ -753,11 +757,14 @@ int partValue(const std::string& part, const Timestamp& ts) {
     if (p == "MILLISECOND" || p == "MS") return ts.time.microsecond / 1000;
     if (p == "MICROSECOND" || p == "MCS" || p == "US") return ts.time.microsecond;
     std::int64_t days = daysFromCivil(d.year, d.month, d.day);
-    if (p == "DOW" || p == "WEEKDAY" || p == "DW") return static_cast<int>(((days % 7) + 11) % 7) + 1;  // Sunday = 1
+    if (p == "WEEKDAY" || p == "DW") return static_cast<int>(((days % 7) + 11) % 7) + 1;  // Sunday = 1
     if (p == "DAYOFYEAR" || p == "DY") return static_cast<int>(days - daysFromCivil(d.year, 1, 1)) + 1;
-    if (p == "WEEK" || p == "WK") return static_cast<int>((days - daysFromCivil(d.year, 1, 1)) / 7) + 1;
     throw DbError("Date part '" + part + "' is not supported");
 }
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** a) {
     guarded(ctx, [&] {
@@ -769,6 +776,24 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** a) {
         }
         if (!tsArg(a[1], ts, hasTime)) throw DbError("Cannot convert '" + textArg(a[1]) + "' to a timestamp");
         sqlite3_result_int(ctx, partValue(textArg(a[0]), ts));
+    });
+}
+
+// The month and the day of the week by name, every other part as its number.
+void fnDateName(sqlite3_context* ctx, int, sqlite3_value** a) {
+    guarded(ctx, [&] {
+        Timestamp ts;
+        bool hasTime = false;
+        if (sqlite3_value_type(a[1]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        if (!tsArg(a[1], ts, hasTime)) throw DbError("Cannot convert '" + textArg(a[1]) + "' to a timestamp");
+        std::string p = upper(textArg(a[0]));
+        int v = partValue(p, ts);
+        if (p == "MONTH" || p == "MM" || p == "M") resultText(ctx, kMonthNames[v - 1]);
+        else if (p == "WEEKDAY" || p == "DW") resultText(ctx, kDayNames[v - 1]);
+        else resultText(ctx, std::to_string(v));
     });
 }
 
@@ -849,34 +874,13 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** a) {
                 auto weeks = [](std::int64_t d) { return d - 3 >= 0 ? (d - 3) / 7 : -((3 - d + 6) / 7); };
                 r = weeks(dy) - weeks(dx);
             }
-            else if (p == "HOUR" || p == "HH") r = sy / 3600 - sx / 3600;
-            else if (p == "MINUTE" || p == "MI" || p == "N") r = sy / 60 - sx / 60;
+            // the smaller units count whole ones elapsed, not boundaries crossed
+            else if (p == "HOUR" || p == "HH") r = (sy - sx) / 3600;
+            else if (p == "MINUTE" || p == "MI" || p == "N") r = (sy - sx) / 60;
             else if (p == "SECOND" || p == "SS" || p == "S") r = sy - sx;
             else throw DbError("Date part '" + p + "' is not supported");
         }
         sqlite3_result_int64(ctx, r);
-    });
-}
-
-void fnDays(sqlite3_context* ctx, int, sqlite3_value** a) {
-    guarded(ctx, [&] {
-        Timestamp ts;
-        bool h = false;
-        if (!tsArg(a[0], ts, h)) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        sqlite3_result_int64(ctx, daysFromCivil(ts.date.year, ts.date.month, ts.date.day) - daysFromCivil(0, 2, 29) + 1);
-    });
-}
-
-void fnYmd(sqlite3_context* ctx, int, sqlite3_value** a) {
-    guarded(ctx, [&] {
-        int y = sqlite3_value_int(a[0]), m = sqlite3_value_int(a[1]), d = sqlite3_value_int(a[2]);
-        std::int64_t months = y * 12LL + (m - 1);
-        Date base{static_cast<int>(months / 12), static_cast<int>(months % 12) + 1, 1};
-        Date r = civilFromDays(daysFromCivil(base.year, base.month, 1) + d - 1);
-        resultText(ctx, canonDate(r));
     });
 }
 
@@ -892,30 +896,33 @@ void fnDateFormat(sqlite3_context* ctx, int, sqlite3_value** a) {
         std::string f = textArg(a[1]);
         std::string out;
         char b[16];
+        // a number symbol written in one case is zero padded, in mixed case (Mm, Dd) it is not
+        auto number = [&](std::size_t at, std::size_t n, int v) {
+            bool upperCase = std::isupper(static_cast<unsigned char>(f[at]));
+            bool sameCase = true;
+            for (std::size_t k = 1; k < n; ++k) sameCase = sameCase && (std::isupper(static_cast<unsigned char>(f[at + k])) != 0) == upperCase;
+            std::snprintf(b, sizeof b, "%0*d", sameCase ? static_cast<int>(n) : 1, v);
+            out += b;
+        };
         for (std::size_t i = 0; i < f.size();) {
             auto starts = [&](const char* tok) { return iequals(std::string_view(f).substr(i, std::strlen(tok)), tok); };
             if (starts("yyyy")) {
-                std::snprintf(b, sizeof b, "%04d", ts.date.year);
-                out += b;
+                number(i, 4, ts.date.year);
                 i += 4;
             } else if (starts("yy")) {
-                std::snprintf(b, sizeof b, "%02d", ts.date.year % 100);
-                out += b;
+                number(i, 2, ts.date.year % 100);
                 i += 2;
             } else if (starts("mmm") || starts("ddd")) {
                 // names as long as the run of letters, cased like the symbol
-                static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                                      "July",    "August",   "September", "October", "November", "December"};
-                static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
                 char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
                 std::size_t n = 0;
                 while (i + n < f.size() && std::tolower(static_cast<unsigned char>(f[i + n])) == letter) ++n;
                 std::string name;
                 if (letter == 'm') {
-                    name = kMonths[(ts.date.month + 11) % 12];
+                    name = kMonthNames[(ts.date.month + 11) % 12];
                 } else {
                     std::int64_t days = daysFromCivil(ts.date.year, ts.date.month, ts.date.day);
-                    name = kDays[((days % 7) + 11) % 7];
+                    name = kDayNames[((days % 7) + 11) % 7];
                 }
                 name = name.substr(0, n);
                 bool allUpper = true, allLower = true;
@@ -938,24 +945,19 @@ void fnDateFormat(sqlite3_context* ctx, int, sqlite3_value** a) {
                 i += n;
             } else if (starts("mm")) {
                 bool minutes = !out.empty() && out.back() == ':';
-                std::snprintf(b, sizeof b, "%02d", minutes ? ts.time.minute : ts.date.month);
-                out += b;
+                number(i, 2, minutes ? ts.time.minute : ts.date.month);
                 i += 2;
             } else if (starts("dd")) {
-                std::snprintf(b, sizeof b, "%02d", ts.date.day);
-                out += b;
+                number(i, 2, ts.date.day);
                 i += 2;
             } else if (starts("hh")) {
-                std::snprintf(b, sizeof b, "%02d", ts.time.hour);
-                out += b;
+                number(i, 2, ts.time.hour);
                 i += 2;
             } else if (starts("nn")) {
-                std::snprintf(b, sizeof b, "%02d", ts.time.minute);
-                out += b;
+                number(i, 2, ts.time.minute);
                 i += 2;
             } else if (starts("ss")) {
-                std::snprintf(b, sizeof b, "%02d", ts.time.second);
-                out += b;
+                number(i, 2, ts.time.second);
                 i += 2;
             } else {
                 out += f[i++];
@@ -970,23 +972,30 @@ void fnSubstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
         sqlite3_result_null(ctx);
         return;
     }
+    if (sqlite3_value_type(a[1]) == SQLITE_NULL || (n > 2 && sqlite3_value_type(a[2]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // the server's default (option ANSI_SUBSTRING on): a start before the first character counts
+    // positions that are not there, and a negative length is an error
     std::string s = textArg(a[0]);
     std::int64_t len = static_cast<std::int64_t>(utf8Length(s));
     std::int64_t start = sqlite3_value_int64(a[1]);
-    if (start == 0) start = 1;
-    if (start < 0) start = len + start + 1;
-    if (start < 1) start = 1;
-    std::int64_t count = n > 2 ? sqlite3_value_int64(a[2]) : len;
-    if (count < 0) {
-        std::int64_t from = std::max<std::int64_t>(1, start + count + 1);
-        count = start - from + 1;
-        start = from;
+    std::int64_t end = len + 1;
+    if (n > 2) {
+        std::int64_t count = sqlite3_value_int64(a[2]);
+        if (count < 0) {
+            sqlite3_result_error(ctx, ("Value " + std::to_string(count) + " out of range for destination").c_str(), -1);
+            return;
+        }
+        end = std::min(end, start + count);
     }
-    if (start > len || count <= 0) {
+    start = std::max<std::int64_t>(start, 1);
+    if (start >= end) {
         resultText(ctx, "");
         return;
     }
-    resultText(ctx, utf8Sub(s, static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+    resultText(ctx, utf8Sub(s, static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start)));
 }
 
 void fnLeft(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -1168,36 +1177,55 @@ void fnTruncnum(sqlite3_context* ctx, int, sqlite3_value** a) {
     sqlite3_result_double(ctx, truncTo(sqlite3_value_double(a[0]), n));
 }
 
-void fnMath(sqlite3_context* ctx, int n, sqlite3_value** a) {
-    std::string f = textArg(a[0]);
-    if (f == "PI") return sqlite3_result_double(ctx, M_PI);
-    if (n < 2 || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    double x = sqlite3_value_double(a[1]);
-    if (f == "CEILING" || f == "CEIL") return sqlite3_result_double(ctx, std::ceil(x));
-    if (f == "FLOOR") return sqlite3_result_double(ctx, std::floor(x));
-    if (f == "SQRT") return sqlite3_result_double(ctx, std::sqrt(x));
-    if (f == "EXP") return sqlite3_result_double(ctx, std::exp(x));
-    if (f == "LOG") return sqlite3_result_double(ctx, std::log(x));
-    if (f == "LOG10") return sqlite3_result_double(ctx, std::log10(x));
-    if (f == "SIGN") return sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0);
-    if (f == "POWER" && n > 2) return sqlite3_result_double(ctx, std::pow(x, sqlite3_value_double(a[2])));
-    sqlite3_result_null(ctx);
-}
-
-void fnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
-    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    std::int64_t y = sqlite3_value_int64(a[1]);
-    if (y == 0) return sqlite3_result_error(ctx, "Division by zero", -1);
-    sqlite3_result_int64(ctx, sqlite3_value_int64(a[0]) % y);
-}
-
 void fnLocate(sqlite3_context* ctx, int n, sqlite3_value** a) {
-    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string s = textArg(a[0]), sub = textArg(a[1]);
-    std::size_t from = 0;
-    if (n > 2) from = utf8Offset(s, static_cast<std::size_t>(std::max(1, sqlite3_value_int(a[2])) - 1));
-    auto p = s.find(sub, from);
+    std::int64_t offset = n > 2 ? sqlite3_value_int64(a[2]) : 1;
+    std::size_t p = std::string::npos;
+    if (offset < 0) {
+        // from the end: the last match, leaving out -offset - 1 characters of the end
+        std::int64_t len = static_cast<std::int64_t>(utf8Length(s));
+        std::int64_t kept = std::max<std::int64_t>(0, len + offset + 1);
+        std::string_view head = std::string_view(s).substr(0, utf8Offset(s, static_cast<std::size_t>(kept)));
+        p = head.rfind(sub);
+    } else {
+        p = s.find(sub, utf8Offset(s, static_cast<std::size_t>(std::max<std::int64_t>(1, offset) - 1)));
+    }
     sqlite3_result_int64(ctx, p == std::string::npos ? 0 : static_cast<std::int64_t>(utf8Length(std::string_view(s).substr(0, p))) + 1);
+}
+
+// STR(number[, length[, decimals]]): right aligned in `length` characters (10), rounded to `decimals`
+// (0); decimals give way when the number does not fit, and a whole part that does not fit is asterisks.
+void fnStr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::int64_t length = n > 1 ? sqlite3_value_int64(a[1]) : 10;
+    std::int64_t decimals = n > 2 ? sqlite3_value_int64(a[2]) : 0;
+    if (length < 1 || length > 128) return sqlite3_result_null(ctx);
+    decimals = std::clamp<std::int64_t>(decimals, 0, 30);
+    double x = sqlite3_value_double(a[0]);
+    std::string text;
+    for (;;) {
+        text = numberText(roundTo(x, static_cast<int>(decimals)), static_cast<int>(decimals));
+        if (static_cast<std::int64_t>(text.size()) <= length || decimals == 0) break;
+        --decimals;
+    }
+    if (static_cast<std::int64_t>(text.size()) > length) text.assign(static_cast<std::size_t>(length), '*');
+    resultText(ctx, std::string(static_cast<std::size_t>(length) - text.size(), ' ') + text);
+}
+
+// STRING(a, ...): the texts one after another, NULL ones as empty; NULL when all are NULL.
+void fnString(sqlite3_context* ctx, int n, sqlite3_value** a) {
+    std::string r;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL) continue;
+        any = true;
+        r += textArg(a[i]);
+    }
+    if (!any) return sqlite3_result_null(ctx);
+    resultText(ctx, r);
 }
 
 void fnRepeat(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -1276,12 +1304,13 @@ void registerFunctions(sqlite3* db, Engine* engine) {
         {"sa_conv", 4, fnConv, true},         {"sa_conv", 2, fnConv, true},        {"sa_format", 2, fnFormat, true},
         {"sa_unformat", 2, fnUnformat, true},
         {"sa_datepart", 2, fnDatePart, true}, {"sa_dateadd", 3, fnDateAdd, true},  {"sa_datediff", 3, fnDateDiff, true},
-        {"sa_days", 1, fnDays, true},         {"sa_ymd", 3, fnYmd, true},          {"sa_dateformat", 2, fnDateFormat, true},
+        {"sa_datename", 2, fnDateName, true}, {"sa_dateformat", 2, fnDateFormat, true},
         {"sa_substr", 2, fnSubstr, true},     {"sa_substr", 3, fnSubstr, true},    {"sa_left", 2, fnLeft, true},
         {"sa_right", 2, fnRight, true},       {"sa_upper", 1, fnUpper, true},      {"sa_lower", 1, fnLower, true},
         {"sa_plus", 2, fnPlus, true},         {"sa_div", 2, fnDiv, true},          {"sa_round", 2, fnRound, true},
         {"sa_idiv", 2, fnIDiv, true},
-        {"sa_truncnum", 2, fnTruncnum, true}, {"sa_math", -1, fnMath, true},       {"sa_mod", 2, fnMod, true},
+        {"sa_truncnum", 2, fnTruncnum, true}, {"sa_str", 1, fnStr, true},          {"sa_str", 2, fnStr, true},
+        {"sa_str", 3, fnStr, true},           {"sa_string", -1, fnString, true},
         {"sa_locate", 2, fnLocate, true},     {"sa_locate", 3, fnLocate, true},    {"sa_repeat", 2, fnRepeat, true},
         {"sa_udf", -1, fnUdf, false},         {"sa_fire_triggers", 0, fnFireTriggers, false},
         {"like", 2, fnLike, true},            {"like", 3, fnLike, true},
@@ -1290,7 +1319,7 @@ void registerFunctions(sqlite3* db, Engine* engine) {
     for (const auto& f : fns)
         sqlite3_create_function_v2(db, f.name, f.n, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), engine, f.fn,
                                    nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, noCase, nullptr);
+    sqlite3_create_collation_v2(db, kNoCase, SQLITE_UTF8, nullptr, noCase, nullptr);
 }
 
 }  // namespace talvex::db::embedded

@@ -35,6 +35,76 @@ bool paramLike(const Expr& e) {
            (e.kind == Expr::Unary && e.op == "-" && !e.args.empty() && e.args[0]->kind == Expr::Lit);
 }
 
+// Sets a flag for the life of a scope and puts back what it was.
+struct Setting {
+    bool& flag;
+    bool saved;
+    Setting(bool& f, bool value) : flag(f), saved(f) { flag = value; }
+    ~Setting() { flag = saved; }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+};
+
+// How a built-in function's result is typed.
+enum class Result : unsigned char { Text, Integer, Date, Timestamp, Argument /* the first argument's */ };
+
+// The built-in functions written as one SQLite text; those that need more (aggregates, the typing of
+// ISNULL) are handled in Tr::emitFunc. Texts are filled as Tr::fill says.
+struct Builtin {
+    const char* name;
+    std::size_t args;
+    const char* sql;
+    Result result;
+};
+
+const Builtin kBuiltins[] = {
+    {"NOW", 0, "sa_now()", Result::Timestamp},
+    {"GETDATE", 0, "sa_now()", Result::Timestamp},
+    {"TODAY", 0, "sa_today()", Result::Date},
+    {"DATE", 1, "sa_conv($1,'D',0,-1)", Result::Date},
+    {"YEAR", 1, "sa_datepart('YEAR',$1)", Result::Integer},
+    {"MONTH", 1, "sa_datepart('MONTH',$1)", Result::Integer},
+    {"DAY", 1, "sa_datepart('DAY',$1)", Result::Integer},
+    {"DATEPART", 2, "sa_datepart($p1,$2)", Result::Integer},
+    {"DATENAME", 2, "sa_datename($p1,$2)", Result::Text},
+    {"DATEADD", 3, "sa_dateadd($p1,$2,$3)", Result::Timestamp},
+    {"DATEDIFF", 3, "sa_datediff($p1,$2,$3)", Result::Integer},
+    {"DATEFORMAT", 2, "sa_dateformat($1,$2)", Result::Text},
+    {"SUBSTRING", 2, "sa_substr($t1,$2)", Result::Text},
+    {"SUBSTRING", 3, "sa_substr($t1,$2,$3)", Result::Text},
+    {"SUBSTR", 2, "sa_substr($t1,$2)", Result::Text},
+    {"SUBSTR", 3, "sa_substr($t1,$2,$3)", Result::Text},
+    {"LEFT", 2, "sa_left($t1,$2)", Result::Text},
+    {"RIGHT", 2, "sa_right($t1,$2)", Result::Text},
+    {"LENGTH", 1, "length($t1)", Result::Integer},
+    {"TRIM", 1, "trim($t1,' ')", Result::Text},
+    {"LTRIM", 1, "ltrim($t1,' ')", Result::Text},
+    {"RTRIM", 1, "rtrim($t1,' ')", Result::Text},
+    {"UPPER", 1, "sa_upper($t1)", Result::Text},
+    {"LOWER", 1, "sa_lower($t1)", Result::Text},
+    {"REPLACE", 3, "replace($t1,$t2,$t3)", Result::Text},
+    {"LOCATE", 2, "sa_locate($t1,$t2)", Result::Integer},
+    {"LOCATE", 3, "sa_locate($t1,$t2,$3)", Result::Integer},
+    {"REPEAT", 2, "sa_repeat($t1,$2)", Result::Text},
+    {"STR", 1, "sa_str($n1)", Result::Text},
+    {"STR", 2, "sa_str($n1,$2)", Result::Text},
+    {"STR", 3, "sa_str($n1,$2,$3)", Result::Text},
+    {"ABS", 1, "abs($n1)", Result::Argument},
+    {"ROUND", 2, "sa_round($n1,$2)", Result::Argument},
+    {"TRUNCNUM", 2, "sa_truncnum($n1,$2)", Result::Argument},
+};
+
+// STRING takes any number of arguments, one at least.
+const Builtin kString{"STRING", 0, "sa_string($t*)", Result::Text};
+
+// The form of `name` for that many arguments; with `args` left out, any form of it.
+const Builtin* builtin(std::string_view name, std::size_t args = SIZE_MAX) {
+    if (name == kString.name) return args == 0 ? nullptr : &kString;
+    for (const auto& b : kBuiltins)
+        if (name == b.name && (args == SIZE_MAX || args == b.args)) return &b;
+    return nullptr;
+}
+
 struct Source {
     std::string ref;      // upper case name by which columns are qualified
     std::string sqlName;  // how the SQL refers to it
@@ -57,6 +127,12 @@ public:
     int aliasDepth = 0;
     bool numberHere = false;  // the query being emitted is the statement's own: NUMBER(*) counts its rows
     bool negativeLiteral = false;  // the number literal being emitted had a minus before it
+    bool comparing = false;  // the value being emitted is compared with one of the target's type
+
+    // How a text reaches a place of type `target`.
+    Conv placeConv(const SqlType& target) const {
+        return comparing && target.type == FieldType::Date ? Conv::DateOrTimestamp : convFor(target);
+    }
 
     // A number literal written into a NUMERIC column goes there as its digits, rounded to the scale.
     static bool storesDigits(const Expr& e, const SqlType& target) {
@@ -99,9 +175,12 @@ public:
             const std::string* saved;
             ~Keep() { ref = saved; }
         } keep{storingInto, storingInto};
+        Setting keepComparing(comparing, comparing);
         if (e.kind != Expr::Lit && e.kind != Expr::Var && e.kind != Expr::Param && e.kind != Expr::Null && e.kind != Expr::Case &&
-            e.kind != Expr::Unary)
+            e.kind != Expr::Unary) {
             storingInto = nullptr;
+            comparing = false;
+        }
         if (e.kind == Expr::Case && e.caseHasOperand) storingInto = nullptr;
         switch (e.kind) {
             case Expr::Lit: {
@@ -111,7 +190,7 @@ public:
                 p.index = e.slot;
                 if (target && e.isString && !target->isText() && target->type != FieldType::Unknown &&
                     target->type != FieldType::Binary) {
-                    p.conv = convFor(*target);
+                    p.conv = placeConv(*target);
                     p.scale = target->type == FieldType::Decimal ? target->scale : -1;
                     t = *target;
                 } else if (storingInto && target && storesDigits(e, *target)) {
@@ -162,7 +241,7 @@ public:
                 else if (v->is<Timestamp>()) t = simpleType(FieldType::DateTime);
                 else if (v->is<TimeOfDay>()) t = simpleType(FieldType::Time);
                 if (target && t.isText() && !target->isText() && target->type != FieldType::Unknown) {
-                    p.conv = convFor(*target);
+                    p.conv = placeConv(*target);
                     t = *target;
                 } else if (storingInto && target && v->is<Decimal>() && target->type == FieldType::Decimal) {
                     // stored as its digits, as the literal it stands for
@@ -211,14 +290,17 @@ public:
                 if (e.caseHasOperand) {
                     o += " ";
                     opType = emit(*e.args[0], o);
-                    if (opType.isText()) o += " COLLATE NOCASE";
+                    if (opType.isText()) o += " COLLATE SA_NOCASE";
                     i = 1;
                 }
                 SqlType result;
                 std::size_t pairsEnd = e.args.size() - (e.caseHasElse ? 1 : 0);
                 for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
                     o += " WHEN ";
-                    emit(*e.args[i], o, e.caseHasOperand ? &opType : nullptr);
+                    {
+                        Setting compared(comparing, e.caseHasOperand);
+                        emit(*e.args[i], o, e.caseHasOperand ? &opType : nullptr);
+                    }
                     o += " THEN ";
                     SqlType t = emit(*e.args[i + 1], o, result.type != FieldType::Unknown ? &result : target);
                     if (result.type == FieldType::Unknown) result = t;
@@ -273,12 +355,13 @@ public:
                 bool numericItem = false;
                 for (std::size_t i = 1; i < e.args.size(); ++i) {
                     std::string s;
+                    Setting compared(comparing, true);
                     SqlType t = emit(*e.args[i], s, &ta);
                     if (t.isNumber()) numericItem = true;
                     items.push_back(std::move(s));
                 }
                 if (ta.isText() && numericItem) a = toNumber(a);
-                else if (ta.isText() || ta.type == FieldType::Unknown) a = "(" + a + " COLLATE NOCASE)";
+                else if (ta.isText() || ta.type == FieldType::Unknown) a = "(" + a + " COLLATE SA_NOCASE)";
                 o += "(" + a + (e.negated ? " NOT IN (" : " IN (");
                 for (std::size_t i = 0; i < items.size(); ++i) o += (i ? "," : "") + items[i];
                 o += "))";
@@ -287,7 +370,7 @@ public:
             case Expr::InSelect: {
                 o += "(";
                 SqlType ta = emit(*e.args[0], o);
-                if (ta.isText()) o += " COLLATE NOCASE";
+                if (ta.isText()) o += " COLLATE SA_NOCASE";
                 o += e.negated ? " NOT IN (" : " IN (";
                 select(*e.select, o, nullptr);
                 o += "))";
@@ -296,18 +379,18 @@ public:
             case Expr::Between: {
                 std::string a, lo, hi;
                 SqlType ta = emit(*e.args[0], a);
-                SqlType tl = emit(*e.args[1], lo, &ta);
-                SqlType th = emit(*e.args[2], hi, &ta);
-                if (ta.isText() && (tl.isNumber() || th.isNumber())) a = toNumber(a);
-                else if (ta.type == FieldType::Date && (tl.type == FieldType::DateTime || th.type == FieldType::DateTime))
-                    a = "sa_conv(" + a + ",'T',0,-1)";
-                else if (ta.type == FieldType::DateTime) {
-                    // a date bound is its midnight
-                    if (tl.type == FieldType::Date) lo = "sa_conv(" + lo + ",'T',0,-1)";
-                    if (th.type == FieldType::Date) hi = "sa_conv(" + hi + ",'T',0,-1)";
+                SqlType tl, th;
+                {
+                    Setting compared(comparing, true);
+                    tl = emit(*e.args[1], lo, &ta);
+                    th = emit(*e.args[2], hi, &ta);
                 }
-                std::string coll = ta.isText() && !tl.isNumber() && !th.isNumber() ? " COLLATE NOCASE" : "";
-                o += "(" + a + coll + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
+                // each bound is one comparison; the value takes the first bound's conversion
+                std::string a1 = a, a2 = a;
+                bool coll = comparable(a1, ta, lo, tl);
+                coll = comparable(a2, ta, hi, th) && coll;
+                a = a1 != a ? a1 : a2;
+                o += "(" + a + (coll ? " COLLATE SA_NOCASE" : "") + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
                 return intType();
             }
             case Expr::IsNull:
@@ -382,7 +465,7 @@ public:
         p.name = e.op;
         SqlType t = v->type;
         if (target && t.isText() && !target->isText() && target->type != FieldType::Unknown && target->type != FieldType::Binary) {
-            p.conv = convFor(*target);
+            p.conv = placeConv(*target);
             p.scale = target->type == FieldType::Decimal ? target->scale : -1;
             t = *target;
         } else if (storingInto && target && target->isText() && target->size > 0 && (!t.isText() || t.size == 0 || t.size > target->size)) {
@@ -533,6 +616,46 @@ public:
         return castSql(sql, have, want);
     }
 
+    // Two values made comparable as the server compares them: a text with a number as numbers; a TIME
+    // with anything as times; a DATE or a TIMESTAMP with anything as time stamps, a date being its
+    // midnight. The DATE side stays as stored, so that its index serves: the other is made a date when
+    // it falls at midnight, else a time stamp, which sorts between its day and the next.
+    // Returns whether the two compare as texts, without regard to case.
+    bool comparable(std::string& a, const SqlType& ta, std::string& b, const SqlType& tb) {
+        auto conv = [](std::string& sql, char code) { sql = std::string("sa_conv(") + sql + ",'" + code + "',0,-1)"; };
+        auto convertible = [](const SqlType& t) { return t.isDateLike() || t.isText(); };
+        if (ta.isText() && tb.isNumber()) {
+            a = toNumber(a);
+            return false;
+        }
+        if (tb.isText() && ta.isNumber()) {
+            b = toNumber(b);
+            return false;
+        }
+        if (ta.type == FieldType::Time || tb.type == FieldType::Time) {
+            if (ta.type != FieldType::Time && convertible(ta)) conv(a, 'M');
+            if (tb.type != FieldType::Time && convertible(tb)) conv(b, 'M');
+            return false;
+        }
+        if (ta.type == FieldType::Date && (tb.type == FieldType::DateTime || tb.isText())) {
+            conv(b, 'd');
+            return false;
+        }
+        if (tb.type == FieldType::Date && (ta.type == FieldType::DateTime || ta.isText())) {
+            conv(a, 'd');
+            return false;
+        }
+        if (ta.type == FieldType::DateTime && tb.isText()) {
+            conv(b, 'T');
+            return false;
+        }
+        if (tb.type == FieldType::DateTime && ta.isText()) {
+            conv(a, 'T');
+            return false;
+        }
+        return (ta.isText() || ta.type == FieldType::Unknown) && (tb.isText() || tb.type == FieldType::Unknown);
+    }
+
     SqlType emitBinary(const Expr& e, std::string& o) {
         const std::string& op = e.op;
         if (op == "AND" || op == "OR") {
@@ -550,20 +673,15 @@ public:
             SqlType ta, tb;
             if (paramLike(l) && !paramLike(r)) {
                 tb = emit(r, b);
+                Setting compared(comparing, true);
                 ta = emit(l, a, &tb);
             } else {
                 ta = emit(l, a);
+                Setting compared(comparing, true);
                 tb = emit(r, b, &ta);
             }
-            bool coll = false;
-            if (ta.isText() && tb.isNumber()) a = toNumber(a);
-            else if (tb.isText() && ta.isNumber()) b = toNumber(b);
-            else if (ta.type == FieldType::Date && tb.type == FieldType::DateTime) a = "sa_conv(" + a + ",'T',0,-1)";
-            else if (tb.type == FieldType::Date && ta.type == FieldType::DateTime) b = "sa_conv(" + b + ",'T',0,-1)";
-            else if (ta.isDateLike() && tb.isText()) b = castSql(b, tb, ta);
-            else if (tb.isDateLike() && ta.isText()) a = castSql(a, ta, tb);
-            else if ((ta.isText() || ta.type == FieldType::Unknown) && (tb.isText() || tb.type == FieldType::Unknown)) coll = true;
-            o += "(" + a + " " + op + " " + b + (coll ? " COLLATE NOCASE)" : ")");
+            bool coll = comparable(a, ta, b, tb);
+            o += "(" + a + " " + op + " " + b + (coll ? " COLLATE SA_NOCASE)" : ")");
             return intType();
         }
         if (op == "||") {
@@ -653,81 +771,60 @@ public:
         return s;
     }
 
+    // A built-in function's SQLite text, filled from its arguments: $1 .. $9 as written, $t1 as a text,
+    // $n1 as a number, $p1 read as a date part name, $t* all of them as texts.
+    std::string fill(const Builtin& b, const Expr& e, std::vector<SqlType>& types) {
+        std::vector<std::string> sql(e.args.size());
+        types.assign(e.args.size(), SqlType{});
+        std::vector<bool> emitted(e.args.size(), false);
+        auto arg = [&](std::size_t i) -> const std::string& {
+            if (!emitted[i]) {
+                types[i] = emit(*e.args[i], sql[i]);
+                emitted[i] = true;
+            }
+            return sql[i];
+        };
+        std::string o;
+        for (const char* c = b.sql; *c; ++c) {
+            if (*c != '$') {
+                o += *c;
+                continue;
+            }
+            char how = *++c;
+            if (how == 't' && c[1] == '*') {
+                ++c;
+                for (std::size_t i = 0; i < e.args.size(); ++i) o += (i ? "," : "") + textOf(arg(i), types[i]);
+                continue;
+            }
+            if (how == 't' || how == 'n' || how == 'p') ++c;
+            std::size_t i = static_cast<std::size_t>(*c - '1');
+            if (how == 'p') {
+                o += sqlQuote(datePartName(*e.args[i]));
+                continue;
+            }
+            const std::string& v = arg(i);
+            if (how == 't') o += textOf(v, types[i]);
+            else if (how == 'n' && types[i].isText()) o += toNumber(v);
+            else o += v;
+        }
+        return o;
+    }
+
     SqlType emitFunc(const Expr& e, std::string& o) {
         const std::string& f = e.op;
         if (e.parts.empty() || eng.routineExists(f, true) == false) {
-            if (f == "NOW" || f == "GETDATE" || f == "CURRENT_TIMESTAMP") {
-                o += "sa_now()";
-                return simpleType(FieldType::DateTime);
-            }
-            if (f == "TODAY") {
-                o += "sa_today()";
-                return simpleType(FieldType::Date);
-            }
-            if (f == "DATE" || f == "DATETIME" || f == "TIME") {
-                needArgs(e, 1, 1);
-                std::string a;
-                SqlType t = emit(*e.args[0], a);
-                SqlType r = simpleType(f == "DATE" ? FieldType::Date : f == "TIME" ? FieldType::Time : FieldType::DateTime);
-                o += castSql(a, t, r);
-                return r;
-            }
-            if (f == "YEAR" || f == "MONTH" || f == "DAY" || f == "HOUR" || f == "MINUTE" || f == "SECOND" ||
-                f == "DOW" || f == "QUARTER" || f == "DAYOFYEAR" || f == "WEEKDAY") {
-                needArgs(e, 1, 1);
-                o += "sa_datepart('" + f + "'," + args(e) + ")";
-                return intType();
-            }
-            if (f == "DATEPART") {
-                needArgs(e, 2, 2);
-                o += "sa_datepart('" + datePartName(*e.args[0]) + "'," + args(e, 1) + ")";
-                return intType();
-            }
-            if (f == "DATENAME") {
-                needArgs(e, 2, 2);
-                o += "sa_conv(sa_datepart('" + datePartName(*e.args[0]) + "'," + args(e, 1) + "),'S',0,-1)";
-                return textType();
-            }
-            if (f == "DATEADD") {
-                needArgs(e, 3, 3);
-                std::string n, d;
-                emit(*e.args[1], n);
-                SqlType td = emit(*e.args[2], d);
-                o += "sa_dateadd('" + datePartName(*e.args[0]) + "'," + n + "," + d + ")";
-                return td.type == FieldType::Date ? simpleType(FieldType::DateTime) : simpleType(FieldType::DateTime);
-            }
-            if (f == "DATEDIFF") {
-                needArgs(e, 3, 3);
-                o += "sa_datediff('" + datePartName(*e.args[0]) + "'," + args(e, 1) + ")";
-                return intType();
-            }
-            if (f == "DAYS" || f == "MONTHS" || f == "YEARS") {
-                needArgs(e, 1, 2);
-                if (e.args.size() == 1) {
-                    o += "sa_days(" + args(e) + ")";
-                    return intType();
+            if (const Builtin* b = builtin(f, e.args.size())) {
+                std::vector<SqlType> types;
+                o += fill(*b, e, types);
+                switch (b->result) {
+                    case Result::Text: return textType();
+                    case Result::Integer: return intType();
+                    case Result::Date: return simpleType(FieldType::Date);
+                    case Result::Timestamp: return simpleType(FieldType::DateTime);
+                    case Result::Argument: return types[0].isText() ? decType(-1) : types[0];
                 }
-                std::string a, b;
-                SqlType ta = emit(*e.args[0], a);
-                SqlType tb = emit(*e.args[1], b);
-                std::string part = f == "DAYS" ? "DAY" : f == "MONTHS" ? "MONTH" : "YEAR";
-                if (tb.isNumber()) {
-                    o += "sa_dateadd('" + part + "'," + b + "," + a + ")";
-                    return ta.isDateLike() ? ta : simpleType(FieldType::DateTime);
-                }
-                o += "sa_datediff('" + part + "'," + a + "," + b + ")";
-                return intType();
             }
-            if (f == "YMD") {
-                needArgs(e, 3, 3);
-                o += "sa_ymd(" + args(e) + ")";
-                return simpleType(FieldType::Date);
-            }
-            if (f == "DATEFORMAT") {
-                needArgs(e, 2, 2);
-                o += "sa_dateformat(" + args(e) + ")";
-                return textType();
-            }
+            if (builtin(f)) fail(e.pos, "Wrong number of parameters to function '" + f + "'");
             if (f == "ISNULL" || f == "COALESCE") {
                 if (e.args.empty()) needArgs(e, 1, 99);
                 std::vector<std::string> parts;
@@ -748,74 +845,6 @@ public:
                     o += ")";
                 }
                 return t;
-            }
-            if (f == "IFNULL") {
-                needArgs(e, 2, 3);
-                std::string a, b, c;
-                emit(*e.args[0], a);
-                SqlType tb = emit(*e.args[1], b);
-                if (e.args.size() == 3) emit(*e.args[2], c);
-                else c = a;
-                o += "(CASE WHEN " + a + " IS NULL THEN " + b + " ELSE " + c + " END)";
-                return tb;
-            }
-            if (f == "NULLIF") {
-                needArgs(e, 2, 2);
-                std::string a, b;
-                SqlType t = emit(*e.args[0], a);
-                emit(*e.args[1], b, &t);
-                o += "NULLIF(" + a + "," + b + ")";
-                return t;
-            }
-            if (f == "SUBSTRING" || f == "SUBSTR") {
-                needArgs(e, 2, 3);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += "sa_substr(" + textOf(s, t) + "," + args(e, 1) + ")";
-                return textType();
-            }
-            if (f == "LEFT" || f == "RIGHT") {
-                needArgs(e, 2, 2);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += (f == "LEFT" ? "sa_left(" : "sa_right(") + textOf(s, t) + "," + args(e, 1) + ")";
-                return textType();
-            }
-            if (f == "LENGTH" || f == "LEN" || f == "CHAR_LENGTH" || f == "CHARACTER_LENGTH") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += "length(" + textOf(s, t) + ")";
-                return intType();
-            }
-            if (f == "TRIM" || f == "LTRIM" || f == "RTRIM") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += upper(f) == "TRIM" ? "trim(" : f == "LTRIM" ? "ltrim(" : "rtrim(";
-                o += textOf(s, t) + ",' ')";
-                return textType();
-            }
-            if (f == "UPPER" || f == "UCASE" || f == "LOWER" || f == "LCASE") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += (f == "UPPER" || f == "UCASE" ? "sa_upper(" : "sa_lower(") + textOf(s, t) + ")";
-                return textType();
-            }
-            if (f == "STRING") {
-                if (e.args.empty()) {
-                    o += "''";
-                    return textType();
-                }
-                o += "(";
-                for (std::size_t i = 0; i < e.args.size(); ++i) {
-                    std::string s;
-                    SqlType t = emit(*e.args[i], s);
-                    o += (i ? " || " : "") + std::string("IFNULL(") + textOf(s, t) + ",'')";
-                }
-                o += ")";
-                return textType();
             }
             if (f == "LIST") {
                 needArgs(e, 1, 2);
@@ -843,114 +872,20 @@ public:
                 else if (e.distinct && e.args.size() == 1) {
                     std::string a;
                     SqlType t = emit(*e.args[0], a);
-                    o += "COUNT(DISTINCT " + a + (t.isText() ? " COLLATE NOCASE)" : ")");
+                    o += "COUNT(DISTINCT " + a + (t.isText() ? " COLLATE SA_NOCASE)" : ")");
                 } else o += std::string("COUNT(") + (e.distinct ? "DISTINCT " : "") + args(e) + ")";
                 return intType();
             }
-            if (f == "SUM" || f == "MIN" || f == "MAX" || f == "AVG") {
+            if (f == "SUM" || f == "MIN" || f == "MAX") {
                 needArgs(e, 1, 1);
                 std::string s;
                 SqlType t = emit(*e.args[0], s);
                 if (f == "SUM" && t.isText()) s = toNumber(s);
-                if ((f == "MIN" || f == "MAX") && t.isText()) s += " COLLATE NOCASE";
+                if (f != "SUM" && t.isText()) s += " COLLATE SA_NOCASE";
                 o += f + "(" + std::string(e.distinct ? "DISTINCT " : "") + s + ")";
-                if (f == "AVG") {
-                    if (t.type == FieldType::Decimal && t.scale < 0) return t;
-                    return decType(std::max(t.type == FieldType::Decimal ? t.scale : 0, 6));
-                }
                 if (f == "SUM" && t.isText()) return decType(-1);
-                if (f == "SUM" && t.type == FieldType::Decimal) {
-                    SqlType r = decType(t.scale);
-                    return r;
-                }
+                if (f == "SUM" && t.type == FieldType::Decimal) return decType(t.scale);
                 return t;
-            }
-            if (f == "GREATER" || f == "LESSER") {
-                needArgs(e, 2, 2);
-                std::vector<SqlType> ts;
-                o += (f == "GREATER" ? "max(" : "min(") + args(e, 0, &ts) + ")";
-                return ts[0];
-            }
-            if (f == "ABS") {
-                needArgs(e, 1, 1);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                o += "abs(" + s + ")";
-                return t.isText() ? decType(-1) : t;
-            }
-            if (f == "ROUND" || f == "TRUNCNUM" || f == "TRUNCATE") {
-                needArgs(e, 1, 2);
-                std::string s;
-                SqlType t = emit(*e.args[0], s);
-                std::string n = "0";
-                int scale = t.type == FieldType::Decimal ? t.scale : 0;
-                if (e.args.size() > 1) {
-                    n.clear();
-                    emit(*e.args[1], n);
-                }
-                o += (f == "ROUND" ? "sa_round(" : "sa_truncnum(") + s + "," + n + ")";
-                if (t.type == FieldType::Integer) return t;
-                return decType(scale);
-            }
-            if (f == "CEILING" || f == "CEIL" || f == "FLOOR" || f == "SQRT" || f == "POWER" || f == "EXP" || f == "LOG" ||
-                f == "LOG10" || f == "SIGN" || f == "PI") {
-                o += "sa_math('" + f + "'" + (e.args.empty() ? "" : ",") + args(e) + ")";
-                return f == "SIGN" ? intType() : decType(-1);
-            }
-            if (f == "MOD") {
-                needArgs(e, 2, 2);
-                o += "sa_mod(" + args(e) + ")";
-                return intType();
-            }
-            if (f == "REPLACE") {
-                needArgs(e, 3, 3);
-                o += "replace(" + args(e) + ")";
-                return textType();
-            }
-            if (f == "LOCATE") {
-                needArgs(e, 2, 3);
-                o += "sa_locate(" + args(e) + ")";
-                return intType();
-            }
-            if (f == "CHARINDEX") {
-                needArgs(e, 2, 2);
-                std::string a, b;
-                emit(*e.args[0], a);
-                emit(*e.args[1], b);
-                o += "sa_locate(" + b + "," + a + ")";
-                return intType();
-            }
-            if (f == "REPEAT" || f == "REPLICATE") {
-                needArgs(e, 2, 2);
-                o += "sa_repeat(" + args(e) + ")";
-                return textType();
-            }
-            if (f == "SPACE") {
-                needArgs(e, 1, 1);
-                o += "sa_repeat(' '," + args(e) + ")";
-                return textType();
-            }
-            if (f == "CHAR") {
-                needArgs(e, 1, 1);
-                o += "char(" + args(e) + ")";
-                return textType();
-            }
-            if (f == "ASCII") {
-                needArgs(e, 1, 1);
-                o += "unicode(" + args(e) + ")";
-                return intType();
-            }
-            if (f == "STR") {
-                needArgs(e, 1, 3);
-                o += "sa_conv(" + args(e, 0) + ",'S',0,-1)";
-                return textType();
-            }
-            if (f == "USER_NAME" || f == "SUSER_NAME") {
-                ParamSrc p;
-                p.kind = ParamSrc::Constant;
-                p.constant = Cell::text(eng.user());
-                o += param(std::move(p));
-                return textType();
             }
         }
         if (eng.routineExists(f, true)) {
@@ -1141,7 +1076,7 @@ public:
             }
             SqlType t = emit(*item.expr, s, target);
             // a computed text has no collation of its own: DISTINCT must still ignore case
-            if (c.distinct && t.isText() && item.expr->kind != Expr::Column) s += " COLLATE NOCASE";
+            if (c.distinct && t.isText() && item.expr->kind != Expr::Column) s += " COLLATE SA_NOCASE";
             addItem(s, t, itemName(*item.expr), item.alias, paramLike(*item.expr));
             if (assignVars) assignVars->push_back(item.assignVar);
         }
@@ -1158,7 +1093,7 @@ public:
             for (std::size_t i = 0; i < c.groupBy.size(); ++i) {
                 if (i) o += ", ";
                 // texts differing only in case are one group, whatever the expression
-                if (emit(*c.groupBy[i], o).isText()) o += " COLLATE NOCASE";
+                if (emit(*c.groupBy[i], o).isText()) o += " COLLATE SA_NOCASE";
             }
         }
         if (c.having) {
@@ -1222,7 +1157,7 @@ public:
                     } else {
                         // drop the parameters a dummy FROM may have produced: none (FROM has no values)
                         SqlType t = emit(e, o);
-                        if (t.isText() && e.kind != Expr::Special) o += " COLLATE NOCASE";
+                        if (t.isText() && e.kind != Expr::Special) o += " COLLATE SA_NOCASE";
                     }
                 }
                 if (s.orderBy[i].desc) o += " DESC";
