@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     {
         db::Query apaga;
         apaga.DatabaseName = "CONTINGENCIA";
-        apaga.SQL().Add("DELETE FROM DBA.TBBENCH WHERE MOD(CODIGO, 10) = 0");
+        apaga.SQL().Add("DELETE FROM DBA.TBBENCH WHERE CODIGO - CODIGO / 10 * 10 = 0");  // whole division
         apaga.ExecSQL();
     }
     ok = mede("rerun, 10% new") && ok;
