@@ -226,6 +226,27 @@ TEST_F(ConexaoTest, ProbesReadTheFlagsAndTheCompanyRecord) {
     EXPECT_EQ(sisinscempresa, "15.999.888-1");
 }
 
+// "Todas as empresas?" empties the company edit only after the connection: the probes read the
+// company of Config.ini.
+TEST_F(ConexaoTest, ProbesReadTheCompanyAlsoWithAllCompaniesTicked) {
+    struct Caso {
+        const char* todas;
+        const char* empresa;
+        bool usaDescricaoFiscal;
+    };
+    const Caso casos[] = {{"N", "001", true}, {"S", "001", true}, {"N", "002", false}, {"S", "002", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("todas=") + c.todas + " empresa=" + c.empresa);
+        UsaDescricaoFiscal = !c.usaDescricaoFiscal;
+        Config(std::string("[Inicial]\nTodasAsEmpresasExecucao=") + c.todas + "\n[ConfigGeral]\nEmpresa=" + c.empresa);
+        TFPRIN& f = Cria();
+        ASSERT_TRUE(f.OficialConectado());
+        EXPECT_EQ(UsaDescricaoFiscal, c.usaDescricaoFiscal);
+        EXPECT_EQ(f.XTEditEmpresa.text(), *c.todas == 'S' ? "" : c.empresa);
+        EXPECT_TRUE(dialogs_.messages().empty());
+    }
+}
+
 // Only a code of digits reaches the company probe; anything else stops the start before it.
 TEST_F(ConexaoTest, TheCompanyCodeIsPaddedAndAnythingElseNeverReachesTheProbe) {
     struct Caso {
