@@ -43,8 +43,9 @@ std::string ValorDaLinha(std::string_view linha);
 void LeConexaoIni(const std::filesystem::path& arquivo,
                   const std::function<void(ChaveConexao, const std::string& valor)>& aplica);
 
-// Deletes the file and writes it anew with one "Key=Value" line per key in file order
-// (Windows-1252, CRLF), mode 0600. std::runtime_error when it cannot be written.
+// Writes the file anew with one "Key=Value" line per key in file order (Windows-1252, CRLF),
+// mode 0600, through a temporary file in the same folder renamed over the old one: a crash or a
+// failed write leaves the old file whole. std::runtime_error when it cannot be written.
 void GravaConexaoIni(const std::filesystem::path& arquivo,
                      const std::array<std::string, TotalChavesConexao>& valores);
 

@@ -1,6 +1,10 @@
 // Conexao.ini's reading rule and writing, and the connection dialog's own rules.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <array>
+#include <csignal>
 
 #include <fstream>
 #include <string>
@@ -67,6 +71,43 @@ TEST(ConexaoIni, WrittenWholeInOrderReadableByTheOwnerOnly) {
     LeConexaoIni(arquivo, [&](ChaveConexao k, const std::string& v) { lidos.emplace_back(k, v); });
     ASSERT_EQ(lidos.size(), 11u);
     EXPECT_EQ(lidos[6].second, "CONTINGÊNCIA");
+}
+
+// The file is replaced only once the new one is whole: a write that fails half-way (here the
+// size limit of the process) leaves the old file, its mode and no temporary file behind.
+TEST(ConexaoIni, AFailedWriteLeavesTheOldFileWhole) {
+    test::TempDir dir("conexaoini");
+    const fs::path arquivo = dir / "Conexao.ini";
+    const std::array<std::string, TotalChavesConexao> antigos{"4", "OFICIAL", "S", "", "", "", "CONTINGENCIA",
+                                                                "", "N", "ana", "senha"};
+    GravaConexaoIni(arquivo, antigos);
+    const std::string antes = readText(arquivo);
+    {
+        struct Limite {
+            rlimit antes{};
+            void (*sinal)(int) = ::signal(SIGXFSZ, SIG_IGN);
+            Limite() {
+                ::getrlimit(RLIMIT_FSIZE, &antes);
+                rlimit pequeno = antes;
+                pequeno.rlim_cur = 40;
+                ::setrlimit(RLIMIT_FSIZE, &pequeno);
+            }
+            ~Limite() {
+                ::setrlimit(RLIMIT_FSIZE, &antes);
+                ::signal(SIGXFSZ, sinal);
+            }
+        } limite;
+        std::array<std::string, TotalChavesConexao> novos = antigos;
+        novos[10] = "outra senha bem mais comprida que o limite";
+        EXPECT_THROW(GravaConexaoIni(arquivo, novos), std::runtime_error);
+    }
+    EXPECT_EQ(readText(arquivo), antes);
+    struct stat st {};
+    ASSERT_EQ(::stat(arquivo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::vector<std::string> arquivos;
+    for (const auto& e : fs::directory_iterator(dir.path())) arquivos.push_back(e.path().filename().string());
+    EXPECT_EQ(arquivos, std::vector<std::string>{"Conexao.ini"});
 }
 
 class DialogoConexao : public ::testing::Test {
