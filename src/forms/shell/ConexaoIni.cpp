@@ -15,9 +15,13 @@
 namespace talvex {
 
 bool LinhaDaChave(std::string_view linha, ChaveConexao chave) {
-    const std::string_view nome = NomesChavesConexao[static_cast<std::size_t>(chave)];
-    if (linha.find(nome) == std::string_view::npos) return false;
-    return chave != ChaveConexao::Local || linha.find("Cont") == std::string_view::npos;
+    const auto igual = linha.find('=');
+    if (igual == std::string_view::npos) return false;
+    std::string_view nome = linha.substr(0, igual);
+    const auto inicio = nome.find_first_not_of(" \t");
+    if (inicio == std::string_view::npos) return false;
+    nome = nome.substr(inicio, nome.find_last_not_of(" \t") + 1 - inicio);
+    return nome == NomesChavesConexao[static_cast<std::size_t>(chave)];
 }
 
 std::string ValorDaLinha(std::string_view linha) {

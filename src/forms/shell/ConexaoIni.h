@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,20 @@ inline constexpr std::array<std::string_view, TotalChavesConexao> NomesChavesCon
     "LocalContigencia", "UsuarioBD",    "SenhaBD",
 };
 
-// Whether a line of the file gives the key's value: the line contains the key's text; "Local"
-// only in a line without "Cont". One line may give several keys.
+// A value of Conexao.ini that must not be used; the message names the file and the key.
+class ConexaoInvalida : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether a line of the file gives the key's value: the name before the first "=", blanks and
+// tabs around it dropped, is the key as written. A value never gives a key, whatever it holds.
 bool LinhaDaChave(std::string_view linha, ChaveConexao chave);
 // Everything after the first "=" (the whole line when there is none).
 std::string ValorDaLinha(std::string_view linha);
 
-// Walks the file line by line and, in each line, the keys in file order, calling `aplica` for
-// every key the line gives. A missing file gives nothing.
+// Walks the file line by line, calling `aplica` for the key a line gives. A missing file gives
+// nothing.
 void LeConexaoIni(const std::filesystem::path& arquivo,
                   const std::function<void(ChaveConexao, const std::string& valor)>& aplica);
 

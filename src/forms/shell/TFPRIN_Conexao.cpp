@@ -62,7 +62,12 @@ void TFPRIN::FazConecaoBD() {
             return;
         }
     } else {
-        conexao.LeArquivo();
+        try {
+            conexao.LeArquivo();
+        } catch (const ConexaoInvalida& e) {
+            RecusaConexao(e.what());
+            return;
+        }
     }
     // 2.
     SisBd = conexao.EditNmBancoOficial.text();
@@ -83,16 +88,7 @@ void TFPRIN::FazConecaoBD() {
         const std::string erro = "Conexao.ini: UsuarioBD inválido: \"" + SisUsuarioBD +
                                  "\" (use letras sem acento, dígitos, _, @, # ou $, começando por letra ou _, até " +
                                  std::to_string(MaximoIdentificadorBD) + " caracteres)";
-        SisUsuarioBD.clear();
-        // Without the previous login either: the keep-alive must not open them again.
-        for (db::Database* banco : {&DatabaseBDQuorvel, &DatabaseContingencia}) {
-            banco->Close();
-            banco->DatabaseName.clear();
-            banco->Params.clear();
-        }
-        quedaOficialAvisada_ = quedaContingenciaAvisada_ = true;
-        FalhaConexao(erro, SisBd);
-        if (Automatico()) SisBdSecundario.clear();
+        RecusaConexao(erro);
         return;
     }
     // 5, 6.
@@ -109,6 +105,22 @@ void TFPRIN::FazConecaoBD() {
         std::string nenhum;
         FalhaConexao(e.what(), nenhum);
     }
+}
+
+void TFPRIN::RecusaConexao(const std::string& erro) {
+    SisUsuarioBD.clear();
+    // Without the previous login either: the keep-alive must not open them again.
+    for (db::Database* banco : {&DatabaseBDQuorvel, &DatabaseContingencia}) {
+        banco->Close();
+        banco->DatabaseName.clear();
+        banco->Params.clear();
+    }
+    quedaOficialAvisada_ = quedaContingenciaAvisada_ = true;
+    // Neither name is usable: a manual start stops at its check instead of going on unconnected.
+    SisBd.clear();
+    SisBdSecundario.clear();
+    std::string nenhum;
+    FalhaConexao(erro, nenhum);
 }
 
 bool TFPRIN::ConectaOficial() {

@@ -13,7 +13,6 @@
 #include "BancosTeste.h"
 #include "forms/shell/ConexaoIni.h"
 #include "forms/shell/TFrmConexao.h"
-#include "platform/rtl/ConvertError.h"
 #include "support/TempDir.h"
 
 namespace talvex::testing {
@@ -28,7 +27,9 @@ std::vector<std::string> ChavesDaLinha(const std::string& linha) {
     return r;
 }
 
-TEST(ConexaoIni, ALineGivesEveryKeyItContainsAndLocalOnlyWithoutCont) {
+// The key is the name before the "=": a value that holds a key's name (a password "Tipo2024")
+// gives nothing but its own key.
+TEST(ConexaoIni, ALineGivesTheKeyNamedBeforeItsEqualsSign) {
     struct Caso {
         const char* linha;
         std::vector<std::string> chaves;
@@ -38,11 +39,18 @@ TEST(ConexaoIni, ALineGivesEveryKeyItContainsAndLocalOnlyWithoutCont) {
         {"Local=S", {"Local"}, "S"},
         {"LocalContigencia=S", {"LocalContigencia"}, "S"},
         {"IPBdOficial=10.0.0.1", {"IPBdOficial"}, "10.0.0.1"},
-        {"SenhaBD=a=b", {"SenhaBD"}, "a=b"},                       // value after the first "="
-        {"NmBdOficial=Local", {"NmBdOficial", "Local"}, "Local"},  // the value's text matches too
-        {"NmBdContigencia=Local", {"NmBdContigencia"}, "Local"},   // "Cont": not Local
+        {"SenhaBD=a=b", {"SenhaBD"}, "a=b"},  // value after the first "="
+        {"SenhaBD=Tipo2024", {"SenhaBD"}, "Tipo2024"},
+        {"SenhaBD=MeuLocal1", {"SenhaBD"}, "MeuLocal1"},
+        {"SenhaBD=NmBdOficial=X", {"SenhaBD"}, "NmBdOficial=X"},
+        {"NmBdOficial=Local", {"NmBdOficial"}, "Local"},
+        {"NmBdContigencia=Local", {"NmBdContigencia"}, "Local"},
         {"  Tipo = 3", {"Tipo"}, " 3"},
-        {"tipo=3", {}, "3"},  // the key's text as written
+        {"\tUsuarioBD\t=ana", {"UsuarioBD"}, "ana"},
+        {"tipo=3", {}, "3"},           // the key's text as written
+        {"MeuTipo=3", {}, "3"},        // the whole name, not a part of it
+        {"Tipo", {}, "Tipo"},          // no "=": no key
+        {"=Tipo", {}, "Tipo"},
         {"", {}, ""},
     };
     for (const Caso& c : casos) {
@@ -151,8 +159,16 @@ TEST_F(DialogoConexao, ReadingSetsTheControlsAndLeavesTheMissingOnes) {
     EXPECT_TRUE(d.EditIpBdOficial.readOnly());
     EXPECT_EQ(d.EditNmBancoOficial.text(), "BASE");
     EXPECT_EQ(d.EditUsuario.text(), "antes");
-    std::ofstream(dir / "Conexao.ini", std::ios::binary) << "Tipo=sete\r\n";
-    EXPECT_THROW(d.LeArquivo(), rtl::EConvertError);
+    for (const char* tipo : {"sete", "", "99999999999"}) {
+        SCOPED_TRACE(tipo);
+        std::ofstream(dir / "Conexao.ini", std::ios::binary) << "Tipo=" << tipo << "\r\n";
+        try {
+            d.LeArquivo();
+            ADD_FAILURE() << "aceito";
+        } catch (const ConexaoInvalida& e) {
+            EXPECT_EQ(e.what(), "Conexao.ini: Tipo inválido: \"" + std::string(tipo) + "\" (use um número inteiro)");
+        }
+    }
 }
 
 TEST_F(DialogoConexao, FecharWritesNothing) {

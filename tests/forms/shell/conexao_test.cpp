@@ -324,6 +324,72 @@ TEST_F(ConexaoTest, ADatabaseUserThatIsNotAnIdentifierIsRefused) {
     }
 }
 
+// A password that holds a key's name is only a password: it neither stops the connection
+// ("Tipo2024") nor changes another key ("MeuLocal1" and "Local").
+TEST_F(ConexaoTest, APasswordHoldingAKeyNameConnectsAndChangesNoOtherKey) {
+    Config("[Inicial]\nUsarSenhaPadraoBD=N");
+    for (const std::string senha : {"Tipo2024", "MeuLocal1", "NmBdOficial=X", "UsuarioBD"}) {
+        SCOPED_TRACE(senha);
+        dialogs_.clear();
+        Conexao("Tipo=4\nNmBdOficial=OFICIAL\nLocal=S\nNmBdContigencia=CONTINGENCIA\nLocalContigencia=S\n"
+                "UsuarioBD=ana\nSenhaBD=" + senha);
+        TFPRIN& f = Cria();
+        EXPECT_TRUE(dialogs_.messages().empty()) << dialogs_.messages().front().text;
+        EXPECT_TRUE(f.OficialConectado());
+        EXPECT_TRUE(f.DatabaseContingencia.Connected());
+        EXPECT_EQ(f.DatabaseBDQuorvel.Params.at(0), "USER NAME=ana");
+        EXPECT_EQ(f.DatabaseBDQuorvel.Params.at(1), "PASSWORD=" + senha);
+        EXPECT_EQ(LinhasConexao(), (std::vector<std::string>{
+                                       "Tipo=4", "NmBdOficial=OFICIAL", "Local=S", "IPBdOficial=", "IPBdUnificado=",
+                                       "IPBdContigencia=", "NmBdContigencia=CONTINGENCIA", "NmBdUnificado=",
+                                       "LocalContigencia=S", "UsuarioBD=ana", "SenhaBD=" + senha}));
+        EXPECT_EQ(Valor("ASA 11.0 Client Sample", "CommLinks"), "SharedMemory,TCPIP{}");
+    }
+}
+
+// Values of Conexao.ini that must not be used are refused, in both modes, before Conexao.ini or
+// odbc.ini is written and before any database is opened.
+TEST_F(ConexaoTest, AnUnusableConnectionValueIsRefusedBeforeAnythingIsWritten) {
+    struct Caso {
+        const char* nome;
+        std::string conexao;
+        std::string erro;
+    };
+    const std::string nomes = "\nNmBdOficial=OFICIAL\nNmBdContigencia=CONTINGENCIA";
+    const Caso casos[] = {
+        {"Tipo", "Tipo=sete" + nomes, "Conexao.ini: Tipo inválido: \"sete\" (use um número inteiro)"},
+    };
+    for (const Caso& c : casos) {
+        for (const char* modo : {"N", "S"}) {
+            SCOPED_TRACE(std::string(c.nome) + " automático=" + modo);
+            dialogs_.clear();
+            fs::remove(home_ / "odbc.ini");
+            SisBd = "OFICIAL";
+            SisBdSecundario = "CONTINGENCIA";
+            Config(std::string("[Inicial]\nHblAgn=SAG\nExecucaoAutomatica=") + modo);
+            Conexao(c.conexao);
+            const std::string antes = LeArquivo(home_ / "Conexao.ini");
+            TFPRIN& f = Cria();
+            if (f.Automatico()) f.FazConecaoBD();
+            const std::string texto = "O Seguinte erro ocorreu: " + c.erro;
+            if (f.Automatico()) {
+                EXPECT_TRUE(dialogs_.messages().empty());
+                EXPECT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{texto});
+            } else {
+                ASSERT_EQ(dialogs_.messages().size(), 1u);
+                EXPECT_EQ(dialogs_.messages()[0].text, texto);
+                EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
+            }
+            EXPECT_FALSE(f.OficialConectado());
+            EXPECT_FALSE(f.DatabaseContingencia.Connected());
+            EXPECT_EQ(SisBd, "");
+            EXPECT_EQ(SisBdSecundario, "");
+            EXPECT_EQ(LeArquivo(home_ / "Conexao.ini"), antes);
+            EXPECT_FALSE(fs::exists(home_ / "odbc.ini"));
+        }
+    }
+}
+
 TEST_F(ConexaoTest, AContingencyDatabaseWithoutCodigoCalcClearsTheFlag) {
     fs::remove(home_ / "data" / "CONTINGENCIA.db");
     CriaBanco(home_ / "data" / "CONTINGENCIA.db", "", {"CODIGO_CALC", "ULTIMA_CONSULTA"});
