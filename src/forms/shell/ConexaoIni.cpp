@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "forms/settings/Validacao.h"
 #include "platform/text/Cp1252.h"
 
 namespace talvex {
@@ -27,6 +28,16 @@ bool LinhaDaChave(std::string_view linha, ChaveConexao chave) {
 std::string ValorDaLinha(std::string_view linha) {
     const auto igual = linha.find('=');
     return std::string(igual == std::string_view::npos ? linha : linha.substr(igual + 1));
+}
+
+std::optional<std::string> ErroNomeBanco(std::string_view arquivo, ChaveConexao chave, std::string_view nome) {
+    if (NomeBancoSemCaminho(nome)) return std::nullopt;
+    const std::string inicio = std::string(arquivo) + ": " +
+                               std::string(NomesChavesConexao[static_cast<std::size_t>(chave)]) + " inválido: ";
+    if (nome.size() > MaximoNomeBanco)
+        return inicio + "nome com " + std::to_string(nome.size()) + " caracteres (use até " +
+               std::to_string(MaximoNomeBanco) + ")";
+    return inicio + "\"" + std::string(nome) + "\" (use um nome sem /, \\ ou ..)";
 }
 
 void LeConexaoIni(const std::filesystem::path& arquivo,

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ public:
 bool LinhaDaChave(std::string_view linha, ChaveConexao chave);
 // Everything after the first "=" (the whole line when there is none).
 std::string ValorDaLinha(std::string_view linha);
+
+// The error of a database name (NmBdOficial, NmBdContigencia, NmBdUnificado) that would reach
+// the file system or odbc.ini as a path, naming `arquivo` and the key; nothing for a good one.
+std::optional<std::string> ErroNomeBanco(std::string_view arquivo, ChaveConexao chave, std::string_view nome);
 
 // Walks the file line by line, calling `aplica` for the key a line gives. A missing file gives
 // nothing.

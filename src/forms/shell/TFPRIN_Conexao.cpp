@@ -3,6 +3,7 @@
 // keep-alive of manual mode.
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "forms/settings/Validacao.h"
 #include "forms/shell/CredenciaisBD.h"
@@ -66,6 +67,15 @@ void TFPRIN::FazConecaoBD() {
             conexao.LeArquivo();
         } catch (const ConexaoInvalida& e) {
             RecusaConexao(e.what());
+            return;
+        }
+    }
+    // The names become file names and odbc.ini values: checked before either is written.
+    for (auto [chave, edit] : {std::pair{ChaveConexao::NmBdOficial, &conexao.EditNmBancoOficial},
+                               std::pair{ChaveConexao::NmBdContigencia, &conexao.EditNmBdContigencia},
+                               std::pair{ChaveConexao::NmBdUnificado, &conexao.EditBdUnificado}}) {
+        if (auto erro = ErroNomeBanco(conexao.Arquivo().filename().string(), chave, edit->text())) {
+            RecusaConexao(*erro);
             return;
         }
     }

@@ -358,15 +358,25 @@ TEST_F(ConexaoTest, AnUnusableConnectionValueIsRefusedBeforeAnythingIsWritten) {
     const std::string nomes = "\nNmBdOficial=OFICIAL\nNmBdContigencia=CONTINGENCIA";
     const Caso casos[] = {
         {"Tipo", "Tipo=sete" + nomes, "Conexao.ini: Tipo inválido: \"sete\" (use um número inteiro)"},
+        {"official up", "NmBdOficial=../OFICIAL\nNmBdContigencia=CONTINGENCIA",
+         "Conexao.ini: NmBdOficial inválido: \"../OFICIAL\" (use um nome sem /, \\ ou ..)"},
+        {"official dots", "NmBdOficial=..\nNmBdContigencia=CONTINGENCIA",
+         "Conexao.ini: NmBdOficial inválido: \"..\" (use um nome sem /, \\ ou ..)"},
+        {"contingency folder", "NmBdOficial=OFICIAL\nNmBdContigencia=data/CONTINGENCIA",
+         "Conexao.ini: NmBdContigencia inválido: \"data/CONTINGENCIA\" (use um nome sem /, \\ ou ..)"},
+        {"unified backslash", "NmBdUnificado=C:\\base" + nomes,
+         "Conexao.ini: NmBdUnificado inválido: \"C:\\base\" (use um nome sem /, \\ ou ..)"},
+        {"contingency too long", "NmBdOficial=OFICIAL\nNmBdContigencia=" + std::string(129, 'C'),
+         "Conexao.ini: NmBdContigencia inválido: nome com 129 caracteres (use até 128)"},
     };
-    for (const Caso& c : casos) {
-        for (const char* modo : {"N", "S"}) {
+    for (const char* modo : {"N", "S"}) {
+        Config(std::string("[Inicial]\nHblAgn=SAG\nExecucaoAutomatica=") + modo);
+        for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(c.nome) + " automático=" + modo);
             dialogs_.clear();
             fs::remove(home_ / "odbc.ini");
             SisBd = "OFICIAL";
             SisBdSecundario = "CONTINGENCIA";
-            Config(std::string("[Inicial]\nHblAgn=SAG\nExecucaoAutomatica=") + modo);
             Conexao(c.conexao);
             const std::string antes = LeArquivo(home_ / "Conexao.ini");
             TFPRIN& f = Cria();
