@@ -76,10 +76,12 @@ int MainBlock::Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMos
         MainBlock& mb;
         ~Esquece() { mb.fprin_ = nullptr; }
     } esquece{*this};
-    if (!Inicia(app)) return 1;
+    if (!Inicia(app)) return SaidaOutraInstancia;
     if (antes) antes(app, *fprin_);
     app.run();
-    return 0;
+    return StatusDoInicio();
 }
+
+int MainBlock::StatusDoInicio() const { return fprin_ && !fprin_->PodeContinuarQk ? SaidaInicioInterrompido : 0; }
 
 }  // namespace talvex

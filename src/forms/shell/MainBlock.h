@@ -13,6 +13,10 @@ class TFPRIN;
 
 inline constexpr const char* MensagemOutraInstancia = "Já existe uma instancia do programa aberto!";
 
+// Exit statuses of the program, for a calling script.
+inline constexpr int SaidaOutraInstancia = 1;      // another copy runs, or the lock cannot be taken
+inline constexpr int SaidaInicioInterrompido = 3;  // no usable database, or invalid settings
+
 class MainBlock {
 public:
     explicit MainBlock(AppHome home);
@@ -35,8 +39,12 @@ public:
     // Runs after the main window is created and before it is shown.
     using AntesDeMostrar = std::function<void(vcl::Application&, TFPRIN&)>;
     // The whole start on a loop and a dialog service: Inicia, then the loop until the main
-    // window closes. 0, or 1 when another copy runs.
+    // window closes. 0, SaidaOutraInstancia, or StatusDoInicio().
     int Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMostrar& antes = {});
+
+    // Once the main window was shown: SaidaInicioInterrompido when its start stopped (it found no
+    // usable database, or the settings were invalid), else 0. While FPRIN() is valid.
+    int StatusDoInicio() const;
 
     // The main window created by Inicia, while its application lives; nullptr before.
     TFPRIN* FPRIN() const { return fprin_; }

@@ -174,39 +174,56 @@ TEST_F(TfprinTest, MenuItemsOpenTheirDialogs) {
 
 class MainBlockTest : public ShellFixture {};
 
-TEST_F(MainBlockTest, AManualStartWithoutADatabaseSaysWhichAndClosesByTheTimer) {
+// The start check adds no message of its own: what failed was said when it failed. The run
+// ends with its own status, so a calling script can tell.
+TEST_F(MainBlockTest, AManualStartWithoutADatabaseClosesByTheTimerWithAStatusOfItsOwn) {
+    const std::string oficial = "O Seguinte erro ocorreu: ";
+    const std::string contingencia =
+        "Não foi possivel abrir o bdcontigencia, qk irá trabalhar sem as funções de bdcontigencia! ";
     struct Caso {
-        const char *oficial, *contingencia, *mensagem;
+        const char *nome, *oficial, *contingencia, *config;
+        std::vector<std::string> mensagens;  // how each box starts
     };
     const Caso casos[] = {
-        {"", "", "Bancos de dados oficial e de contingência não configurados"},
-        {"", "CONTINGENCIA", "Banco de dados oficial não configurado"},
-        {"OFICIAL", "", "Banco de dados de contingência não configurado"},
+        {"nenhum", "", "", "", {oficial, contingencia}},
+        {"sem oficial", "", "CONTINGENCIA", "", {oficial}},
+        {"sem contingência", "OFICIAL", "", "", {contingencia}},
+        {"contingência desligada", "OFICIAL", "CONTINGENCIA", "[Inicial]\nUsaBdContigencia=N", {}},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.mensagem);
+        SCOPED_TRACE(c.nome);
         dialogs_.clear();
-        // The start connects: an empty name fails its connection first, with its own box.
+        Config(c.config);
         Conexao(std::string("NmBdOficial=") + c.oficial + "\nNmBdContigencia=" + c.contingencia);
         vcl::ManualClock relogio;
         vcl::EventLoop loop(relogio);  // a loop ends for good once quit
         MainBlock mb{AppHome(home_)};
-        bool memoComALinha = false;
-        dialogs_.whileOpen = [&](const vcl::DialogRecord& r) {
-            memoComALinha = mb.FPRIN() && mb.FPRIN()->MemoLogExecucao.lines().indexOf(r.text) >= 0;
-        };
-        EXPECT_EQ(mb.Run(loop, dialogs_), 0);
-        const std::size_t falhas = (*c.oficial ? 0u : 1u) + (*c.contingencia ? 0u : 1u);
-        ASSERT_EQ(dialogs_.messages().size(), falhas + 1);
-        EXPECT_EQ(dialogs_.messages().back().text, c.mensagem);
-        for (const auto& m : dialogs_.messages()) EXPECT_EQ(m.caption, "Validação");
-        EXPECT_TRUE(memoComALinha);
+        std::vector<std::string> log;
+        EXPECT_EQ(mb.Run(loop, dialogs_,
+                         [&](vcl::Application& a, TFPRIN& f) {
+                             a.loop().post([&] { log = f.MemoLogExecucao.lines().lines(); });
+                         }),
+                  SaidaInicioInterrompido);
+        ASSERT_EQ(dialogs_.messages().size(), c.mensagens.size());
+        for (std::size_t i = 0; i < c.mensagens.size(); ++i) {
+            EXPECT_EQ(dialogs_.messages()[i].text.rfind(c.mensagens[i], 0), 0u) << dialogs_.messages()[i].text;
+            EXPECT_EQ(dialogs_.messages()[i].caption, "Validação");
+        }
+        EXPECT_TRUE(log.empty()) << log.front();
         EXPECT_EQ(relogio.ticks(), vcl::Millis{10});  // the first tick of TimerAcesso
     }
     EXPECT_TRUE(fs::exists(home_ / "Config.ini"));
     EXPECT_TRUE(fs::is_directory(home_ / "Logs"));
     EXPECT_TRUE(fs::is_directory(home_ / "Sqls"));
     EXPECT_EQ(AplicativoVer, "TAL - VEX");
+}
+
+TEST_F(MainBlockTest, AStartThatGoesOnEndsWithStatusZero) {
+    vcl::ManualClock relogio;
+    vcl::EventLoop loop(relogio);
+    MainBlock mb{AppHome(home_)};
+    EXPECT_EQ(mb.Run(loop, dialogs_, [](vcl::Application& a, TFPRIN& f) { a.loop().post([&f] { f.close(); }); }), 0);
+    EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 TEST_F(MainBlockTest, AnInvalidCompanyCodeEndsTheStartWithoutConnecting) {
@@ -237,7 +254,7 @@ TEST_F(MainBlockTest, AnInvalidCompanyCodeEndsTheStartWithoutConnecting) {
                                  log = f.MemoLogExecucao.lines().lines();
                              });
                          }),
-                  0);
+                  SaidaInicioInterrompido);
         EXPECT_FALSE(conectado);
         EXPECT_FALSE(conectadoDepois);
         EXPECT_FALSE(agendado);
@@ -283,12 +300,12 @@ TEST_F(MainBlockTest, TheUtilityUnitsMessagesGoThroughTheDialogService) {
     mb.Run(loop_, dialogs_, [](vcl::Application&, TFPRIN&) {
         ShowMessageHook("CNPJ inválido", "", talvex::MsgIcon::Warning);
     });
-    ASSERT_EQ(dialogs_.messages().size(), 2u);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].text, "CNPJ inválido");
     EXPECT_EQ(dialogs_.messages()[0].caption, "Aviso");
     EXPECT_EQ(dialogs_.messages()[0].icon, vcl::MsgIcon::Warning);
     ShowMessageHook("depois do fim", "", talvex::MsgIcon::Warning);  // unplugged with the window
-    EXPECT_EQ(dialogs_.messages().size(), 2u);
+    EXPECT_EQ(dialogs_.messages().size(), 1u);
 }
 
 }  // namespace
