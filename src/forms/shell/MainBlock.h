@@ -3,6 +3,7 @@
 // loop. The loop and the dialog service are given by the caller: a headless loop with the
 // run-log dialogs, or the window's own.
 #include <functional>
+#include <string>
 
 #include "forms/shell/AppHome.h"
 #include "platform/vcl/Application.h"
@@ -26,12 +27,17 @@ public:
 
     const AppHome& Home() const { return home_; }
 
-    // Takes the home folder's run-time lock, held until this object goes. False when another
-    // copy holds it.
+    // Takes the home folder's run-time lock, held until this object goes; the system releases it
+    // when the process ends, however it ends, so a lock file left behind never blocks a start.
+    // False when another copy holds it, or when the lock file cannot be created, opened or
+    // locked: ErroTrava() says so then.
     bool TravaInstancia();
+    // Why the last TravaInstancia failed other than by another copy (the path and the reason);
+    // empty when another copy holds the lock.
+    const std::string& ErroTrava() const { return erroTrava_; }
 
     // The start up to the main window, on the caller's application: the single-instance test
-    // (false, after the message, when another copy runs), the application's dialog service
+    // (false, after the message, when another copy runs or the lock fails), the application's dialog service
     // plugged into the utility unit's messages, the title, and the main window created. The
     // caller then runs the loop (app.run(), or the window's loop).
     bool Inicia(vcl::Application& app);
@@ -52,6 +58,7 @@ public:
 private:
     AppHome home_;
     int lockFd_ = -1;
+    std::string erroTrava_;
     TFPRIN* fprin_ = nullptr;
 };
 
