@@ -52,6 +52,33 @@ TEST_F(ReplicaGerais, EveryStepInOrderWithItsCaptionAndNothingFails) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// The cities' update takes their region too when the region table exists.
+TEST_F(ReplicaGerais, TheCityUpdateTakesTheRegionWhenTheRegionTableExists) {
+    struct Caso {
+        const char* nome;
+        bool existeRegiao;
+        Rows cidade;  // NOME, REGIAO in the contingency database afterwards
+    };
+    const Caso casos[] = {
+        {"with the region table", true, {{"Belém do Pará", "2"}}},
+        {"without it", false, {{"Belém do Pará", "1"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (db::Database* d : {&oficial, &contingencia}) {
+            run(*d, "DELETE FROM DBA.TBGERCIDADE");
+            run(*d, "DELETE FROM DBA.TBGERCIDADEREGIAO");
+            run(*d, "INSERT INTO DBA.TBGERCIDADEREGIAO (CODIGO, DESCRICAO) VALUES (1, 'Norte'), (2, 'Nordeste')");
+        }
+        run(oficial, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém do Pará', 'PA', 2)");
+        run(contingencia, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém', 'PA', 1)");
+        ExisteRegiao = c.existeRegiao;
+        ReplicaCadastrosGerais(gerais(), true);
+        EXPECT_EQ(rows(contingencia, "SELECT NOME, REGIAO FROM DBA.TBGERCIDADE"), c.cidade);
+        EXPECT_TRUE(log().empty()) << log().front();
+    }
+}
+
 // ---- gates: setting or check box -> the step's caption shown (and its table copied) or not ----
 
 struct PortaoCase {
