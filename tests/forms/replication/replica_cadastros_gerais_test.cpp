@@ -89,6 +89,8 @@ struct PortaoCase {
     int vezes;  // how often the caption shows
 };
 
+void PrintTo(const PortaoCase& c, std::ostream* os) { *os << c.name; }
+
 class PortaoTest : public GeraisFixture, public ::testing::WithParamInterface<PortaoCase> {};
 
 TEST_P(PortaoTest, StepRunsOrIsSkipped) {
@@ -130,6 +132,8 @@ struct VersaoCase {
     const char* script;
     long long copiados;
 };
+void PrintTo(const VersaoCase& c, std::ostream* os) { *os << c.name; }
+
 class Versao : public GeraisFixture, public ::testing::WithParamInterface<VersaoCase> {};
 
 TEST_P(Versao, NfeQueryLevelsOnlyAboveVersion005609) {
@@ -157,6 +161,8 @@ struct AtualizaCase {
     const char* ddd;    // state: update marked U
     const char* linha;  // line: update without U
 };
+void PrintTo(const AtualizaCase& c, std::ostream* os) { *os << c.name; }
+
 class GateU : public GeraisFixture, public ::testing::WithParamInterface<AtualizaCase> {};
 
 TEST_P(GateU, MarkedUpdatesSkippedOnlyOnTheScheduleWithTheSetting) {
@@ -228,6 +234,8 @@ struct SwitchCase {
     const char* seguinte;  // caption of the step after the switched one
     bool desabilita;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
 class SwitchDoPasso : public GeraisFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchDoPasso, SingleStepSwitchIsABareOptionStatement) {
@@ -318,6 +326,8 @@ struct RegraCase {
     bool ignorarComissionado;
     Rows com;
 };
+void PrintTo(const RegraCase& c, std::ostream* os) { *os << c.name; }
+
 class RegrasForcadas : public Forcado, public ::testing::WithParamInterface<RegraCase> {};
 
 TEST_P(RegrasForcadas, SalespersonLinksLeftAloneWhenTheirStepsAreIgnored) {
