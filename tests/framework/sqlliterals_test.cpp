@@ -305,15 +305,15 @@ TEST(Parametros, MoreThan9999CharactersAfterAParameterIsAnError) {
         std::string error;               // empty: no error
     };
     const std::string fits = " " + std::string(9998, 'x'), over = fits + "x";
+    const std::string erroA = "Programação preventiva: Parâmetro A seguido de mais de 9999 caracteres na linha";
     const Case cases[] = {
         {"exactly 9999", {"A = :A" + fits}, {"A = 1" + fits}, ""},
-        {"10000", {"A = :A" + over}, {}, "Programação preventiva: Parâmetro A seguido de mais de 9999 caracteres na linha"},
-        {"a later parameter among them", {"A = :A" + fits + " AND B = :B"}, {},
-         "Programação preventiva: Parâmetro A seguido de mais de 9999 caracteres na linha"},
-        {"two parameters within 9999", {"B = :B, A = :A" + fits.substr(0, 9991)}, {"B = 2, A = 1" + fits.substr(0, 9991)}, ""},
+        {"10000", {"A = :A" + over}, {}, erroA},
+        {"a later parameter among them", {"A = :A" + fits + " AND B = :B"}, {}, erroA},
+        {"two parameters within 9999", {"B = :B, A = :A" + fits.substr(0, 9991)},
+         {"B = 2, A = 1" + fits.substr(0, 9991)}, ""},
         {"earlier lines stay replaced", {"WHERE B = :B", "AND A = :A" + over},
-         {"WHERE B = 2", "AND A = :A" + over},
-         "Programação preventiva: Parâmetro A seguido de mais de 9999 caracteres na linha"},
+         {"WHERE B = 2", "AND A = :A" + over}, erroA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,9 +37,9 @@ public:
     const std::string& ErroTrava() const { return erroTrava_; }
 
     // The start up to the main window, on the caller's application: the single-instance test
-    // (false, after the message, when another copy runs or the lock fails), the application's dialog service
-    // plugged into the utility unit's messages, the title, and the main window created. The
-    // caller then runs the loop (app.run(), or the window's loop).
+    // (false, after the message, when another copy runs or the lock fails), the application's
+    // dialog service plugged into the utility unit's messages, the title, and the main window
+    // created. The caller then runs the loop (app.run(), or the window's loop).
     bool Inicia(vcl::Application& app);
 
     // Runs after the main window is created and before it is shown.

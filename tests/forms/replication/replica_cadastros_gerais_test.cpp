@@ -70,7 +70,8 @@ TEST_F(ReplicaGerais, TheCityUpdateTakesTheRegionWhenTheRegionTableExists) {
             run(*d, "DELETE FROM DBA.TBGERCIDADEREGIAO");
             run(*d, "INSERT INTO DBA.TBGERCIDADEREGIAO (CODIGO, DESCRICAO) VALUES (1, 'Norte'), (2, 'Nordeste')");
         }
-        run(oficial, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém do Pará', 'PA', 2)");
+        run(oficial,
+            "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém do Pará', 'PA', 2)");
         run(contingencia, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém', 'PA', 1)");
         ExisteRegiao = c.existeRegiao;
         ReplicaCadastrosGerais(gerais(), true);

@@ -311,14 +311,15 @@ std::pair<int, std::string> EmOutroProcesso(const std::function<int(int saida)>&
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(tubo[0]);
-        if (outroUsuario && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(99);
+        const bool comoNinguem = outroUsuario && ::geteuid() == 0;
+        if (comoNinguem && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
         ::_exit(corpo(tubo[1]));
     }
     ::close(tubo[1]);
     std::string texto;
     char buffer[512];
-    for (ssize_t n; (n = ::read(tubo[0], buffer, sizeof buffer)) > 0;) texto.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(tubo[0], buffer, sizeof buffer)) > 0;)
+        texto.append(buffer, static_cast<std::size_t>(n));
     ::close(tubo[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -347,11 +348,15 @@ TEST_F(MainBlockTest, TheLockFileIsReportedForWhatHappenedToIt) {
         {"uma pasta no lugar", [&] { fs::create_directory(trava); return home_; }, false, false,
          "Não foi possível criar ou abrir o arquivo de trava " + trava.string() + ": " + std::strerror(EISDIR)},
         {"a casa é um arquivo", [&] { std::ofstream(arquivoComoCasa) << "x"; return arquivoComoCasa; }, false, false,
-         "Não foi possível criar ou abrir o arquivo de trava " + (arquivoComoCasa / ".talvexfc.lock").string() + ": " +
-             std::strerror(ENOTDIR)},
+         "Não foi possível criar ou abrir o arquivo de trava " + (arquivoComoCasa / ".talvexfc.lock").string() +
+             ": " + std::strerror(ENOTDIR)},
         {"de outro usuário, fechado", [&] { criaTrava(fs::perms::none); return home_; }, true, false,
          "Não foi possível criar ou abrir o arquivo de trava " + trava.string() + ": " + std::strerror(EACCES)},
-        {"de outro usuário, legível", [&] { criaTrava(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); return home_; },
+        {"de outro usuário, legível",
+         [&] {
+             criaTrava(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return home_;
+         },
          true, true, ""},
         {"deixado por um processo que terminou",
          [&] {

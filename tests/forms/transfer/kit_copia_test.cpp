@@ -162,9 +162,10 @@ TEST_P(SwitchNoLote, InBatchSwitchIsOnAgainAfterAFailingBatchWhoseTextStays) {
     EXPECT_EQ(QueryContingencia.SQL().Lines(), texto);
 }
 INSTANTIATE_TEST_SUITE_P(Lote, SwitchNoLote,
-                         ::testing::Values(SwitchLoteCase{"CompostoBlocoProprio", FormaLote::Composto, PosicaoTrigger::BlocoProprio},
-                                           SwitchLoteCase{"CompostoDentroDoBloco", FormaLote::Composto, PosicaoTrigger::DentroDoBloco},
-                                           SwitchLoteCase{"SequenciaBlocoProprio", FormaLote::Sequencia, PosicaoTrigger::BlocoProprio}),
+                         ::testing::Values(
+                             SwitchLoteCase{"CompostoBlocoProprio", FormaLote::Composto, PosicaoTrigger::BlocoProprio},
+                             SwitchLoteCase{"CompostoDentroDoBloco", FormaLote::Composto, PosicaoTrigger::DentroDoBloco},
+                             SwitchLoteCase{"SequenciaBlocoProprio", FormaLote::Sequencia, PosicaoTrigger::BlocoProprio}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
