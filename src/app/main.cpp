@@ -1,5 +1,7 @@
 // The program's entry: talvexfc [--home DIR] [--headless] [--once]
 //   --once: the main window closes right after it is first shown (a start-up check).
+// Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
+// stopped (no usable database, or invalid settings).
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -39,13 +41,16 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
         std::cout << linha << std::endl;
         if (talvex::TFPRIN* f = app.FPRIN()) f->MemoLogExecucao.lines().add(linha);
     });
-    return app.Run(loop, dialogs, [once](talvex::vcl::Application& a, talvex::TFPRIN& f) {
+    const int status = app.Run(loop, dialogs, [once](talvex::vcl::Application& a, talvex::TFPRIN& f) {
         if (!f.Automatico() && !a.terminated() && f.ErrosConfiguracao.empty())
             for (const std::string& linha : f.RelatorioConexao()) std::cout << linha << '\n';
         std::cout.flush();
         // Posted now, it runs once the loop starts, right after the first show.
         if (once) a.loop().post([&f] { f.close(); });
     });
+    if (status == talvex::SaidaInicioInterrompido)
+        std::cerr << "talvexfc: início interrompido: nenhum banco de dados utilizável ou configuração inválida\n";
+    return status;
 }
 
 }  // namespace
@@ -80,8 +85,9 @@ int main(int argc, char** argv) {
         talvex::vcl::EventLoop loop(clock);
         talvex::gui::QtDialogs dialogos;
         talvex::vcl::Application app(loop, dialogos);
-        if (!bloco.Inicia(app)) return 1;
-        return talvex::gui::RunWindow(argc, argv, app);
+        if (!bloco.Inicia(app)) return talvex::SaidaOutraInstancia;
+        const int status = talvex::gui::RunWindow(argc, argv, app);
+        return status != 0 ? status : bloco.StatusDoInicio();
     }
 #else
     std::cerr << "talvexfc: construído sem janela; executando sem tela (--headless)\n";

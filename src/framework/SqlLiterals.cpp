@@ -1,6 +1,5 @@
 #include "framework/SqlLiterals.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -13,6 +12,7 @@ namespace talvex {
 namespace {
 
 const std::string Preventiva = "Programação preventiva: Parâmetro ";
+constexpr std::size_t MaximoAposParametro = 9999;
 
 // ` ´ : " ' CR LF each become a blank, in place (´ is two bytes in UTF-8, the blank one).
 void tiraApostrofo(std::string& t) {
@@ -158,8 +158,7 @@ void Parametros(db::SqlText& Q) {
     const std::vector<std::size_t> first = firstOfName(Q);
     std::vector<std::string> literals(pos.size());
     std::vector<char> written(pos.size(), 0);
-    // Whether the new text is known to parse to no parameter: all written, nothing cut off, every
-    // literal inert.
+    // Whether the new text is known to parse to no parameter: all written, every literal inert.
     bool noneLeft = true;
     std::vector<std::pair<std::size_t, std::string>> out;  // the lines rewritten; the others stay
     std::size_t next = 0;  // next parameter to write
@@ -169,11 +168,16 @@ void Parametros(db::SqlText& Q) {
         const std::string& line = lines[li];
         std::string built;
         built.reserve(line.size() + 16);
-        std::size_t from = 0;               // copied up to here
-        std::size_t limit = line.size();    // the part after a replacement keeps 9999 characters
+        std::size_t from = 0;  // copied up to here
         for (; next < pos.size() && pos[next].line == li; ++next) {
             const db::ParamPos& p = pos[next];
-            if (p.offset + p.length > limit) continue;  // cut off with the end of the line
+            // The original keeps only 9999 characters after a replacement: what a longer line
+            // would lose (a later parameter among it) must not go unnoticed while the rest runs.
+            if (line.size() - (p.offset + p.length) > MaximoAposParametro) {
+                failure = Preventiva + Q.Params(next).Name() + " seguido de mais de " +
+                          std::to_string(MaximoAposParametro) + " caracteres na linha";
+                break;
+            }
             const std::size_t slot = first[next];
             if (!written[slot]) {
                 try {
@@ -188,11 +192,9 @@ void Parametros(db::SqlText& Q) {
             built.append(line, from, p.offset - from);
             built += literals[slot];
             from = p.offset + p.length;
-            limit = std::min(limit, from + 9999);
         }
-        if (limit != line.size()) noneLeft = false;
         // After a failure the rest of the line, parameters included, stays as it is.
-        built.append(line, from, limit - from);
+        built.append(line, from);
         out.emplace_back(li, std::move(built));
     }
     Q.replaceLines(std::move(out), failure.empty() && noneLeft);

@@ -31,7 +31,9 @@ public:
 //   Boolean, time, BCD, large integer, memo, word, a Variant with no literal:
 //   "... Parâmetro X não pode ser definido um valor";
 //   the list does not match the text (ParamCheck off since the text changed):
-//   "... Parâmetro X não encontrado no texto" (the original would loop for ever there).
+//   "... Parâmetro X não encontrado no texto" (the original would loop for ever there);
+//   more than 9999 characters after the parameter on its line (the original cuts the line there):
+//   "... Parâmetro X seguido de mais de 9999 caracteres na linha", that line left as it was.
 void Parametros(db::SqlText& Q);
 
 // In apostrophes, apostrophes and backslashes doubled, every other byte kept ("NULL" stays a text).

@@ -295,18 +295,43 @@ TEST(Parametros, OnePassEqualsTheLoop) {
     }
 }
 
-// The part of a line after a replacement keeps 9999 characters; longer lines lose their end.
-TEST(Parametros, LongLineKeepsNineThousandNineHundredNinetyNineAfterTheParameter) {
-    const std::string tail(10050, 'x');
-    SqlText q = textOf({"A = :A " + tail + " :B"});
-    q.ParamByName("A").setAsInteger(1);
-    Parametros(q);
-    EXPECT_EQ(q[0], "A = 1 " + tail.substr(0, 9998));
-    EXPECT_EQ(q.ParamCount(), 0u);
+// The original keeps 9999 characters of a line after a replacement: a longer rest is an error
+// naming the parameter, never a cut that would drop a later parameter while the statement runs.
+TEST(Parametros, MoreThan9999CharactersAfterAParameterIsAnError) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> after;  // empty: the lines as they were
+        std::string error;               // empty: no error
+    };
+    const std::string fits = " " + std::string(9998, 'x'), over = fits + "x";
+    const std::string erroA = "Programação preventiva: Parâmetro A seguido de mais de 9999 caracteres na linha";
+    const Case cases[] = {
+        {"exactly 9999", {"A = :A" + fits}, {"A = 1" + fits}, ""},
+        {"10000", {"A = :A" + over}, {}, erroA},
+        {"a later parameter among them", {"A = :A" + fits + " AND B = :B"}, {}, erroA},
+        {"two parameters within 9999", {"B = :B, A = :A" + fits.substr(0, 9991)},
+         {"B = 2, A = 1" + fits.substr(0, 9991)}, ""},
+        {"earlier lines stay replaced", {"WHERE B = :B", "AND A = :A" + over},
+         {"WHERE B = 2", "AND A = :A" + over}, erroA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SqlText q = textOf(c.lines);
+        q.ParamByName("A").setAsInteger(1);
+        if (q.FindParam("B")) q.ParamByName("B").setAsInteger(2);
+        try {
+            Parametros(q);
+            EXPECT_EQ(c.error, "");
+        } catch (const EParametros& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+        EXPECT_EQ(q.Lines(), c.after.empty() ? c.lines : c.after);
+    }
 }
 
 // The inlined text goes on parsing as a fresh parse of it would: a literal left open at its end
-// stays open for the next line; lines cut short lose what they held.
+// stays open for the next line.
 TEST(Parametros, TextAfterwardsParsesAsAFreshParse) {
     const double day = EncodeDate(2024, 3, 5) + EncodeTime(10, 11, 12, 0);
     const struct {
@@ -317,7 +342,7 @@ TEST(Parametros, TextAfterwardsParsesAsAFreshParse) {
         {{"WHERE A = :A AND C = 'x"}, "y' AND B = :B", {"B"}},
         {{"WHERE A = :A AND C = \"x", "z"}, "y\" AND B = :B", {"B"}},
         {{"WHERE A = :A"}, "AND B = ':B' AND C = :C", {"C"}},
-        {{"A = :A " + std::string(10000, 'x') + " 'open"}, "x :B", {"B"}},  // the open quote was cut off
+        {{"A = :A " + std::string(9992, 'x') + " 'open"}, "x' :B", {"B"}},  // 9999 after :A, the quote kept
     };
     for (const auto& c : cases) {
         SqlText q = textOf(c.lines);

@@ -1,7 +1,9 @@
 // The main window drawn by the view: the widget tree shows what the model says, in each layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -210,13 +212,56 @@ TEST_F(MainWindowTest, WhiteAreasCoverWhatLiesUnder) {
     }
 }
 
-// The documentation's picture: manual mode, "Cadastros" in front.
+// The darkest grey inside a window rectangle: captions are drawn in near-black, disabled ones in
+// a light grey, empty areas not at all.
+int Darkest(const QImage& img, const QRect& r) {
+    int darkest = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) darkest = std::min(darkest, qGray(img.pixel(x, y)));
+    return darkest;
+}
+
+QRect InWindow(const FormView& v, const QWidget* w) { return {w->mapTo(v.window(), QPoint(0, 0)), w->size()}; }
+
+// The documentation's picture: manual mode, "Cadastros" in front. The file holds the window as
+// drawn: its size, the menu bar's captions, the captions of the tab's controls in black (the
+// disabled box in grey), the empty date edits white inside.
 TEST_F(MainWindowTest, PictureOfTheMainWindow) {
     TFPRIN& f = Open(kLayouts[0]);
     ASSERT_EQ(f.PageControlGeral.activePage(), &f.TabSheetCadastro);
     const fs::path file = PictureFolder() / "main-window.png";
     ASSERT_TRUE(gui::saveScreenshot(*view_, file.string()));
-    EXPECT_TRUE(fs::file_size(file) > 0);
+    QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull());
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(picture.width(), 633);
+    EXPECT_EQ(picture.height(), 344);
+    EXPECT_EQ(picture, view_->window()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+    EXPECT_LT(Darkest(picture, InWindow(*view_, view_->menuBar())), 80) << "menu bar without captions";
+    for (vcl::Control* c : std::initializer_list<vcl::Control*>{
+             &f.CheckBoxRepGerais, &f.CheckBoxNBMNCM, &f.CheckBoxRepCliente, &f.CheckBoxRepProduto,
+             &f.CheckBoxRepPrecos, &f.GroupBoxRepGerais, &f.GroupBoxPreco, &f.BitBtnRepCad, &f.BitBtn1}) {
+        SCOPED_TRACE(c->name());
+        QWidget* w = view_->widget(*c);
+        ASSERT_TRUE(w && w->isVisibleTo(view_->window()));
+        EXPECT_LT(Darkest(picture, InWindow(*view_, w)), 80) << "caption not drawn";
+    }
+    // A caption's own row: the box's label, clear of the group's frame.
+    auto captionRow = [&](const vcl::Control& c) {
+        const QRect r = InWindow(*view_, view_->widget(c));
+        return QRect(r.left() + 20, r.top() + 2, r.width() - 24, r.height() - 4);
+    };
+    const int enabled = Darkest(picture, captionRow(f.CheckBoxNBMNCM));
+    const int disabled = Darkest(picture, captionRow(f.CheckBoxInfoContabil));
+    EXPECT_LT(enabled, 80);
+    EXPECT_GT(disabled, 100) << "the disabled box drawn as enabled";
+    EXPECT_LT(disabled, 250) << "the disabled box without its caption";
+    for (vcl::Control* c : std::initializer_list<vcl::Control*>{&f.cxDateEditDataVerCli, &f.cxDateEditDataVerProd}) {
+        SCOPED_TRACE(c->name());
+        const QRect r = InWindow(*view_, view_->widget(*c));
+        EXPECT_EQ(picture.pixelColor(r.center()).name().toStdString(), "#ffffff");
+    }
 }
 
 }  // namespace

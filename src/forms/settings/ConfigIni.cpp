@@ -242,11 +242,16 @@ void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& r
 }
 
 std::string LeChave(ini::IniFile& ini, const ChaveDeUso& chave) {
-    if (chave.completa && !ini.ValueExists(chave.secao, chave.chave)) {
-        ini.WriteString(chave.secao, chave.chave, chave.padrao);
+    try {
+        if (chave.completa && !ini.ValueExists(chave.secao, chave.chave)) {
+            ini.WriteString(chave.secao, chave.chave, chave.padrao);
+            return std::string(chave.padrao);
+        }
+        return ini.ReadString(chave.secao, chave.chave, chave.padrao);
+    } catch (const ini::IniFileError&) {
+        // As at creation: a file that cannot be read or completed gives the default.
         return std::string(chave.padrao);
     }
-    return ini.ReadString(chave.secao, chave.chave, chave.padrao);
 }
 
 bool LeFlagS(ini::IniFile& ini, const ChaveDeUso& chave) { return LeChave(ini, chave) == "S"; }

@@ -195,7 +195,8 @@ inline constexpr ChaveDeUso LocalECF{"ConfigECF", "LocalECF", "C:\\", false, "pa
 
 std::span<const ChaveDeUso> ChavesLidasNoUso();
 
-// Reads the key with its default; completes the file first when the row says so.
+// Reads the key with its default; completes the file first when the row says so. A file that
+// cannot be read or completed gives the default.
 std::string LeChave(ini::IniFile& ini, const ChaveDeUso& chave);
 // LeChave(...) == "S".
 bool LeFlagS(ini::IniFile& ini, const ChaveDeUso& chave);

@@ -22,4 +22,9 @@ bool IdentificadorBD(std::string_view nome) {
     return true;
 }
 
+bool NomeBancoSemCaminho(std::string_view nome) {
+    return nome.size() <= MaximoNomeBanco && nome.find_first_of("/\\") == std::string_view::npos &&
+           nome.find("..") == std::string_view::npos;
+}
+
 }  // namespace talvex

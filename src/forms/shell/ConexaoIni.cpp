@@ -1,28 +1,43 @@
 #include "forms/shell/ConexaoIni.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "forms/settings/Validacao.h"
 #include "platform/text/Cp1252.h"
 
 namespace talvex {
 
 bool LinhaDaChave(std::string_view linha, ChaveConexao chave) {
-    const std::string_view nome = NomesChavesConexao[static_cast<std::size_t>(chave)];
-    if (linha.find(nome) == std::string_view::npos) return false;
-    return chave != ChaveConexao::Local || linha.find("Cont") == std::string_view::npos;
+    const auto igual = linha.find('=');
+    if (igual == std::string_view::npos) return false;
+    std::string_view nome = linha.substr(0, igual);
+    const auto inicio = nome.find_first_not_of(" \t");
+    if (inicio == std::string_view::npos) return false;
+    nome = nome.substr(inicio, nome.find_last_not_of(" \t") + 1 - inicio);
+    return nome == NomesChavesConexao[static_cast<std::size_t>(chave)];
 }
 
 std::string ValorDaLinha(std::string_view linha) {
     const auto igual = linha.find('=');
     return std::string(igual == std::string_view::npos ? linha : linha.substr(igual + 1));
+}
+
+std::optional<std::string> ErroNomeBanco(std::string_view arquivo, ChaveConexao chave, std::string_view nome) {
+    if (NomeBancoSemCaminho(nome)) return std::nullopt;
+    const std::string inicio = std::string(arquivo) + ": " +
+                               std::string(NomesChavesConexao[static_cast<std::size_t>(chave)]) + " inválido: ";
+    if (nome.size() > MaximoNomeBanco)
+        return inicio + "nome com " + std::to_string(nome.size()) + " caracteres (use até " +
+               std::to_string(MaximoNomeBanco) + ")";
+    return inicio + "\"" + std::string(nome) + "\" (use um nome sem /, \\ ou ..)";
 }
 
 void LeConexaoIni(const std::filesystem::path& arquivo,
@@ -52,24 +67,29 @@ void GravaConexaoIni(const std::filesystem::path& arquivo,
         return std::runtime_error(std::string("Não foi possível ") + passo + " " + arquivo.string() + ": " +
                                   std::strerror(errno));
     };
-    if (::unlink(arquivo.c_str()) != 0 && errno != ENOENT) throw falha("apagar");
-    // Created with the owner's permissions from the start: never readable by others, not even
-    // for a moment.
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // Beside the file and renamed over it: a crash leaves the old file or the new one, never
+    // neither. mkstemp creates it readable by its owner only, not even for a moment by others.
+    std::string temporario = arquivo.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporario.data());
     if (fd < 0) throw falha("criar");
+    auto desiste = [&](const char* passo, bool aberto) {
+        const auto erro = falha(passo);
+        if (aberto) ::close(fd);
+        ::unlink(temporario.c_str());
+        return erro;
+    };
     std::size_t escrito = 0;
     while (escrito < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + escrito, bytes.size() - escrito);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const auto erro = falha("gravar");
-            ::close(fd);
-            throw erro;
+            throw desiste("gravar", true);
         }
         escrito += static_cast<std::size_t>(n);
     }
-    const bool modo = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    if (::close(fd) != 0 || !modo) throw falha("gravar");
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::fsync(fd) != 0) throw desiste("gravar", true);
+    if (::close(fd) != 0) throw desiste("gravar", false);
+    if (::rename(temporario.c_str(), arquivo.c_str()) != 0) throw desiste("renomear", false);
 }
 
 }  // namespace talvex

@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -32,19 +34,30 @@ inline constexpr std::array<std::string_view, TotalChavesConexao> NomesChavesCon
     "LocalContigencia", "UsuarioBD",    "SenhaBD",
 };
 
-// Whether a line of the file gives the key's value: the line contains the key's text; "Local"
-// only in a line without "Cont". One line may give several keys.
+// A value of Conexao.ini that must not be used; the message names the file and the key.
+class ConexaoInvalida : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether a line of the file gives the key's value: the name before the first "=", blanks and
+// tabs around it dropped, is the key as written. A value never gives a key, whatever it holds.
 bool LinhaDaChave(std::string_view linha, ChaveConexao chave);
 // Everything after the first "=" (the whole line when there is none).
 std::string ValorDaLinha(std::string_view linha);
 
-// Walks the file line by line and, in each line, the keys in file order, calling `aplica` for
-// every key the line gives. A missing file gives nothing.
+// The error of a database name (NmBdOficial, NmBdContigencia, NmBdUnificado) that would reach
+// the file system or odbc.ini as a path, naming `arquivo` and the key; nothing for a good one.
+std::optional<std::string> ErroNomeBanco(std::string_view arquivo, ChaveConexao chave, std::string_view nome);
+
+// Walks the file line by line, calling `aplica` for the key a line gives. A missing file gives
+// nothing.
 void LeConexaoIni(const std::filesystem::path& arquivo,
                   const std::function<void(ChaveConexao, const std::string& valor)>& aplica);
 
-// Deletes the file and writes it anew with one "Key=Value" line per key in file order
-// (Windows-1252, CRLF), mode 0600. std::runtime_error when it cannot be written.
+// Writes the file anew with one "Key=Value" line per key in file order (Windows-1252, CRLF),
+// mode 0600, through a temporary file in the same folder renamed over the old one: a crash or a
+// failed write leaves the old file whole. std::runtime_error when it cannot be written.
 void GravaConexaoIni(const std::filesystem::path& arquivo,
                      const std::array<std::string, TotalChavesConexao>& valores);
 

@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "forms/shell/TFPRIN.h"
@@ -42,12 +44,27 @@ MainBlock::~MainBlock() {
 
 bool MainBlock::TravaInstancia() {
     if (lockFd_ >= 0) return true;
+    erroTrava_.clear();
     std::error_code ec;
     std::filesystem::create_directories(home_.dir(), ec);
-    const int fd = ::open(home_.lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    const std::filesystem::path arquivo = home_.lockFile();
+    const auto falha = [&](const char* passo, int erro) {
+        erroTrava_ = std::string("Não foi possível ") + passo + " o arquivo de trava " + arquivo.string() + ": " +
+                     std::strerror(erro);
+        return false;
+    };
+    int fd = ::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int erro = errno;
+        // A lock file this user may only read (another user's, a read-only home) locks all the same.
+        if (erro == EACCES || erro == EPERM || erro == EROFS) fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return falha("criar ou abrir", erro);
+    }
+    // flock, not the file's existence: the lock goes with the process that held it.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int erro = errno;
         ::close(fd);
+        if (erro != EWOULDBLOCK) return falha("travar", erro);
         return false;
     }
     lockFd_ = fd;
@@ -57,7 +74,10 @@ bool MainBlock::TravaInstancia() {
 bool MainBlock::Inicia(vcl::Application& app) {
     AplicativoVer = "TAL - VEX";
     if (!TravaInstancia()) {
-        app.dialogs().messageBox(MensagemOutraInstancia, "Validação", vcl::MsgIcon::Warning);
+        if (erroTrava_.empty())
+            app.dialogs().messageBox(MensagemOutraInstancia, "Validação", vcl::MsgIcon::Warning);
+        else
+            app.dialogs().messageBox(erroTrava_, "Validação", vcl::MsgIcon::Error);
         return false;
     }
     // The service is looked up at each message: the window swaps in its own dialogs later.
@@ -76,10 +96,12 @@ int MainBlock::Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMos
         MainBlock& mb;
         ~Esquece() { mb.fprin_ = nullptr; }
     } esquece{*this};
-    if (!Inicia(app)) return 1;
+    if (!Inicia(app)) return SaidaOutraInstancia;
     if (antes) antes(app, *fprin_);
     app.run();
-    return 0;
+    return StatusDoInicio();
 }
+
+int MainBlock::StatusDoInicio() const { return fprin_ && !fprin_->PodeContinuarQk ? SaidaInicioInterrompido : 0; }
 
 }  // namespace talvex

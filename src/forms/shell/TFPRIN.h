@@ -328,9 +328,10 @@ public:
 
     // Connects the official and the contingency database from Conexao.ini (the connection
     // dialog when it is missing), then probes their schemas. A database that does not open is
-    // reported once on the connection's channel and the rest goes on without it. A database user
-    // that is not a plain identifier is reported the same way and neither database is opened;
-    // after ErrosConfiguracao nothing is opened either.
+    // reported once on the connection's channel and the rest goes on without it. A value of
+    // Conexao.ini that must not be used (a "Tipo" that is no number, a database user that is not a
+    // plain identifier) is reported the same way, neither database is opened and both names are
+    // cleared; after ErrosConfiguracao nothing is opened either.
     void FazConecaoBD();
     bool OficialConectado() const { return DatabaseBDQuorvel.Connected(); }
     void FechaBancos();
@@ -389,6 +390,8 @@ private:
     bool ConectaOficial();
     void ConectaContingencia();
     void FalhaConexao(const std::string& mensagem, std::string& nomeALimpar);
+    // A value of the connection that must not be used: reported, and nothing stays open.
+    void RecusaConexao(const std::string& erro);
     void SondaOficial(bool aberto);
     void SondaContingencia();
     // A keep-alive step; its failure is shown once until the connection answers again.

@@ -3,6 +3,7 @@
 // keep-alive of manual mode.
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "forms/settings/Validacao.h"
 #include "forms/shell/CredenciaisBD.h"
@@ -62,7 +63,21 @@ void TFPRIN::FazConecaoBD() {
             return;
         }
     } else {
-        conexao.LeArquivo();
+        try {
+            conexao.LeArquivo();
+        } catch (const ConexaoInvalida& e) {
+            RecusaConexao(e.what());
+            return;
+        }
+    }
+    // The names become file names and odbc.ini values: checked before either is written.
+    for (auto [chave, edit] : {std::pair{ChaveConexao::NmBdOficial, &conexao.EditNmBancoOficial},
+                               std::pair{ChaveConexao::NmBdContigencia, &conexao.EditNmBdContigencia},
+                               std::pair{ChaveConexao::NmBdUnificado, &conexao.EditBdUnificado}}) {
+        if (auto erro = ErroNomeBanco(conexao.Arquivo().filename().string(), chave, edit->text())) {
+            RecusaConexao(*erro);
+            return;
+        }
     }
     // 2.
     SisBd = conexao.EditNmBancoOficial.text();
@@ -83,16 +98,7 @@ void TFPRIN::FazConecaoBD() {
         const std::string erro = "Conexao.ini: UsuarioBD inválido: \"" + SisUsuarioBD +
                                  "\" (use letras sem acento, dígitos, _, @, # ou $, começando por letra ou _, até " +
                                  std::to_string(MaximoIdentificadorBD) + " caracteres)";
-        SisUsuarioBD.clear();
-        // Without the previous login either: the keep-alive must not open them again.
-        for (db::Database* banco : {&DatabaseBDQuorvel, &DatabaseContingencia}) {
-            banco->Close();
-            banco->DatabaseName.clear();
-            banco->Params.clear();
-        }
-        quedaOficialAvisada_ = quedaContingenciaAvisada_ = true;
-        FalhaConexao(erro, SisBd);
-        if (Automatico()) SisBdSecundario.clear();
+        RecusaConexao(erro);
         return;
     }
     // 5, 6.
@@ -109,6 +115,22 @@ void TFPRIN::FazConecaoBD() {
         std::string nenhum;
         FalhaConexao(e.what(), nenhum);
     }
+}
+
+void TFPRIN::RecusaConexao(const std::string& erro) {
+    SisUsuarioBD.clear();
+    // Without the previous login either: the keep-alive must not open them again.
+    for (db::Database* banco : {&DatabaseBDQuorvel, &DatabaseContingencia}) {
+        banco->Close();
+        banco->DatabaseName.clear();
+        banco->Params.clear();
+    }
+    quedaOficialAvisada_ = quedaContingenciaAvisada_ = true;
+    // Neither name is usable: a manual start stops at its check instead of going on unconnected.
+    SisBd.clear();
+    SisBdSecundario.clear();
+    std::string nenhum;
+    FalhaConexao(erro, nenhum);
 }
 
 bool TFPRIN::ConectaOficial() {

@@ -76,13 +76,16 @@ void TFPRIN::AplicaLeitura() {
     talvex::SisUsuario = c.SisUsuario;
     talvex::SisCodEmpresaDestino = c.EmpresaDestino;
     SisEmpresaDestino = c.EmpresaDestino;
+    // Ticked before the company is filled in, as the file is read: its click rule empties the
+    // edit, and the connection's probes must read the company. The last step of the creation
+    // empties it.
+    CheckBoxTodasasEmpresas.setChecked(c.TodasAsEmpresasMarcado);
     XTEditEmpresa.setText(c.EmpresaTexto);
     CheckBoxGerarArquivo.setChecked(c.CheckBoxGerarArquivoMarcado);
     CheckBoxGerarArquivo.setVisible(c.CheckBoxGerarArquivoVisivel);
     ButtonLerPrecoArq.setVisible(c.BotaoLerPrecoVisivel);
     GroupBoxMovEntCad.setVisible(c.GroupBoxMovEntVisivel);
     CheckBoxAlterarDescFisc.setVisible(c.CheckBoxAlterarDescFiscVisivel);
-    CheckBoxTodasasEmpresas.setChecked(c.TodasAsEmpresasMarcado);
     CheckBoxReplicarAlm.setVisible(c.CheckBoxReplicarAlmVisivel);
     CheckBoxReplicarGrade.setVisible(c.CheckBoxReplicarGradeVisivel);
 }

@@ -6,7 +6,6 @@
 #include "forms/shell/TFPRIN.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/vcl/Application.h"
 
 namespace talvex {
 
@@ -24,16 +23,10 @@ std::vector<std::reference_wrapper<vcl::Control>> Lista(C&... c) {
 void TFPRIN::FormShow() {
     // Said at creation; no layout, no scheduler: TimerAcesso closes the window.
     if (!ErrosConfiguracao.empty()) return;
-    // 1. A manual start needs both databases, except on a price-reader station.
+    // 1. A manual start needs both databases, except on a price-reader station. What failed was
+    // said when it failed; TimerAcesso closes the window.
     if (!Automatico() && (SisBd.empty() || SisBdSecundario.empty()) && Configuracao.USALerTabPrecoTxt == "N") {
         PodeContinuarQk = false;
-        // Asked to end already (no connection file): that message was the last word.
-        if (vcl::Application* app = vcl::Application::current(); app && app->terminated()) return;
-        const char* falta = SisBd.empty() && SisBdSecundario.empty()
-                                ? "Bancos de dados oficial e de contingência não configurados"
-                            : SisBd.empty() ? "Banco de dados oficial não configurado"
-                                            : "Banco de dados de contingência não configurado";
-        Avisa(falta);
         return;
     }
     // 2.

@@ -1,5 +1,7 @@
 #include "forms/shell/TFrmConexao.h"
 
+#include <limits>
+
 #include "platform/rtl/FloatText.h"
 
 namespace talvex {
@@ -64,7 +66,14 @@ void TFrmConexao::CheckBoxTipoBDOficialClick() {
 void TFrmConexao::LeArquivo() {
     LeConexaoIni(arquivo_, [this](ChaveConexao chave, const std::string& valor) {
         switch (chave) {
-            case ChaveConexao::Tipo: ComboBoxVersao.setItemIndex(static_cast<int>(rtl::StrToInt(valor))); break;
+            case ChaveConexao::Tipo: {
+                const auto tipo = rtl::TryStrToInt(valor);
+                if (!tipo || *tipo < std::numeric_limits<int>::min() || *tipo > std::numeric_limits<int>::max())
+                    throw ConexaoInvalida(arquivo_.filename().string() + ": Tipo inválido: \"" + valor +
+                                          "\" (use um número inteiro)");
+                ComboBoxVersao.setItemIndex(static_cast<int>(*tipo));
+                break;
+            }
             case ChaveConexao::NmBdOficial: EditNmBancoOficial.setText(valor); break;
             case ChaveConexao::Local:
                 // Setting the box by program runs its click rule, so the IP edit follows.

@@ -59,7 +59,7 @@ public:
     void CheckBoxTipoBDOficialClick();
 
     // Reads Conexao.ini into the controls by its reading rule; a key the file lacks leaves its
-    // control as it is. rtl::EConvertError when "Tipo" is not a whole number.
+    // control as it is. ConexaoInvalida when "Tipo" is not a whole number.
     void LeArquivo();
     // The eleven values as "OK" writes them.
     std::array<std::string, TotalChavesConexao> Valores() const;

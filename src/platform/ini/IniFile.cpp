@@ -58,7 +58,7 @@ bool SameText(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-IniFile::IniFile(fs::path fileName) : fileName_(std::move(fileName)) { Refresh(); }
+IniFile::IniFile(fs::path fileName) : fileName_(std::move(fileName)) {}
 
 // Reads the whole file each time (a couple of kilobytes): a change by another object or process
 // is always seen, which a check of the modification time cannot promise at its granularity.

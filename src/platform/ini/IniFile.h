@@ -32,8 +32,9 @@ public:
 
 class IniFile {
 public:
-    // Reads the file when it exists; a missing file is an empty one. IniFileError when it exists
-    // but cannot be read.
+    // Reads nothing yet: a missing file is an empty one; a file that exists but cannot be read (a
+    // folder in its place, no permission) makes each read and write throw IniFileError, so its
+    // caller decides what the settings are then.
     explicit IniFile(std::filesystem::path fileName);
 
     const std::filesystem::path& FileName() const { return fileName_; }

@@ -33,6 +33,8 @@ struct VendedorCase {
     Rows vendedores;
     Rows tipos;
 };
+void PrintTo(const VendedorCase& c, std::ostream* os) { *os << c.name; }
+
 class VerificaComissionadoCase : public ComissionadoTest, public ::testing::WithParamInterface<VendedorCase> {};
 
 TEST_P(VerificaComissionadoCase, CopiesTheSalespersonWithItsTypeWhenMissing) {
@@ -112,6 +114,8 @@ struct PedidoCase {
     const char* digitado;
     bool existe;
 };
+void PrintTo(const PedidoCase& c, std::ostream* os) { *os << c.name; }
+
 class PedidoProbe : public CopiaFixture, public ::testing::WithParamInterface<PedidoCase> {};
 
 TEST_P(PedidoProbe, LooksTheOrderUpPaddedAndSaysSoWhenMissing) {

@@ -52,6 +52,34 @@ TEST_F(ReplicaGerais, EveryStepInOrderWithItsCaptionAndNothingFails) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// The cities' update takes their region too when the region table exists.
+TEST_F(ReplicaGerais, TheCityUpdateTakesTheRegionWhenTheRegionTableExists) {
+    struct Caso {
+        const char* nome;
+        bool existeRegiao;
+        Rows cidade;  // NOME, REGIAO in the contingency database afterwards
+    };
+    const Caso casos[] = {
+        {"with the region table", true, {{"Belém do Pará", "2"}}},
+        {"without it", false, {{"Belém do Pará", "1"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (db::Database* d : {&oficial, &contingencia}) {
+            run(*d, "DELETE FROM DBA.TBGERCIDADE");
+            run(*d, "DELETE FROM DBA.TBGERCIDADEREGIAO");
+            run(*d, "INSERT INTO DBA.TBGERCIDADEREGIAO (CODIGO, DESCRICAO) VALUES (1, 'Norte'), (2, 'Nordeste')");
+        }
+        run(oficial,
+            "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém do Pará', 'PA', 2)");
+        run(contingencia, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém', 'PA', 1)");
+        ExisteRegiao = c.existeRegiao;
+        ReplicaCadastrosGerais(gerais(), true);
+        EXPECT_EQ(rows(contingencia, "SELECT NOME, REGIAO FROM DBA.TBGERCIDADE"), c.cidade);
+        EXPECT_TRUE(log().empty()) << log().front();
+    }
+}
+
 // ---- gates: setting or check box -> the step's caption shown (and its table copied) or not ----
 
 struct PortaoCase {
@@ -61,6 +89,8 @@ struct PortaoCase {
     const char* legenda;
     int vezes;  // how often the caption shows
 };
+
+void PrintTo(const PortaoCase& c, std::ostream* os) { *os << c.name; }
 
 class PortaoTest : public GeraisFixture, public ::testing::WithParamInterface<PortaoCase> {};
 
@@ -103,6 +133,8 @@ struct VersaoCase {
     const char* script;
     long long copiados;
 };
+void PrintTo(const VersaoCase& c, std::ostream* os) { *os << c.name; }
+
 class Versao : public GeraisFixture, public ::testing::WithParamInterface<VersaoCase> {};
 
 TEST_P(Versao, NfeQueryLevelsOnlyAboveVersion005609) {
@@ -130,6 +162,8 @@ struct AtualizaCase {
     const char* ddd;    // state: update marked U
     const char* linha;  // line: update without U
 };
+void PrintTo(const AtualizaCase& c, std::ostream* os) { *os << c.name; }
+
 class GateU : public GeraisFixture, public ::testing::WithParamInterface<AtualizaCase> {};
 
 TEST_P(GateU, MarkedUpdatesSkippedOnlyOnTheScheduleWithTheSetting) {
@@ -201,6 +235,8 @@ struct SwitchCase {
     const char* seguinte;  // caption of the step after the switched one
     bool desabilita;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
 class SwitchDoPasso : public GeraisFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchDoPasso, SingleStepSwitchIsABareOptionStatement) {
@@ -291,6 +327,8 @@ struct RegraCase {
     bool ignorarComissionado;
     Rows com;
 };
+void PrintTo(const RegraCase& c, std::ostream* os) { *os << c.name; }
+
 class RegrasForcadas : public Forcado, public ::testing::WithParamInterface<RegraCase> {};
 
 TEST_P(RegrasForcadas, SalespersonLinksLeftAloneWhenTheirStepsAreIgnored) {

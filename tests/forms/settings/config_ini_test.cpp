@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -291,19 +293,43 @@ TEST_F(ConfigIniTest, KeysReadWhenUsed) {
 }  // namespace
 
 namespace {
-// A Config.ini that cannot be completed (its folder is gone) still gives every setting its
-// default, and says so once.
-TEST_F(ConfigIniTest, AFileThatCannotBeWrittenStillGivesTheDefaults) {
-    ini::IniFile ini(dir_ / "sem-pasta" / "Config.ini");
-    ConfiguracaoInicial cfg;
-    std::vector<std::string> log;
-    LeConfiguracao(ini, cfg, [&log](const std::string& linha) { log.push_back(linha); });
-    EXPECT_TRUE(cfg.DesabilitarTrigger);
-    EXPECT_TRUE(cfg.UsarSenhaPadraoBD);
-    EXPECT_TRUE(cfg.UsarOdbcPadrao);
-    EXPECT_EQ(cfg.EmpresaTexto, "001");
-    EXPECT_EQ(cfg.UsuarioPadrao, "REPLICA");
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("Config.ini"), std::string::npos);
+// A Config.ini that cannot be read (a folder in its place) or completed (its folder is gone)
+// still gives every setting its default, and says so once; the keys read later give theirs too.
+TEST_F(ConfigIniTest, AFileThatCannotBeReadOrWrittenStillGivesTheDefaults) {
+    struct Caso {
+        const char* nome;
+        fs::path arquivo;
+        const char* motivo;
+        int erro;
+    };
+    fs::create_directory(dir_ / "pasta");
+    fs::create_directory(dir_ / "pasta" / "Config.ini");
+    const Caso casos[] = {
+        {"folder in its place", dir_ / "pasta" / "Config.ini", "Não foi possível ler o arquivo ", EISDIR},
+        {"folder missing", dir_ / "sem-pasta" / "Config.ini", "Não foi possível gravar o arquivo ", ENOENT},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ini::IniFile ini(c.arquivo);
+        ConfiguracaoInicial cfg;
+        std::vector<std::string> log;
+        LeConfiguracao(ini, cfg, [&log](const std::string& linha) { log.push_back(linha); });
+        EXPECT_TRUE(cfg.DesabilitarTrigger);
+        EXPECT_TRUE(cfg.UsarSenhaPadraoBD);
+        EXPECT_TRUE(cfg.UsarOdbcPadrao);
+        EXPECT_TRUE(cfg.IgnorarProdutosInativos);
+        EXPECT_EQ(cfg.EmpresaTexto, "001");
+        EXPECT_EQ(cfg.EmpresaDestino, "001");
+        EXPECT_EQ(cfg.UsuarioPadrao, "REPLICA");
+        EXPECT_EQ(cfg.Tabela_Preco, "001");
+        EXPECT_EQ(rtl::DateToStr(cfg.DataExecucaoCmp), "11/12/2026");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], "Config.ini: " + std::string(c.motivo) + c.arquivo.string() +
+                              ": " + std::strerror(c.erro) +
+                              "; usados os valores padrão");
+        EXPECT_EQ(LeChave(ini, chaves::TabelaPreco), "001");
+        EXPECT_TRUE(LeFlagS(ini, chaves::UsaBdContigencia));
+        EXPECT_THROW(GravaChave(ini, chaves::UsaBdContigencia, "N"), ini::IniFileError);
+    }
 }
 }  // namespace

@@ -78,4 +78,29 @@ TEST(IdentificadorBDTest, OnlyPlainIdentifiersUpTo128Characters) {
     }
 }
 
+TEST(NomeBancoSemCaminhoTest, NoSeparatorNoDotDotUpTo128Characters) {
+    struct Caso {
+        std::string nome;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {"", true},  // not configured
+        {"OFICIAL", true},
+        {"base.2024", true},
+        {"CONTINGÊNCIA", true},
+        {std::string(128, 'A'), true},
+        {std::string(129, 'A'), false},
+        {"dados/OFICIAL", false},
+        {"/OFICIAL", false},
+        {"C:\\base", false},
+        {"..", false},
+        {"../OFICIAL", false},
+        {"base..2024", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE("\"" + c.nome.substr(0, 40) + "\"");
+        EXPECT_EQ(NomeBancoSemCaminho(c.nome), c.valido);
+    }
+}
+
 }  // namespace

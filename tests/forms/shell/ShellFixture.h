@@ -13,6 +13,7 @@
 #include "forms/shell/TFPRIN.h"
 #include "framework/UniUteis.h"
 #include "platform/db/Database.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
 
 namespace talvex::testing {
@@ -50,6 +51,7 @@ protected:
                                &siscnpjempresa, &sisinscempresa})
             s->clear();
         UsaDescricaoFiscal = false;
+        rtl::SetClock(nullptr);
         db::SetDatabaseEnvironment({});
         fs::remove_all(home_);
     }
@@ -71,6 +73,15 @@ protected:
     // Config.ini with these lines, e.g. "[Inicial]\nSomenteProposta=S".
     void Config(const std::string& linhas) {
         std::ofstream(home_ / "Config.ini", std::ios::binary) << Crlf(linhas) << "\r\n";
+    }
+
+    // The system's date and time (Now, Date) follow the manual clock, set to this day at 08:00.
+    void Hoje(int ano, int mes, int dia) {
+        clock_.set(ano, mes, dia, 8);
+        rtl::SetClock([this] {
+            const vcl::DateTimeParts p = clock_.nowParts();
+            return rtl::EncodeDate(p.year, p.month, p.day) + rtl::EncodeTime(p.hour, p.minute, p.second, p.millisecond);
+        });
     }
 
     TFPRIN& Cria() {

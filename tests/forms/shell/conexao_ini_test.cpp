@@ -1,6 +1,10 @@
 // Conexao.ini's reading rule and writing, and the connection dialog's own rules.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <array>
+#include <csignal>
 
 #include <fstream>
 #include <string>
@@ -9,7 +13,6 @@
 #include "BancosTeste.h"
 #include "forms/shell/ConexaoIni.h"
 #include "forms/shell/TFrmConexao.h"
-#include "platform/rtl/ConvertError.h"
 #include "support/TempDir.h"
 
 namespace talvex::testing {
@@ -24,7 +27,9 @@ std::vector<std::string> ChavesDaLinha(const std::string& linha) {
     return r;
 }
 
-TEST(ConexaoIni, ALineGivesEveryKeyItContainsAndLocalOnlyWithoutCont) {
+// The key is the name before the "=": a value that holds a key's name (a password "Tipo2024")
+// gives nothing but its own key.
+TEST(ConexaoIni, ALineGivesTheKeyNamedBeforeItsEqualsSign) {
     struct Caso {
         const char* linha;
         std::vector<std::string> chaves;
@@ -34,11 +39,18 @@ TEST(ConexaoIni, ALineGivesEveryKeyItContainsAndLocalOnlyWithoutCont) {
         {"Local=S", {"Local"}, "S"},
         {"LocalContigencia=S", {"LocalContigencia"}, "S"},
         {"IPBdOficial=10.0.0.1", {"IPBdOficial"}, "10.0.0.1"},
-        {"SenhaBD=a=b", {"SenhaBD"}, "a=b"},                       // value after the first "="
-        {"NmBdOficial=Local", {"NmBdOficial", "Local"}, "Local"},  // the value's text matches too
-        {"NmBdContigencia=Local", {"NmBdContigencia"}, "Local"},   // "Cont": not Local
+        {"SenhaBD=a=b", {"SenhaBD"}, "a=b"},  // value after the first "="
+        {"SenhaBD=Tipo2024", {"SenhaBD"}, "Tipo2024"},
+        {"SenhaBD=MeuLocal1", {"SenhaBD"}, "MeuLocal1"},
+        {"SenhaBD=NmBdOficial=X", {"SenhaBD"}, "NmBdOficial=X"},
+        {"NmBdOficial=Local", {"NmBdOficial"}, "Local"},
+        {"NmBdContigencia=Local", {"NmBdContigencia"}, "Local"},
         {"  Tipo = 3", {"Tipo"}, " 3"},
-        {"tipo=3", {}, "3"},  // the key's text as written
+        {"\tUsuarioBD\t=ana", {"UsuarioBD"}, "ana"},
+        {"tipo=3", {}, "3"},           // the key's text as written
+        {"MeuTipo=3", {}, "3"},        // the whole name, not a part of it
+        {"Tipo", {}, "Tipo"},          // no "=": no key
+        {"=Tipo", {}, "Tipo"},
         {"", {}, ""},
     };
     for (const Caso& c : casos) {
@@ -67,6 +79,43 @@ TEST(ConexaoIni, WrittenWholeInOrderReadableByTheOwnerOnly) {
     LeConexaoIni(arquivo, [&](ChaveConexao k, const std::string& v) { lidos.emplace_back(k, v); });
     ASSERT_EQ(lidos.size(), 11u);
     EXPECT_EQ(lidos[6].second, "CONTINGÊNCIA");
+}
+
+// The file is replaced only once the new one is whole: a write that fails half-way (here the
+// size limit of the process) leaves the old file, its mode and no temporary file behind.
+TEST(ConexaoIni, AFailedWriteLeavesTheOldFileWhole) {
+    test::TempDir dir("conexaoini");
+    const fs::path arquivo = dir / "Conexao.ini";
+    const std::array<std::string, TotalChavesConexao> antigos{"4", "OFICIAL", "S", "", "", "", "CONTINGENCIA",
+                                                                "", "N", "ana", "senha"};
+    GravaConexaoIni(arquivo, antigos);
+    const std::string antes = readText(arquivo);
+    {
+        struct Limite {
+            rlimit antes{};
+            void (*sinal)(int) = ::signal(SIGXFSZ, SIG_IGN);
+            Limite() {
+                ::getrlimit(RLIMIT_FSIZE, &antes);
+                rlimit pequeno = antes;
+                pequeno.rlim_cur = 40;
+                ::setrlimit(RLIMIT_FSIZE, &pequeno);
+            }
+            ~Limite() {
+                ::setrlimit(RLIMIT_FSIZE, &antes);
+                ::signal(SIGXFSZ, sinal);
+            }
+        } limite;
+        std::array<std::string, TotalChavesConexao> novos = antigos;
+        novos[10] = "outra senha bem mais comprida que o limite";
+        EXPECT_THROW(GravaConexaoIni(arquivo, novos), std::runtime_error);
+    }
+    EXPECT_EQ(readText(arquivo), antes);
+    struct stat st {};
+    ASSERT_EQ(::stat(arquivo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::vector<std::string> arquivos;
+    for (const auto& e : fs::directory_iterator(dir.path())) arquivos.push_back(e.path().filename().string());
+    EXPECT_EQ(arquivos, std::vector<std::string>{"Conexao.ini"});
 }
 
 class DialogoConexao : public ::testing::Test {
@@ -110,8 +159,16 @@ TEST_F(DialogoConexao, ReadingSetsTheControlsAndLeavesTheMissingOnes) {
     EXPECT_TRUE(d.EditIpBdOficial.readOnly());
     EXPECT_EQ(d.EditNmBancoOficial.text(), "BASE");
     EXPECT_EQ(d.EditUsuario.text(), "antes");
-    std::ofstream(dir / "Conexao.ini", std::ios::binary) << "Tipo=sete\r\n";
-    EXPECT_THROW(d.LeArquivo(), rtl::EConvertError);
+    for (const char* tipo : {"sete", "", "99999999999"}) {
+        SCOPED_TRACE(tipo);
+        std::ofstream(dir / "Conexao.ini", std::ios::binary) << "Tipo=" << tipo << "\r\n";
+        try {
+            d.LeArquivo();
+            ADD_FAILURE() << "aceito";
+        } catch (const ConexaoInvalida& e) {
+            EXPECT_EQ(e.what(), "Conexao.ini: Tipo inválido: \"" + std::string(tipo) + "\" (use um número inteiro)");
+        }
+    }
 }
 
 TEST_F(DialogoConexao, FecharWritesNothing) {

@@ -226,6 +226,27 @@ TEST_F(ConexaoTest, ProbesReadTheFlagsAndTheCompanyRecord) {
     EXPECT_EQ(sisinscempresa, "15.999.888-1");
 }
 
+// "Todas as empresas?" empties the company edit only after the connection: the probes read the
+// company of Config.ini.
+TEST_F(ConexaoTest, ProbesReadTheCompanyAlsoWithAllCompaniesTicked) {
+    struct Caso {
+        const char* todas;
+        const char* empresa;
+        bool usaDescricaoFiscal;
+    };
+    const Caso casos[] = {{"N", "001", true}, {"S", "001", true}, {"N", "002", false}, {"S", "002", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("todas=") + c.todas + " empresa=" + c.empresa);
+        UsaDescricaoFiscal = !c.usaDescricaoFiscal;
+        Config(std::string("[Inicial]\nTodasAsEmpresasExecucao=") + c.todas + "\n[ConfigGeral]\nEmpresa=" + c.empresa);
+        TFPRIN& f = Cria();
+        ASSERT_TRUE(f.OficialConectado());
+        EXPECT_EQ(UsaDescricaoFiscal, c.usaDescricaoFiscal);
+        EXPECT_EQ(f.XTEditEmpresa.text(), *c.todas == 'S' ? "" : c.empresa);
+        EXPECT_TRUE(dialogs_.messages().empty());
+    }
+}
+
 // Only a code of digits reaches the company probe; anything else stops the start before it.
 TEST_F(ConexaoTest, TheCompanyCodeIsPaddedAndAnythingElseNeverReachesTheProbe) {
     struct Caso {
@@ -299,6 +320,82 @@ TEST_F(ConexaoTest, ADatabaseUserThatIsNotAnIdentifierIsRefused) {
             }
             SisBd = "OFICIAL";
             SisBdSecundario = "CONTINGENCIA";
+        }
+    }
+}
+
+// A password that holds a key's name is only a password: it neither stops the connection
+// ("Tipo2024") nor changes another key ("MeuLocal1" and "Local").
+TEST_F(ConexaoTest, APasswordHoldingAKeyNameConnectsAndChangesNoOtherKey) {
+    Config("[Inicial]\nUsarSenhaPadraoBD=N");
+    for (const std::string senha : {"Tipo2024", "MeuLocal1", "NmBdOficial=X", "UsuarioBD"}) {
+        SCOPED_TRACE(senha);
+        dialogs_.clear();
+        Conexao("Tipo=4\nNmBdOficial=OFICIAL\nLocal=S\nNmBdContigencia=CONTINGENCIA\nLocalContigencia=S\n"
+                "UsuarioBD=ana\nSenhaBD=" + senha);
+        TFPRIN& f = Cria();
+        EXPECT_TRUE(dialogs_.messages().empty()) << dialogs_.messages().front().text;
+        EXPECT_TRUE(f.OficialConectado());
+        EXPECT_TRUE(f.DatabaseContingencia.Connected());
+        EXPECT_EQ(f.DatabaseBDQuorvel.Params.at(0), "USER NAME=ana");
+        EXPECT_EQ(f.DatabaseBDQuorvel.Params.at(1), "PASSWORD=" + senha);
+        EXPECT_EQ(LinhasConexao(), (std::vector<std::string>{
+                                       "Tipo=4", "NmBdOficial=OFICIAL", "Local=S", "IPBdOficial=", "IPBdUnificado=",
+                                       "IPBdContigencia=", "NmBdContigencia=CONTINGENCIA", "NmBdUnificado=",
+                                       "LocalContigencia=S", "UsuarioBD=ana", "SenhaBD=" + senha}));
+        EXPECT_EQ(Valor("ASA 11.0 Client Sample", "CommLinks"), "SharedMemory,TCPIP{}");
+    }
+}
+
+// Values of Conexao.ini that must not be used are refused, in both modes, before Conexao.ini or
+// odbc.ini is written and before any database is opened.
+TEST_F(ConexaoTest, AnUnusableConnectionValueIsRefusedBeforeAnythingIsWritten) {
+    struct Caso {
+        const char* nome;
+        std::string conexao;
+        std::string erro;
+    };
+    const std::string nomes = "\nNmBdOficial=OFICIAL\nNmBdContigencia=CONTINGENCIA";
+    const Caso casos[] = {
+        {"Tipo", "Tipo=sete" + nomes, "Conexao.ini: Tipo inválido: \"sete\" (use um número inteiro)"},
+        {"official up", "NmBdOficial=../OFICIAL\nNmBdContigencia=CONTINGENCIA",
+         "Conexao.ini: NmBdOficial inválido: \"../OFICIAL\" (use um nome sem /, \\ ou ..)"},
+        {"official dots", "NmBdOficial=..\nNmBdContigencia=CONTINGENCIA",
+         "Conexao.ini: NmBdOficial inválido: \"..\" (use um nome sem /, \\ ou ..)"},
+        {"contingency folder", "NmBdOficial=OFICIAL\nNmBdContigencia=data/CONTINGENCIA",
+         "Conexao.ini: NmBdContigencia inválido: \"data/CONTINGENCIA\" (use um nome sem /, \\ ou ..)"},
+        {"unified backslash", "NmBdUnificado=C:\\base" + nomes,
+         "Conexao.ini: NmBdUnificado inválido: \"C:\\base\" (use um nome sem /, \\ ou ..)"},
+        {"contingency too long", "NmBdOficial=OFICIAL\nNmBdContigencia=" + std::string(129, 'C'),
+         "Conexao.ini: NmBdContigencia inválido: nome com 129 caracteres (use até 128)"},
+    };
+    for (const char* modo : {"N", "S"}) {
+        Config(std::string("[Inicial]\nHblAgn=SAG\nExecucaoAutomatica=") + modo);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + " automático=" + modo);
+            dialogs_.clear();
+            fs::remove(home_ / "odbc.ini");
+            SisBd = "OFICIAL";
+            SisBdSecundario = "CONTINGENCIA";
+            Conexao(c.conexao);
+            const std::string antes = LeArquivo(home_ / "Conexao.ini");
+            TFPRIN& f = Cria();
+            if (f.Automatico()) f.FazConecaoBD();
+            const std::string texto = "O Seguinte erro ocorreu: " + c.erro;
+            if (f.Automatico()) {
+                EXPECT_TRUE(dialogs_.messages().empty());
+                EXPECT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{texto});
+            } else {
+                ASSERT_EQ(dialogs_.messages().size(), 1u);
+                EXPECT_EQ(dialogs_.messages()[0].text, texto);
+                EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
+            }
+            EXPECT_FALSE(f.OficialConectado());
+            EXPECT_FALSE(f.DatabaseContingencia.Connected());
+            EXPECT_EQ(SisBd, "");
+            EXPECT_EQ(SisBdSecundario, "");
+            EXPECT_EQ(LeArquivo(home_ / "Conexao.ini"), antes);
+            EXPECT_FALSE(fs::exists(home_ / "odbc.ini"));
         }
     }
 }

@@ -1,4 +1,13 @@
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -174,39 +183,56 @@ TEST_F(TfprinTest, MenuItemsOpenTheirDialogs) {
 
 class MainBlockTest : public ShellFixture {};
 
-TEST_F(MainBlockTest, AManualStartWithoutADatabaseSaysWhichAndClosesByTheTimer) {
+// The start check adds no message of its own: what failed was said when it failed. The run
+// ends with its own status, so a calling script can tell.
+TEST_F(MainBlockTest, AManualStartWithoutADatabaseClosesByTheTimerWithAStatusOfItsOwn) {
+    const std::string oficial = "O Seguinte erro ocorreu: ";
+    const std::string contingencia =
+        "Não foi possivel abrir o bdcontigencia, qk irá trabalhar sem as funções de bdcontigencia! ";
     struct Caso {
-        const char *oficial, *contingencia, *mensagem;
+        const char *nome, *oficial, *contingencia, *config;
+        std::vector<std::string> mensagens;  // how each box starts
     };
     const Caso casos[] = {
-        {"", "", "Bancos de dados oficial e de contingência não configurados"},
-        {"", "CONTINGENCIA", "Banco de dados oficial não configurado"},
-        {"OFICIAL", "", "Banco de dados de contingência não configurado"},
+        {"nenhum", "", "", "", {oficial, contingencia}},
+        {"sem oficial", "", "CONTINGENCIA", "", {oficial}},
+        {"sem contingência", "OFICIAL", "", "", {contingencia}},
+        {"contingência desligada", "OFICIAL", "CONTINGENCIA", "[Inicial]\nUsaBdContigencia=N", {}},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.mensagem);
+        SCOPED_TRACE(c.nome);
         dialogs_.clear();
-        // The start connects: an empty name fails its connection first, with its own box.
+        Config(c.config);
         Conexao(std::string("NmBdOficial=") + c.oficial + "\nNmBdContigencia=" + c.contingencia);
         vcl::ManualClock relogio;
         vcl::EventLoop loop(relogio);  // a loop ends for good once quit
         MainBlock mb{AppHome(home_)};
-        bool memoComALinha = false;
-        dialogs_.whileOpen = [&](const vcl::DialogRecord& r) {
-            memoComALinha = mb.FPRIN() && mb.FPRIN()->MemoLogExecucao.lines().indexOf(r.text) >= 0;
-        };
-        EXPECT_EQ(mb.Run(loop, dialogs_), 0);
-        const std::size_t falhas = (*c.oficial ? 0u : 1u) + (*c.contingencia ? 0u : 1u);
-        ASSERT_EQ(dialogs_.messages().size(), falhas + 1);
-        EXPECT_EQ(dialogs_.messages().back().text, c.mensagem);
-        for (const auto& m : dialogs_.messages()) EXPECT_EQ(m.caption, "Validação");
-        EXPECT_TRUE(memoComALinha);
+        std::vector<std::string> log;
+        EXPECT_EQ(mb.Run(loop, dialogs_,
+                         [&](vcl::Application& a, TFPRIN& f) {
+                             a.loop().post([&] { log = f.MemoLogExecucao.lines().lines(); });
+                         }),
+                  SaidaInicioInterrompido);
+        ASSERT_EQ(dialogs_.messages().size(), c.mensagens.size());
+        for (std::size_t i = 0; i < c.mensagens.size(); ++i) {
+            EXPECT_EQ(dialogs_.messages()[i].text.rfind(c.mensagens[i], 0), 0u) << dialogs_.messages()[i].text;
+            EXPECT_EQ(dialogs_.messages()[i].caption, "Validação");
+        }
+        EXPECT_TRUE(log.empty()) << log.front();
         EXPECT_EQ(relogio.ticks(), vcl::Millis{10});  // the first tick of TimerAcesso
     }
     EXPECT_TRUE(fs::exists(home_ / "Config.ini"));
     EXPECT_TRUE(fs::is_directory(home_ / "Logs"));
     EXPECT_TRUE(fs::is_directory(home_ / "Sqls"));
     EXPECT_EQ(AplicativoVer, "TAL - VEX");
+}
+
+TEST_F(MainBlockTest, AStartThatGoesOnEndsWithStatusZero) {
+    vcl::ManualClock relogio;
+    vcl::EventLoop loop(relogio);
+    MainBlock mb{AppHome(home_)};
+    EXPECT_EQ(mb.Run(loop, dialogs_, [](vcl::Application& a, TFPRIN& f) { a.loop().post([&f] { f.close(); }); }), 0);
+    EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 TEST_F(MainBlockTest, AnInvalidCompanyCodeEndsTheStartWithoutConnecting) {
@@ -237,7 +263,7 @@ TEST_F(MainBlockTest, AnInvalidCompanyCodeEndsTheStartWithoutConnecting) {
                                  log = f.MemoLogExecucao.lines().lines();
                              });
                          }),
-                  0);
+                  SaidaInicioInterrompido);
         EXPECT_FALSE(conectado);
         EXPECT_FALSE(conectadoDepois);
         EXPECT_FALSE(agendado);
@@ -277,18 +303,116 @@ TEST_F(MainBlockTest, ASecondCopyOnTheSameHomeIsRefused) {
     EXPECT_TRUE(terceira.TravaInstancia());
 }
 
+// Runs `corpo` in a child process: as the user "nobody" when the tests run as root, so files of
+// the test's user are another user's files. Returns the child's exit code and what it wrote.
+std::pair<int, std::string> EmOutroProcesso(const std::function<int(int saida)>& corpo, bool outroUsuario) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return {-1, "pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        const bool comoNinguem = outroUsuario && ::geteuid() == 0;
+        if (comoNinguem && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        ::_exit(corpo(tubo[1]));
+    }
+    ::close(tubo[1]);
+    std::string texto;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(tubo[0], buffer, sizeof buffer)) > 0;)
+        texto.append(buffer, static_cast<std::size_t>(n));
+    ::close(tubo[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, texto};
+}
+
+// A lock file that cannot be created or opened is said as that, with the path and the reason;
+// one that can only be read, or was left by a process that ended, never blocks a start.
+TEST_F(MainBlockTest, TheLockFileIsReportedForWhatHappenedToIt) {
+    fs::permissions(home_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    const fs::path trava = AppHome(home_).lockFile();
+    const auto criaTrava = [&](fs::perms modo) {
+        std::ofstream(trava) << "12345\n";  // what an older copy may have left there
+        fs::permissions(trava, modo);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<fs::path()> prepara;  // the home
+        bool outroUsuario;
+        bool trava;
+        std::string erro;
+    };
+    const fs::path arquivoComoCasa = home_ / "casa";
+    const Caso casos[] = {
+        {"uma pasta no lugar", [&] { fs::create_directory(trava); return home_; }, false, false,
+         "Não foi possível criar ou abrir o arquivo de trava " + trava.string() + ": " + std::strerror(EISDIR)},
+        {"a casa é um arquivo", [&] { std::ofstream(arquivoComoCasa) << "x"; return arquivoComoCasa; }, false, false,
+         "Não foi possível criar ou abrir o arquivo de trava " + (arquivoComoCasa / ".talvexfc.lock").string() +
+             ": " + std::strerror(ENOTDIR)},
+        {"de outro usuário, fechado", [&] { criaTrava(fs::perms::none); return home_; }, true, false,
+         "Não foi possível criar ou abrir o arquivo de trava " + trava.string() + ": " + std::strerror(EACCES)},
+        {"de outro usuário, legível",
+         [&] {
+             criaTrava(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return home_;
+         },
+         true, true, ""},
+        {"deixado por um processo que terminou",
+         [&] {
+             criaTrava(fs::perms::owner_read | fs::perms::owner_write);
+             const auto [codigo, texto] = EmOutroProcesso(
+                 [&](int) {
+                     MainBlock* deixado = new MainBlock{AppHome(home_)};  // never released: the process just ends
+                     return deixado->TravaInstancia() ? 0 : 1;
+                 },
+                 false);
+             EXPECT_EQ(codigo, 0) << texto;
+             return home_;
+         },
+         false, true, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(trava);
+        fs::remove_all(arquivoComoCasa);
+        const fs::path casa = c.prepara();
+        const auto [codigo, erro] = EmOutroProcesso(
+            [&](int saida) {
+                MainBlock mb{AppHome(casa)};
+                const bool travou = mb.TravaInstancia();
+                const std::string& texto = mb.ErroTrava();
+                if (!texto.empty() && ::write(saida, texto.data(), texto.size()) < 0) return 98;
+                return travou ? 0 : 1;
+            },
+            c.outroUsuario);
+        EXPECT_EQ(codigo, c.trava ? 0 : 1);
+        EXPECT_EQ(erro, c.erro);
+    }
+    // Through the start: the box says what happened, and no window is made.
+    fs::remove_all(trava);
+    fs::create_directory(trava);
+    MainBlock mb{AppHome(home_)};
+    EXPECT_EQ(mb.Run(loop_, dialogs_), SaidaOutraInstancia);
+    ASSERT_EQ(dialogs_.records().size(), 1u);
+    EXPECT_EQ(dialogs_.records()[0].text, casos[0].erro);
+    EXPECT_EQ(dialogs_.records()[0].caption, "Validação");
+    EXPECT_EQ(dialogs_.records()[0].icon, vcl::MsgIcon::Error);
+    EXPECT_FALSE(fs::exists(home_ / "Config.ini"));
+}
+
 TEST_F(MainBlockTest, TheUtilityUnitsMessagesGoThroughTheDialogService) {
     Config("[Inicial]\nUsaBdContigencia=N");  // no contingency database: the start ends by itself
     MainBlock mb{AppHome(home_)};
     mb.Run(loop_, dialogs_, [](vcl::Application&, TFPRIN&) {
         ShowMessageHook("CNPJ inválido", "", talvex::MsgIcon::Warning);
     });
-    ASSERT_EQ(dialogs_.messages().size(), 2u);
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].text, "CNPJ inválido");
     EXPECT_EQ(dialogs_.messages()[0].caption, "Aviso");
     EXPECT_EQ(dialogs_.messages()[0].icon, vcl::MsgIcon::Warning);
     ShowMessageHook("depois do fim", "", talvex::MsgIcon::Warning);  // unplugged with the window
-    EXPECT_EQ(dialogs_.messages().size(), 2u);
+    EXPECT_EQ(dialogs_.messages().size(), 1u);
 }
 
 }  // namespace

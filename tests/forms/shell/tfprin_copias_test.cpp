@@ -1,4 +1,6 @@
 // The copy operations as the main window runs them: its own databases, controls and settings.
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,32 @@ TEST_F(CopiasTest, BothPassesCopyIntoTheContingencyDatabaseWithTriggersOffWhileT
     EXPECT_EQ(Triggers(f), "ON");
     EXPECT_EQ(f.LabelInfoCad.caption(), "Replicado com SUCESSO");
     EXPECT_TRUE(dialogs_.messages().empty()) << dialogs_.messages().front().text;
+}
+
+// A Config.ini that cannot be read is said once; the run then goes on with every default:
+// company 001 and triggers off while copying.
+TEST_F(CopiasTest, AnUnreadableConfigIniCopiesWithTheDefaults) {
+    fs::create_directory(home_ / "Config.ini");
+    TFPRIN& f = AbreNaEmpresa();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, "Config.ini: Não foi possível ler o arquivo " +
+                                               (home_ / "Config.ini").string() + ": " + std::strerror(EISDIR) +
+                                               "; usados os valores padrão");
+    EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
+    EXPECT_TRUE(f.PodeContinuarQk);
+    EXPECT_TRUE(f.Configuracao.DesabilitarTrigger);
+    EXPECT_EQ(f.SisEmpresaDestino, "001");
+    EXPECT_EQ(f.Edittab.text(), "001");
+    std::vector<std::string> durante;
+    f.ProgressBarRepCad.subscribe([&](vcl::Component&, vcl::Property p) {
+        if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) durante.push_back(Triggers(f));
+    });
+    const replication::ResultadoCadastrosGerais r = f.ReplicaCadastrosGerais(false);
+    EXPECT_TRUE(r.ok()) << r.total.primeiroErro;
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT MIN(EMPRESA) || MAX(EMPRESA) FROM DBA.TBESTGRUPO"), "001001");
+    ASSERT_FALSE(durante.empty());
+    EXPECT_EQ(durante.front(), "OFF");
+    EXPECT_EQ(dialogs_.messages().size(), 1u);
 }
 
 // The handlers bound to no control: their question, and the table copied only after "Sim".

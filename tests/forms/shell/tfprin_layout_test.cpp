@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShellFixture.h"
@@ -92,6 +93,7 @@ TEST_F(LayoutTest, ModeProposalPriceReaderAndOptionsGiveTabsAndMenus) {
 }
 
 TEST_F(LayoutTest, ShowSetsCaptionsVersionAndTheFirstRunFields) {
+    Hoje(2024, 3, 1);  // yesterday is the leap day
     Config("[Inicial]\nExecucaoAutomatica=S\nHblAgn=SAG\n[ConfigGeral]\nTabelaPreco=007\nEmpresa=002\nEmpresaDestino=005");
     TFPRIN& f = Abre();
     EXPECT_EQ(f.caption(), "TalVEX Lite (Versão 14.0 - 2025)");
@@ -107,7 +109,18 @@ TEST_F(LayoutTest, ShowSetsCaptionsVersionAndTheFirstRunFields) {
     EXPECT_TRUE(f.CheckBoxRepGerais.checked());
     EXPECT_TRUE(f.CheckBoxInfoContabil.enabled());  // its rule ran with the tick
     EXPECT_FALSE(f.CheckBoxReplicarGrade.checked());  // hidden, so not ticked
-    EXPECT_FALSE(f.EditInicio.text().empty());
+    // The first scheduled run's period: yesterday, today, by field.
+    const std::string ontem = "29/02/2024", hoje = "01/03/2024";
+    const std::pair<vcl::Control*, std::string> datas[] = {
+        {&f.EditInicio, ontem},           {&f.EditFim, hoje},
+        {&f.cxDateEditDataVerCli, ontem}, {&f.cxDateEditDataVerProd, ontem},
+        {&f.cxDateEditDataVerPreco, ontem}, {&f.EditDtInicioEnt, ontem},
+        {&f.EditDtFinalEnt, ontem},       {&f.EditDtInicioBaixa, hoje},
+        {&f.EditDtFinalBaixa, hoje},
+    };
+    for (const auto& [campo, data] : datas) EXPECT_EQ(campo->text(), data) << campo->name();
+    EXPECT_EQ(rtl::DateToStr(f.Configuracao.DataExecucaoCmp), ontem);
+    EXPECT_NE(LeArquivo(home_ / "Config.ini").find("DataExecucaoCmp=" + ontem), std::string::npos);
 }
 
 TEST_F(LayoutTest, WindowStaysAt633By344) {

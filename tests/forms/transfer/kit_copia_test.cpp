@@ -141,11 +141,18 @@ TEST_F(KitCopia, ATraceThatCannotBeWrittenIsAnErrorAndNothingRuns) {
 
 // The embedded engine undoes a failing batch whole; a server keeps the 'OFF' its first statement
 // set. The option is set 'OFF' beforehand to stand for that.
-class SwitchNoLote : public CopiaFixture, public ::testing::WithParamInterface<std::pair<FormaLote, PosicaoTrigger>> {};
+struct SwitchLoteCase {
+    const char* name;
+    FormaLote forma;
+    PosicaoTrigger posicao;
+};
+void PrintTo(const SwitchLoteCase& c, std::ostream* os) { *os << c.name; }
+
+class SwitchNoLote : public CopiaFixture, public ::testing::WithParamInterface<SwitchLoteCase> {};
 
 TEST_P(SwitchNoLote, InBatchSwitchIsOnAgainAfterAFailingBatchWhoseTextStays) {
     run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
-    Lote l(QueryContingencia, GetParam().first, GetParam().second, true, "DBA");
+    Lote l(QueryContingencia, GetParam().forma, GetParam().posicao, true, "DBA");
     l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'um')");
     l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'repetido')");
     l.fecha();
@@ -155,13 +162,11 @@ TEST_P(SwitchNoLote, InBatchSwitchIsOnAgainAfterAFailingBatchWhoseTextStays) {
     EXPECT_EQ(QueryContingencia.SQL().Lines(), texto);
 }
 INSTANTIATE_TEST_SUITE_P(Lote, SwitchNoLote,
-                         ::testing::Values(std::pair{FormaLote::Composto, PosicaoTrigger::BlocoProprio},
-                                           std::pair{FormaLote::Composto, PosicaoTrigger::DentroDoBloco},
-                                           std::pair{FormaLote::Sequencia, PosicaoTrigger::BlocoProprio}),
-                         [](const auto& i) {
-                             return std::string(i.param.first == FormaLote::Composto ? "Composto" : "Sequencia") +
-                                    (i.param.second == PosicaoTrigger::BlocoProprio ? "BlocoProprio" : "DentroDoBloco");
-                         });
+                         ::testing::Values(
+                             SwitchLoteCase{"CompostoBlocoProprio", FormaLote::Composto, PosicaoTrigger::BlocoProprio},
+                             SwitchLoteCase{"CompostoDentroDoBloco", FormaLote::Composto, PosicaoTrigger::DentroDoBloco},
+                             SwitchLoteCase{"SequenciaBlocoProprio", FormaLote::Sequencia, PosicaoTrigger::BlocoProprio}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
     run(contingencia, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('005', 7, 'x')");

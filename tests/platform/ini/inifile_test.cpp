@@ -125,4 +125,19 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndLeavesNoTemporaryFile) 
     for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "pasta.ini");
 }
 
+// A file that cannot be read is no error until it is used: each read and write then says why.
+TEST_F(IniFileTest, AFileThatCannotBeReadThrowsOnUseNotOnCreation) {
+    fs::create_directory(path_);
+    IniFile ini(path_);
+    EXPECT_THROW(ini.ValueExists("A", "k"), IniFileError);
+    EXPECT_THROW(ini.ReadString("A", "k", "d"), IniFileError);
+    EXPECT_THROW(ini.WriteString("A", "k", "v"), IniFileError);
+    try {
+        ini.ReadSections();
+        FAIL();
+    } catch (const IniFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path_.string()), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace

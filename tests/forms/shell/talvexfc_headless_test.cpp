@@ -1,0 +1,124 @@
+// The program run headless by a script: its exit status says whether the start found a usable
+// database and valid settings.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BancosTeste.h"
+#include "forms/shell/AppHome.h"
+#include "forms/shell/MainBlock.h"
+
+extern char** environ;
+
+namespace talvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild{TALVEX_BINARY_DIR};
+
+struct Inicio {
+    const char* nome;
+    std::function<void(const fs::path& home)> prepara;
+    int status;
+    const char* erro;  // in the error output; nullptr: nothing there
+};
+[[maybe_unused]] void PrintTo(const Inicio& i, std::ostream* os) { *os << i.nome; }
+
+void Escreve(const fs::path& arquivo, const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; }
+
+void Bancos(const fs::path& home) {
+    CriaBanco(home / "data" / "OFICIAL.db");
+    CriaBanco(home / "data" / "CONTINGENCIA.db");
+    Escreve(home / "Conexao.ini", "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
+}
+
+constexpr const char* kInterrompido =
+    "talvexfc: início interrompido: nenhum banco de dados utilizável ou configuração inválida";
+
+const Inicio kInicios[] = {
+    {"BothDatabases", Bancos, 0, nullptr},
+    {"NoContingencyDatabase",
+     [](const fs::path& h) {
+         Bancos(h);
+         fs::remove(h / "data" / "CONTINGENCIA.db");
+     },
+     SaidaInicioInterrompido, kInterrompido},
+    {"NoConnectionFile", [](const fs::path&) {}, SaidaInicioInterrompido, kInterrompido},
+    {"InvalidCompany",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "Config.ini", "[ConfigGeral]\r\nEmpresa=x\r\n");
+     },
+     SaidaInicioInterrompido, kInterrompido},
+    {"DatabaseNameIsAPath",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "Conexao.ini", "Tipo=4\r\nNmBdOficial=../OFICIAL\r\nNmBdContigencia=CONTINGENCIA\r\n");
+     },
+     SaidaInicioInterrompido, kInterrompido},
+};
+
+class TalvexfcHeadlessTest : public ::testing::TestWithParam<Inicio> {};
+
+TEST_P(TalvexfcHeadlessTest, TheExitStatusSaysWhetherTheStartWentOn) {
+    const fs::path programa = kBuild / "src" / "app" / "talvexfc";
+    if (!fs::exists(programa)) GTEST_SKIP() << "program not built";
+    const fs::path home = fs::temp_directory_path() /
+                          ("talvexfc_headless_" + std::to_string(::getpid()) + "_" + GetParam().nome);
+    fs::remove_all(home);
+    fs::create_directories(home / "data");
+    GetParam().prepara(home);
+
+    const fs::path saida = home / "stdout.txt", erros = home / "stderr.txt";
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> env{"ODBCINI=" + (home / "odbc.ini").string(), "HOME=" + home.string()};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string p = programa.string(), h = home.string(), opcao = "--home", semTela = "--headless", umaVez = "--once";
+    char* argv[] = {p.data(), opcao.data(), h.data(), semTela.data(), umaVez.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, p.c_str(), &acoes, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+
+    int status = 0;
+    bool terminou = false;
+    for (int i = 0; i < 200 && !terminou; ++i) {
+        terminou = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!terminou) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!terminou) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    const std::string textoErros = readText(erros);
+    ASSERT_TRUE(terminou) << textoErros;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().status) << readText(saida) << textoErros;
+    if (GetParam().erro)
+        EXPECT_NE(textoErros.find(GetParam().erro), std::string::npos) << textoErros;
+    else
+        EXPECT_EQ(textoErros, "");
+    fs::remove_all(home);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inicios, TalvexfcHeadlessTest, ::testing::ValuesIn(kInicios),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+}  // namespace
+}  // namespace talvex::testing
