@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "forms/transfer/Catalogo.h"
+#include "forms/transfer/Lote.h"
 #include "framework/SqlLiterals.h"
 #include "platform/text/Ascii.h"
 
@@ -88,12 +89,7 @@ bool ChavesDoDestino::carrega() {
         l.push_back("AND (" + depois + ")");
     }
     l.push_back("ORDER BY " + lista);
-    q_.Reset();
-    {
-        db::SqlText& t = q_.SQL();
-        t.setParamCheck(false);
-        t.setLines(std::move(l));
-    }
+    PoeLiteral(q_, std::move(l));
     q_.Open();
     std::size_t n = 0;
     for (; !q_.Eof(); q_.Next(), ++n) {
@@ -104,7 +100,6 @@ bool ChavesDoDestino::carrega() {
         lidas_.push_back(std::move(k));
     }
     q_.Close();
-    q_.SQL().setParamCheck(true);
     fim_ = n < pagina_;
     return n > 0;
 }

@@ -1,5 +1,6 @@
 // The copy kit: filling by name, inlining, literal text, batch shapes and trigger placements,
 // the existence probe, the failure channels and the connection probe.
+#include "forms/transfer/Copiador.h"
 #include "forms/transfer/Falha.h"
 #include "forms/transfer/Lote.h"
 #include "forms/transfer/Preenchimento.h"
@@ -188,6 +189,29 @@ TEST_F(KitCopia, FailureChannels) {
     EXPECT_EQ(log(), (std::vector<std::string>{"Passo - T (ID = 1): sem conexão", "Passo - T (ID = 2): outra"}));
     EXPECT_EQ(r.falhas, 2);
     EXPECT_EQ(r.primeiroErro, "sem conexão");
+}
+
+// A copy's rows are committed in groups; confirma() commits them before progress is recorded
+// outside the database, and the copy's end commits the rest.
+TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
+    auto outro = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+    auto vistas = [&] { return db::testing::scalar(*outro, "SELECT COUNT(*) FROM DBA.TBRECLOCAL_COBRANCA"); };
+    auto insere = [&](int codigo) {
+        QueryContingencia.Reset();
+        QueryContingencia.SQL().Add("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (:C, 'x')");
+        QueryContingencia.ParamByName("C").setAsInteger(codigo);
+        QueryContingencia.ExecSQL();
+    };
+    {
+        Copiador base(ctx, {.passo = "Teste"});
+        insere(1);
+        EXPECT_EQ(vistas(), "0");
+        base.confirma();
+        EXPECT_EQ(vistas(), "1");
+        insere(2);
+        EXPECT_EQ(vistas(), "1");
+    }
+    EXPECT_EQ(vistas(), "2");
 }
 
 TEST_F(KitCopia, ConnectionProbeReopensALostConnection) {
