@@ -100,10 +100,11 @@ std::string cut(std::string s, std::size_t max) {
   return s;
 }
 
+// Backslashes doubled as well: the dialect reads \\, \n and \xNN inside a literal.
 std::string quote(std::string_view s) {
   std::string r = "'";
   for (char c : s) {
-    if (c == '\'') r += '\'';
+    if (c == '\'' || c == '\\') r += c;
     r += c;
   }
   return r + "'";
