@@ -1,6 +1,8 @@
 // talvexgen: deterministic sample data for the business database's register
 // tables, printed as a talvexsql script. Columns and types come from the
 // fixture schema itself, so the data follows the DDL without a second list.
+// Products are the exception: their lookup codes, grid rows and stock places
+// are chosen to name rows that exist, rows that do not, and nothing.
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema]
@@ -8,6 +10,7 @@
 #include "schema_ddl.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -100,10 +103,11 @@ std::string cut(std::string s, std::size_t max) {
   return s;
 }
 
+// Backslashes doubled as well: the dialect reads \\, \n and \xNN inside a literal.
 std::string quote(std::string_view s) {
   std::string r = "'";
   for (char c : s) {
-    if (c == '\'') r += '\'';
+    if (c == '\'' || c == '\\') r += c;
     r += c;
   }
   return r + "'";
@@ -164,72 +168,66 @@ struct Options {
   bool withSchema = false;
 };
 
+// Product columns naming a lookup register, and that register's code column.
+struct Lookup {
+  const char* column;
+  const char* table;
+  const char* key;
+};
+constexpr Lookup kProductLookups[] = {
+    {"GRUPO", "TBESTGRUPO", "CODIGO"},
+    {"SUBGRUPO", "TBESTSUBGRUPO", "CODIGO"},
+    {"MEDIDA", "TBESTMEDIDA", "CODIGO"},
+    {"MEDIDA_ENTRADA", "TBESTMEDIDA", "CODIGO"},
+    {"UNIDADE", "TBESTMEDIDA", "CODIGO"},
+    {"GARANTIA", "TBESTGARANTIA", "CODIGO"},
+    {"EMBALAGEM", "TBESTEMBALAGEM", "CODIGO"},
+    {"CARGA_TRIBUTARIA", "TBESTCARGATRIBUTARIA", "CODIGO"},
+    {"TEXTO_NF", "TBESTTEXTONF", "CODIGO"},
+    {"PRAZO_ULT_COMPRA", "TBESTPRAZOCOMPRA", "CODIGO"},
+    {"MARCA", "TBESTMARCA", "CODIGO"},
+    {"ID_NBM_NCM", "TBESTCORREL_NBM_NCM", "ID_CORREL"},
+    {"ID_REGRAICMSVENDA", "TBESTREGRAICMSVENDA", "CODIGO"},
+    {"FAMILIA", "TBESTFAMILIA", "CODIGO"},
+    {"IDLINHA", "TBESTLINHA", "CODIGO"},
+    {"IDDIMENSAO", "TBESTDIMENSAO", "CODIGO"},
+};
+
+// Texts the product copy must carry unchanged: quotes of both kinds, colons that read like
+// parameters, backslashes (an escape in the dialect) and the word NULL.
+constexpr const char* kProductTexts[] = {
+    "NULL",
+    "Parafuso 3/8\" x 2\" sextavado",
+    "Caixa d'água 500 L",
+    "Cabo flexível: 2,5 mm (rolo)",
+    "Kit :CODIGO e :EMPRESA",
+    "Adaptador C:\\Tomadas\\2P+T",
+    "Barra \\\\ dupla",
+    "Tinta 'Premium' \"acrílica\" fosca",
+    "Lâmpada NULL 9W",
+    "Óleo 5W30 \\n sem quebra",
+};
+constexpr const char* kSizes[] = {"P", "M", "G", "GG", "36", "38", "40", "42", "UNICO"};
+constexpr const char* kCsts[] = {"000", "010", "020", "040", "041", "060", "090"};
+
 class Generator {
  public:
-  Generator(const Options& o, std::ostream& out) : o_(o), out_(out) {}
+  Generator(const Options& o, const std::vector<Table>& schema, std::ostream& out)
+      : o_(o), schema_(schema), out_(out) {}
 
   void table(const Table& t) {
-    Rng rng(hashName(upper(t.name), o_.seed));
     const std::string name = upper(t.name);
-    const bool perCompany = t.column("EMPRESA") != nullptr;
-    const bool onePerCompany =
-        perCompany && t.primaryKey.size() == 1 && t.isKey("EMPRESA");
-    long rows = o_.rows;
-    if (name == "TBGEREMPRESA") rows = o_.companies;
-    else if (name == "TBGERLICENCA") rows = 1;
-    else if (onePerCompany) rows = 1;
-
-    // Key values from the row number in mixed radix, the narrow domains (UF)
-    // turning fastest, so tuples stay unique and wide codes stay within 1..rows.
-    std::vector<const Column*> keys;
-    for (const std::string& k : t.primaryKey)
-      if (!talvex::ddl::sameName(k, "EMPRESA") &&
-          !(name == "TBGEREMPRESA" && talvex::ddl::sameName(k, "CODIGO")))
-        keys.push_back(t.column(k));
-    std::stable_sort(keys.begin(), keys.end(), [](const Column* a, const Column* b) {
-      return keyDomain(*a).capacity < keyDomain(*b).capacity;
-    });
-    long capacity = keys.empty() ? std::numeric_limits<long>::max() : 1;
-    for (const Column* k : keys) {
-      const long c = keyDomain(*k).capacity;
-      capacity = c > std::numeric_limits<long>::max() / std::max(capacity, 1L)
-                     ? std::numeric_limits<long>::max()
-                     : capacity * c;
-    }
-    rows = std::min(rows, capacity);
-
-    std::string head = "INSERT INTO DBA." + name + " (";
-    for (std::size_t i = 0; i < t.columns.size(); ++i)
-      head += (i ? "," : "") + upper(t.columns[i].name);
-    head += ") VALUES (";
-
+    if (name == "TBESTGRADE" || name == "TBESTPRODUTO_ALMOX") return productRows(t);
+    Rng rng(hashName(name, o_.seed));
+    const Plan p = plan(t);
     long autoCounter = 0;
-    const int companyLoops = perCompany && name != "TBGEREMPRESA" ? o_.companies : 1;
-    for (int e = 1; e <= companyLoops; ++e) {
-      const std::string empresa = pad(e, 3);
-      for (long i = 0; i < rows; ++i) {
-        std::map<std::string, std::string> keyValue;
-        long rest = i;
-        for (const Column* k : keys) {
-          const KeyDomain d = keyDomain(*k);
-          keyValue[upper(k->name)] = d.value(*k, rest % d.capacity);
-          rest /= d.capacity;
-        }
-        std::string line = head;
-        for (std::size_t c = 0; c < t.columns.size(); ++c) {
-          const Column& col = t.columns[c];
-          const std::string cn = upper(col.name);
-          std::string v;
-          if (cn == "EMPRESA") v = quote(empresa);
-          else if (auto it = keyValue.find(cn); it != keyValue.end()) v = it->second;
-          else if (col.autoIncrement) v = std::to_string(++autoCounter);
-          else if (name == "TBGEREMPRESA") v = company(col, i, rng);
-          else v = value(t, col, i, rng, perCompany ? e : 1, !onePerCompany && rows > 1);
-          line += (c ? "," : "") + v;
-        }
-        emit(line + ");");
+    const int companyLoops = p.perCompany && name != "TBGEREMPRESA" ? o_.companies : 1;
+    for (int e = 1; e <= companyLoops; ++e)
+      for (long i = 0; i < p.rows; ++i) {
+        Values fixed = keyValues(p, i);
+        if (name == "TBESTPRODUTO") product(t, fixed, e, i, rng);
+        row(t, p, fixed, e, i, rng, autoCounter);
       }
-    }
   }
 
   void finish() {
@@ -237,6 +235,242 @@ class Generator {
   }
 
  private:
+  using Values = std::map<std::string, std::string>;  // column -> SQL literal
+
+  struct Plan {
+    std::vector<const Column*> keys;  // EMPRESA left out, narrowest domain first
+    long rows = 0;                    // per company
+    bool perCompany = false;
+    bool onePerCompany = false;
+  };
+
+  Plan plan(const Table& t) const {
+    Plan p;
+    const std::string name = upper(t.name);
+    p.perCompany = t.column("EMPRESA") != nullptr;
+    p.onePerCompany = p.perCompany && t.primaryKey.size() == 1 && t.isKey("EMPRESA");
+    p.rows = o_.rows;
+    if (name == "TBGEREMPRESA") p.rows = o_.companies;
+    else if (name == "TBGERLICENCA") p.rows = 1;
+    else if (p.onePerCompany) p.rows = 1;
+
+    // Key values from the row number in mixed radix, the narrow domains (UF)
+    // turning fastest, so tuples stay unique and wide codes stay within 1..rows.
+    for (const std::string& k : t.primaryKey)
+      if (!talvex::ddl::sameName(k, "EMPRESA") &&
+          !(name == "TBGEREMPRESA" && talvex::ddl::sameName(k, "CODIGO")))
+        p.keys.push_back(t.column(k));
+    std::stable_sort(p.keys.begin(), p.keys.end(), [](const Column* a, const Column* b) {
+      return keyDomain(*a).capacity < keyDomain(*b).capacity;
+    });
+    long capacity = p.keys.empty() ? std::numeric_limits<long>::max() : 1;
+    for (const Column* k : p.keys) {
+      const long c = keyDomain(*k).capacity;
+      capacity = c > std::numeric_limits<long>::max() / std::max(capacity, 1L)
+                     ? std::numeric_limits<long>::max()
+                     : capacity * c;
+    }
+    p.rows = std::min(p.rows, capacity);
+    return p;
+  }
+
+  static Values keyValues(const Plan& p, long i) {
+    Values v;
+    long rest = i;
+    for (const Column* k : p.keys) {
+      const KeyDomain d = keyDomain(*k);
+      v[upper(k->name)] = d.value(*k, rest % d.capacity);
+      rest /= d.capacity;
+    }
+    return v;
+  }
+
+  const Table* find(std::string_view name) const { return talvex::ddl::findTable(schema_, name); }
+
+  // The codes of a register's generated rows, in row order; none when it is not in the schema.
+  // Kept, as every product asks again.
+  const std::vector<std::string>& codes(std::string_view table, std::string_view key) const {
+    const std::string id = upper(table) + "." + upper(key);
+    if (const auto it = codes_.find(id); it != codes_.end()) return it->second;
+    std::vector<std::string>& out = codes_[id];
+    if (const Table* t = find(table)) {
+      const Plan p = plan(*t);
+      for (long i = 0; i < p.rows; ++i) {
+        const Values v = keyValues(p, i);
+        if (const auto it = v.find(upper(key)); it != v.end()) out.push_back(it->second);
+      }
+    }
+    return out;
+  }
+
+  void row(const Table& t, const Plan& p, const Values& fixed, int e, long i, Rng& rng,
+           long& autoCounter) {
+    const std::string name = upper(t.name);
+    std::string line = "INSERT INTO DBA." + name + " (";
+    for (std::size_t c = 0; c < t.columns.size(); ++c)
+      line += (c ? "," : "") + upper(t.columns[c].name);
+    line += ") VALUES (";
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+      const Column& col = t.columns[c];
+      const std::string cn = upper(col.name);
+      std::string v;
+      if (cn == "EMPRESA") v = quote(pad(e, 3));
+      else if (auto it = fixed.find(cn); it != fixed.end()) v = it->second;
+      else if (col.autoIncrement) v = std::to_string(++autoCounter);
+      else if (name == "TBGEREMPRESA") v = company(col, i, rng);
+      else v = value(t, col, i, rng, p.perCompany ? e : 1, !p.onePerCompany && p.rows > 1);
+      line += (c ? "," : "") + v;
+    }
+    emit(line + ");");
+  }
+
+  enum class Ref { Existing, Missing, Empty };
+
+  // A lookup code: one a generated row has, one no row has (past the generated codes), or empty.
+  std::string lookupCode(const Column& col, std::string_view table, std::string_view key, Ref kind,
+                         long i, Rng& rng) const {
+    const Table* lt = find(table);
+    const Column* kc = lt ? lt->column(key) : nullptr;
+    if (!kc || kind == Ref::Empty) return isText(col) && i % 2 ? "''" : "NULL";
+    const long rows = plan(*lt).rows;
+    const KeyDomain d = keyDomain(*kc);
+    if ((kind == Ref::Missing || rows == 0) && rows + 100 < d.capacity)
+      return d.value(*kc, rows + rng.range(0, 99));
+    const std::vector<std::string>& all = codes(table, key);
+    return all.empty() ? "NULL" : rng.pick(all);
+  }
+
+  void product(const Table& t, Values& fixed, int e, long i, Rng& rng) {
+    const auto has = [&](const char* c) { return t.column(c) != nullptr; };
+    const auto text = [&](const char* c, std::string s) {
+      if (const Column* col = t.column(c))
+        fixed[c] = quote(cut(std::move(s), static_cast<std::size_t>(col->length)));
+    };
+    const long n = static_cast<long>(std::size(kProductTexts));
+    text("DESCRICAO", i % 3 == 1 ? kProductTexts[(i / 3) % n] : words(rng, 3));
+    if (has("CARACTERISTICA"))
+      fixed["CARACTERISTICA"] =
+          quote(i % 3 == 2 ? words(rng, 6) + " " + kProductTexts[(i / 3 + 3) % n] : words(rng, 10));
+    if (has("POSSUI_GRADE")) fixed["POSSUI_GRADE"] = quote(shape(e, i).grade ? "S" : "N");
+    if (has("POSSUI_COD_BARRA")) {
+      const bool barcode = rng.chance(70);
+      fixed["POSSUI_COD_BARRA"] = quote(barcode ? "S" : "N");
+      if (!barcode && has("CODIGO_BARRA")) fixed["CODIGO_BARRA"] = "NULL";
+    }
+    if (has("NR_DECIMAIS_QTD")) fixed["NR_DECIMAIS_QTD"] = quote(rng.pick(std::array{"0", "2", "3"}));
+    for (const char* c : {"NR_DECIMAIS_VLR", "NR_DECIMAIS_VLR_VENDA"})
+      if (has(c)) fixed[c] = quote(rng.pick(std::array{"2", "3", "4"}));
+    for (const char* c : {"COD_ST_COM_EST", "COD_ST_VEN_EST", "COD_ST_VEN_FORA", "COD_ST_COM_FORA"})
+      if (has(c)) fixed[c] = quote(rng.pick(kCsts));
+    for (const char* c : {"COD_ST_IPI", "IPI_CST"})
+      if (has(c)) fixed[c] = quote(rng.pick(std::array{"00", "49", "50", "99"}));
+    if (has("MOD_DET_BASE_ICMS")) fixed["MOD_DET_BASE_ICMS"] = quote(std::to_string(rng.range(0, 3)));
+    if (has("MOD_BC_ICMS_ST")) fixed["MOD_BC_ICMS_ST"] = quote(std::to_string(rng.range(0, 5)));
+    if (has("FATOR_CONVERSAO_UNID_ENT"))
+      fixed["FATOR_CONVERSAO_UNID_ENT"] = quote(rng.chance(50) ? "M" : "D");
+    if (has("FOTO") && i % 4 == 0)
+      fixed["FOTO"] = quote("C:\\Fotos\\produto " + pad(i + 1, 8) + ".jpg");
+
+    // By the product's number, at an offset per column: from ten products on, every lookup
+    // column holds an empty code, a code no row has and codes that rows have.
+    std::map<std::string_view, Ref> kinds;
+    for (std::size_t k = 0; k < std::size(kProductLookups); ++k) {
+      const Lookup& l = kProductLookups[k];
+      const Column* col = t.column(l.column);
+      if (!col) continue;
+      const long c = (i + 3 * static_cast<long>(k)) % 10;
+      const Ref kind = kinds[l.column] = c == 0 ? Ref::Empty : c == 1 ? Ref::Missing : Ref::Existing;
+      if (std::string_view(l.column) == "MEDIDA_ENTRADA" && i % 3 == 0 && fixed.count("MEDIDA")) {
+        fixed[l.column] = fixed["MEDIDA"];
+        continue;
+      }
+      if (std::string_view(l.column) == "SUBGRUPO" && kind == Ref::Existing &&
+          kinds["GRUPO"] == Ref::Existing && has("GRUPO")) {
+        // An existing subgroup of an existing group: the pair names a subgroup row.
+        if (const Table* sub = find("TBESTSUBGRUPO")) {
+          const Plan p = plan(*sub);
+          if (p.rows > 0) {
+            const Values v = keyValues(p, rng.range(0, p.rows - 1));
+            if (v.count("GRUPO") && v.count("CODIGO")) {
+              fixed["GRUPO"] = v.at("GRUPO");
+              fixed["SUBGRUPO"] = v.at("CODIGO");
+              continue;
+            }
+          }
+        }
+      }
+      fixed[l.column] = lookupCode(*col, l.table, l.key, kind, i, rng);
+    }
+  }
+
+  struct Shape {
+    bool grade = false;
+    std::vector<std::pair<std::string, std::string>> grid;  // colour, size literals
+    std::vector<std::string> places;                         // stock place codes
+  };
+
+  // Decided by the product's number alone, so the product, its grid and its stock places agree
+  // whichever of the three tables is generated.
+  Shape shape(int e, long i) const {
+    Rng rng(hashName("PRODUTO " + std::to_string(e) + " " + std::to_string(i), o_.seed));
+    Shape s;
+    s.grade = i % 5 < 2;
+    const bool gridAnyway = !s.grade && i % 10 == 7;  // marked without grid, yet it has one
+    const std::vector<std::string>& colours = codes("TBESTCOR", "CODIGO");
+    if ((s.grade || gridAnyway) && !colours.empty()) {
+      const long nc = std::min<long>(s.grade ? rng.range(1, 2) : 1, static_cast<long>(colours.size()));
+      const long ns = s.grade ? rng.range(1, 2) : 1;
+      const long c0 = rng.range(0, static_cast<long>(colours.size()) - 1);
+      const long s0 = rng.range(0, static_cast<long>(std::size(kSizes)) - 1);
+      for (long c = 0; c < nc; ++c)
+        for (long z = 0; z < ns; ++z)
+          s.grid.emplace_back(colours[static_cast<std::size_t>((c0 + c) % static_cast<long>(colours.size()))],
+                              quote(kSizes[(s0 + z) % static_cast<long>(std::size(kSizes))]));
+    }
+    const std::vector<std::string>& places = codes("TBESTALMOX", "CODIGO");
+    if (i % 4 != 3 && !places.empty()) {
+      const long n = std::min<long>(rng.range(1, 2), static_cast<long>(places.size()));
+      const long p0 = rng.range(0, static_cast<long>(places.size()) - 1);
+      for (long k = 0; k < n; ++k)
+        s.places.push_back(places[static_cast<std::size_t>((p0 + k) % static_cast<long>(places.size()))]);
+    }
+    return s;
+  }
+
+  // Grid rows and stock places follow the products: a product without grid rows keeps its
+  // stock under an empty colour and size.
+  void productRows(const Table& t) {
+    const Table* prod = find("TBESTPRODUTO");
+    if (!prod) return;
+    const std::string name = upper(t.name);
+    const bool grid = name == "TBESTGRADE";
+    Rng rng(hashName(name, o_.seed));
+    const Plan pp = plan(*prod), p = plan(t);
+    long autoCounter = 0;
+    for (int e = 1; e <= o_.companies; ++e)
+      for (long i = 0; i < pp.rows; ++i) {
+        const Values pk = keyValues(pp, i);
+        const auto code = pk.find("CODIGO_INT");
+        if (code == pk.end()) return;
+        const Shape s = shape(e, i);
+        if (grid) {
+          for (const auto& [cor, tamanho] : s.grid)
+            row(t, p, {{"PRODUTO", code->second}, {"COR", cor}, {"TAMANHO", tamanho}}, e, i, rng,
+                autoCounter);
+          continue;
+        }
+        auto combos = s.grid;
+        if (combos.empty()) combos.emplace_back("''", "''");
+        long ordem = 0;
+        for (const std::string& almox : s.places)
+          for (const auto& [cor, tamanho] : combos)
+            row(t, p,
+                {{"ALMOX", almox}, {"PRODUTO", code->second}, {"COR", cor}, {"TAMANHO", tamanho},
+                 {"ORDEM", std::to_string(++ordem)}},
+                e, i, rng, autoCounter);
+      }
+  }
+
   void emit(const std::string& s) {
     out_ << s << '\n';
     if (++pending_ == 500) {
@@ -286,6 +520,8 @@ class Generator {
     const std::string tn = upper(t.name);
     if (allowNull && !col.notNull && cn != "SCRIPT" && rng.chance(7)) return "NULL";
     if (cn == "SCRIPT") return quote("005700");
+    if (cn == "ORIGEM" && isText(col)) return quote(std::to_string(rng.range(0, 8)));
+    if (cn == "EXCLUIDO") return quote(rng.chance(10) ? "S" : "N");
     if (col.type == "CHAR" && col.length == 1) {
       if (col.defaultValue == "'A'") return quote(rng.chance(85) ? "A" : "I");
       return quote(rng.chance(60) ? "S" : "N");
@@ -314,7 +550,10 @@ class Generator {
       return quote(rng.pick(kCfops));
     if (cn == "CEP") return quote(pad(rng.range(1000000, 99999999), 8));
     if (cn == "NR_ENDERECO") return quote(std::to_string(rng.range(1, 3000)));
-    if (cn == "USUARIO") return quote(cut(rng.pick(kUsers), static_cast<std::size_t>(col.length)));
+    if (isText(col) && cn.rfind("USUARIO", 0) == 0)
+      return quote(cut(rng.pick(kUsers), static_cast<std::size_t>(col.length)));
+    if (cn == "CODIGO_BARRA" && isText(col))
+      return quote("789" + pad(rng.range(0, 999999), 6) + pad(rng.range(0, 9999), 4));
 
     if (isInteger(col)) {
       const long top = col.type == "SMALLINT" ? std::min(o_.rows, 32767L) : o_.rows;
@@ -345,6 +584,8 @@ class Generator {
   }
 
   const Options& o_;
+  const std::vector<Table>& schema_;
+  mutable std::map<std::string, std::vector<std::string>> codes_;
   std::ostream& out_;
   int pending_ = 0;
 };
@@ -419,7 +660,7 @@ int main(int argc, char** argv) {
     std::cout << in.rdbuf();
     std::cout << "\n";
   }
-  Generator g(o, std::cout);
+  Generator g(o, schema, std::cout);
   for (const Table& t : schema) {
     if (!o.tables.empty() &&
         std::find(o.tables.begin(), o.tables.end(), upper(t.name)) == o.tables.end())
