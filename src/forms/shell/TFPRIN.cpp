@@ -102,6 +102,7 @@ void TFPRIN::LigaEventos() {
                              &CheckBoxAtualizaNCM, &CheckBoxAtualizaCadGerais})
         c->onClick = [this] { CheckBoxRepGeraisClick(); };
     CheckBoxProdAtualizar.onClick = [this] { CheckBoxProdAtualizarClick(); };
+    ButtonProdEsp.onClick = [this] { ButtonProdEspClick(); };
     for (vcl::Button* b : {&BitBtn1, &BitBtnSairProposta}) b->onClick = [this] { BitBtnFecharClick(); };
 
     MenuItemConexao.onClick = [this] { MenuItemConexaoClick(); };

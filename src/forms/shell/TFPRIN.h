@@ -14,6 +14,7 @@
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoCopia.h"
+#include "forms/transfer/ContextoProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -248,6 +249,8 @@ public:
 
     // Bound to the official database (each copier adds the components it reads).
     db::Query QueryTrabalho{"QueryTrabalho"};
+    db::Query QueryTrabalhoProduto{"QueryTrabalhoProduto"};
+    db::Query QueryCor{"QueryCor"};
     db::Query QueryPesquisa{"QueryPesquisa"};
     db::Query QueryInatividade{"QueryInatividade"};
     // Bound to the contingency database.
@@ -366,6 +369,10 @@ public:
     bool PedidoExisteContigencia(const std::string& Pedido);
     transfer::ResultadoCopia VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo,
                                                   bool Reprocessando);
+    transfer::ResultadoCopia VerificaProduto(const std::string& pEmpresa, const std::string& PProduto, bool Reprocessando,
+                                             bool ProdutoEspecifico);
+    // "Produto Especifico": asks for a code and copies that product of the company.
+    void ButtonProdEspClick();
     // Bound to no control.
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
@@ -375,6 +382,7 @@ public:
     // codes of this moment.
     transfer::ContextoCopia ContextoCopia();
     replication::ContextoCadastrosGerais ContextoCadastrosGerais();
+    transfer::ContextoProduto ContextoProduto();
 
 private:
     vcl::TabSheet& Aba(const char* name, const char* caption);

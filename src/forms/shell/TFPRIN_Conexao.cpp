@@ -23,7 +23,9 @@ constexpr const char* MensagemSemContingencia =
     "O seguinte erro ocorreu : ";
 }  // namespace
 
-std::vector<db::Query*> TFPRIN::QueriesOficial() { return {&QueryTrabalho, &QueryPesquisa, &QueryInatividade}; }
+std::vector<db::Query*> TFPRIN::QueriesOficial() {
+    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor};
+}
 
 std::vector<db::Query*> TFPRIN::QueriesContingencia() {
     return {&QueryContingencia, &QueryContingencia2, &QueryInatividadeCont, &QueryPesquisaCont};

@@ -3,6 +3,9 @@
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Comissionado.h"
+#include "forms/transfer/Produto.h"
+#include "framework/UniUteis.h"
+#include "platform/rtl/FloatText.h"
 #include "forms/transfer/SituacaoTributaria.h"
 
 namespace talvex {
@@ -38,6 +41,35 @@ replication::ContextoCadastrosGerais TFPRIN::ContextoCadastrosGerais() {
                                                       .ScriptBd = ScriptBd};
     return {ContextoCopia(), ajustes,      CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
             LabelInfoCad,    ProgressBarRepCad};
+}
+
+transfer::ContextoProduto TFPRIN::ContextoProduto() {
+    const ConfiguracaoInicial& c = Configuracao;
+    const transfer::AjustesProduto ajustes{.DescricaoFiscalIgualDescricao = c.DescricaoFiscalIgualDescricao,
+                                           .NaoAtualizacaoDescFiscal = c.NaoAtualizacaoDescFiscal,
+                                           .UtilizaRegraicms = c.UtilizaRegraicms,
+                                           .NaoAtualizarRegraIcmsProd = c.NaoAtualizarRegraIcmsProd,
+                                           .UsaLInha = UsaLInha,
+                                           .AtualizarEstoqueCMP = c.AtualizarEstoqueCMP,
+                                           .UsuarioPadrao = c.UsuarioPadrao};
+    return {ContextoCopia(),       ajustes,           QueryTrabalhoProduto,       QueryCor,
+            CheckBoxProdAtualizar, CheckBoxRepProduto, CheckBoxAtualizaDadosCusto, CheckBoxDadosCustoCTB,
+            CheckBoxReplicarAlm};
+}
+
+transfer::ResultadoCopia TFPRIN::VerificaProduto(const std::string& pEmpresa, const std::string& PProduto,
+                                                 bool Reprocessando, bool ProdutoEspecifico) {
+    transfer::ContextoProduto c = ContextoProduto();
+    return transfer::VerificaProduto(c, pEmpresa, PProduto, Reprocessando, ProdutoEspecifico);
+}
+
+void TFPRIN::ButtonProdEspClick() {
+    const std::string resposta = Dialogos().inputBox("TalvexFC", "Informe o codigo do Produto", "");
+    // An answer that is no number is the conversion error of the application's error box.
+    const std::string codigo = StrZero(static_cast<double>(rtl::StrToInt(resposta)), 8, 0);
+    const transfer::ResultadoCopia r = VerificaProduto(SisCodEmpresa, codigo, false, true);
+    if (!r.ok()) throw std::runtime_error(r.primeiroErro);
+    Dialogos().messageBox("Produto replicado com sucesso!", "Informação", vcl::MsgIcon::Information);
 }
 
 transfer::ResultadoCopia TFPRIN::GeraCadastros(const std::string& NomeTabela, const std::string& Script,

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "framework/SqlLiterals.h"
+#include "platform/db/Database.h"
 
 namespace talvex::transfer {
 
@@ -101,6 +102,31 @@ void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario) {
                 TriggerAvulso(q, usuario, true);
             } catch (...) {
                 // The batch's own error is the one to report.
+            }
+            PoeLiteral(q, std::move(texto));
+        }
+        throw;
+    }
+}
+
+void ExecutaAtomico(db::Query& q, db::Database& banco, bool religa, const std::string& usuario) {
+    if (banco.InTransaction()) return ExecutaReligando(q, religa, usuario);
+    banco.StartTransaction();
+    try {
+        q.ExecSQL();
+        banco.Commit();
+    } catch (...) {
+        try {
+            banco.Rollback();
+        } catch (...) {
+            // The batch's own error is the one to report.
+        }
+        // Undone first, then switched on: a switch inside the transaction would be undone with it.
+        if (religa) {
+            std::vector<std::string> texto = q.SQL().Lines();
+            try {
+                TriggerAvulso(q, usuario, true);
+            } catch (...) {
             }
             PoeLiteral(q, std::move(texto));
         }

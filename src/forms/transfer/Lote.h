@@ -102,6 +102,10 @@ private:
 // before the error goes on, and the failing text is put back in the query.
 void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario);
 
+// ExecutaReligando inside a transaction of `banco` (unless one is open already, which then decides):
+// a plain sequence of statements is written whole or not at all, on a server too.
+void ExecutaAtomico(db::Query& q, db::Database& banco, bool religa, const std::string& usuario);
+
 // Executes the text of `q` (`modelo` with its parameters set) with the values bound, so the
 // engine neither inlines nor reads the text again for every row. A failing row is run again as
 // the inlined text, which is what the trace `traco` then holds (ExecutaReligando, SalvaTracoDaFalha);

@@ -17,7 +17,8 @@ constexpr const char* DadosCopia =
     "('001', 2, 'Tintas'), ('002', 1, 'Outra')\n"
     "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 5102, 'Venda'), "
     "('001', 1102, 'Compra'), ('002', 5102, 'Venda')\n"
-    "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'Carteira'), (2, 'Banco'), (3, 'Cartório')\n";
+    "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'Carteira'), (2, 'Banco'), (3, 'Cartório')\n"
+    "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('001', '00000123', 'Tomada', '1')\n";
 
 class CopiasTest : public ShellFixture {
 protected:
@@ -95,6 +96,25 @@ TEST_F(CopiasTest, AnUnreadableConfigIniCopiesWithTheDefaults) {
     ASSERT_FALSE(durante.empty());
     EXPECT_EQ(durante.front(), "OFF");
     EXPECT_EQ(dialogs_.messages().size(), 1u);
+}
+
+// "Produto Especifico": the code typed, padded to eight digits, copied, and the box that says so; an
+// answer that is no number copies nothing and says nothing of success.
+TEST_F(CopiasTest, ASpecificProductIsCopiedByItsCode) {
+    TFPRIN& f = AbreNaEmpresa();
+    dialogs_.answerText("123");
+    f.ButtonProdEsp.click();
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT DESCRICAO FROM DBA.TBESTPRODUTO WHERE CODIGO_INT = '00000123'"), "Tomada");
+    ASSERT_GE(dialogs_.records().size(), 2u);
+    EXPECT_EQ(dialogs_.records()[0].caption, "TalvexFC");
+    EXPECT_EQ(dialogs_.records()[0].text, "Informe o codigo do Produto");
+    EXPECT_EQ(dialogs_.records()[1].text, "Produto replicado com sucesso!");
+    EXPECT_EQ(dialogs_.records()[1].caption, "Informação");
+    dialogs_.clear();
+    dialogs_.answerText("abc");
+    // The conversion error goes on to the application's error box.
+    EXPECT_THROW(f.ButtonProdEsp.click(), std::exception);
+    for (const auto& r : dialogs_.records()) EXPECT_NE(r.text, "Produto replicado com sucesso!");
 }
 
 // The handlers bound to no control: their question, and the table copied only after "Sim".

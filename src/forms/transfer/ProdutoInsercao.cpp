@@ -1,0 +1,125 @@
+// The insert path of the product copy: the lookup records, the product in two halves, its grid with
+// the colours and its stock places, in one batch written whole or not at all.
+#include "forms/transfer/Lote.h"
+#include "forms/transfer/Preenchimento.h"
+#include "forms/transfer/ProdutoColunas.h"
+#include "forms/transfer/ProdutoPassos.h"
+#include "forms/transfer/Referencias.h"
+#include "framework/SqlLiterals.h"
+
+namespace talvex::transfer::produto {
+
+namespace {
+
+void abreProduto(db::Query& q, const std::string& empresa, const std::string& produto) {
+    q.Reset();
+    q.SQL().Add("SELECT CAST(CARACTERISTICA AS VARCHAR(200)) AS CARACTERISTICA,TBESTPRODUTO.* FROM DBA.TBESTPRODUTO "
+                "WHERE EMPRESA = :EMPRESA AND CODIGO_INT = :CODIGO");
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("CODIGO").setAsString(produto);
+    Parametros(q.SQL());
+    q.Open();
+}
+
+std::string lista(const std::vector<std::string>& nomes, const std::string& antes) {
+    std::string s;
+    for (const auto& n : nomes) s += (s.empty() ? "" : ", ") + antes + n;
+    return s;
+}
+
+// The product's insert: its columns, then its values in two halves, each filled by name and
+// inlined at once.
+void insereProduto(db::SqlText& t, db::Query& p, const ContextoProduto& c) {
+    std::vector<std::string> segunda = kInsercaoSegunda;
+    if (c.ajustes.UsaLInha) segunda.insert(segunda.end(), kInsercaoLinha.begin(), kInsercaoLinha.end());
+    segunda.insert(segunda.end(), kInsercaoFinal.begin(), kInsercaoFinal.end());
+    std::vector<std::string> valores = segunda;
+    for (auto& v : valores) {
+        if (v == "DESCRICAO_FISCAL" && c.ajustes.DescricaoFiscalIgualDescricao) v = "DESCRICAO";
+        if (v == "TEMPO_REPOSICAO") v = "tempo_reposicao";
+    }
+    t.Add("INSERT INTO DBA.TBESTPRODUTO (" + lista(kInsercaoPrimeira, "") + ",");
+    t.Add(lista(segunda, "") + ")");
+    t.Add("VALUES (" + lista(kInsercaoPrimeira, ":") + ",");
+    PreenchePorNome(t, p, {&c.copia.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+    Parametros(t);
+    t.Add(lista(valores, ":") + ")");
+    PreenchePorNome(t, p);
+    for (const char* n : {"FAMILIA", "IDLINHA", "IDDIMENSAO"}) {
+        db::Param* par = t.FindParam(n);
+        if (!par) continue;
+        const db::Value v = p.FieldByName(n).value();
+        if (v.isNull() || (v.is<std::string>() && v.get<std::string>().empty())) par->setNull();
+    }
+    Parametros(t);
+}
+
+// Every official grid row, each after its colour; whatever the product's POSSUI_GRADE.
+void insereGrade(db::SqlText& t, ContextoProduto& c, const std::string& empresa, const std::string& produto) {
+    db::Query& g = c.QueryTrabalhoProduto;
+    AbreLinhasDoProduto(g, "TBESTGRADE", empresa, produto);
+    for (; !g.Eof(); g.Next()) {
+        const db::Value descricao = DescricaoDaCor(c.QueryCor, g.FieldByName("COR").value());
+        AdicionaLiteral(t, {"IF NOT EXISTS(SELECT NULL FROM DBA.TBESTCOR WHERE CODIGO = :COR) BEGIN insert into "
+                            "DBA.TBESTCOR (CODIGO,DESCRICAO,USUARIO) VALUES (:COR," + Literal(descricao) + "," +
+                            LiteralTexto(c.ajustes.UsuarioPadrao) + ") END "});
+        t.Add("INSERT INTO DBA.TBESTGRADE (EMPRESA,PRODUTO,COR,TAMANHO,USUARIO,EXCLUIDO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
+              "QTD_VENDIDA_ACU_BALANCO,QTD_VENDIDA_ACU_ORIGEM,DATA_ULT_AUT_COMPRA,DATA_ULT_ENTRADA,DATA_PRI_VENDA,"
+              "DATA_ULT_VENDA,PRAZO_ULT_COMPRA,DATA_ULT_INVENTARIO,REPOSICAO_SOLICITADA,QUANTIDADE_RESERVADA,CODIGO_BARRA,"
+              "CODIGO_FABRICACAO,CODIGO_REFERENCIA,QUANTIDADE_TRANSITO) ");
+        t.Add("VALUES (:EMPRESA, :PRODUTO, :COR, :TAMANHO, 'ZUL', :EXCLUIDO, 0, :ESTOQUE_ORIGEM, 0, 0, NULL, NULL, NULL, "
+              "NULL, NULL, NULL, 'N', 0, :CODIGO_BARRA, :CODIGO_FABRICACAO, :CODIGO_REFERENCIA, 0)");
+        PreenchePorNome(t, g, {&c.copia.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+        Parametros(t);
+    }
+    g.Close();
+}
+
+// Every official stock place; its stock only with "Replicar Alm?" ticked.
+void insereAlmoxarifados(db::SqlText& t, ContextoProduto& c, const std::string& empresa, const std::string& produto) {
+    db::Query& a = c.QueryTrabalhoProduto;
+    AbreLinhasDoProduto(a, "TBESTPRODUTO_ALMOX", empresa, produto);
+    const std::string estoque = c.CheckBoxReplicarAlm.checked() ? ":ESTOQUE_ORIGEM" : "0";
+    for (; !a.Eof(); a.Next()) {
+        t.Add("INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA,ALMOX,PRODUTO,COR,TAMANHO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
+              "LOCALIZACAO_FISICA,USUARIO,STATUS,ORDEM) ");
+        t.Add("VALUES (:EMPRESA, :ALMOX, :PRODUTO, :COR, :TAMANHO, 0, " + estoque +
+              ", :LOCALIZACAO_FISICA, :USUARIO, :STATUS, :ORDEM)");
+        PreenchePorNome(t, a, {&c.copia.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+        Parametros(t);
+    }
+    a.Close();
+}
+
+}  // namespace
+
+bool Insere(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto) {
+    ContextoCopia& ctx = c.copia;
+    const AjustesCopia& a = ctx.ajustes;
+    db::Query& p = c.QueryTrabalhoProduto;
+    ctx.probe(false);
+    abreProduto(p, pEmpresa, PProduto);
+    if (p.Eof()) {
+        p.Close();
+        return false;
+    }
+    const std::vector<std::string> referencias =
+        InsercoesDeReferencias(ctx, p, ctx.QueryContingencia, p, kReferencias, pEmpresa);
+
+    db::SqlText t;
+    for (const auto& l : referencias) AdicionaLiteral(t, {l});
+    if (a.DesabilitarTrigger) AdicionaLiteral(t, {TriggerBlocoProprio(a.SisUsuarioBD, false)});
+    abreProduto(p, pEmpresa, PProduto);
+    insereProduto(t, p, c);
+    insereGrade(t, c, pEmpresa, PProduto);
+    insereAlmoxarifados(t, c, pEmpresa, PProduto);
+    ctx.probe(true);
+    if (a.DesabilitarTrigger) AdicionaLiteral(t, {TriggerBlocoProprio(a.SisUsuarioBD, true)});
+
+    db::Query& lote = ctx.QueryContingencia;
+    PoeLiteral(lote, t.Lines());
+    ExecutaAtomico(lote, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+    return true;
+}
+
+}  // namespace talvex::transfer::produto

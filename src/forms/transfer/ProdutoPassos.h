@@ -1,0 +1,21 @@
+#pragma once
+// The two paths of the product copy, each writing one batch on the contingency database; false
+// when the official database has no such product (nothing is written).
+#include <string>
+
+#include "forms/transfer/ContextoProduto.h"
+
+namespace talvex::transfer::produto {
+
+bool Insere(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto);
+bool Atualiza(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto);
+
+// "SELECT * FROM DBA.<tabela> WHERE EMPRESA = :EMPRESA AND PRODUTO = :CODIGO" opened on `q`: the
+// product's grid rows or stock places in the official database.
+void AbreLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
+                         const std::string& produto);
+
+// The official colour's description ("" when the official database lacks the colour).
+db::Value DescricaoDaCor(db::Query& q, const db::Value& cor);
+
+}  // namespace talvex::transfer::produto
