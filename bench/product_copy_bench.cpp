@@ -1,0 +1,175 @@
+// The single product copy as the registers run makes it: every product of company 001 copied one by
+// one with its lookups, grid and stock places, then the same run again (every product updated),
+// against SQLite's own INSERT ... SELECT of the same rows. Products: first argument or
+// TALVEX_BENCH_ROWS (20000); the data comes from talvexgen.
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RegisterTable.h"
+#include "forms/transfer/Produto.h"
+#include "platform/db/embedded/EmbeddedConnection.h"
+#include "platform/vcl/Clock.h"
+#include "platform/vcl/EventLoop.h"
+#include "support/Scripts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace talvex;
+
+const char* const kTabelas[] = {"TBESTPRODUTO", "TBESTGRADE", "TBESTPRODUTO_ALMOX"};
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+long maxRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
+        std::exit(1);
+    }
+}
+
+// The engine's text order, for reading its files with plain SQLite.
+int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
+    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), std::min(n1, n2));
+    return r != 0 ? r : n1 - n2;
+}
+
+// The same rows moved by one INSERT ... SELECT per table into keyed plain tables, files in WAL.
+double plainRate(const fs::path& oficial, const fs::path& dir, long long linhas) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
+    sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, "ATTACH DATABASE '" + oficial.string() + "' AS src");
+    for (const char* t : kTabelas) {
+        exec(db, std::string("CREATE TABLE main.") + t + " AS SELECT * FROM src." + t + " WHERE 0");
+        exec(db, std::string("CREATE UNIQUE INDEX main.") + t + "_pk ON " + t +
+                     (std::string(t) == "TBESTPRODUTO" ? "(EMPRESA, CODIGO_INT)" : std::string(t) == "TBESTGRADE"
+                                                                                 ? "(EMPRESA, PRODUTO, COR, TAMANHO)"
+                                                                                 : "(EMPRESA, ALMOX, PRODUTO, COR, TAMANHO)"));
+    }
+    const auto t0 = Clock::now();
+    exec(db, "BEGIN");
+    for (const char* t : kTabelas) exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM src." + t);
+    exec(db, "COMMIT");
+    const double s = seconds(t0, Clock::now());
+    sqlite3_close(db);
+    return linhas / s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (n <= 0) n = bench::rowCount(20000);
+    const fs::path dir = fs::temp_directory_path() / ("talvex_product_bench_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "data");
+    db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
+    const fs::path schema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema" / "business.sql";
+    const fs::path dados = dir / "dados.sql";
+    const std::string gera = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() +
+                             " --schema " + schema.string() + " --rows " + std::to_string(n) +
+                             " --companies 1 --tables TBESTPRODUTO,TBESTGRADE,TBESTPRODUTO_ALMOX,TBESTCOR,TBESTALMOX > " +
+                             dados.string();
+    if (std::system(gera.c_str()) != 0) return 1;
+    {
+        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+        test::runScript(*off, schema);
+        // One statement a line: run one by one, the whole file is no single batch.
+        off->begin();
+        std::ifstream in(dados);
+        for (std::string linha; std::getline(in, linha);)
+            if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") off->execute(linha);
+        off->commit();
+        test::runScript(*db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA"), schema);
+    }
+
+    db::Database oficial("DatabaseBDQuorvel"), contingencia("DatabaseContingencia");
+    for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
+        d->AliasName = "ASA 11.0 Sample";
+        d->DatabaseName = nome;
+        d->Params = {"USER NAME=DBA", "PASSWORD=sql"};
+        d->Open();
+    }
+    db::Query pesquisa, trabalho, produto, cor, cont, cont2;
+    pesquisa.DatabaseName = trabalho.DatabaseName = produto.DatabaseName = cor.DatabaseName = "OFICIAL";
+    cont.DatabaseName = cont2.DatabaseName = "CONTINGENCIA";
+    vcl::ProgressBar bar;
+    vcl::CheckBox atualizaGerais, atualizar, novos, custo, custoCtb, alm;
+    atualizar.setChecked(true);
+    novos.setChecked(true);
+    alm.setChecked(true);
+    vcl::Memo log;
+    vcl::HeadlessDialogs dialogs([](const std::string&) {});
+    vcl::ManualClock clock;
+    vcl::EventLoop loop(clock);
+    const transfer::AjustesCopia ajustes{.DesabilitarTrigger = true,
+                                         .SisUsuarioBD = "DBA",
+                                         .DirSql = (dir / "Sqls").string(),
+                                         .SisCodEmpresa = "001",
+                                         .SisCodEmpresaDestino = "001"};
+    transfer::ContextoProduto c{{oficial, contingencia, pesquisa, trabalho, cont, cont2, bar, atualizaGerais, log, dialogs,
+                                 ajustes, {}, [&] { loop.processMessages(); }},
+                                {},
+                                produto,
+                                cor,
+                                atualizar,
+                                novos,
+                                custo,
+                                custoCtb,
+                                alm};
+
+    std::vector<std::string> codigos;
+    trabalho.SQL().Add("SELECT CODIGO_INT FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001' ORDER BY 1");
+    for (trabalho.Open(); !trabalho.Eof(); trabalho.Next()) codigos.push_back(trabalho.Fields(0).AsString());
+    trabalho.Close();
+    long long linhas = 0;
+    for (const char* t : kTabelas) {
+        trabalho.Reset();
+        trabalho.SQL().Add(std::string("SELECT COUNT(*) FROM DBA.") + t);
+        trabalho.Open();
+        linhas += trabalho.Fields(0).AsInteger();
+        trabalho.Close();
+    }
+    const double plano = plainRate(dir / "data" / "OFICIAL.db", dir, linhas);
+    std::printf("products: %zu, rows with grids and stock places: %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n",
+                codigos.size(), linhas, plano);
+
+    bool ok = true;
+    const long rssAntes = maxRssKb();
+    for (const char* nome : {"first copy (insert path)", "second run (update path)"}) {
+        const unsigned long long textos = contingencia.textsSent();
+        const auto t0 = Clock::now();
+        long long falhas = 0;
+        for (const std::string& codigo : codigos) falhas += transfer::VerificaProduto(c, "001", codigo, true, false).falhas;
+        const double s = seconds(t0, Clock::now());
+        ok = ok && falhas == 0;
+        std::printf("%-26s %9.0f products/s %9.0f rows/s %7.1fx  %5.1f texts/product  (%.2f s, %lld failures)\n", nome,
+                    codigos.size() / s, linhas / s, plano / (linhas / s),
+                    static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(codigos.size()), s, falhas);
+    }
+    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
+    oficial.Close();
+    contingencia.Close();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return ok ? 0 : 1;
+}
