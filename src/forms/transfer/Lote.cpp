@@ -92,19 +92,24 @@ void Lote::executa(const std::filesystem::path& traco) {
     ExecutaReligando(q_, desabilita_, usuario_);
 }
 
+namespace {
+// After a failing batch: the triggers on again through the same query, which then holds the failing
+// text again. Never throws: the batch's own error is the one to report.
+void religaMantendoTexto(db::Query& q, const std::string& usuario) {
+    std::vector<std::string> texto = q.SQL().Lines();
+    try {
+        TriggerAvulso(q, usuario, true);
+    } catch (...) {
+    }
+    PoeLiteral(q, std::move(texto));
+}
+}  // namespace
+
 void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario) {
     try {
         q.ExecSQL();
     } catch (...) {
-        if (religa) {
-            std::vector<std::string> texto = q.SQL().Lines();
-            try {
-                TriggerAvulso(q, usuario, true);
-            } catch (...) {
-                // The batch's own error is the one to report.
-            }
-            PoeLiteral(q, std::move(texto));
-        }
+        if (religa) religaMantendoTexto(q, usuario);
         throw;
     }
 }
@@ -122,14 +127,7 @@ void ExecutaAtomico(db::Query& q, db::Database& banco, bool religa, const std::s
             // The batch's own error is the one to report.
         }
         // Undone first, then switched on: a switch inside the transaction would be undone with it.
-        if (religa) {
-            std::vector<std::string> texto = q.SQL().Lines();
-            try {
-                TriggerAvulso(q, usuario, true);
-            } catch (...) {
-            }
-            PoeLiteral(q, std::move(texto));
-        }
+        if (religa) religaMantendoTexto(q, usuario);
         throw;
     }
 }
