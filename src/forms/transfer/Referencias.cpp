@@ -1,6 +1,6 @@
 #include "forms/transfer/Referencias.h"
 
-#include <map>
+#include <algorithm>
 
 #include "forms/transfer/Lote.h"
 #include "forms/transfer/Preenchimento.h"
@@ -10,22 +10,43 @@ namespace talvex::transfer {
 
 namespace {
 
-// The key's values: EMPRESA is `empresa`, CODIGO the referring column's code, any other column the
-// referring row's own.
 Chave chaveDe(const Referencia& r, db::Query& origem, const std::string& empresa) {
     Chave k;
-    for (const std::string& c : r.chave) {
-        if (db::SameName(c, "EMPRESA"))
-            k.emplace_back(c, db::Value(empresa));
-        else if (db::SameName(c, "CODIGO"))
-            k.emplace_back(c, origem.FieldByName(r.coluna).value());
-        else
-            k.emplace_back(c, origem.FieldByName(c).value());
-    }
+    for (const CampoChave& c : r.chave)
+        k.emplace_back(c.coluna, c.origem.empty() ? db::Value(empresa) : origem.FieldByName(c.origem).value());
     return k;
 }
 
 bool vazio(const db::Value& v) { return v.isNull() || (v.is<std::string>() && v.get<std::string>().empty()); }
+
+std::string valoresDe(const std::string& colunas) {
+    std::string v;
+    for (std::size_t i = 0, j = 0; i <= colunas.size(); ++i)
+        if (i == colunas.size() || colunas[i] == ',') {
+            v += (v.empty() ? ":" : ",:") + colunas.substr(j, i - j);
+            j = i + 1;
+        }
+    return v;
+}
+
+// The insert of the official row now current on `leitura`, filled by name and inlined.
+std::vector<std::string> insercao(const Referencia& r, db::Query& leitura, const std::string& destino) {
+    db::SqlText t;
+    if (r.guardada) {
+        std::string onde;
+        for (const CampoChave& c : r.chave) onde += (onde.empty() ? "" : " AND ") + c.coluna + " = :" + c.coluna;
+        t.Add("IF NOT EXISTS (SELECT NULL FROM DBA." + r.tabela + " WHERE " + onde + ") BEGIN  ");
+    }
+    if (r.colunas.empty())
+        t.Add("INSERT INTO DBA." + r.tabela + " VALUES (" + r.valores + ")");
+    else
+        t.Add("INSERT INTO DBA." + r.tabela + " (" + r.colunas + ") VALUES (" +
+              (r.valores.empty() ? valoresDe(r.colunas) : r.valores) + ")");
+    if (r.guardada) t.Add("END");
+    PreenchePorNome(t, leitura, {&destino, RegraObservacao::NaoSeAplica});
+    Parametros(t);
+    return t.Lines();
+}
 
 }  // namespace
 
@@ -38,24 +59,20 @@ std::vector<std::string> InsercoesDeReferencias(ContextoCopia& ctx, db::Query& o
     struct Falta {
         const Referencia* r;
         Chave chave;
-        db::Value codigo;
     };
     std::vector<Falta> faltam;
     ctx.probe(true);
     for (const Referencia& r : refs) {
-        const db::Value codigo = origem.FieldByName(r.coluna).value();
-        if (vazio(codigo)) continue;
-        if (!ExisteRegistro(sonda, r.tabela, chaveDe(r, origem, destino)))
-            faltam.push_back({&r, chaveDe(r, origem, empresaOrigem), codigo});
+        if (vazio(origem.FieldByName(r.coluna).value())) continue;
+        if (!r.sondada || !ExisteRegistro(sonda, r.tabela, chaveDe(r, origem, destino)))
+            faltam.push_back({&r, chaveDe(r, origem, empresaOrigem)});
     }
     ctx.probe(false);
     std::vector<std::string> linhas;
-    std::map<std::string, db::Value> copiados;  // column -> code copied in this batch
+    std::vector<std::pair<std::string, Chave>> escritas;  // a record two codes name goes in once
     for (const Falta& f : faltam) {
-        if (!f.r->seIgualA.empty()) {
-            const auto c = copiados.find(f.r->seIgualA);
-            if (c != copiados.end() && c->second == f.codigo) continue;
-        }
+        const std::pair<std::string, Chave> registro{f.r->tabela, f.chave};
+        if (std::find(escritas.begin(), escritas.end(), registro) != escritas.end()) continue;
         leitura.Reset();
         leitura.SQL().Add("SELECT * FROM DBA." + f.r->tabela);
         for (std::size_t i = 0; i < f.chave.size(); ++i)
@@ -64,18 +81,9 @@ std::vector<std::string> InsercoesDeReferencias(ContextoCopia& ctx, db::Query& o
         Parametros(leitura.SQL());
         leitura.Open();
         if (!leitura.Eof()) {
-            std::string valores;
-            for (std::size_t i = 0, j = 0; i <= f.r->colunas.size(); ++i)
-                if (i == f.r->colunas.size() || f.r->colunas[i] == ',') {
-                    valores += (valores.empty() ? ":" : ",:") + f.r->colunas.substr(j, i - j);
-                    j = i + 1;
-                }
-            db::SqlText t;
-            t.Add("INSERT INTO DBA." + f.r->tabela + " (" + f.r->colunas + ") VALUES (" + valores + ")");
-            PreenchePorNome(t, leitura, {&destino, RegraObservacao::NaoSeAplica});
-            Parametros(t);
-            linhas.insert(linhas.end(), t.Lines().begin(), t.Lines().end());
-            copiados[f.r->coluna] = f.codigo;
+            const auto l = insercao(*f.r, leitura, destino);
+            linhas.insert(linhas.end(), l.begin(), l.end());
+            escritas.push_back(registro);
         }
         leitura.Close();
     }

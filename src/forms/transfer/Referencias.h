@@ -10,18 +10,27 @@
 
 namespace talvex::transfer {
 
+// A key column of the lookup table and the referring row's column that gives its value; no
+// column: the company.
+struct CampoChave {
+    std::string coluna;
+    std::string origem;
+};
+
 struct Referencia {
-    std::string coluna;                // the code in the referring row
-    std::string tabela;                // the lookup table
-    std::vector<std::string> chave;    // its key: EMPRESA (the company), CODIGO (the code), other columns of the row
-    std::string colunas;               // the columns inserted, comma separated
-    std::string seIgualA;              // skipped when this column's code was already copied in the same batch
+    std::string coluna;             // the code in the referring row; an empty one names nothing
+    std::string tabela;             // the lookup table
+    std::vector<CampoChave> chave;  // its key
+    std::string colunas;            // the columns inserted, comma separated
+    std::string valores;            // the values when the insert names no columns ("" : one per column)
+    bool guardada = false;          // the insert guarded by IF NOT EXISTS on the key
+    bool sondada = true;            // probed first: only a code the destination lacks is copied
 };
 
 // The inserts for the referring row `origem` (its current row): each code that is not empty and
 // that the destination (probed through `sonda`) lacks, read from the official database through
-// `leitura` with the source company, in the order of `refs`. A code the official database lacks
-// either writes nothing.
+// `leitura` (which may be `origem`'s own query) with the source company, in the order of `refs`. A
+// code the official database lacks either writes nothing; a record two codes name goes in once.
 std::vector<std::string> InsercoesDeReferencias(ContextoCopia& ctx, db::Query& origem, db::Query& sonda,
                                                 db::Query& leitura, const std::vector<Referencia>& refs,
                                                 const std::string& empresaOrigem);
