@@ -1,8 +1,9 @@
 // talvexgen: deterministic sample data for the business database's register
 // tables, printed as a talvexsql script. Columns and types come from the
 // fixture schema itself, so the data follows the DDL without a second list.
-// Products are the exception: their lookup codes, grid rows and stock places
-// are chosen to name rows that exist, rows that do not, and nothing.
+// Products and customers are the exception: their lookup codes, grid rows, stock
+// places, company rows, credit, person records and rule links are chosen to name
+// rows that exist, rows that do not, and nothing.
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema]
@@ -207,6 +208,49 @@ constexpr const char* kProductTexts[] = {
     "Lâmpada NULL 9W",
     "Óleo 5W30 \\n sem quebra",
 };
+// A column of one of the customer tables naming a lookup register.
+struct CustomerLookup {
+  const char* table;
+  const char* column;
+  const char* names;
+  const char* key;
+};
+constexpr CustomerLookup kCustomerLookups[] = {
+    {"TBUNICLIFORDADOS", "BANCO", "TBBANBANCO", "NUMERO"},
+    {"TBUNICLIFORDADOS", "AGENCIA", "TBGERAGENCIA", "AGENCIA"},
+    {"TBUNICLIFORDADOS", "TRANSPORTADORA", "TBESTTRANSPORTADORA", "CODIGO"},
+    {"TBUNICLIFORDADOS", "CODIGO_CIDADE", "TBGERCIDADE", "CODIGO"},
+    {"TBUNICLIFORDADOS", "CODIGO_CIDADE_COBRANCA", "TBGERCIDADE", "CODIGO"},
+    {"TBUNICLIFORDADOS", "REPRESENTANTE", "TBESTREPRESENTANTE", "CODIGO"},
+    {"TBUNICLIFORDADOS", "ATUACAO", "TBRECATIVIDADE_ATUACAO", "CODIGO"},
+    {"TBUNICLIFORDADOS", "NATUREZA", "TBRECNATUREZA", "CODIGO"},
+    {"TBUNICLIFOR", "COMISSIONADO", "TBESTCOMISSIONADO", "CODIGO"},
+    {"TBUNICLIFOR", "LOCAL_COBRANCA", "TBRECLOCAL_COBRANCA", "CODIGO"},
+    {"TBUNICLIFOR", "AGENCIA_COBRANCA", "TBGERAGENCIA", "AGENCIA"},
+    {"TBUNIPFISICA", "ATUACAO_CONJUGE", "TBRECATIVIDADE_ATUACAO", "CODIGO"},
+    {"TBUNIPFISICA", "NACIONALIDADE", "TBHOTNACIONALIDADE", "CODIGO"},
+    {"TBUNICLIFORCREDITO", "CONDICAO_PAGTO_PADRAO", "TBESTCONDICAOPAGTO", "CODIGO"},
+};
+
+// Texts the customer copy must carry unchanged, as the product's: quotes, colons read as
+// parameters, backslashes, the word NULL and accents.
+constexpr const char* kCustomerTexts[] = {
+    "NULL",
+    "Casa d'Água Materiais Ltda",
+    "Rua: 7 de Setembro, nº 12",
+    "Fornecedor :CODIGO e :EMPRESA",
+    "Depósito C:\\Clientes\\Matriz",
+    "Barra \\\\ dupla",
+    "José D'Ávila Conceição",
+    "Loja NULL Açaí & Cia",
+    "Óleo \\n sem quebra: filial",
+};
+
+bool isCustomerPart(std::string_view name) {
+  return name == "TBUNICLIFOR" || name == "TBUNICLIFORCREDITO" || name == "TBUNIPFISICA" ||
+         name == "TBUNIPJURIDICA" || name == "TBUNICLIFORREGRACOMERCIAL";
+}
+
 constexpr const char* kSizes[] = {"P", "M", "G", "GG", "36", "38", "40", "42", "UNICO"};
 constexpr const char* kCsts[] = {"000", "010", "020", "040", "041", "060", "090"};
 
@@ -218,6 +262,7 @@ class Generator {
   void table(const Table& t) {
     const std::string name = upper(t.name);
     if (name == "TBESTGRADE" || name == "TBESTPRODUTO_ALMOX") return productRows(t);
+    if (isCustomerPart(name)) return customerRows(t);
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
     long autoCounter = 0;
@@ -226,6 +271,7 @@ class Generator {
       for (long i = 0; i < p.rows; ++i) {
         Values fixed = keyValues(p, i);
         if (name == "TBESTPRODUTO") product(t, fixed, e, i, rng);
+        if (name == "TBUNICLIFORDADOS") customer(t, fixed, i, rng);
         row(t, p, fixed, e, i, rng, autoCounter);
       }
   }
@@ -403,6 +449,139 @@ class Generator {
     }
   }
 
+  // By the row's number in its table, at an offset per column, as the products' codes.
+  void customerLookups(const Table& t, Values& fixed, long r, Rng& rng) const {
+    const std::string name = upper(t.name);
+    std::map<std::string_view, Ref> kinds;
+    for (std::size_t k = 0; k < std::size(kCustomerLookups); ++k) {
+      const CustomerLookup& l = kCustomerLookups[k];
+      const Column* col = t.column(l.column);
+      if (name != l.table || !col) continue;
+      const long c = (r + 3 * static_cast<long>(k)) % 10;
+      const Ref kind = kinds[l.column] = c == 0 ? Ref::Empty : c == 1 ? Ref::Missing : Ref::Existing;
+      fixed[l.column] = lookupCode(*col, l.names, l.key, kind, r, rng);
+    }
+    // An existing bank with an existing agency names an agency row of that bank.
+    if (kinds["BANCO"] == Ref::Existing && kinds["AGENCIA"] == Ref::Existing)
+      if (const Table* ag = find("TBGERAGENCIA")) {
+        const Plan p = plan(*ag);
+        if (p.rows > 0) {
+          const Values v = keyValues(p, rng.range(0, p.rows - 1));
+          if (v.count("BANCO") && v.count("AGENCIA")) {
+            fixed["BANCO"] = v.at("BANCO");
+            fixed["AGENCIA"] = v.at("AGENCIA");
+          }
+        }
+      }
+  }
+
+  struct CustomerShape {
+    std::vector<int> companies;  // companies holding a row of the customer
+    std::vector<int> credit;     // of those, the ones with a credit row
+    char person = 0;             // 'F' natural person record, 'J' legal person record, 0 none
+    std::vector<std::pair<int, std::string>> rules;  // company, rule code
+  };
+
+  // Decided by the customer's number alone, so every customer table agrees on it.
+  CustomerShape customerShape(long i) const {
+    Rng rng(hashName("CLIENTE " + std::to_string(i), o_.seed));
+    CustomerShape s;
+    const int n = o_.companies;
+    if (i % 3 == 0 || n == 1)
+      for (int e = 1; e <= n; ++e) s.companies.push_back(e);
+    else
+      s.companies.push_back(i % 3 == 1 ? 1 : n);
+    for (int e : s.companies)
+      if ((i + e) % 3 != 1) s.credit.push_back(e);
+    s.person = i % 5 < 2 ? 'F' : i % 5 < 4 ? 'J' : 0;
+    const std::vector<std::string>& rules = codes("TBVENREGRACOMERCIAL", "CODIGO");
+    if (i % 4 == 1 && !rules.empty()) {
+      const long k = std::min<long>(rng.range(1, 2), static_cast<long>(rules.size()));
+      const long r0 = rng.range(0, static_cast<long>(rules.size()) - 1);
+      for (long r = 0; r < k; ++r)
+        s.rules.emplace_back(s.companies[static_cast<std::size_t>(r) % s.companies.size()],
+                             rules[static_cast<std::size_t>((r0 + r) % static_cast<long>(rules.size()))]);
+    }
+    return s;
+  }
+
+  std::string digits(Rng& rng, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>('0' + rng.range(0, 9));
+    return s;
+  }
+
+  // The data row: its kind of person, texts with the characters the copy must carry, and some
+  // of the customers suppliers too.
+  void customer(const Table& t, Values& fixed, long i, Rng& rng) {
+    const CustomerShape s = customerShape(i);
+    const auto has = [&](const char* c) { return t.column(c) != nullptr; };
+    const auto text = [&](const char* c, std::string v) {
+      if (const Column* col = t.column(c))
+        fixed[c] = quote(col->type == "LONG VARCHAR" ? v : cut(std::move(v), static_cast<std::size_t>(col->length)));
+    };
+    const char tipo = s.person ? s.person : (i % 2 ? 'F' : 'J');
+    const long n = static_cast<long>(std::size(kCustomerTexts));
+    text("NOME", i % 4 == 1 ? kCustomerTexts[(i / 4) % n]
+                 : tipo == 'J' ? kCompanies[i % static_cast<long>(std::size(kCompanies))]
+                               : person(rng));
+    if (i % 4 == 2) text("ENDERECO", kCustomerTexts[(i / 4 + 2) % n]);
+    text("OBSERVACAO", i % 4 == 3 ? words(rng, 6) + " " + kCustomerTexts[(i / 4 + 4) % n] : words(rng, 10));
+    text("TIPO", std::string(1, tipo));
+    text("TIPOCF", i % 5 == 3 ? "F" : i % 7 == 0 ? "A" : "C");
+    text("CPF_CGC", digits(rng, tipo == 'F' ? 11 : 14));
+    if (has("EMPRESA_CADASTRO")) fixed["EMPRESA_CADASTRO"] = quote(pad(s.companies.front(), 3));
+    text("RESIDENCIA_ANO", std::to_string(rng.range(0, 40)));
+    text("RESIDENCIA_MES", std::to_string(rng.range(0, 11)));
+    text("ID_PAIS", "1058");
+    customerLookups(t, fixed, i, rng);
+  }
+
+  // Company, credit, person and rule rows follow the customers' shapes.
+  void customerRows(const Table& t) {
+    const Table* dados = find("TBUNICLIFORDADOS");
+    if (!dados) return;
+    const std::string name = upper(t.name);
+    Rng rng(hashName(name, o_.seed));
+    const Plan pd = plan(*dados), p = plan(t);
+    long autoCounter = 0, r = 0;
+    for (long i = 0; i < pd.rows; ++i) {
+      const Values pk = keyValues(pd, i);
+      const auto code = pk.find("CODIGO");
+      if (code == pk.end()) return;
+      const CustomerShape s = customerShape(i);
+      const auto put = [&](int e, Values fixed) {
+        customerLookups(t, fixed, r++, rng);
+        row(t, p, fixed, e, i, rng, autoCounter);
+      };
+      if (name == "TBUNICLIFOR") {
+        for (int e : s.companies) put(e, {{"CODIGO", code->second}});
+      } else if (name == "TBUNICLIFORCREDITO") {
+        for (int e : s.credit) put(e, {{"CODIGO", code->second}});
+      } else if (name == "TBUNIPJURIDICA") {
+        if (s.person == 'J') put(1, {{"CODIGO", code->second}});
+      } else if (name == "TBUNIPFISICA") {
+        if (s.person != 'F') continue;
+        Values f{{"CODIGO", code->second}};
+        const long d = rng.range(1, 28), m = rng.range(1, 12);
+        f["DATA_NASC"] = quote(pad(rng.range(1940, 2005), 4) + "/" + pad(m, 2) + "/" + pad(d, 2));
+        if (t.column("DIA_NASC")) f["DIA_NASC"] = quote(pad(d, 2));
+        if (t.column("MES_NASC")) f["MES_NASC"] = quote(pad(m, 2));
+        if (t.column("SEXO")) f["SEXO"] = quote(rng.chance(50) ? "M" : "F");
+        if (t.column("EST_CIVIL")) f["EST_CIVIL"] = quote(rng.pick(std::array{"S", "C", "V", "D"}));
+        if (t.column("DIA_VEN_CARTAO")) f["DIA_VEN_CARTAO"] = quote(pad(rng.range(1, 28), 2));
+        if (t.column("CPF_CONJUGE")) f["CPF_CONJUGE"] = quote(digits(rng, 11));
+        for (const char* c : {"NOME_CONJUGE", "NOME_PAI", "NOME_MAE"})
+          if (const Column* col = t.column(c))
+            f[c] = quote(cut(person(rng), static_cast<std::size_t>(col->length)));
+        put(1, std::move(f));
+      } else {
+        for (const auto& [e, rule] : s.rules)
+          put(e, {{"CLIENTE", code->second}, {"ID_REGRACOMERCIAL", rule}});
+      }
+    }
+  }
+
   struct Shape {
     bool grade = false;
     std::vector<std::pair<std::string, std::string>> grid;  // colour, size literals
@@ -527,6 +706,9 @@ class Generator {
       return quote(rng.chance(60) ? "S" : "N");
     }
     if (tn == "TBGERSENHA" && cn == "NOME") return quote("USUARIO" + pad(i + 1, 4));
+    if (cn == "ID_USUARIO" && isText(col))  // a user's name, as the users are generated
+      return quote(cut("USUARIO" + pad(rng.range(1, std::max(o_.rows, 1L)), 4),
+                       static_cast<std::size_t>(col.length)));
     if (cn.find("EMPRESA") != std::string::npos) return quote(pad(empresa, 3));
     if (isUfColumn(col) || (isText(col) && cn.rfind("UF", 0) == 0 && col.length == 2))
       return quote(rng.pick(kUfs));
