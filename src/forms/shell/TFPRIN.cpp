@@ -103,6 +103,7 @@ void TFPRIN::LigaEventos() {
         c->onClick = [this] { CheckBoxRepGeraisClick(); };
     CheckBoxProdAtualizar.onClick = [this] { CheckBoxProdAtualizarClick(); };
     ButtonProdEsp.onClick = [this] { ButtonProdEspClick(); };
+    Button1.onClick = [this] { Button1Click(); };
     for (vcl::Button* b : {&BitBtn1, &BitBtnSairProposta}) b->onClick = [this] { BitBtnFecharClick(); };
 
     MenuItemConexao.onClick = [this] { MenuItemConexaoClick(); };

@@ -14,6 +14,7 @@
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoCopia.h"
+#include "forms/transfer/ContextoCliente.h"
 #include "forms/transfer/ContextoProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -251,6 +252,7 @@ public:
     db::Query QueryTrabalho{"QueryTrabalho"};
     db::Query QueryTrabalhoProduto{"QueryTrabalhoProduto"};
     db::Query QueryCor{"QueryCor"};
+    db::Query QueryCliente{"QueryCliente"};
     db::Query QueryPesquisa{"QueryPesquisa"};
     db::Query QueryInatividade{"QueryInatividade"};
     // Bound to the contingency database.
@@ -373,6 +375,10 @@ public:
                                              bool ProdutoEspecifico);
     // "Produto Especifico": asks for a code and copies that product of the company.
     void ButtonProdEspClick();
+    transfer::ResultadoCopia VerificaCliente(const std::string& pEmpresa, const std::string& PCliente, bool Reprocessando,
+                                             bool Fornecedor, bool VexFC);
+    // "Cliente Especifico": asks for a code and copies that customer or supplier of the company.
+    void Button1Click();
     // Bound to no control.
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
@@ -383,6 +389,7 @@ public:
     transfer::ContextoCopia ContextoCopia();
     replication::ContextoCadastrosGerais ContextoCadastrosGerais();
     transfer::ContextoProduto ContextoProduto();
+    transfer::ContextoCliente ContextoCliente();
 
 private:
     vcl::TabSheet& Aba(const char* name, const char* caption);

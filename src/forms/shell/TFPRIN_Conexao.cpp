@@ -24,7 +24,7 @@ constexpr const char* MensagemSemContingencia =
 }  // namespace
 
 std::vector<db::Query*> TFPRIN::QueriesOficial() {
-    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor};
+    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor, &QueryCliente};
 }
 
 std::vector<db::Query*> TFPRIN::QueriesContingencia() {

@@ -2,6 +2,7 @@
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/shell/TFPRIN.h"
+#include "forms/transfer/Cliente.h"
 #include "forms/transfer/Comissionado.h"
 #include "forms/transfer/Produto.h"
 #include "framework/UniUteis.h"
@@ -61,6 +62,27 @@ transfer::ResultadoCopia TFPRIN::VerificaProduto(const std::string& pEmpresa, co
                                                  bool Reprocessando, bool ProdutoEspecifico) {
     transfer::ContextoProduto c = ContextoProduto();
     return transfer::VerificaProduto(c, pEmpresa, PProduto, Reprocessando, ProdutoEspecifico);
+}
+
+transfer::ContextoCliente TFPRIN::ContextoCliente() {
+    const transfer::AjustesCliente ajustes{.UtilizaRegraicms = Configuracao.UtilizaRegraicms,
+                                           .ExisteCodigoCalc = ExisteCodigoCalc,
+                                           .Automatico = Automatico()};
+    return {ContextoCopia(), ajustes, QueryCliente, CheckBoxCliAtualizar, CheckBoxRepCliente};
+}
+
+transfer::ResultadoCopia TFPRIN::VerificaCliente(const std::string& pEmpresa, const std::string& PCliente,
+                                                 bool Reprocessando, bool Fornecedor, bool VexFC) {
+    transfer::ContextoCliente c = ContextoCliente();
+    return transfer::VerificaCliente(c, pEmpresa, PCliente, Reprocessando, Fornecedor, VexFC);
+}
+
+void TFPRIN::Button1Click() {
+    const std::string resposta = Dialogos().inputBox("TalvexFC", "Informe o codigo do cliente/fornecedor", "");
+    const std::string codigo = StrZero(static_cast<double>(rtl::StrToInt(resposta)), 6, 0);
+    // The copy showed its own failure: no success follows it.
+    if (!VerificaCliente(SisCodEmpresa, codigo, false, false, false).ok()) return;
+    Dialogos().messageBox("Cliente/fornecedor replicado com sucesso!", "Informação", vcl::MsgIcon::Information);
 }
 
 void TFPRIN::ButtonProdEspClick() {

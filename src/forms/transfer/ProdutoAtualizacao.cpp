@@ -4,6 +4,7 @@
 #include "forms/transfer/Preenchimento.h"
 #include "forms/transfer/ProdutoColunas.h"
 #include "forms/transfer/ProdutoPassos.h"
+#include "forms/transfer/Valores.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::produto {
@@ -12,24 +13,11 @@ namespace {
 
 bool vazio(const db::Field& f) { return f.IsNull() || f.AsString().empty(); }
 
-// A number as the update writes it: a null one is 0; digits a double would not keep stay digits.
-std::string numero(const db::Field& f) {
-    if (f.IsNull()) return "0";
-    const db::Value& v = f.value();
-    if (v.is<db::Decimal>()) {
-        const std::string& d = v.get<db::Decimal>().digits;
-        std::size_t n = 0;
-        for (char ch : d) n += ch >= '0' && ch <= '9';
-        if (n > 15) return Literal(v);
-    }
-    return AjustaNumero(f.AsFloat());
-}
-
 std::string valor(const db::Field& f, Valor tipo) {
     switch (tipo) {
-    case Valor::Descricao: return LiteralTexto(f.AsString());
-    case Valor::Texto: return Quotedstr2(f.AsString());
-    case Valor::Numero: return numero(f);
+    case Valor::Descricao: return Citado(f);
+    case Valor::Texto: return TextoOuNulo(f);
+    case Valor::Numero: return NumeroOuZero(f);
     }
     return {};
 }

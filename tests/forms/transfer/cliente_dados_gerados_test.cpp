@@ -1,0 +1,72 @@
+// Every generated customer of company 001 copied one by one, with its lookups: the rows arrive,
+// nothing fails; copied again from the registers run, nothing differs and no batch is written.
+#include <cstdlib>
+
+#include "ClienteFixture.h"
+
+namespace talvex::transfer::testing {
+namespace {
+
+class ClientesGerados : public ClienteFixture {
+protected:
+    void SetUp() override {
+        ClienteFixture::SetUp();
+        const auto gerador = std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen";
+        if (!std::filesystem::exists(gerador)) GTEST_SKIP() << "talvexgen não compilado";
+        const auto dados = dir / "dados.sql";
+        const std::string cmd = gerador.string() + " --rows 40 --companies 2 --schema " +
+                                (std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "business.sql").string() +
+                                " > " + dados.string();
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        db::testing::runScript(oficial.connection(), dados);
+    }
+    std::vector<std::string> codigos() {
+        std::vector<std::string> v;
+        for (const auto& r : rows(oficial, "SELECT CODIGO FROM DBA.TBUNICLIFOR WHERE EMPRESA = '001' ORDER BY 1"))
+            v.push_back(r[0]);
+        return v;
+    }
+    // The first value that differs names its row and column.
+    void iguais(const std::string& sql) {
+        const Rows c = rows(contingencia, sql), o = rows(oficial, sql);
+        ASSERT_EQ(c.size(), o.size()) << sql;
+        for (std::size_t i = 0; i < o.size(); ++i)
+            for (std::size_t j = 0; j < o[i].size(); ++j)
+                ASSERT_EQ(c[i][j], o[i][j]) << "linha " << i << ", coluna " << j << ": " << sql;
+    }
+};
+
+TEST_F(ClientesGerados, EveryCustomerArrivesAndASecondRunFindsNothingToWrite) {
+    const auto todos = codigos();
+    ASSERT_FALSE(todos.empty());
+    for (const auto& c : todos) {
+        const ResultadoCopia r = copia(c);
+        EXPECT_TRUE(r.ok()) << c << ": " << r.primeiroErro;
+    }
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().text;
+    // Texts written through the empty-is-NULL rule are compared so.
+    auto t = [](const char* c) { return std::string("IF ") + c + " = '' THEN NULL ELSE " + c + " ENDIF"; };
+    const std::string dados = "SELECT CODIGO, NOME, ENDERECO, BAIRRO, " + t("CPF_CGC") + ", " +
+                              t("CAST(OBSERVACAO AS VARCHAR(200))") + ", CODIGO_CIDADE, " + t("BANCO") + ", " +
+                              t("AGENCIA") + ", EMPRESA_CADASTRO FROM DBA.TBUNICLIFORDADOS WHERE CODIGO IN "
+                              "(SELECT CODIGO FROM DBA.TBUNICLIFOR WHERE EMPRESA = '001') ORDER BY 1";
+    iguais(dados);
+    iguais("SELECT EMPRESA, CODIGO, " + t("SITUACAO") + ", " + t("COMISSIONADO") +
+           " FROM DBA.TBUNICLIFOR WHERE EMPRESA = '001' ORDER BY 2");
+    // A null limit is written 0.
+    iguais("SELECT EMPRESA, CODIGO, COALESCE(LIMITE_CREDITO, 0) FROM DBA.TBUNICLIFORCREDITO WHERE EMPRESA = '001' ORDER BY 2");
+    iguais("SELECT CODIGO, " + t("SEXO") + ", " + t("RG") + " FROM DBA.TBUNIPFISICA WHERE CODIGO IN (SELECT CODIGO FROM DBA.TBUNICLIFOR WHERE "
+           "EMPRESA = '001') ORDER BY 1");
+    EXPECT_EQ(fireTriggers(), "ON");
+
+    CheckBoxCliAtualizar.setChecked(true);
+    std::filesystem::remove(std::filesystem::path(DirSql) / "VexFCLogCliente.txt");
+    for (const auto& c : todos) {
+        const ResultadoCopia r = copia(c, true);
+        EXPECT_TRUE(r.ok()) << c << ": " << r.primeiroErro;
+    }
+    EXPECT_TRUE(log().empty()) << log().front();
+}
+
+}  // namespace
+}  // namespace talvex::transfer::testing
