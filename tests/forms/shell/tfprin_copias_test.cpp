@@ -18,7 +18,9 @@ constexpr const char* DadosCopia =
     "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 5102, 'Venda'), "
     "('001', 1102, 'Compra'), ('002', 5102, 'Venda')\n"
     "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'Carteira'), (2, 'Banco'), (3, 'Cartório')\n"
-    "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('001', '00000123', 'Tomada', '1')\n";
+    "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('001', '00000123', 'Tomada', '1')\n"
+    "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000045', 'Ana')\n"
+    "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000045')\n";
 
 class CopiasTest : public ShellFixture {
 protected:
@@ -115,6 +117,17 @@ TEST_F(CopiasTest, ASpecificProductIsCopiedByItsCode) {
     // The conversion error goes on to the application's error box.
     EXPECT_THROW(f.ButtonProdEsp.click(), std::exception);
     for (const auto& r : dialogs_.records()) EXPECT_NE(r.text, "Produto replicado com sucesso!");
+}
+
+TEST_F(CopiasTest, ASpecificCustomerIsCopiedByItsCode) {
+    TFPRIN& f = AbreNaEmpresa();
+    dialogs_.answerText("45");
+    f.Button1.click();
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT NOME FROM DBA.TBUNICLIFORDADOS WHERE CODIGO = '000045'"), "Ana");
+    ASSERT_EQ(dialogs_.records().size(), 2u);
+    EXPECT_EQ(dialogs_.records()[0].text, "Informe o codigo do cliente/fornecedor");
+    EXPECT_EQ(dialogs_.records()[1].text, "Cliente/fornecedor replicado com sucesso!");
+    EXPECT_EQ(dialogs_.records()[1].caption, "Informação");
 }
 
 // The handlers bound to no control: their question, and the table copied only after "Sim".
