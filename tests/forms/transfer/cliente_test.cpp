@@ -54,6 +54,17 @@ TEST_F(ClienteTest, InsertsTheCustomerWithItsLookupsPersonCompanyAndCreditRows) 
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// Backslashes (a lone one before n reads as a line break in the dialect), quotes, accents and the
+// text NULL: the contingency row equals the official one.
+TEST_F(ClienteTest, ValuesArriveExactly) {
+    run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET NOME = 'C:\\temp\\new NULL', ENDERECO = 'NULL', "
+                 "BAIRRO = 'a\\\\b \"x\" ç'");
+    EXPECT_TRUE(copia("000001").ok());
+    const std::string sql = "SELECT NOME, ENDERECO, BAIRRO FROM TBUNICLIFORDADOS";
+    EXPECT_EQ(rows(contingencia, sql), rows(oficial, sql));
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBUNICLIFORDADOS WHERE ENDERECO IS NULL"), "0");
+}
+
 TEST_F(ClienteTest, LookupsAlreadyThereAreNotCopiedAgain) {
     run(contingencia, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO) VALUES (10, 'Velha', 'PA'), (11, 'Velha 2', 'PA')");
     run(contingencia, "INSERT INTO DBA.TBRECATIVIDADE_ATUACAO (ATIVIDADE, CODIGO, DESCRICAO) VALUES (5, 7, 'Velho')");
