@@ -136,11 +136,12 @@ TEST_F(ClienteTest, TheRegistersRunCopiesNoLookups) {
 
 TEST_F(ClienteTest, RuleStatusesWrittenOnlyWhenTheOfficialOneIsSetAndDiffers) {
     run(oficial, "INSERT INTO DBA.TBVENREGRACOMERCIAL (CODIGO, DESCRICAO) VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')");
-    run(oficial, "INSERT INTO DBA.tbunicliforregracomercial (CLIENTE, ID_REGRACOMERCIAL, EMPRESA, STATUS) VALUES "
-                 "('000001', 1, '001', ''), ('000001', 2, '001', 'A'), ('000001', 3, '001', 'B'), ('000001', 4, '001', 'C')");
+    run(oficial, "INSERT INTO DBA.tbunicliforregracomercial (CLIENTE, ID_REGRACOMERCIAL, STATUS) VALUES "
+                 "('000001', 1, ''), ('000001', 2, 'A'), ('000001', 3, 'B'), ('000001', 4, 'C')");
     run(contingencia, "INSERT INTO DBA.TBVENREGRACOMERCIAL (CODIGO, DESCRICAO) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
-    run(contingencia, "INSERT INTO DBA.tbunicliforregracomercial (CLIENTE, ID_REGRACOMERCIAL, EMPRESA, STATUS) VALUES "
-                      "('000001', 1, '001', 'X'), ('000001', 2, '001', 'A'), ('000001', 3, '001', 'Z')");
+    run(contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'x')");
+    run(contingencia, "INSERT INTO DBA.tbunicliforregracomercial (CLIENTE, ID_REGRACOMERCIAL, STATUS) VALUES "
+                      "('000001', 1, 'X'), ('000001', 2, 'A'), ('000001', 3, 'Z')");
     EXPECT_TRUE(copia("000001").ok());
     EXPECT_EQ(rows(contingencia, "SELECT ID_REGRACOMERCIAL, STATUS FROM tbunicliforregracomercial ORDER BY 1"),
               (Rows{{"1", "X"}, {"2", "A"}, {"3", "B"}}));  // never inserted here
