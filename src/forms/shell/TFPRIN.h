@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/replication/ContextoAlterados.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
@@ -379,6 +380,10 @@ public:
                                              bool Fornecedor, bool VexFC);
     // "Cliente Especifico": asks for a code and copies that customer or supplier of the company.
     void Button1Click();
+    // New and changed customers, their rule links and products of the running company.
+    transfer::ResultadoCopia ReplicaClientes();
+    transfer::ResultadoCopia ReplicaRegraClientes();
+    transfer::ResultadoCopia ReplicaProdutos();
     // Bound to no control.
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
@@ -390,6 +395,7 @@ public:
     replication::ContextoCadastrosGerais ContextoCadastrosGerais();
     transfer::ContextoProduto ContextoProduto();
     transfer::ContextoCliente ContextoCliente();
+    replication::ContextoAlterados ContextoAlterados();
 
 private:
     vcl::TabSheet& Aba(const char* name, const char* caption);

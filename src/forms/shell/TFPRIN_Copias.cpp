@@ -1,4 +1,5 @@
 // The copy operations as the main window offers them: each runs on a context made when it starts.
+#include "forms/replication/Alterados.h"
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/shell/TFPRIN.h"
@@ -75,6 +76,35 @@ transfer::ResultadoCopia TFPRIN::VerificaCliente(const std::string& pEmpresa, co
                                                  bool Reprocessando, bool Fornecedor, bool VexFC) {
     transfer::ContextoCliente c = ContextoCliente();
     return transfer::VerificaCliente(c, pEmpresa, PCliente, Reprocessando, Fornecedor, VexFC);
+}
+
+replication::ContextoAlterados TFPRIN::ContextoAlterados() {
+    const ConfiguracaoInicial& c = Configuracao;
+    return {ContextoCliente(),
+            ContextoProduto(),
+            {.UsaSiglaProdutoRep = c.UsaSiglaProdutoRep,
+             .SiglaProdutoREP = c.SiglaProdutoREP,
+             .QtdSiglaProdutoRep = c.QtdSiglaProdutoRep},
+            c.IgnorarProdutosInativos,
+            cxDateEditDataVerCli,
+            cxDateEditDataVerProd,
+            LabelInfoCad,
+            ProgressBarRepCad};
+}
+
+transfer::ResultadoCopia TFPRIN::ReplicaClientes() {
+    replication::ContextoAlterados c = ContextoAlterados();
+    return replication::ReplicaClientes(c);
+}
+
+transfer::ResultadoCopia TFPRIN::ReplicaRegraClientes() {
+    replication::ContextoAlterados c = ContextoAlterados();
+    return replication::ReplicaRegraClientes(c);
+}
+
+transfer::ResultadoCopia TFPRIN::ReplicaProdutos() {
+    replication::ContextoAlterados c = ContextoAlterados();
+    return replication::ReplicaProdutos(c);
 }
 
 void TFPRIN::Button1Click() {

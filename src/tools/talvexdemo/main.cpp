@@ -23,6 +23,7 @@
 namespace {
 
 using talvex::TFPRIN;
+namespace transfer = talvex::transfer;
 namespace db = talvex::db;
 namespace vcl = talvex::vcl;
 
@@ -139,6 +140,19 @@ bool Demonstra(TFPRIN& f, const std::string& empresa) {
         std::cout << '\n';
     }
     std::cout << "   " << vazias << " cópias ou atualizações sem linhas na origem\n";
+
+    // New customers, their rule links and products of the company (the date edits empty: all of it).
+    f.CheckBoxRepCliente.setChecked(true);
+    f.CheckBoxRepProduto.setChecked(true);
+    std::cout << "-- Clientes, regras dos clientes e produtos: selecionados, copiados, ignorados, falhas\n";
+    for (const auto& [nome, passo] : {std::pair<const char*, transfer::ResultadoCopia (TFPRIN::*)()>{"ReplicaClientes", &TFPRIN::ReplicaClientes},
+                                      {"ReplicaRegraClientes", &TFPRIN::ReplicaRegraClientes},
+                                      {"ReplicaProdutos", &TFPRIN::ReplicaProdutos}}) {
+        const transfer::ResultadoCopia r = (f.*passo)();
+        ok = ok && r.ok();
+        std::cout << "   " << nome << ": " << r.lidos << ", " << r.copiados << ", " << r.ignorados << ", " << r.falhas << "; "
+                  << f.LabelInfoCad.caption() << '\n';
+    }
 
     const vcl::Strings& log = f.MemoLogExecucao.lines();
     if (!log.empty()) {

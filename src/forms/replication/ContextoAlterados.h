@@ -1,0 +1,24 @@
+#pragma once
+// What the steps of new and changed customers and products read: the single-record copies'
+// contexts, the prefix filter and the inactive-products setting (copied when the run starts), the
+// date edits of the customer and product groups and the progress of the tab "Cadastros".
+#include "forms/transfer/ContextoCliente.h"
+#include "forms/transfer/ContextoProduto.h"
+#include "forms/transfer/FiltroSigla.h"
+#include "platform/vcl/Controls.h"
+
+namespace talvex::replication {
+
+struct ContextoAlterados {
+    transfer::ContextoCliente cliente;
+    transfer::ContextoProduto produto;
+    transfer::AjustesSigla sigla;
+    bool IgnorarProdutosInativos = true;
+
+    vcl::DateEdit& cxDateEditDataVerCli;   // "Verificar apartir do dia:" of "Cliente"; empty: all
+    vcl::DateEdit& cxDateEditDataVerProd;  // the same of "Produto"
+    vcl::Label& LabelInfoCad;
+    vcl::ProgressBar& ProgressBarRepCad;
+};
+
+}  // namespace talvex::replication

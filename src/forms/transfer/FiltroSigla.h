@@ -1,0 +1,29 @@
+#pragma once
+// The description-prefix filter: products marked by a prefix at the start of their description are
+// left out of a selection (mode "1") or are the only ones taken (mode "2"). Each member appends the
+// condition for the table its selection reads and sets :TAMANHO and :SIGLA, which the caller
+// inlines with its own parameters.
+#include <optional>
+#include <string>
+
+#include "platform/db/Query.h"
+
+namespace talvex::transfer {
+
+struct AjustesSigla {
+    std::string UsaSiglaProdutoRep = "N";  // "N", "1" or "2"; anything else: no filter
+    std::string SiglaProdutoREP;
+    int QtdSiglaProdutoRep = 0;
+};
+
+void AdicionaSiglaProdutoRep(db::Query& Query, const AjustesSigla& a);   // TBESTPRODUTO
+void AdicionaSiglaPrecoRep(db::Query& Query, const AjustesSigla& a);     // TBESTITENSTABELAPRECO
+void AdicionaSiglaEntradaRep(db::Query& Query, const AjustesSigla& a);   // TBESTENTRADA
+void AdicionaSiglaForProdRep(db::Query& Query, const AjustesSigla& a);   // TBESTFOR_PROD
+void AdicionaSiglaAlmoxRep(db::Query& Query, const AjustesSigla& a);     // TBESTPRODUTO_ALMOX
+
+// The run-log line for a filter that can never work as meant: a compared length other than the
+// prefix's makes mode "2" select nothing and mode "1" everything.
+std::optional<std::string> AvisoSigla(const AjustesSigla& a);
+
+}  // namespace talvex::transfer
