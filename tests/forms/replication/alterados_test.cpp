@@ -101,6 +101,12 @@ TEST_F(AlteradosTest, ChangedProductsComeASecondTime) {
     const transfer::ResultadoCopia r = ReplicaProdutos(alterados());
     EXPECT_EQ(r.lidos, 4);
     EXPECT_EQ(maximo, 4);
+    EXPECT_EQ(QueryTrabalho.SQL().Text(),
+              "SELECT CODIGO_INT FROM dba.TBESTPRODUTO \r\nWHERE EMPRESA = '001' AND STATUS <> 'E' \r\nUNION ALL \r\n"
+              "SELECT CODIGO_INT FROM dba.TBESTPRODUTO \r\nWHERE EMPRESA = '001' and status <> 'E' AND EXISTS \r\n"
+              "(SELECT NULL FROM dba.TBESTPRODUTOdadosant \r\nWHERE TBESTPRODUTOdadosant.EMPRESA = TBESTPRODUTO.EMPRESA AND "
+              "\r\nTBESTPRODUTOdadosant.CODIGO_INT = TBESTPRODUTO.CODIGO_INT AND \r\nDATE(TBESTPRODUTOdadosant.DATAHORA) >= "
+              "'2024/03/10') \r\n");
     // Reprocessing without "Replicar Produtos Novos?": nothing new goes in, the update path has nothing.
     EXPECT_EQ(contingenciaDe("SELECT COUNT(*) FROM TBESTPRODUTO"), (Rows{{"0"}}));
     CheckBoxRepProduto.setChecked(true);
@@ -118,6 +124,9 @@ TEST_F(AlteradosTest, ARuleLinkWhoseCustomerIsMissingIsWrittenAfterTheCustomer) 
     EXPECT_EQ(contingenciaDe("SELECT CLIENTE, ID_REGRACOMERCIAL, USUARIO, STATUS FROM tbunicliforregracomercial"),
               (Rows{{"000003", "7", "AUTOR", "A"}}));
     EXPECT_EQ(contingenciaDe("SELECT CODIGO FROM TBUNICLIFORDADOS"), (Rows{{"000003"}}));
+    EXPECT_EQ(QueryTrabalho.SQL().Text(),
+              "select tbunicliforregracomercial.* from dba.tbunicliforregracomercial \r\nkey join dba.tbuniclifordados \r\n"
+              "key join dba.tbuniclifor \r\nwhere empresa = '001' AND tbunicliforregracomercial.STATUS = 'A' \r\n");
 }
 
 TEST_F(AlteradosTest, ARuleLinkThatCannotBeWrittenIsLogged) {
