@@ -3,10 +3,11 @@
 // fixture schema itself, so the data follows the DDL without a second list.
 // Products and customers are the exception: their lookup codes, grid rows, stock
 // places, company rows, credit, person records and rule links are chosen to name
-// rows that exist, rows that do not, and nothing.
+// rows that exist, rows that do not, and nothing. Registration, change and authorization
+// dates fall partly within the 30 days before --today, so date selections find rows.
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
-//             [--tables T1,T2,...] [--with-schema]
+//             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd]
 
 #include "schema_ddl.hpp"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -167,7 +169,28 @@ struct Options {
   int companies = 3;
   std::vector<std::string> tables;
   bool withSchema = false;
+  std::chrono::sys_days today{};
 };
+
+// The dates date selections ask about: each a share of rows within the last 30 days.
+struct DatedColumn {
+  const char* table;
+  const char* column;
+};
+constexpr DatedColumn kDatedColumns[] = {
+    {"TBESTPRODUTO", "DATA_CADASTRO"},
+    {"TBUNICLIFORDADOS", "DATA_CADASTRO"},
+    {"TBUNICLIFOR", "DATA_ALTERACAO"},
+    {"TBUNICLIFORCREDITO", "DATA_AUTORIZACAO"},
+    {"TBUNICLIFORREGRACOMERCIAL", "DATA_CADASTRO"},
+};
+
+std::string dayText(std::chrono::sys_days d) {
+  const std::chrono::year_month_day ymd{d};
+  return pad(static_cast<int>(ymd.year()), 4) + "/" +
+         pad(static_cast<long>(static_cast<unsigned>(ymd.month())), 2) + "/" +
+         pad(static_cast<long>(static_cast<unsigned>(ymd.day())), 2);
+}
 
 // Product columns naming a lookup register, and that register's code column.
 struct Lookup {
@@ -262,6 +285,7 @@ class Generator {
   void table(const Table& t) {
     const std::string name = upper(t.name);
     if (name == "TBESTGRADE" || name == "TBESTPRODUTO_ALMOX") return productRows(t);
+    if (name == "TBESTPRODUTODADOSANT") return productHistory(t);
     if (isCustomerPart(name)) return customerRows(t);
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
@@ -365,6 +389,7 @@ class Generator {
       else if (col.autoIncrement) v = std::to_string(++autoCounter);
       else if (name == "TBGEREMPRESA") v = company(col, i, rng);
       else v = value(t, col, i, rng, p.perCompany ? e : 1, !p.onePerCompany && p.rows > 1);
+      if (v != "NULL" && dated(name, cn)) v = quote(when(cn + " " + line, col));
       line += (c ? "," : "") + v;
     }
     emit(line + ");");
@@ -582,6 +607,54 @@ class Generator {
     }
   }
 
+  static bool dated(std::string_view table, std::string_view column) {
+    return std::any_of(std::begin(kDatedColumns), std::end(kDatedColumns), [&](const DatedColumn& d) {
+      return table == d.table && column == d.column;
+    });
+  }
+
+  // Days before today: about two rows in five within the last 30 days, the rest older.
+  static long daysBack(Rng& rng) { return rng.chance(40) ? rng.range(0, 29) : rng.range(31, 3000); }
+
+  std::string stamp(std::chrono::sys_days d, Rng& rng, bool withTime) {
+    return dayText(d) + (withTime ? " " + timeOfDay(rng) : "");
+  }
+
+  // From a generator of its own, so that the other columns keep the values they had.
+  // Seeded by the row's text so far, which holds its key.
+  std::string when(const std::string& row, const Column& col) {
+    Rng rng(hashName(row, o_.seed));
+    return stamp(o_.today - std::chrono::days{daysBack(rng)}, rng, col.type == "TIMESTAMP");
+  }
+
+  // One or two earlier descriptions for some products, on distinct days so the key stays unique.
+  void productHistory(const Table& t) {
+    const Table* prod = find("TBESTPRODUTO");
+    if (!prod) return;
+    Rng rng(hashName(upper(t.name), o_.seed));
+    const Plan pp = plan(*prod), p = plan(t);
+    const Column* stampCol = t.column("DATAHORA");
+    const bool withTime = !stampCol || stampCol->type == "TIMESTAMP";
+    long autoCounter = 0;
+    for (int e = 1; e <= o_.companies; ++e)
+      for (long i = 0; i < pp.rows; ++i) {
+        const Values pk = keyValues(pp, i);
+        const auto code = pk.find("CODIGO_INT");
+        if (code == pk.end()) return;
+        if (!rng.chance(40)) continue;
+        const long changes = rng.range(1, 2);
+        long back = daysBack(rng);
+        for (long k = 0; k < changes; ++k) {
+          Values f{{"CODIGO_INT", code->second},
+                   {"DATAHORA", quote(stamp(o_.today - std::chrono::days{back}, rng, withTime))}};
+          if (const Column* d = t.column("DESCRICAO"))
+            f["DESCRICAO"] = quote(cut(words(rng, 3), static_cast<std::size_t>(d->length)));
+          row(t, p, f, e, i, rng, autoCounter);
+          back += rng.range(1, 120);
+        }
+      }
+  }
+
   struct Shape {
     bool grade = false;
     std::vector<std::pair<std::string, std::string>> grid;  // colour, size literals
@@ -775,7 +848,7 @@ class Generator {
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"
             << "usage: talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]\n"
-            << "                 [--tables T1,T2,...] [--with-schema]\n";
+            << "                 [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd]\n";
   std::exit(2);
 }
 
@@ -790,8 +863,34 @@ long number(const char* s, const char* opt) {
   }
 }
 
+std::chrono::sys_days day(const std::string& s) {
+  const auto digitsAt = [&](std::size_t from, std::size_t n) {
+    for (std::size_t k = from; k < from + n; ++k)
+      if (k >= s.size() || s[k] < '0' || s[k] > '9') return false;
+    return true;
+  };
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !digitsAt(0, 4) || !digitsAt(5, 2) || !digitsAt(8, 2))
+    usage("--today must be yyyy-mm-dd");
+  const std::chrono::year_month_day d{std::chrono::year{std::stoi(s.substr(0, 4))},
+                                      std::chrono::month{static_cast<unsigned>(std::stoi(s.substr(5, 2)))},
+                                      std::chrono::day{static_cast<unsigned>(std::stoi(s.substr(8, 2)))}};
+  if (!d.ok()) usage("--today is not a date");
+  return std::chrono::sys_days{d};
+}
+
+// The local calendar day: a date selection compares with the day the user sees.
+std::chrono::sys_days localToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return std::chrono::sys_days{std::chrono::year{tm.tm_year + 1900} /
+                               std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)} /
+                               std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+}
+
 Options parse(int argc, char** argv) {
   Options o;
+  o.today = localToday();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const auto arg = [&]() -> const char* {
@@ -813,6 +912,7 @@ Options parse(int argc, char** argv) {
         b = e + 1;
       }
     } else if (a == "--with-schema") o.withSchema = true;
+    else if (a == "--today") o.today = day(arg());
     else if (a == "--help" || a == "-h") usage("sample data for the business database");
     else usage(("unknown option " + a).c_str());
   }
