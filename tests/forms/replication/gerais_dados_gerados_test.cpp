@@ -1,11 +1,11 @@
 // Both passes for company 001 over generated sample data: every register the official database
 // holds for the company reaches the contingency database, with nothing failing on the way.
-#include <cstdlib>
 #include <map>
 
 #include "platform/text/Ascii.h"
 
 #include "GeraisFixture.h"
+#include "support/DadosGerados.h"
 
 namespace talvex::replication {
 namespace {
@@ -14,14 +14,8 @@ class DadosGerados : public testing::GeraisFixture {
 protected:
     void SetUp() override {
         GeraisFixture::SetUp();
-        const auto gerador = std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen";
-        if (!std::filesystem::exists(gerador)) GTEST_SKIP() << "talvexgen não compilado";
-        const auto dados = dir / "dados.sql";
-        const std::string cmd = gerador.string() + " --rows 30 --companies 2 --schema " +
-                                (std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "business.sql").string() +
-                                " > " + dados.string();
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        db::testing::runScript(oficial.connection(), dados);
+        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 30 --companies 2"));
     }
     long long oficiais(const std::string& tabela) {
         const bool porEmpresa = !rows(oficial, "SELECT COLUMN_NAME FROM SYSCOLUMN WHERE TABLE_ID = (SELECT TABLE_ID FROM "

@@ -1,8 +1,8 @@
 // Every generated customer of company 001 copied one by one, with its lookups: the rows arrive,
 // nothing fails; copied again from the registers run, nothing differs and no batch is written.
-#include <cstdlib>
 
 #include "ClienteFixture.h"
+#include "support/DadosGerados.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -11,14 +11,8 @@ class ClientesGerados : public ClienteFixture {
 protected:
     void SetUp() override {
         ClienteFixture::SetUp();
-        const auto gerador = std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen";
-        if (!std::filesystem::exists(gerador)) GTEST_SKIP() << "talvexgen não compilado";
-        const auto dados = dir / "dados.sql";
-        const std::string cmd = gerador.string() + " --rows 40 --companies 2 --schema " +
-                                (std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "business.sql").string() +
-                                " > " + dados.string();
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        db::testing::runScript(oficial.connection(), dados);
+        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 40 --companies 2"));
     }
     std::vector<std::string> codigos() {
         std::vector<std::string> v;

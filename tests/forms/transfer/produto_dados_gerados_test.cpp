@@ -1,9 +1,9 @@
 // Every generated product of company 001 copied one by one, as the registers run does: the
 // products, their grids and stock places arrive value for value; a second run updates them and
 // adds nothing twice.
-#include <cstdlib>
 
 #include "ProdutoFixture.h"
+#include "support/DadosGerados.h"
 #include "forms/transfer/ProdutoColunas.h"
 
 namespace talvex::transfer::testing {
@@ -13,14 +13,8 @@ class ProdutosGerados : public ProdutoFixture {
 protected:
     void SetUp() override {
         ProdutoFixture::SetUp();
-        const auto gerador = std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen";
-        if (!std::filesystem::exists(gerador)) GTEST_SKIP() << "talvexgen não compilado";
-        const auto dados = dir / "dados.sql";
-        const std::string cmd = gerador.string() + " --rows 40 --companies 2 --schema " +
-                                (std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "business.sql").string() +
-                                " > " + dados.string();
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        db::testing::runScript(oficial.connection(), dados);
+        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 40 --companies 2"));
         CheckBoxReplicarAlm.setChecked(true);
     }
     void copiaTodos() {
