@@ -24,8 +24,8 @@ bool Existe(db::Query& q, std::initializer_list<std::string> linhas) {
 
 bool ExisteColuna(db::Query& q, const std::string& coluna, const std::string& tabela) {
     return Existe(q, {"SELECT * FROM SYSCOLUMN ",
-                      "WHERE COLUMN_NAME = '" + coluna + "' AND TABLE_ID = ( ",
-                      "SELECT TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = '" + tabela + "') "});
+                      "WHERE COLUMN_NAME = " + LiteralTexto(coluna) + " AND TABLE_ID = ( ",
+                      "SELECT TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = " + LiteralTexto(tabela) + ") "});
 }
 
 // The company record of SisCodEmpresaDestino into the four company globals.
