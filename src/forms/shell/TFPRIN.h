@@ -384,6 +384,8 @@ public:
     transfer::ResultadoCopia ReplicaClientes();
     transfer::ResultadoCopia ReplicaRegraClientes();
     transfer::ResultadoCopia ReplicaProdutos();
+    // The minimum price written for an informed price, by the default minimum percentage.
+    double CalculaPercPrecoMinimo(double Preco, double PercMinimo) const;
     // Bound to no control.
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();

@@ -2,6 +2,7 @@
 #include "forms/replication/Alterados.h"
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
+#include "forms/replication/PrecoMinimo.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Comissionado.h"
@@ -105,6 +106,10 @@ transfer::ResultadoCopia TFPRIN::ReplicaRegraClientes() {
 transfer::ResultadoCopia TFPRIN::ReplicaProdutos() {
     replication::ContextoAlterados c = ContextoAlterados();
     return replication::ReplicaProdutos(c);
+}
+
+double TFPRIN::CalculaPercPrecoMinimo(double Preco, double PercMinimo) const {
+    return replication::PrecoMinimo(Preco, PercMinimo, Configuracao.PercentualMInimoPadrao);
 }
 
 void TFPRIN::Button1Click() {
