@@ -92,8 +92,7 @@ ResultadoCopia ReplicaClientes(ContextoAlterados& c) {
                              " ) "});
             q.SQL().Add(")");
             if (db::Param* p = q.SQL().FindParam("DATA"))
-                p->setValue(db::Date{static_cast<int>(data->year()), static_cast<int>(static_cast<unsigned>(data->month())),
-                                     static_cast<int>(static_cast<unsigned>(data->day()))});
+                p->setValue(Dia(*data));
         }
         q.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
     };
@@ -197,8 +196,7 @@ ResultadoCopia ReplicaProdutos(ContextoAlterados& c) {
         }
         q.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
         if (db::Param* p = q.SQL().FindParam("DATA"))
-            p->setValue(db::Date{static_cast<int>(data->year()), static_cast<int>(static_cast<unsigned>(data->month())),
-                                 static_cast<int>(static_cast<unsigned>(data->day()))});
+            p->setValue(Dia(*data));
     };
     return percorre(c, {"Produto", "Produto: ", std::string(kLegendaSucesso) + ".",
                         [&](db::Query& q) { monta(q, "SELECT count(*) FROM dba.TBESTPRODUTO ", true); },

@@ -5,6 +5,7 @@
 #include "forms/transfer/ContextoCliente.h"
 #include "forms/transfer/ContextoProduto.h"
 #include "forms/transfer/FiltroSigla.h"
+#include "platform/db/Value.h"
 #include "platform/vcl/Controls.h"
 
 namespace talvex::replication {
@@ -20,5 +21,11 @@ struct ContextoAlterados {
     vcl::Label& LabelInfoCad;
     vcl::ProgressBar& ProgressBarRepCad;
 };
+
+// The day of a date edit as a parameter value.
+inline db::Date Dia(std::chrono::year_month_day d) {
+    return {static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+            static_cast<int>(static_cast<unsigned>(d.day()))};
+}
 
 }  // namespace talvex::replication

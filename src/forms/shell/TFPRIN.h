@@ -254,12 +254,14 @@ public:
     db::Query QueryTrabalhoProduto{"QueryTrabalhoProduto"};
     db::Query QueryCor{"QueryCor"};
     db::Query QueryCliente{"QueryCliente"};
+    db::Query QueryForProd{"QueryForProd"};
     db::Query QueryPesquisa{"QueryPesquisa"};
     db::Query QueryInatividade{"QueryInatividade"};
     // Bound to the contingency database.
     db::Query QueryContingencia{"QueryContingencia"};
     db::Query QueryContingencia2{"QueryContingencia2"};
     db::Query QueryInatividadeCont{"QueryInatividadeCont"};
+    db::Query QueryForProdCont{"QueryForProdCont"};
     db::Query QueryPesquisaCont{"QueryPesquisaCont"};
 
     std::vector<db::Query*> QueriesOficial();
@@ -384,6 +386,8 @@ public:
     transfer::ResultadoCopia ReplicaClientes();
     transfer::ResultadoCopia ReplicaRegraClientes();
     transfer::ResultadoCopia ReplicaProdutos();
+    // Supplier-product links: all of the company (Produto empty) or one pair.
+    transfer::ResultadoCopia ReplicaForProd(const std::string& Produto, const std::string& Fornecedor);
     // The minimum price written for an informed price, by the default minimum percentage.
     double CalculaPercPrecoMinimo(double Preco, double PercMinimo) const;
     // Bound to no control.

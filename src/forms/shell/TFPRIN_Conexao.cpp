@@ -24,11 +24,11 @@ constexpr const char* MensagemSemContingencia =
 }  // namespace
 
 std::vector<db::Query*> TFPRIN::QueriesOficial() {
-    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor, &QueryCliente};
+    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor, &QueryCliente, &QueryForProd};
 }
 
 std::vector<db::Query*> TFPRIN::QueriesContingencia() {
-    return {&QueryContingencia, &QueryContingencia2, &QueryInatividadeCont, &QueryPesquisaCont};
+    return {&QueryContingencia, &QueryContingencia2, &QueryInatividadeCont, &QueryPesquisaCont, &QueryForProdCont};
 }
 
 void TFPRIN::FechaBancos() {

@@ -1,6 +1,7 @@
 // The copy operations as the main window offers them: each runs on a context made when it starts.
 #include "forms/replication/Alterados.h"
 #include "forms/replication/CadastrosGerais.h"
+#include "forms/replication/ForProd.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/replication/PrecoMinimo.h"
 #include "forms/shell/TFPRIN.h"
@@ -106,6 +107,18 @@ transfer::ResultadoCopia TFPRIN::ReplicaRegraClientes() {
 transfer::ResultadoCopia TFPRIN::ReplicaProdutos() {
     replication::ContextoAlterados c = ContextoAlterados();
     return replication::ReplicaProdutos(c);
+}
+
+transfer::ResultadoCopia TFPRIN::ReplicaForProd(const std::string& Produto, const std::string& Fornecedor) {
+    replication::ContextoForProd c{ContextoAlterados(),
+                                   {.ExisteCodigoCalc = ExisteCodigoCalc,
+                                    .UtilizaRegraicmsForProd = Configuracao.UtilizaRegraicmsForProd,
+                                    .CalculoPadrao = Configuracao.CalculoPadrao,
+                                    .SisEmpresa = SisEmpresa},
+                                   QueryForProd,
+                                   QueryForProdCont,
+                                   CheckBoxAtualizaForProd};
+    return replication::ReplicaForProd(c, Produto, Fornecedor);
 }
 
 double TFPRIN::CalculaPercPrecoMinimo(double Preco, double PercMinimo) const {

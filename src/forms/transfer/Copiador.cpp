@@ -56,6 +56,12 @@ void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::functio
             (linha() == Desfecho::Copiado ? r.copiados : r.ignorados) += 1;
         } catch (const db::TransactionLost&) {
             throw;  // the rows before it are undone too: the copy ends here
+        } catch (const FalhaRegistrada& e) {
+            r.falhou(e.what());
+            if (d_.paraNaFalha) {
+                r.interrompida = true;
+                return;
+            }
         } catch (...) {
             std::string nome;
             try {

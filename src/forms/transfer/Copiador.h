@@ -5,6 +5,7 @@
 // states its tables, keys, selections and statements; the rest comes from here.
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "forms/transfer/ContextoCopia.h"
@@ -19,6 +20,11 @@ struct DescricaoCopia {
     Falha canal;                        // the run-log line alone unless the copier shows a box
     bool paraNaFalha = false;           // the first failing row ends the copy
     vcl::ProgressBar* barra = nullptr;  // shown from zero during the copy, hidden at its end
+};
+
+// Thrown by a row whose failure a copy it called has reported already: counted, not logged again.
+struct FalhaRegistrada : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // What became of one row.

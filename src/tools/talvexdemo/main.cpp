@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -144,11 +145,15 @@ bool Demonstra(TFPRIN& f, const std::string& empresa) {
     // New customers, their rule links and products of the company (the date edits empty: all of it).
     f.CheckBoxRepCliente.setChecked(true);
     f.CheckBoxRepProduto.setChecked(true);
-    std::cout << "-- Clientes, regras dos clientes e produtos: selecionados, copiados, ignorados, falhas\n";
-    for (const auto& [nome, passo] : {std::pair<const char*, transfer::ResultadoCopia (TFPRIN::*)()>{"ReplicaClientes", &TFPRIN::ReplicaClientes},
-                                      {"ReplicaRegraClientes", &TFPRIN::ReplicaRegraClientes},
-                                      {"ReplicaProdutos", &TFPRIN::ReplicaProdutos}}) {
-        const transfer::ResultadoCopia r = (f.*passo)();
+    std::cout << "-- Clientes, regras dos clientes, produtos e fornecedores dos produtos: selecionados, copiados, "
+                 "ignorados, falhas\n";
+    const std::pair<const char*, std::function<transfer::ResultadoCopia()>> alterados[] = {
+        {"ReplicaClientes", [&f] { return f.ReplicaClientes(); }},
+        {"ReplicaRegraClientes", [&f] { return f.ReplicaRegraClientes(); }},
+        {"ReplicaProdutos", [&f] { return f.ReplicaProdutos(); }},
+        {"ReplicaForProd", [&f] { return f.ReplicaForProd("", ""); }}};
+    for (const auto& [nome, passo] : alterados) {
+        const transfer::ResultadoCopia r = passo();
         ok = ok && r.ok();
         std::cout << "   " << nome << ": " << r.lidos << ", " << r.copiados << ", " << r.ignorados << ", " << r.falhas << "; "
                   << f.LabelInfoCad.caption() << '\n';

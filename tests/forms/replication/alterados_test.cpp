@@ -4,20 +4,19 @@
 
 #include "forms/replication/Alterados.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
-#include "forms/transfer/CopiaFixture.h"
+#include "AlteradosFixture.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 namespace {
 
-using transfer::testing::CopiaFixture;
+using testing::kData;
 using transfer::testing::Rows;
 
-class AlteradosTest : public CopiaFixture {
+class AlteradosTest : public testing::AlteradosFixture {
 protected:
     void SetUp() override {
-        CopiaFixture::SetUp();
-        for (db::Query* q : {&QueryTrabalhoProduto, &QueryCor, &QueryCliente}) q->DatabaseName = "OFICIAL";
+        AlteradosFixture::SetUp();
         // Customers: 1 registered long ago, 2 registered recently, 3 changed recently, 4 with a
         // recent credit authorization, 5 of another company.
         for (const char* c : {"000001", "000002", "000003", "000004", "000005"})
@@ -39,26 +38,13 @@ protected:
     }
     ContextoAlterados& alterados() {
         c_.reset();
-        transfer::ContextoCliente cli{ctx, {}, QueryCliente, CheckBoxCliAtualizar, CheckBoxRepCliente};
-        transfer::ContextoProduto pro{ctx, {}, QueryTrabalhoProduto, QueryCor, CheckBoxProdAtualizar, CheckBoxRepProduto,
-                                      CheckBoxAtualizaDadosCusto, CheckBoxDadosCustoCTB, CheckBoxReplicarAlm};
-        c_.emplace(ContextoAlterados{cli, pro, sigla, inativos, DataCli, DataProd, LabelInfoCad, ProgressBarRepCad});
+        c_.emplace(contexto());
         return *c_;
     }
     Rows contingenciaDe(const std::string& sql) { return rows(contingencia, sql); }
 
-    transfer::AjustesSigla sigla;
-    bool inativos = true;
-    db::Query QueryTrabalhoProduto{"QueryTrabalhoProduto"}, QueryCor{"QueryCor"}, QueryCliente{"QueryCliente"};
-    vcl::CheckBox CheckBoxCliAtualizar, CheckBoxRepCliente, CheckBoxProdAtualizar, CheckBoxRepProduto,
-        CheckBoxAtualizaDadosCusto, CheckBoxDadosCustoCTB, CheckBoxReplicarAlm;
-    vcl::DateEdit DataCli, DataProd;
-    vcl::Label LabelInfoCad;
-    vcl::ProgressBar ProgressBarRepCad;
     std::optional<ContextoAlterados> c_;
 };
-
-constexpr std::chrono::year_month_day kData{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{10}};
 
 TEST_F(AlteradosTest, CustomersRegisteredChangedOrAuthorizedSinceTheDateEachOnce) {
     CheckBoxRepCliente.setChecked(true);
