@@ -231,7 +231,11 @@ ResultadoCopia ReplicaForProd(ContextoForProd& c, const std::string& Produto, co
                                                       {"FORNECEDOR", o.FieldByName("FORNECEDOR").value()},
                                                       {"PRODUTO", o.FieldByName("PRODUTO").value()}});
             });
-        triggers.liga();
+        try {
+            triggers.liga();
+        } catch (...) {
+            base.falha(res, "FIRE_TRIGGERS");
+        }
     });
     c.QueryForProd.Close();
     if (selecionando) {
