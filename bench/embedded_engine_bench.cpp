@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyBench.h"
 #include "RegisterTable.h"
 #include "platform/db/embedded/Dialect.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
@@ -84,14 +85,7 @@ void runGuarded(benchmark::State& state, bool inTransaction) {
 void BM_GuardedBatchPerRow(benchmark::State& state) { runGuarded(state, false); }
 void BM_GuardedBatchPerRowInTransaction(benchmark::State& state) { runGuarded(state, true); }
 
-void exec(sqlite3* db, const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
-        sqlite3_free(err);
-        std::abort();
-    }
-}
+using talvex::bench::exec;
 
 void BM_PlainSqliteInsertSelect(benchmark::State& state) {
     int n = rowCount();

@@ -2,21 +2,16 @@
 // an empty contingency table (one guarded batch per row, the message pump after each row); the
 // baseline is an INSERT ... SELECT between two attached SQLite databases. Prints rows per second
 // for both, their ratio and the peak memory. Rows: first argument or TALVEX_BENCH_ROWS (100000).
-#include <sqlite3.h>
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
-#include "forms/replication/CadastrosGerais.h"
+#include "CopyBench.h"
 #include "RegisterTable.h"
+#include "forms/replication/CadastrosGerais.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
-#include "platform/vcl/Clock.h"
-#include "platform/vcl/EventLoop.h"
 
 namespace {
 
@@ -25,24 +20,10 @@ using talvex::bench::kCreate;
 using talvex::bench::values;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-
-long maxRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
-        std::exit(1);
-    }
-}
+using talvex::bench::Clock;
+using talvex::bench::exec;
+using talvex::bench::maxRssKb;
+using talvex::bench::seconds;
 
 std::string plainCreate() {
     std::string c = kCreate;
@@ -91,29 +72,10 @@ int main(int argc, char** argv) {
         db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA")->execute(kCreate);
     }
 
-    db::Database oficial("DatabaseBDQuorvel"), contingencia("DatabaseContingencia");
-    for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
-        d->AliasName = "ASA 11.0 Sample";
-        d->DatabaseName = nome;
-        d->Params = {"USER NAME=DBA", "PASSWORD=sql"};
-        d->Open();
-    }
-    db::Query pesquisa, trabalho, cont, cont2;
-    pesquisa.DatabaseName = trabalho.DatabaseName = "OFICIAL";
-    cont.DatabaseName = cont2.DatabaseName = "CONTINGENCIA";
-    vcl::ProgressBar bar;
-    vcl::CheckBox atualiza;
-    vcl::Memo log;
-    vcl::HeadlessDialogs dialogs([](const std::string&) {});
-    vcl::ManualClock clock;
-    vcl::EventLoop loop(clock);
-    const transfer::AjustesCopia ajustes{.DesabilitarTrigger = true,
-                                         .SisUsuarioBD = "DBA",
-                                         .DirSql = (dir / "Sqls").string(),
-                                         .SisCodEmpresa = "001",
-                                         .SisCodEmpresaDestino = "001"};
-    transfer::ContextoCopia ctx{oficial, contingencia, pesquisa, trabalho, cont, cont2, bar, atualiza, log, dialogs,
-                                ajustes, {}, [&] { loop.processMessages(); }};
+    bench::BancosDeCopia bancos(dir);
+    db::Database& oficial = bancos.oficial;
+    db::Database& contingencia = bancos.contingencia;
+    transfer::ContextoCopia& ctx = bancos.ctx;
 
     const long rssAntes = maxRssKb();
     const double plano = plainRate(dir, n);

@@ -3,9 +3,7 @@
 // against SQLite's own INSERT ... SELECT of the same rows. Products: first argument or
 // TALVEX_BENCH_ROWS (20000); the data comes from talvexgen.
 #include <sqlite3.h>
-#include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,36 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "CopyBench.h"
 #include "RegisterTable.h"
 #include "forms/transfer/Produto.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
-#include "platform/vcl/Clock.h"
-#include "platform/vcl/EventLoop.h"
 #include "support/Scripts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using talvex::bench::Clock;
+using talvex::bench::exec;
+using talvex::bench::maxRssKb;
+using talvex::bench::seconds;
 using namespace talvex;
 
 const char* const kTabelas[] = {"TBESTPRODUTO", "TBESTGRADE", "TBESTPRODUTO_ALMOX"};
-
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-long maxRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
-        std::exit(1);
-    }
-}
 
 // The engine's text order, for reading its files with plain SQLite.
 int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
@@ -102,32 +86,17 @@ int main(int argc, char** argv) {
         test::runScript(*db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA"), schema);
     }
 
-    db::Database oficial("DatabaseBDQuorvel"), contingencia("DatabaseContingencia");
-    for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
-        d->AliasName = "ASA 11.0 Sample";
-        d->DatabaseName = nome;
-        d->Params = {"USER NAME=DBA", "PASSWORD=sql"};
-        d->Open();
-    }
-    db::Query pesquisa, trabalho, produto, cor, cont, cont2;
-    pesquisa.DatabaseName = trabalho.DatabaseName = produto.DatabaseName = cor.DatabaseName = "OFICIAL";
-    cont.DatabaseName = cont2.DatabaseName = "CONTINGENCIA";
-    vcl::ProgressBar bar;
-    vcl::CheckBox atualizaGerais, atualizar, novos, custo, custoCtb, alm;
+    bench::BancosDeCopia bancos(dir);
+    db::Database& oficial = bancos.oficial;
+    db::Database& contingencia = bancos.contingencia;
+    db::Query& trabalho = bancos.trabalho;
+    db::Query produto, cor;
+    produto.DatabaseName = cor.DatabaseName = "OFICIAL";
+    vcl::CheckBox atualizar, novos, custo, custoCtb, alm;
     atualizar.setChecked(true);
     novos.setChecked(true);
     alm.setChecked(true);
-    vcl::Memo log;
-    vcl::HeadlessDialogs dialogs([](const std::string&) {});
-    vcl::ManualClock clock;
-    vcl::EventLoop loop(clock);
-    const transfer::AjustesCopia ajustes{.DesabilitarTrigger = true,
-                                         .SisUsuarioBD = "DBA",
-                                         .DirSql = (dir / "Sqls").string(),
-                                         .SisCodEmpresa = "001",
-                                         .SisCodEmpresaDestino = "001"};
-    transfer::ContextoProduto c{{oficial, contingencia, pesquisa, trabalho, cont, cont2, bar, atualizaGerais, log, dialogs,
-                                 ajustes, {}, [&] { loop.processMessages(); }},
+    transfer::ContextoProduto c{bancos.ctx,
                                 {},
                                 produto,
                                 cor,

@@ -624,6 +624,13 @@ bool tsArg(sqlite3_value* v, Timestamp& ts, bool& hasTime) {
     return true;
 }
 
+// A timestamp argument that must convert.
+Timestamp needTs(sqlite3_value* v, bool& hasTime) {
+    Timestamp ts;
+    if (!tsArg(v, ts, hasTime)) throw DbError("Cannot convert '" + textArg(v) + "' to a timestamp");
+    return ts;
+}
+
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, canonTimestamp(nowLocal())); }
 void fnToday(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, canonDate(nowLocal().date)); }
 void fnCurTime(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, canonTime(nowLocal().time)); }
@@ -768,29 +775,19 @@ const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Th
 
 void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** a) {
     guarded(ctx, [&] {
-        Timestamp ts;
+        if (sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
         bool hasTime = false;
-        if (sqlite3_value_type(a[1]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        if (!tsArg(a[1], ts, hasTime)) throw DbError("Cannot convert '" + textArg(a[1]) + "' to a timestamp");
-        sqlite3_result_int(ctx, partValue(textArg(a[0]), ts));
+        sqlite3_result_int(ctx, partValue(textArg(a[0]), needTs(a[1], hasTime)));
     });
 }
 
 // The month and the day of the week by name, every other part as its number.
 void fnDateName(sqlite3_context* ctx, int, sqlite3_value** a) {
     guarded(ctx, [&] {
-        Timestamp ts;
+        if (sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
         bool hasTime = false;
-        if (sqlite3_value_type(a[1]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        if (!tsArg(a[1], ts, hasTime)) throw DbError("Cannot convert '" + textArg(a[1]) + "' to a timestamp");
-        std::string p = upper(textArg(a[0]));
-        int v = partValue(p, ts);
+        const std::string p = upper(textArg(a[0]));
+        const int v = partValue(p, needTs(a[1], hasTime));
         if (p == "MONTH" || p == "MM" || p == "M") resultText(ctx, kMonthNames[v - 1]);
         else if (p == "WEEKDAY" || p == "DW") resultText(ctx, kDayNames[v - 1]);
         else resultText(ctx, std::to_string(v));
@@ -839,10 +836,8 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** a) {
             sqlite3_result_null(ctx);
             return;
         }
-        Timestamp ts;
         bool hasTime = false;
-        if (!tsArg(a[2], ts, hasTime)) throw DbError("Cannot convert '" + textArg(a[2]) + "' to a timestamp");
-        Timestamp r = addTo(ts, textArg(a[0]), sqlite3_value_int64(a[1]));
+        const Timestamp r = addTo(needTs(a[2], hasTime), textArg(a[0]), sqlite3_value_int64(a[1]));
         bool datePart = r.time == TimeOfDay{} && !hasTime;
         resultText(ctx, datePart ? canonDate(r.date) : canonTimestamp(r));
     });

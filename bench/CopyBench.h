@@ -1,0 +1,74 @@
+#pragma once
+// What the copy benchmarks share: timing, peak memory, plain SQLite statements for the baseline
+// and the two databases of a prepared data folder with a copy context on them.
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "forms/transfer/ContextoCopia.h"
+#include "platform/vcl/Clock.h"
+#include "platform/vcl/EventLoop.h"
+
+namespace talvex::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+inline long maxRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A baseline statement; the benchmark ends on an error.
+inline void exec(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
+        sqlite3_free(err);
+        std::exit(1);
+    }
+}
+
+// OFICIAL and CONTINGENCIA of the data folder (set with db::SetDatabaseEnvironment) opened as the
+// window opens them, and the components of a copy run on them, the message pump included.
+struct BancosDeCopia {
+    explicit BancosDeCopia(const std::filesystem::path& dir)
+        : ctx{oficial, contingencia, pesquisa, trabalho, cont, cont2, bar, atualiza, log, dialogs,
+              {.DesabilitarTrigger = true,
+               .SisUsuarioBD = "DBA",
+               .DirSql = (dir / "Sqls").string(),
+               .SisCodEmpresa = "001",
+               .SisCodEmpresaDestino = "001"},
+              {},
+              [this] { loop.processMessages(); }} {
+        for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
+            d->AliasName = "ASA 11.0 Sample";
+            d->DatabaseName = nome;
+            d->Params = {"USER NAME=DBA", "PASSWORD=sql"};
+            d->Open();
+        }
+        pesquisa.DatabaseName = trabalho.DatabaseName = "OFICIAL";
+        cont.DatabaseName = cont2.DatabaseName = "CONTINGENCIA";
+    }
+
+    db::Database oficial{"DatabaseBDQuorvel"}, contingencia{"DatabaseContingencia"};
+    db::Query pesquisa, trabalho, cont, cont2;
+    vcl::ProgressBar bar;
+    vcl::CheckBox atualiza;
+    vcl::Memo log;
+    vcl::HeadlessDialogs dialogs{[](const std::string&) {}};
+    vcl::ManualClock clock;
+    vcl::EventLoop loop{clock};
+    transfer::ContextoCopia ctx;
+};
+
+}  // namespace talvex::bench
