@@ -68,6 +68,15 @@ protected:
         return s.str();
     }
     std::vector<std::string> log() const { return MemoLogExecucao.lines().lines(); }
+    // The same query on both databases gives the same rows; the first value that differs names its
+    // row and column.
+    void iguais(const std::string& sql) {
+        const Rows c = rows(contingencia, sql), o = rows(oficial, sql);
+        ASSERT_EQ(c.size(), o.size()) << sql;
+        for (std::size_t i = 0; i < o.size(); ++i)
+            for (std::size_t j = 0; j < o[i].size(); ++j)
+                ASSERT_EQ(c[i][j], o[i][j]) << "linha " << i << ", coluna " << j << ": " << sql;
+    }
 
     std::filesystem::path dir;
     db::Database oficial{"DatabaseBDQuorvel"};

@@ -20,14 +20,6 @@ protected:
             v.push_back(r[0]);
         return v;
     }
-    // The first value that differs names its row and column.
-    void iguais(const std::string& sql) {
-        const Rows c = rows(contingencia, sql), o = rows(oficial, sql);
-        ASSERT_EQ(c.size(), o.size()) << sql;
-        for (std::size_t i = 0; i < o.size(); ++i)
-            for (std::size_t j = 0; j < o[i].size(); ++j)
-                ASSERT_EQ(c[i][j], o[i][j]) << "linha " << i << ", coluna " << j << ": " << sql;
-    }
 };
 
 TEST_F(ClientesGerados, EveryCustomerArrivesAndASecondRunFindsNothingToWrite) {

@@ -23,14 +23,6 @@ protected:
             EXPECT_TRUE(r.ok()) << p[0] << ": " << r.primeiroErro;
         }
     }
-    // The first value that differs names its row and column.
-    void iguais(const std::string& sql) {
-        const Rows c = rows(contingencia, sql), o = rows(oficial, sql);
-        ASSERT_EQ(c.size(), o.size()) << sql;
-        for (std::size_t i = 0; i < o.size(); ++i)
-            for (std::size_t j = 0; j < o[i].size(); ++j)
-                ASSERT_EQ(c[i][j], o[i][j]) << "linha " << i << ", coluna " << j << ": " << sql;
-    }
 };
 
 TEST_F(ProdutosGerados, EveryProductArrivesWholeAndASecondRunAddsNothing) {
