@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/replication/ContextoAlterados.h"
+#include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
@@ -174,6 +175,9 @@ public:
     vcl::TabSheet& TabSheetAtuaPrecoManual = Aba("TabSheetAtuaPrecoManual", "Preço manual");
     vcl::Label& LabelTabela = Poe<vcl::Label>(TabSheetAtuaPrecoManual, "LabelTabela", "Tabela:", {8, 8, 50, 13});
     vcl::Edit& Edittab = Poe<vcl::Edit>(TabSheetAtuaPrecoManual, "Edittab", "", {8, 24, 40, 21});
+    vcl::Button& BitBtn10 = Poe<vcl::Button>(TabSheetAtuaPrecoManual, "BitBtn10", "&Replicar", {520, 224, 84, 28});
+    vcl::Label& LabelInfoCadP = Poe<vcl::Label>(TabSheetAtuaPrecoManual, "LabelInfoCadP", "Aguardando replicação...", {8, 212, 500, 13});
+    vcl::ProgressBar& ProgressBarRepCadP = Poe<vcl::ProgressBar>(TabSheetAtuaPrecoManual, "ProgressBarRepCadP", "", {8, 230, 500, 14});
 
     // 8 "Protesto"
     vcl::TabSheet& TabSheetProtesto = Aba("TabSheetProtesto", "Protesto");
@@ -255,6 +259,7 @@ public:
     db::Query QueryCor{"QueryCor"};
     db::Query QueryCliente{"QueryCliente"};
     db::Query QueryForProd{"QueryForProd"};
+    db::Query QueryPrecoOF{"QueryPrecoOF"};
     db::Query QueryPesquisa{"QueryPesquisa"};
     db::Query QueryInatividade{"QueryInatividade"};
     // Bound to the contingency database.
@@ -262,6 +267,7 @@ public:
     db::Query QueryContingencia2{"QueryContingencia2"};
     db::Query QueryInatividadeCont{"QueryInatividadeCont"};
     db::Query QueryForProdCont{"QueryForProdCont"};
+    db::Query QueryPrecoFC{"QueryPrecoFC"};
     db::Query QueryPesquisaCont{"QueryPesquisaCont"};
 
     std::vector<db::Query*> QueriesOficial();
@@ -388,6 +394,14 @@ public:
     transfer::ResultadoCopia ReplicaProdutos();
     // Supplier-product links: all of the company (Produto empty) or one pair.
     transfer::ResultadoCopia ReplicaForProd(const std::string& Produto, const std::string& Fornecedor);
+    // Price tables of the running company: the table of "Preço manual" (Manual) or those of the
+    // settings.
+    transfer::ResultadoCopia ReplicaPrecos(bool Manual);
+    // One missing price item (and its values row) of the running company.
+    transfer::ResultadoCopia ReplicaPrecoEspecifico(const std::string& Produto, const std::string& Cor,
+                                                    const std::string& Tamanho, const std::string& Tabela);
+    // "&Replicar" of "Preço manual".
+    void BitBtn10Click();
     // The minimum price written for an informed price, by the default minimum percentage.
     double CalculaPercPrecoMinimo(double Preco, double PercMinimo) const;
     // Bound to no control.
@@ -402,6 +416,7 @@ public:
     transfer::ContextoProduto ContextoProduto();
     transfer::ContextoCliente ContextoCliente();
     replication::ContextoAlterados ContextoAlterados();
+    replication::AjustesPrecos AjustesDePrecos(bool Manual);
 
 private:
     vcl::TabSheet& Aba(const char* name, const char* caption);
