@@ -1,6 +1,7 @@
 #include "forms/replication/Precos.h"
 
 #include <optional>
+#include <unordered_set>
 
 #include "forms/replication/PrecosLotes.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
@@ -291,10 +292,14 @@ private:
         const Chave chave = chaveItem(o);
         ctx_.probe(true);
         if (!ExisteRegistro(ctx_.QueryContingencia, "TBESTITENSTABELAPRECO", chave)) {
-            const ResultadoCopia produto =
-                VerificaProduto(alt_.produto, p_.SisEmpresa, o.FieldByName("PRODUTO").AsString(), false, false);
-            // The product copy logged its own failure; the item is not written without its product.
-            if (!produto.ok()) throw FalhaRegistrada(produto.primeiroErro);
+            // A product's other items of this run find it copied already: once per run is enough.
+            const std::string codigo = o.FieldByName("PRODUTO").AsString();
+            if (!produtosCopiados_.contains(codigo)) {
+                const ResultadoCopia produto = VerificaProduto(alt_.produto, p_.SisEmpresa, codigo, false, false);
+                // The product copy logged its own failure; the item is not written without its product.
+                if (!produto.ok()) throw FalhaRegistrada(produto.primeiroErro);
+                produtosCopiados_.insert(codigo);
+            }
             ctx_.probe(true);
             // The product copy may have brought the item along.
             if (ExisteRegistro(ctx_.QueryContingencia, "TBESTITENSTABELAPRECO", chave)) return Desfecho::Ignorado;
@@ -319,6 +324,7 @@ private:
     Copiador base_;
     Tabelas tabelas_;
     std::optional<std::chrono::year_month_day> data_;
+    std::unordered_set<std::string> produtosCopiados_;
 };
 
 }  // namespace

@@ -1,0 +1,175 @@
+// The price copy as the registers run makes it (every valid table): the first run into an empty
+// contingency database, a second run with nothing changed (updates off, then on), and a run that
+// takes the 10% of values rows changed since a date, against SQLite's own INSERT ... SELECT of the
+// same rows. Products: first argument or TALVEX_BENCH_ROWS (17000, about 50 000 price items); the
+// data comes from talvexgen.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "CopyBench.h"
+#include "RegisterTable.h"
+#include "forms/replication/Precos.h"
+#include "platform/db/embedded/EmbeddedConnection.h"
+#include "support/Scripts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvex::bench::Clock;
+using talvex::bench::exec;
+using talvex::bench::maxRssKb;
+using talvex::bench::seconds;
+using namespace talvex;
+
+const char* const kPrecos[] = {"TBESTITENSTABELAPRECOVALORES", "TBESTITENSTABELAPRECO",
+                               "TBESTITENSTABELAPRECO_LIG_VALORES"};
+
+int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
+    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), std::min(n1, n2));
+    return r != 0 ? r : n1 - n2;
+}
+
+// The same rows moved by one INSERT ... SELECT per table into keyed plain tables, files in WAL.
+double plainRate(const fs::path& oficial, const fs::path& dir, long long linhas) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
+    sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, "ATTACH DATABASE '" + oficial.string() + "' AS src");
+    const char* chaves[] = {"(ID_TABPRECOVALORES)", "(EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO)",
+                            "(EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, ID_TABPRECOVALORES)"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string t = kPrecos[i];
+        exec(db, "CREATE TABLE main." + t + " AS SELECT * FROM src." + t + " WHERE 0");
+        exec(db, "CREATE UNIQUE INDEX main." + t + "_pk ON " + t + chaves[i]);
+    }
+    const auto t0 = Clock::now();
+    exec(db, "BEGIN");
+    for (const char* t : kPrecos) exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM src." + t);
+    exec(db, "COMMIT");
+    const double s = seconds(t0, Clock::now());
+    sqlite3_close(db);
+    return linhas / s;
+}
+
+// A generated script, one statement a line, run in one transaction.
+void carrega(db::Connection& c, const fs::path& dados) {
+    c.begin();
+    std::ifstream in(dados);
+    for (std::string linha; std::getline(in, linha);)
+        if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") c.execute(linha);
+    c.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (n <= 0) n = bench::rowCount(17000);
+    const fs::path dir = fs::temp_directory_path() / ("talvex_price_bench_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "data");
+    db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
+    const fs::path schema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema" / "business.sql";
+    const std::string gerador =
+        (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() + " --schema " +
+        schema.string() + " --rows " + std::to_string(n) + " --companies 1 --tables ";
+    // The products are there already, as the registers run copies them before the prices.
+    const fs::path produtos = dir / "produtos.sql", precos = dir / "precos.sql";
+    if (std::system((gerador + "TBESTPRODUTO,TBESTCOR > " + produtos.string()).c_str()) != 0) return 1;
+    if (std::system((gerador + "TBESTTABELAPRECO," + kPrecos[0] + "," + kPrecos[1] + "," + kPrecos[2] + " > " +
+                     precos.string())
+                        .c_str()) != 0)
+        return 1;
+    {
+        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+        auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+        for (db::Connection* c : {off.get(), cont.get()}) {
+            test::runScript(*c, schema);
+            carrega(*c, produtos);
+        }
+        carrega(*off, precos);
+        // 10% of the values rows changed today, the rest long ago.
+        off->execute("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET DATA_ULT_ATUALIZACAO = CASE WHEN CAST(ID_TABPRECOVALORES AS VARCHAR(10)) LIKE '%0' "
+                     "THEN '2030/01/02' ELSE '2020/01/02' END");
+    }
+
+    bench::BancosDeCopia bancos(dir);
+    db::Query produto, cor, corPreco;
+    produto.DatabaseName = cor.DatabaseName = corPreco.DatabaseName = "OFICIAL";
+    db::Query cliente;
+    cliente.DatabaseName = "OFICIAL";
+    vcl::CheckBox nada, atualizar;
+    vcl::DateEdit dataCli, dataProd, dataPreco;
+    vcl::Edit tabela;
+    vcl::Label label, labelP;
+    vcl::ProgressBar bar, barP;
+    auto contexto = [&] {
+        return replication::ContextoPrecos{
+            {{bancos.ctx, {}, cliente, nada, nada},
+             {bancos.ctx, {}, produto, cor, nada, nada, nada, nada, nada},
+             {},
+             true,
+             dataCli,
+             dataProd,
+             label,
+             bar},
+            {.TabelaPrecoNova = true, .AtualizaTodasAsTabelas = "S", .SisEmpresa = "001"},
+            corPreco,
+            atualizar,
+            dataPreco,
+            tabela,
+            labelP,
+            barP};
+    };
+
+    long long linhas = 0;
+    db::Query& trabalho = bancos.trabalho;
+    for (const char* t : kPrecos) {
+        trabalho.Reset();
+        trabalho.SQL().Add(std::string("SELECT COUNT(*) FROM DBA.") + t);
+        trabalho.Open();
+        linhas += trabalho.Fields(0).AsInteger();
+        trabalho.Close();
+    }
+    const double plano = plainRate(dir / "data" / "OFICIAL.db", dir, linhas);
+    std::printf("products: %d, price rows (values, items, links): %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n", n,
+                linhas, plano);
+
+    bool ok = true;
+    const long rssAntes = maxRssKb();
+    struct Rodada {
+        const char* nome;
+        bool atualiza;
+        bool desdeData;
+    };
+    for (const Rodada& r : {Rodada{"first run (inserts)", false, false}, Rodada{"no changes, updates off", false, false},
+                            Rodada{"no changes, updates on", true, false}, Rodada{"10% changed, by date", true, true}}) {
+        atualizar.setChecked(r.atualiza);
+        dataPreco.setDate(r.desdeData ? std::optional(std::chrono::year_month_day{std::chrono::year{2030}, std::chrono::month{1},
+                                                                                   std::chrono::day{1}})
+                                      : std::nullopt);
+        replication::ContextoPrecos c = contexto();
+        const unsigned long long textos = bancos.contingencia.textsSent();
+        const auto t0 = Clock::now();
+        const transfer::ResultadoCopia res = replication::ReplicaPrecos(c, false);
+        const double s = seconds(t0, Clock::now());
+        ok = ok && res.ok();
+        std::printf("%-26s %9.0f rows read/s %7.1fx  read %lld, written %lld  %5.1f texts/row  (%.2f s)%s\n", r.nome,
+                    res.lidos / s, plano / (linhas / s), res.lidos, res.copiados,
+                    res.lidos ? static_cast<double>(bancos.contingencia.textsSent() - textos) / static_cast<double>(res.lidos) : 0.0,
+                    s, res.ok() ? "" : (" FAILED: " + res.primeiroErro).c_str());
+    }
+    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
+    bancos.oficial.Close();
+    bancos.contingencia.Close();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return ok ? 0 : 1;
+}
