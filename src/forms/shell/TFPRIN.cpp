@@ -104,6 +104,7 @@ void TFPRIN::LigaEventos() {
     CheckBoxProdAtualizar.onClick = [this] { CheckBoxProdAtualizarClick(); };
     ButtonProdEsp.onClick = [this] { ButtonProdEspClick(); };
     Button1.onClick = [this] { Button1Click(); };
+    ButtonLerPrecoArq.onClick = [this] { ButtonLerPrecoArqClick(); };
     for (vcl::Button* b : {&BitBtn1, &BitBtnSairProposta}) b->onClick = [this] { BitBtnFecharClick(); };
 
     MenuItemConexao.onClick = [this] { MenuItemConexaoClick(); };

@@ -62,6 +62,7 @@ struct EscritaDbf::Dados {
     DBFHandle h = nullptr;
     std::vector<Campo> campos;
     std::filesystem::path arquivo;
+    std::filesystem::path temporario;  // the library names its file ".dbf" itself
 };
 
 EscritaDbf::EscritaDbf(const std::filesystem::path& arquivo, std::vector<Campo> campos) : d_(new Dados) {
@@ -69,8 +70,10 @@ EscritaDbf::EscritaDbf(const std::filesystem::path& arquivo, std::vector<Campo> 
     d_->campos = std::move(campos);
     std::error_code ec;
     std::filesystem::remove(arquivo, ec);
+    // Written under a name of its own and given the table's name (case kept) when complete.
+    d_->temporario = arquivo.parent_path() / (".~" + arquivo.stem().string() + ".dbf");
     // LDID 87: the ANSI code page, Windows-1252.
-    d_->h = DBFCreateEx(arquivo.c_str(), "LDID/87");
+    d_->h = DBFCreateEx(d_->temporario.c_str(), "LDID/87");
     if (!d_->h) {
         delete d_;
         throw ErroDbf("não foi possível criar " + arquivo.string());
@@ -87,7 +90,11 @@ EscritaDbf::EscritaDbf(const std::filesystem::path& arquivo, std::vector<Campo> 
 }
 
 EscritaDbf::~EscritaDbf() {
-    if (d_->h) DBFClose(d_->h);
+    if (d_->h) {
+        DBFClose(d_->h);
+        std::error_code ec;
+        std::filesystem::remove(d_->temporario, ec);
+    }
     delete d_;
 }
 
@@ -108,7 +115,9 @@ void EscritaDbf::fecha() {
     if (!d_->h) return;
     DBFClose(d_->h);
     d_->h = nullptr;
-    if (!std::filesystem::exists(d_->arquivo)) throw ErroDbf("falha ao gravar " + d_->arquivo.string());
+    std::error_code ec;
+    std::filesystem::rename(d_->temporario, d_->arquivo, ec);
+    if (ec) throw ErroDbf("falha ao gravar " + d_->arquivo.string() + ": " + ec.message());
 }
 
 LeituraDbf::LeituraDbf(const std::filesystem::path& arquivo) : h_(DBFOpen(arquivo.c_str(), "rb")) {
@@ -141,7 +150,7 @@ std::optional<std::string> LeituraDbf::valor(int linha, const std::string& campo
         return std::nullopt;
     if (campos_[i].tipo == TipoCampo::Data) {
         if (s == "00000000") return std::nullopt;
-        if (s.size() != 8) throw ErroDbf("campo " + campo + ": data inválida '" + s + "'");
+        if (s.size() != 8 || !soDigitos(s)) throw ErroDbf("campo " + campo + ": data inválida '" + s + "'");
         return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
     }
     if (campos_[i].tipo == TipoCampo::Caractere) return text::Cp1252ToUtf8(s);

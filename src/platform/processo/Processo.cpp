@@ -59,7 +59,7 @@ std::vector<std::string> PartesDoParametro(const std::string& parametros) {
     return partes;
 }
 
-Saida Executa(const std::string& programa, const std::string& parametros) {
+Saida Executa(const std::string& programa, const std::string& parametros, const fs::path& pasta) {
     const fs::path caminho = LocalizaPrograma(programa);
     std::vector<std::string> partes{caminho.string()};
     for (std::string& p : PartesDoParametro(parametros)) partes.push_back(std::move(p));
@@ -76,6 +76,7 @@ Saida Executa(const std::string& programa, const std::string& parametros) {
     posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&acoes, erros, 2);
     posix_spawn_file_actions_addclose(&acoes, erros);
+    if (!pasta.empty()) posix_spawn_file_actions_addchdir_np(&acoes, pasta.c_str());
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, caminho.c_str(), &acoes, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&acoes);

@@ -25,8 +25,8 @@ struct Saida {
     std::string erro;  // the last line the program wrote to its standard error
 };
 
-// Runs `programa` with the parts of `parametros` and waits for it. ErroProcesso when the program
-// cannot be started.
-Saida Executa(const std::string& programa, const std::string& parametros);
+// Runs `programa` with the parts of `parametros` in the folder `pasta` (the current one when empty)
+// and waits for it. ErroProcesso when the program cannot be started.
+Saida Executa(const std::string& programa, const std::string& parametros, const std::filesystem::path& pasta = {});
 
 }  // namespace talvex::processo
