@@ -106,6 +106,7 @@ void TFPRIN::LigaEventos() {
     ButtonProdEsp.onClick = [this] { ButtonProdEspClick(); };
     Button1.onClick = [this] { Button1Click(); };
     BitBtn10.onClick = [this] { BitBtn10Click(); };
+    ButtonLerPrecoArq.onClick = [this] { ButtonLerPrecoArqClick(); };
     for (vcl::Button* b : {&BitBtn1, &BitBtnSairProposta}) b->onClick = [this] { BitBtnFecharClick(); };
 
     MenuItemConexao.onClick = [this] { MenuItemConexaoClick(); };

@@ -12,6 +12,7 @@
 
 #include "forms/replication/ContextoAlterados.h"
 #include "forms/replication/Precos.h"
+#include "forms/replication/PrecoArquivo.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
@@ -408,6 +409,14 @@ public:
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
     void CadastraComissionadoNovo1Click();
+
+    // The price files: the export the registers run calls with "Gerar em Arquivo?" ticked, and
+    // "Ler Preço Arquivo", which ends the program after an import that wrote every row.
+    transfer::ResultadoCopia ReplicaPrecosArquivo();
+    void ButtonLerPrecoArqClick();
+    replication::ContextoPrecoArquivo ContextoPrecoArquivo();
+    replication::EsperasPrecoArquivo EsperasPrecoArquivo;
+    replication::ProgramasPrecoArquivo ProgramasPrecoArquivo;
 
     // A copy run's context: this window's components and a copy of the settings and company
     // codes of this moment.

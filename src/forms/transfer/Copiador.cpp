@@ -48,7 +48,19 @@ void Copiador::confirma() {
 
 void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
                         const std::function<std::string()>& registro) {
-    for (; !origem.Eof(); origem.Next()) {
+    for (; !origem.Eof(); origem.Next())
+        if (!umaLinha(r, linha, registro)) return;
+}
+
+void Copiador::paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
+                        const std::function<std::string(long long)>& registro) {
+    for (long long i = 0; i < linhas; ++i)
+        if (!umaLinha(r, [&] { return linha(i); }, [&] { return registro(i); })) return;
+}
+
+bool Copiador::umaLinha(ResultadoCopia& r, const std::function<Desfecho()>& linha,
+                        const std::function<std::string()>& registro) {
+    {
         if (d_.barra) d_.barra->stepBy(1);
         ctx.pump();
         ++r.lidos;
@@ -60,7 +72,7 @@ void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::functio
             r.falhou(e.what());
             if (d_.paraNaFalha) {
                 r.interrompida = true;
-                return;
+                return false;
             }
         } catch (...) {
             std::string nome;
@@ -72,10 +84,11 @@ void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::functio
             falha(r, nome);
             if (d_.paraNaFalha) {
                 r.interrompida = true;
-                return;
+                return false;
             }
         }
     }
+    return true;
 }
 
 void Copiador::total(long long linhas) {

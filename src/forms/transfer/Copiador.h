@@ -48,6 +48,10 @@ public:
     // row is current) and the next row goes on, unless the copy stops at its first failure.
     void paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);
+    // The same over a source that is no query (a file): rows 0 to linhas - 1, `linha` and
+    // `registro` given the row's number.
+    void paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
+                  const std::function<std::string(long long)>& registro);
     // The bar's maximum.
     void total(long long linhas);
     // Reports the exception being handled as a failure of `registro`.
@@ -68,6 +72,9 @@ private:
     // it), committed every 1000 texts or 100 ms and on every way out.
     std::optional<db::CommitGroup> grupo_;
     void encerraGrupo(ResultadoCopia& r);
+    // One row; false when the copy stops here.
+    bool umaLinha(ResultadoCopia& r, const std::function<Desfecho()>& linha,
+                  const std::function<std::string()>& registro);
 };
 
 }  // namespace talvex::transfer

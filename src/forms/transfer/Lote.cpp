@@ -34,6 +34,7 @@ void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoA
     case TextoAvulso::Simples: PoeLiteral(q, {opcao}); break;
     case TextoAvulso::Recuado: PoeLiteral(q, {"  \t " + opcao}); break;
     case TextoAvulso::Moldura: PoeLiteral(q, {"BEGIN", "BEGIN " + opcao + " END ", "END"}); break;
+    case TextoAvulso::Bloco: PoeLiteral(q, {" BEGIN " + opcao + "END "}); break;
     }
     q.ExecSQL();
 }

@@ -47,6 +47,7 @@ enum class TextoAvulso {
     Simples,  // "SET OPTION ..."
     Recuado,  // "  \t SET OPTION ...", around single steps of the general registers
     Moldura,  // "BEGIN" / "BEGIN SET OPTION ...  END " / "END", around a whole pass
+    Bloco,    // " BEGIN SET OPTION ... END ", a compound statement of its own
 };
 // Executed on its own through `q` (closed, cleared, executed).
 void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto = TextoAvulso::Simples);

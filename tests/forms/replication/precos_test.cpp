@@ -31,10 +31,10 @@ protected:
         run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                           "('001', '0000000A', 'Tomada', 'A'), ('001', '0000000B', 'Camisa', 'A')");
         run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('0006', 'Azul d''água')");
-        // 001, 002 and 0A1 valid; 003 out of date; 004 inactive.
+        // 001 and 002 valid; 003 out of date; 004 inactive.
         run(oficial, "INSERT INTO DBA.TBESTTABELAPRECO (EMPRESA, CODIGO, DESCRICAO, STATUS, DATA_VALIDADE) VALUES "
                      "('001', '001', 'Varejo', 'A', '2099/12/31'), ('001', '002', 'Atacado', 'A', '2099/12/31'), "
-                     "('001', '0A1', 'Outra', 'A', '2099/12/31'), ('001', '003', 'Antiga', 'A', '2020/01/01'), "
+                     "('001', '003', 'Antiga', 'A', '2020/01/01'), "
                      "('001', '004', 'Inativa', 'I', '2099/12/31'), ('002', '005', 'Outra empresa', 'A', '2099/12/31')");
         valores(1, "'001', 19.99, 15.5, 14.25, 5, 6, '2024/03/10', 'd''Ávila: \\n', 'S', 'I', 'N', NULL");
         valores(2, "'001', 10, 9, 8, 0, 0, NULL, NULL, NULL, 'A', NULL, 'P'");
@@ -43,7 +43,6 @@ protected:
         item("001", "001", "0000000A", "00", "", 1);
         item("001", "001", "0000000B", "0006", "M", 2);
         item("001", "002", "0000000C", "00", "", 3);
-        item("001", "0A1", "0000000A", "00", "", 4);
         item("001", "003", "0000000A", "00", "", 5);
         item("001", "004", "0000000A", "00", "", 6);
         item("002", "001", "0000000A", "00", "", 7);
@@ -103,7 +102,7 @@ protected:
 TEST_F(PrecosTest, TheConfiguredTableArrivesWithItsValuesAndLinkRows) {
     const transfer::ResultadoCopia r = replica();
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
-    EXPECT_EQ(itens(), (Rows{{"001", "001", "0000000A", "00", ""}, {"001", "001", "0000000B", "0006", "M"}}));
+    EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000A", "00", ""}, {"001", "1", "0000000B", "0006", "M"}}));
     EXPECT_EQ(ids("TBESTITENSTABELAPRECOVALORES"), "1,2");
     EXPECT_EQ(ids("TBESTITENSTABELAPRECO_LIG_VALORES"), "1,2");
     // Values as the source has them, but a new row is active, an empty date is today and an
@@ -112,9 +111,9 @@ TEST_F(PrecosTest, TheConfiguredTableArrivesWithItsValuesAndLinkRows) {
                                  "PRECO_VENDA_MINIMO_LIB, PERC_VENDA_MINIMO, DATA_ULT_ATUALIZACAO, USUARIO_ATUALIZOU, "
                                  "PRECO_VENDA_AUTOMATICO, STATUS, OPERA_LUCRO_LIQUIDO_FIXO, TIPO_LUCRO_LIQUIDO, "
                                  "QUANTIDADE_MINIMA FROM TBESTITENSTABELAPRECOVALORES ORDER BY ID_TABPRECOVALORES"),
-              (Rows{{"001", "19.9900", "15.5000", "14.2500", "5.00", "2024-03-10", "d'Ávila: \n", "S", "A", "N", "NULL",
+              (Rows{{"001", "19.9900", "15.5000", "14.2500", "5.0000", "2024-03-10", "d'Ávila: \n", "S", "A", "N", "NULL",
                      "0.000"},
-                    {"001", "10.0000", "9.0000", "8.0000", "0.00", "2024-03-15", "REPLICA", "NULL", "A", "NULL", "P",
+                    {"001", "10.0000", "9.0000", "8.0000", "0.0000", "2024-03-15", "REPLICA", "NULL", "A", "NULL", "P",
                      "0.000"}}));
     EXPECT_EQ(rows(contingencia, "SELECT STATUS, ID_TABPRECOVALORES FROM TBESTITENSTABELAPRECO ORDER BY PRODUTO"),
               (Rows{{"A", "1"}, {"A", "2"}}));
@@ -150,13 +149,13 @@ TEST_P(Tabelas, WhichTablesARunTakes) {
 }
 
 const TabelasCase kTabelas[] = {
-    // Every valid table, a code with a letter among them; C's product is copied first.
-    {"TodasValidas", "S", "001", true, "0010000000A,0010000000B,0020000000C,0A10000000A"},
+    // Every valid table; C's product is copied first.
+    {"TodasValidas", "S", "001", true, "10000000A,10000000B,20000000C"},
     // No valid table: the configured one.
-    {"NenhumaValida", "S", "002", false, "0020000000C"},
-    {"SoAConfigurada", "N", "003", true, "0030000000A"},
+    {"NenhumaValida", "S", "002", false, "20000000C"},
+    {"SoAConfigurada", "N", "003", true, "30000000A"},
     // A table that is no code of the company selects nothing.
-    {"CodigoSemTabela", "N", "1", true, "NULL"},
+    {"CodigoSemTabela", "N", "9", true, "NULL"},
 };
 INSTANTIATE_TEST_SUITE_P(Precos, Tabelas, ::testing::ValuesIn(kTabelas), [](const auto& i) { return std::string(i.param.name); });
 
@@ -164,12 +163,12 @@ TEST_F(PrecosTest, AMissingProductIsCopiedBeforeItsItem) {
     ajustes.TabelaPreco = "002";
     ASSERT_TRUE(replica().ok());
     EXPECT_EQ(one(contingencia, "SELECT DESCRICAO FROM TBESTPRODUTO WHERE CODIGO_INT = '0000000C'"), "Novo");
-    EXPECT_EQ(itens(), (Rows{{"001", "002", "0000000C", "00", ""}}));
+    EXPECT_EQ(itens(), (Rows{{"001", "2", "0000000C", "00", ""}}));
 }
 
 TEST_F(PrecosTest, TheDefaultMinimumPercentageSetsTheMinimums) {
-    for (const auto& [perc, minimo, pct] : {std::tuple{10.0, "17.9900", "10.00"}, std::tuple{100.0, "0.0100", "100.00"},
-                                            std::tuple{-5.0, "20.9900", "-5.00"}}) {
+    for (const auto& [perc, minimo, pct] : {std::tuple{10.0, "17.9900", "10.0000"}, std::tuple{100.0, "0.0100", "100.0000"},
+                                            std::tuple{-5.0, "20.9900", "-5.0000"}}) {
         run(contingencia, "DELETE FROM DBA.TBESTITENSTABELAPRECOVALORES");
         run(contingencia, "DELETE FROM DBA.TBESTITENSTABELAPRECO_LIG_VALORES");
         run(contingencia, "DELETE FROM DBA.TBESTITENSTABELAPRECO");
@@ -232,7 +231,7 @@ TEST_F(PrecosTest, TheOlderSchemaCopiesItemsWithTheirAmountsAndFiltersOnTheirOwn
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, STATUS, PRECO_VENDA_INFORMADO, PRECO_VENDA_MINIMO, PERC_VENDA_MINIMO, "
                                  "DATA_ULT_ATUALIZACAO, USUARIO_ATUALIZOU FROM TBESTITENSTABELAPRECO"),
-              (Rows{{"0000000A", "A", "19.9900", "17.9900", "10.00", "2024-03-12", "O'Neil"}}));
+              (Rows{{"0000000A", "A", "19.9900", "17.9900", "10.0000", "2024-03-12", "O'Neil"}}));
     // Asked: the amounts are updated, the minimums by the rule whatever IgnoraMinimosTabelaPreco says.
     run(oficial, "UPDATE DBA.TBESTITENSTABELAPRECO SET PRECO_VENDA_INFORMADO = 100 WHERE PRODUTO = '0000000A'");
     CheckBoxAtualizarPrecos.setChecked(true);
@@ -265,7 +264,7 @@ TEST_F(PrecosTest, AFailingItemEndsTheCopyAndLeavesNothingOfItself) {
     EXPECT_EQ(r.falhas, 1);
     EXPECT_TRUE(r.interrompida);
     ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0].rfind("Preços - TBESTITENSTABELAPRECO (EMPRESA = '001', CODIGO_TABELA = '001', PRODUTO = "
+    EXPECT_EQ(log()[0].rfind("Preços - TBESTITENSTABELAPRECO (EMPRESA = '001', CODIGO_TABELA = 1, PRODUTO = "
                              "'0000000A', COR = '00', TAMANHO = ''): ",
                              0),
               0u)
@@ -286,7 +285,7 @@ TEST_F(PrecosTest, AManualRunTakesTheTypedTableAndShowsProgressOnItsTab) {
     const bool ok = replica(true).ok();
     LabelInfoCadP.unsubscribe(ouvinte);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(itens(), (Rows{{"001", "002", "0000000C", "00", ""}}));
+    EXPECT_EQ(itens(), (Rows{{"001", "2", "0000000C", "00", ""}}));
     EXPECT_NE(std::find(legendas.begin(), legendas.end(), "Preço: 1 de 1"), legendas.end());
     Edittab.setText("");
     EXPECT_EQ(replica(true).lidos, 0);
@@ -336,7 +335,7 @@ TEST_F(PrecosTest, OneItemIsCopiedWhenMissingThroughItsOwnQueries) {
     transfer::ResultadoCopia r = especifico("0000000B", "0006", "M", "001");
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 1);
-    EXPECT_EQ(itens(), (Rows{{"001", "001", "0000000B", "0006", "M"}}));
+    EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000B", "0006", "M"}}));
     EXPECT_EQ(ids("TBESTITENSTABELAPRECOVALORES"), "2");
     EXPECT_EQ(ids("TBESTITENSTABELAPRECO_LIG_VALORES"), "2");
     EXPECT_EQ(QueryTrabalho.Fields(0).AsString(), "0000000B");

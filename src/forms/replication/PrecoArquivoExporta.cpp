@@ -1,0 +1,111 @@
+// The export of the price files: the company's price items and every values row into the two
+// dBASE tables, the package of those two tables only, and the send.
+#include "forms/replication/PrecoArquivo.h"
+#include "forms/replication/PrecoArquivoLayout.h"
+#include "forms/replication/PrecoArquivoProgramas.h"
+#include "forms/transfer/Copiador.h"
+#include "framework/SqlLiterals.h"
+
+namespace talvex::replication {
+
+namespace fs = std::filesystem;
+using namespace transfer;
+using namespace precoarquivo;
+
+namespace {
+
+const char* const kPasso = "Gerar preço arquivo";
+
+// Every row of the open query into the table; a row the table cannot hold as it is is a failure of
+// that row, and the others go on.
+void EscreveTabela(Copiador& base, ResultadoCopia& r, db::Query& origem, const fs::path& arquivo,
+                   const std::vector<CampoPreco>& layout, const char* chave) {
+    dbase::EscritaDbf tabela(arquivo, CamposDe(layout));
+    base.paraCada(
+        r, origem,
+        [&] {
+            std::vector<std::optional<std::string>> valores;
+            for (const CampoPreco& c : layout)
+                valores.push_back(TextoParaDbf(origem.FieldByName(c.coluna), c.campo.tipo));
+            tabela.adiciona(valores);
+            return Desfecho::Copiado;
+        },
+        [&] {
+            return arquivo.filename().string() + " (" + chave + " = " + origem.FieldByName(chave).AsString() + ")";
+        });
+    tabela.fecha();
+}
+
+}  // namespace
+
+ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
+    ContextoCopia& ctx = c.copia;
+    const fs::path preco = c.pastaPrograma / ArquivoPreco, valores = c.pastaPrograma / ArquivoPrecoValores;
+    Remove(valores);
+    Remove(preco);
+    const fs::path pacote = PacotePreco(c);
+
+    Copiador base(ctx, {.passo = kPasso});
+    db::Query& q = ctx.QueryPesquisa;
+
+    ResultadoCopia r = base.executa(ArquivoPreco, [&](ResultadoCopia& rr) {
+        Legenda(c, "Gerando preço...");
+        q.Reset();
+        q.SQL().Add("SELECT ");
+        q.SQL().Add("CAST(CODIGO_TABELA AS VARCHAR(5)) AS CODIGO_TABELA,PRODUTO,COR,TAMANHO,STATUS,"
+                    "cast(ID_TABPRECOVALORES as varchar(30)) as ID_TABPRECOVALORES ");
+        q.SQL().Add("FROM dba.TBESTITENSTABELAPRECO");
+        q.SQL().Add("WHERE EMPRESA = :EMPRESA");
+        q.ParamByName("EMPRESA").setValue(ctx.ajustes.SisCodEmpresa);
+        Parametros(q.SQL());
+        q.Open();
+        EscreveTabela(base, rr, q, preco, LayoutPreco(), "PRODUTO");
+        q.Close();
+    });
+    if (!r.interrompida) r += base.executa(ArquivoPrecoValores, [&](ResultadoCopia& rr) {
+        Legenda(c, "Gerando preço valores...");
+        q.Reset();
+        q.SQL().Add("SELECT ");
+        q.SQL().Add("CAST(ID_TABPRECOVALORES AS VARCHAR(30)) AS ID_TABPRECOVALORES,LUCRO_LIQUIDO,CUSTO_OPERACIONAL,");
+        q.SQL().Add("COMISSAO_EXCEDENTE,COMISSAO_VENDA,PRECO_VENDA_INFORMADO,");
+        q.SQL().Add("PRECO_VENDA_SUGERIDO,PRECO_VENDA_MINIMO,QUANTIDADE_MINIMA,");
+        q.SQL().Add("QUANTIDADE_LIMITE,QUANTIDADE_VENDIDA,PRECO_VENDA_AUTOMATICO,");
+        q.SQL().Add("PRECO_VENDA_MINIMO_LIB,PERC_VENDA_MINIMO,PERC_VENDA_MINIMO_LIB,");
+        q.SQL().Add("PRECO_VENDA_OFFLINE,LUCRO_LIQUIDO_VALOR,OPERA_LUCRO_LIQUIDO_FIXO,");
+        q.SQL().Add("TIPO_LUCRO_LIQUIDO,VALOR_MARKUP,DATA_ULT_ATUALIZACAO,");
+        q.SQL().Add("USUARIO_ATUALIZOU,EMPRESA_CADASTRO,STATUS ");
+        q.SQL().Add("FROM dba.TBESTITENSTABELAPRECOVALORES ");
+        q.Open();
+        EscreveTabela(base, rr, q, valores, LayoutPrecoValores(), "ID_TABPRECOVALORES");
+        q.Close();
+    });
+    // A table that could not be read whole is not sent.
+    if (r.interrompida) {
+        c.LabelInfoCad.setCaption("");
+        return r;
+    }
+
+    Espera(c, c.esperas.antesDoPacote);
+    Remove(pacote);
+    Legenda(c, "Compactando arquivos...");
+    // The two tables by name: other unloads lying in the folder stay on this station.
+    std::string erro = Roda(c.programas.compactador,
+                            ParametrosPrograma("a -tzip", {pacote.string(), preco.string(), valores.string()}));
+    if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
+    Espera(c, c.esperas.aposPacote);
+    EsperaEmUso(c, pacote);
+
+    if (!fs::exists(pacote)) {
+        RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), "pacote não foi criado; nada enviado", r);
+    } else {
+        Legenda(c, "Enviando para ftp...");
+        erro = Roda(c.programas.transferencia,
+                    ParametrosPrograma("E", {pacote.string(), pacote.filename().string()}));
+        if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
+        Espera(c, c.esperas.aposEnvio);
+    }
+    c.LabelInfoCad.setCaption("");
+    return r;
+}
+
+}  // namespace talvex::replication

@@ -1,0 +1,363 @@
+// The import of the price files ("Ler Preço Arquivo"): the fetch into a temporary name, the unpack
+// of the two tables, the values pass and the items pass. Every value read from the files reaches
+// the database as a bound parameter, after its check: a row that fails a check is skipped, logged
+// and counted.
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "forms/replication/PrecoArquivo.h"
+#include "forms/replication/PrecoArquivoLayout.h"
+#include "forms/replication/PrecoArquivoProgramas.h"
+#include "forms/transfer/Copiador.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/text/Ascii.h"
+
+namespace talvex::replication {
+
+namespace fs = std::filesystem;
+using namespace transfer;
+using namespace precoarquivo;
+using Opcional = std::optional<std::string>;
+
+namespace {
+
+const char* const kPasso = "Ler preço arquivo";
+
+// A row refused by its checks before anything reached the database.
+struct LinhaRecusada : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool SoDigitos(const std::string& s, std::size_t maximo) {
+    if (s.empty() || s.size() > maximo) return false;
+    for (char ch : s)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+db::Value Inteiro(const Opcional& v, const char* campo, std::size_t digitos, const char* oQue) {
+    if (!v || !SoDigitos(*v, digitos))
+        throw LinhaRecusada(std::string(campo) + " não é " + oQue + ": '" + v.value_or("") + "'");
+    return db::Value(static_cast<std::int64_t>(std::stoll(*v)));
+}
+
+db::Value Numero(const Opcional& v, const char* campo) {
+    if (!v) return {};
+    std::string s = *v;
+    const bool negativo = !s.empty() && s[0] == '-';
+    const std::string corpo = negativo ? s.substr(1) : s;
+    const auto ponto = corpo.find('.');
+    const std::string inteira = corpo.substr(0, ponto), fracao = ponto == std::string::npos ? "" : corpo.substr(ponto + 1);
+    if (!SoDigitos(inteira, 30) || (ponto != std::string::npos && !SoDigitos(fracao, 30)))
+        throw LinhaRecusada(std::string(campo) + " não é um número: '" + s + "'");
+    return db::Value(db::Decimal{(negativo ? "-" : "") + inteira + (fracao.empty() ? "" : "." + fracao),
+                                 static_cast<int>(fracao.size())});
+}
+
+db::Value Data(const Opcional& v) {
+    if (!v) return {};
+    return db::Value(db::Date{std::stoi(v->substr(0, 4)), std::stoi(v->substr(5, 2)), std::stoi(v->substr(8, 2))});
+}
+
+db::Value Texto(const Opcional& v) { return v ? db::Value(*v) : db::Value(); }
+// Key columns hold an empty text, never NULL.
+db::Value TextoChave(const Opcional& v) { return db::Value(v.value_or("")); }
+
+// The table's fields the pass reads are all there: a table of another layout is refused whole.
+void ConfereCampos(const dbase::LeituraDbf& t, const std::vector<CampoPreco>& layout, const fs::path& arquivo) {
+    for (const CampoPreco& c : layout) {
+        bool achou = false;
+        for (const dbase::Campo& f : t.campos()) achou = achou || text::sameAscii(f.nome, c.campo.nome);
+        if (!achou) throw std::runtime_error(arquivo.filename().string() + " sem o campo " + c.campo.nome);
+    }
+}
+
+// The columns of the values row written from the file, in the order of the insert.
+const char* const kColunasInsercao[] = {
+    "LUCRO_LIQUIDO",        "CUSTO_OPERACIONAL",      "COMISSAO_EXCEDENTE",       "COMISSAO_VENDA",
+    "PRECO_VENDA_INFORMADO", "PRECO_VENDA_SUGERIDO",  "PRECO_VENDA_MINIMO",       "QUANTIDADE_MINIMA",
+    "QUANTIDADE_LIMITE",    "QUANTIDADE_VENDIDA",     "PRECO_VENDA_AUTOMATICO",   "PRECO_VENDA_MINIMO_LIB",
+    "PERC_VENDA_MINIMO",    "PERC_VENDA_MINIMO_LIB",  "PRECO_VENDA_OFFLINE",      "LUCRO_LIQUIDO_VALOR",
+    "OPERA_LUCRO_LIQUIDO_FIXO", "TIPO_LUCRO_LIQUIDO", "VALOR_MARKUP",             "DATA_ULT_ATUALIZACAO",
+    "USUARIO_ATUALIZOU",    "EMPRESA_CADASTRO",       "STATUS"};
+// Those the update sets, in its order; the registering company stays.
+const char* const kColunasAtualizacao[] = {
+    "LUCRO_LIQUIDO_VALOR",  "LUCRO_LIQUIDO",         "CUSTO_OPERACIONAL",     "COMISSAO_EXCEDENTE",
+    "COMISSAO_VENDA",       "PRECO_VENDA_INFORMADO", "PRECO_VENDA_SUGERIDO",  "PRECO_VENDA_MINIMO",
+    "QUANTIDADE_MINIMA",    "QUANTIDADE_LIMITE",     "QUANTIDADE_VENDIDA",    "PRECO_VENDA_OFFLINE",
+    "PERC_VENDA_MINIMO_LIB", "PERC_VENDA_MINIMO",    "PRECO_VENDA_MINIMO_LIB", "STATUS",
+    "PRECO_VENDA_AUTOMATICO", "USUARIO_ATUALIZOU",   "DATA_ULT_ATUALIZACAO",  "VALOR_MARKUP",
+    "TIPO_LUCRO_LIQUIDO",   "OPERA_LUCRO_LIQUIDO_FIXO"};
+
+bool Existe(db::Query& q) {
+    q.Open();
+    const bool achou = !q.Eof();
+    q.Close();
+    return achou;
+}
+
+// EnviaPrecoValoresDBf: the current row of "PrecoValores.DBF" into the target database.
+Desfecho EnviaPrecoValoresDBf(db::Query& q, const dbase::LeituraDbf& t, int linha) {
+    const db::Value id = Inteiro(t.valor(linha, "ID_TABPREC"), "ID_TABPREC", 18, "um número inteiro");
+    std::map<std::string, db::Value> valores;
+    for (const CampoPreco& c : LayoutPrecoValores()) {
+        const Opcional v = t.valor(linha, c.campo.nome);
+        switch (c.campo.tipo) {
+        case dbase::TipoCampo::Numero: valores[c.coluna] = Numero(v, c.campo.nome.c_str()); break;
+        case dbase::TipoCampo::Data: valores[c.coluna] = Data(v); break;
+        case dbase::TipoCampo::Caractere: valores[c.coluna] = Texto(v); break;
+        }
+    }
+    // The file's automatic-price flag is not taken.
+    valores["PRECO_VENDA_AUTOMATICO"] = db::Value("N");
+
+    q.Reset();
+    q.SQL().Add("SELECT NULL from DBA.TBESTITENSTABELAPRECOVALORES ");
+    q.SQL().Add("WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES  ");
+    q.ParamByName("ID_TABPRECOVALORES").setValue(id);
+    const bool presente = Existe(q);
+
+    q.Reset();
+    if (!presente) {
+        q.SQL().Add("INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES  ");
+        std::string colunas = "(ID_TABPRECOVALORES";
+        for (const char* c : kColunasInsercao) colunas += std::string(",") + c;
+        q.SQL().Add(colunas + ") ");
+        q.SQL().Add("VALUES (");
+        q.SQL().Add(":ID_TABPRECOVALORES,");
+        const std::size_t n = std::size(kColunasInsercao);
+        for (std::size_t i = 0; i < n; ++i) q.SQL().Add(std::string(":") + kColunasInsercao[i] + (i + 1 < n ? "," : ""));
+        q.SQL().Add(")");
+        for (const char* c : kColunasInsercao) q.ParamByName(c).setValue(valores[c]);
+    } else {
+        q.SQL().Add("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET  ");
+        const std::size_t n = std::size(kColunasAtualizacao);
+        for (std::size_t i = 0; i < n; ++i)
+            q.SQL().Add(std::string(kColunasAtualizacao[i]) + " = :" + kColunasAtualizacao[i] + (i + 1 < n ? "," : " "));
+        q.SQL().Add("WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES");
+        for (const char* c : kColunasAtualizacao) q.ParamByName(c).setValue(valores[c]);
+    }
+    q.ParamByName("ID_TABPRECOVALORES").setValue(id);
+    q.ExecSQL();
+    return Desfecho::Copiado;
+}
+
+// EnviaPrecoDBf: the current row of "Preco.DBF" into the target database, for `empresa`.
+Desfecho EnviaPrecoDBf(db::Query& q, const dbase::LeituraDbf& t, int linha, const std::string& empresa) {
+    const db::Value tabela = Inteiro(t.valor(linha, "CODIGO_TAB"), "CODIGO_TAB", 3, "um código de tabela de 1 a 3 dígitos");
+    const Opcional idTexto = t.valor(linha, "ID_TABPREC");
+    const db::Value id = idTexto ? Inteiro(idTexto, "ID_TABPREC", 18, "um número inteiro") : db::Value();
+    const db::Value produto = TextoChave(t.valor(linha, "PRODUTO")), cor = TextoChave(t.valor(linha, "COR")),
+                    tamanho = TextoChave(t.valor(linha, "TAMANHO")), status = Texto(t.valor(linha, "STATUS"));
+    auto chave = [&] {
+        q.ParamByName("EMPRESA").setValue(empresa);
+        q.ParamByName("TABELA").setValue(tabela);
+        q.ParamByName("PRODUTO").setValue(produto);
+        q.ParamByName("COR").setValue(cor);
+        q.ParamByName("TAMANHO").setValue(tamanho);
+    };
+
+    q.Reset();
+    q.SQL().Add("SELECT NULL from DBA.TBESTITENSTABELAPRECO ");
+    q.SQL().Add("WHERE EMPRESA = :EMPRESA AND COR = :COR AND TAMANHO = :TAMANHO ");
+    q.SQL().Add("AND CODIGO_TABELA = :TABELA AND PRODUTO = :PRODUTO ");
+    chave();
+    const bool presente = Existe(q);
+
+    q.Reset();
+    if (!presente) {
+        q.SQL().Add("INSERT INTO DBA.TBESTITENSTABELAPRECO ");
+        q.SQL().Add("(EMPRESA,CODIGO_TABELA,PRODUTO,COR,Tamanho,STATUS,ID_TABPRECOVALORES) ");
+        q.SQL().Add("VALUES (:EMPRESA,:TABELA,:PRODUTO,:COR,:TAMANHO,:STATUS,:ID_TABPRECOVALORES)");
+    } else {
+        q.SQL().Add("UPDATE DBA.TBESTITENSTABELAPRECO SET  ");
+        q.SQL().Add("STATUS = :STATUS, ID_TABPRECOVALORES = :ID_TABPRECOVALORES ");
+        q.SQL().Add("WHERE EMPRESA = :EMPRESA and CODIGO_TABELA = :TABELA and PRODUTO = :PRODUTO and COR = :COR and "
+                    "TAMANHO = :TAMANHO");
+    }
+    chave();
+    q.ParamByName("STATUS").setValue(status);
+    q.ParamByName("ID_TABPRECOVALORES").setValue(id);
+    q.ExecSQL();
+    return Desfecho::Copiado;
+}
+
+// The row as the run log names it.
+std::string Registro(const dbase::LeituraDbf& t, const char* arquivo, int linha, std::initializer_list<const char*> campos) {
+    Chave k;
+    for (const char* c : campos) k.emplace_back(c, Texto(t.valor(linha, c)));
+    return NomeRegistro(std::string(arquivo) + " linha " + std::to_string(linha + 1), k);
+}
+
+struct Alvo {
+    db::Database& banco;
+    db::Query& q;
+};
+
+// One pass: a transaction of the target database, the triggers off, every row of the table, the
+// commit; the triggers on again on every way out, after the rollback of a pass that failed.
+ResultadoCopia Passe(ContextoPrecoArquivo& c, Alvo& alvo, const dbase::LeituraDbf& t, const char* arquivo,
+                     const std::vector<CampoPreco>& layout, const std::string& legenda,
+                     const std::function<Desfecho(int)>& linha, const std::function<std::string(int)>& registro) {
+    ContextoCopia& ctx = c.copia;
+    Copiador base(ctx, {.passo = kPasso});
+    ResultadoCopia r;
+    try {
+        TriggersDesligados gatilhos(alvo.q, ctx.ajustes.SisUsuarioBD, ctx.ajustes.DesabilitarTrigger, TextoAvulso::Bloco);
+        alvo.banco.StartTransaction();
+        try {
+            ConfereCampos(t, layout, arquivo);
+            const int total = t.linhas();
+            c.ProgressBarRepCad.setMax(total);
+            c.ProgressBarRepCad.setPosition(0);
+            base.paraCada(
+                r, total,
+                [&](long long i) {
+                    const Desfecho d = linha(static_cast<int>(i));
+                    c.LabelInfoCad.setCaption(legenda + std::to_string(i + 1) + " de " + std::to_string(total));
+                    c.ProgressBarRepCad.stepBy(1);
+                    return d;
+                },
+                [&](long long i) { return registro(static_cast<int>(i)); });
+            alvo.banco.Commit();
+        } catch (...) {
+            try {
+                if (alvo.banco.InTransaction()) alvo.banco.Rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+        gatilhos.liga();
+    } catch (...) {
+        base.falha(r, arquivo);
+        throw;
+    }
+    if (r.falhas > 0) Loga(ctx.MemoLogExecucao, std::string(kPasso) + " - " + arquivo + ": " + std::to_string(r.falhas) +
+                                                    " linha(s) ignorada(s)");
+    return r;
+}
+
+// The fetch into a temporary name; the package is replaced only when the answer says the transfer
+// succeeded. False when no answer came.
+bool BuscaPacote(ContextoPrecoArquivo& c, const fs::path& pacote) {
+    ContextoCopia& ctx = c.copia;
+    ResultadoCopia r;
+    Remove(c.pastaPrograma / "banco.7z");
+    const fs::path temporario = pacote.string() + ".baixando";
+    Remove(temporario);
+    const std::string resposta = rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".txt";
+    Legenda(c, "Copiando arquivo do ftp...");
+    const std::string erro = Roda(c.programas.transferencia,
+                                  ParametrosPrograma("B", {temporario.string(), pacote.filename().string(), resposta}));
+    Espera(c, c.esperas.aposBusca);
+    c.LabelInfoCad.setCaption("");
+    const fs::path arquivoResposta = c.pastaPrograma / "RetFTP" / resposta;
+    for (int i = 0; i < c.esperas.vezesResposta && !fs::exists(arquivoResposta); ++i) Espera(c, c.esperas.resposta);
+    if (!fs::exists(arquivoResposta)) {
+        Remove(temporario);
+        if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
+        return false;
+    }
+    std::ifstream in(arquivoResposta, std::ios::binary);
+    std::string situacao, motivo;
+    std::getline(in, situacao);
+    std::getline(in, motivo);
+    in.close();
+    Remove(arquivoResposta);
+    for (std::string* s : {&situacao, &motivo})
+        while (!s->empty() && (s->back() == '\r' || s->back() == ' ')) s->pop_back();
+    if (situacao == "OK" && fs::exists(temporario)) {
+        fs::rename(temporario, pacote);
+    } else {
+        Remove(temporario);
+        RegistraFalha(ctx, {}, kPasso, pacote.filename().string(),
+                      !motivo.empty() ? motivo : !erro.empty() ? erro : "busca sem sucesso", r);
+    }
+    return true;
+}
+
+}  // namespace
+
+ResultadoLeituraPreco ButtonLerPrecoArqClick(ContextoPrecoArquivo& c) {
+    ContextoCopia& ctx = c.copia;
+    ResultadoLeituraPreco fim;
+    const fs::path pacote = PacotePreco(c);
+    const fs::path preco = c.pastaPrograma / ArquivoPreco, valores = c.pastaPrograma / ArquivoPrecoValores;
+
+    const bool busca = !fs::exists(pacote) ||
+                       ctx.Dialogos.messageBox("Arquivo de dados já existe,deseja baixar novamente?", "Confirmação",
+                                               vcl::MsgIcon::Question, vcl::MsgButtons::YesNo) == vcl::mrYes;
+    if (busca && !BuscaPacote(c, pacote)) {
+        ctx.Dialogos.messageBox("Arquivo do banco de dados não baixado do FTP favor verificar se a internet está ligada, "
+                                "fechar o aplicativo e tentar novamente.",
+                                "Informação", vcl::MsgIcon::Information);
+        return fim;
+    }
+    if (!fs::exists(pacote)) {
+        ctx.Dialogos.messageBox("Não foi possivel baixar o arquivo de dados do ftp, tente novamente daqui a alguns "
+                                "minutos ou solicite o envio do arquivo por email!",
+                                "Informação", vcl::MsgIcon::Information);
+        return fim;
+    }
+
+    // Tables of an earlier import never mix with this package's.
+    Remove(preco);
+    Remove(valores);
+    Legenda(c, "descompactando arquivos...");
+    // The two tables by name: a package never writes other files into the program's folder.
+    const std::string erro = Roda(c.programas.compactador,
+                                  ParametrosPrograma("e -tzip", {pacote.string(), ArquivoPreco, ArquivoPrecoValores}),
+                                  c.pastaPrograma);
+    if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, fim.valores);
+    Espera(c, c.esperas.aposDescompactar);
+    EsperaEmUso(c, preco);
+    EsperaEmUso(c, valores);
+
+    std::unique_ptr<dbase::LeituraDbf> tabValores, tabPreco;
+    try {
+        tabValores = std::make_unique<dbase::LeituraDbf>(valores);
+        tabPreco = std::make_unique<dbase::LeituraDbf>(preco);
+    } catch (const std::exception& e) {
+        ctx.Dialogos.messageBox(std::string("Houve um erro ao conectar no bd do ftp: ") + e.what(), "informação",
+                                vcl::MsgIcon::Information);
+        ctx.Dialogos.messageBox("Houve um erro ao conectar no banco de dados local.", "Informação",
+                                vcl::MsgIcon::Information);
+        return fim;
+    }
+
+    Alvo alvo = c.leitorPreco ? Alvo{ctx.DatabaseBDQuorvel, ctx.QueryTrabalho}
+                              : Alvo{ctx.DatabaseContingencia, ctx.QueryContingencia};
+    const std::string empresa =
+        !ctx.ajustes.SisCodEmpresaDestino.empty() ? ctx.ajustes.SisCodEmpresaDestino : ctx.ajustes.SisCodEmpresa;
+
+    fim.valores += Passe(
+        c, alvo, *tabValores, ArquivoPrecoValores, LayoutPrecoValores(), "Copiando preco ",
+        [&](int i) { return EnviaPrecoValoresDBf(alvo.q, *tabValores, i); },
+        [&](int i) { return Registro(*tabValores, ArquivoPrecoValores, i, {"ID_TABPREC"}); });
+    fim.itens = Passe(
+        c, alvo, *tabPreco, ArquivoPreco, LayoutPreco(), "Copiando preco/prod ",
+        [&](int i) { return EnviaPrecoDBf(alvo.q, *tabPreco, i, empresa); },
+        [&](int i) { return Registro(*tabPreco, ArquivoPreco, i, {"CODIGO_TAB", "PRODUTO", "COR", "TAMANHO", "ID_TABPREC"}); });
+    tabValores.reset();
+    tabPreco.reset();
+
+    for (const fs::path& f : {pacote, valores, preco, c.pastaPrograma / "banco.7z"}) Remove(f);
+    c.LabelInfoCad.setCaption("Aguardando replicação...");
+    c.ProgressBarRepCad.setMax(0);
+    c.ProgressBarRepCad.setPosition(0);
+    const long long falhas = fim.valores.falhas + fim.itens.falhas;
+    if (falhas > 0) {
+        // No success after a failure: the operator is sent to the run log and the program stays open.
+        ctx.Dialogos.messageBox("Copia de preços do arquivo com " + std::to_string(falhas) +
+                                    " linha(s) ignorada(s), veja o log de execução.",
+                                "Validação", vcl::MsgIcon::Warning);
+        return fim;
+    }
+    ctx.Dialogos.messageBox("Copia de preços do arquivo realizado com sucesso!", "Informação", vcl::MsgIcon::Information);
+    fim.concluida = true;
+    return fim;
+}
+
+}  // namespace talvex::replication

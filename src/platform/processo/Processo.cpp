@@ -1,0 +1,106 @@
+#include "platform/processo/Processo.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace talvex::processo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool executavel(const fs::path& p) { return ::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p); }
+
+}  // namespace
+
+fs::path LocalizaPrograma(const std::string& programa) {
+    if (programa.find('/') != std::string::npos) return programa;
+    std::error_code ec;
+    const fs::path proprio = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && executavel(proprio.parent_path() / programa)) return proprio.parent_path() / programa;
+    const char* path = std::getenv("PATH");
+    std::string pastas = path ? path : "/usr/bin:/bin";
+    std::size_t inicio = 0;
+    while (inicio <= pastas.size()) {
+        const std::size_t fim = std::min(pastas.find(':', inicio), pastas.size());
+        const std::string pasta = pastas.substr(inicio, fim - inicio);
+        if (!pasta.empty() && executavel(fs::path(pasta) / programa)) return fs::path(pasta) / programa;
+        inicio = fim + 1;
+    }
+    throw ErroProcesso("programa não encontrado: " + programa);
+}
+
+std::vector<std::string> PartesDoParametro(const std::string& parametros) {
+    std::vector<std::string> partes;
+    std::string atual;
+    bool aspas = false, temParte = false;
+    for (char c : parametros) {
+        if (c == '"') {
+            aspas = !aspas;
+            temParte = true;
+        } else if (c == ' ' && !aspas) {
+            if (temParte) partes.push_back(atual);
+            atual.clear();
+            temParte = false;
+        } else {
+            atual += c;
+            temParte = true;
+        }
+    }
+    if (temParte) partes.push_back(atual);
+    return partes;
+}
+
+Saida Executa(const std::string& programa, const std::string& parametros, const fs::path& pasta) {
+    const fs::path caminho = LocalizaPrograma(programa);
+    std::vector<std::string> partes{caminho.string()};
+    for (std::string& p : PartesDoParametro(parametros)) partes.push_back(std::move(p));
+    std::vector<char*> argv;
+    for (std::string& p : partes) argv.push_back(p.data());
+    argv.push_back(nullptr);
+
+    // The child's errors go to an unnamed temporary file read once it has ended.
+    const int erros = ::open(fs::temp_directory_path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (erros < 0) throw ErroProcesso(std::string("arquivo temporário: ") + std::strerror(errno));
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&acoes, erros, 2);
+    posix_spawn_file_actions_addclose(&acoes, erros);
+    if (!pasta.empty()) posix_spawn_file_actions_addchdir_np(&acoes, pasta.c_str());
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, caminho.c_str(), &acoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    if (rc != 0) {
+        ::close(erros);
+        throw ErroProcesso("não foi possível iniciar " + caminho.string() + ": " + std::strerror(rc));
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) {
+            ::close(erros);
+            throw ErroProcesso("falha ao esperar " + caminho.string() + ": " + std::strerror(errno));
+        }
+    Saida s;
+    s.codigo = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+    std::string texto;
+    char buf[4096];
+    ::lseek(erros, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(erros, buf, sizeof buf)) > 0;) texto.append(buf, static_cast<std::size_t>(n));
+    ::close(erros);
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r' || texto.back() == ' ')) texto.pop_back();
+    const auto nl = texto.find_last_of('\n');
+    s.erro = nl == std::string::npos ? texto : texto.substr(nl + 1);
+    return s;
+}
+
+}  // namespace talvex::processo

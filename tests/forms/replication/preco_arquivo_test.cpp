@@ -1,0 +1,290 @@
+// The price files: the export's tables read back field by field, the package, the way through a
+// real FTP server into another database, and the import's checks, messages and trigger switch.
+#include "forms/replication/PrecoArquivoFixture.h"
+#include "forms/replication/PrecoArquivoLayout.h"
+#include "platform/dbase/TabelaDbf.h"
+#include "platform/processo/Processo.h"
+
+namespace talvex::replication::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using dbase::Campo;
+using dbase::TipoCampo;
+using Opcional = std::optional<std::string>;
+
+const TipoCampo C = TipoCampo::Caractere, N = TipoCampo::Numero, D = TipoCampo::Data;
+
+class PrecoArquivoTest : public PrecoArquivoFixture {
+protected:
+    // Packs the tables written in the station's folder as the package of the company.
+    void empacota(const fs::path& pasta) {
+        ASSERT_EQ(processo::Executa("7z", "a -tzip \"" + (pasta / pacote()).string() + "\" \"" +
+                                              (pasta / "Preco.DBF").string() + "\" \"" +
+                                              (pasta / "PrecoValores.DBF").string() + "\"")
+                      .codigo,
+                  0);
+        fs::remove(pasta / "Preco.DBF");
+        fs::remove(pasta / "PrecoValores.DBF");
+    }
+    std::string ultimaMensagem() {
+        const auto m = dialogs.messages();
+        return m.empty() ? "<nenhuma>" : m.back().caption + ": " + m.back().text;
+    }
+    static constexpr const char* kValores =
+        "SELECT ID_TABPRECOVALORES, EMPRESA_CADASTRO, LUCRO_LIQUIDO, CUSTO_OPERACIONAL, COMISSAO_EXCEDENTE, "
+        "COMISSAO_VENDA, PRECO_VENDA_INFORMADO, PRECO_VENDA_SUGERIDO, PRECO_VENDA_MINIMO, QUANTIDADE_MINIMA, "
+        "QUANTIDADE_LIMITE, QUANTIDADE_VENDIDA, PRECO_VENDA_MINIMO_LIB, PERC_VENDA_MINIMO, PERC_VENDA_MINIMO_LIB, "
+        "PRECO_VENDA_OFFLINE, LUCRO_LIQUIDO_VALOR, OPERA_LUCRO_LIQUIDO_FIXO, TIPO_LUCRO_LIQUIDO, VALOR_MARKUP, "
+        "DATA_ULT_ATUALIZACAO, USUARIO_ATUALIZOU, STATUS FROM DBA.TBESTITENSTABELAPRECOVALORES ORDER BY 1";
+    static constexpr const char* kItens =
+        "SELECT EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, STATUS, ID_TABPRECOVALORES "
+        "FROM DBA.TBESTITENSTABELAPRECO WHERE EMPRESA = '001' ORDER BY 1, 2, 3, 4, 5";
+};
+
+void confereCampos(const dbase::LeituraDbf& t, const std::vector<Campo>& esperados) {
+    ASSERT_EQ(t.campos().size(), esperados.size());
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(t.campos()[i].nome, esperados[i].nome) << i;
+        EXPECT_EQ(t.campos()[i].tipo, esperados[i].tipo) << esperados[i].nome;
+        if (esperados[i].tipo == C) {
+            EXPECT_EQ(t.campos()[i].tamanho, esperados[i].tamanho) << esperados[i].nome;
+        }
+    }
+}
+
+TEST_F(PrecoArquivoTest, ExportWritesTheCompanysItemsAndEveryValuesRowFieldByField) {
+    precos(oficial);
+    auto c = contexto(exporta);
+    c.programas.transferencia = "true";  // nothing to send to
+    EXPECT_TRUE(ReplicaPrecosArquivo(c).ok());
+    EXPECT_EQ(log(), std::vector<std::string>{});
+    EXPECT_EQ(LabelInfoCad.caption(), "");
+
+    dbase::LeituraDbf preco(exporta / "Preco.DBF");
+    confereCampos(preco, {{"CODIGO_TAB", C, 5}, {"PRODUTO", C, 8}, {"COR", C, 2}, {"TAMANHO", C, 2},
+                          {"STATUS", C, 1}, {"ID_TABPREC", C, 30}});
+    const std::vector<std::vector<Opcional>> itens{{"1", "00000001", "00", "00", "A", "1"},
+                                                   {"2", "00000001", "01", "P", "I", "2"},
+                                                   {"12", "00000002", "00", "00", "A", "1234567"}};
+    ASSERT_EQ(preco.linhas(), 3);  // company 002's item stays out
+    for (int i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(preco.valor(i, preco.campos()[j].nome), itens[i][j]) << i << "," << j;
+
+    dbase::LeituraDbf valores(exporta / "PrecoValores.DBF");
+    confereCampos(valores, {{"ID_TABPREC", C, 30}, {"LUCRO_LIQU", N}, {"CUSTO_OPER", N}, {"COMISSAO_E", N},
+                            {"COMISSAO_V", N}, {"PRECO_VEND", N}, {"PRECO_VE~1", N}, {"PRECO_VE~2", N},
+                            {"QUANTIDADE", N}, {"QUANTIDA~1", N}, {"QUANTIDA~2", N}, {"PRECO_VE~3", C, 1},
+                            {"PRECO_VE~4", N}, {"PERC_VENDA", N}, {"PERC_VEN~1", N}, {"PRECO_VE~5", N},
+                            {"LUCRO_LI~1", N}, {"OPERA_LUCR", C, 1}, {"TIPO_LUCRO", C, 1}, {"VALOR_MARK", N},
+                            {"DATA_ULT_A", D}, {"USUARIO_AT", C, 15}, {"EMPRESA_CA", C, 3}, {"STATUS", C, 1}});
+    ASSERT_EQ(valores.linhas(), 3);  // every company's values rows
+    const struct {
+        int linha;
+        const char* campo;
+        Opcional valor;
+    } casos[] = {
+        {0, "ID_TABPREC", "1"},           {0, "LUCRO_LIQU", "12.345600"},    {0, "PRECO_VE~3", "S"},
+        {0, "DATA_ULT_A", "2024-03-05"},  {0, "USUARIO_AT", "JOSÉ AÇAÍ"},    {0, "QUANTIDA~1", "100.500000"},
+        {1, "LUCRO_LIQU", "-3.500000"},   {1, "CUSTO_OPER", std::nullopt},   {1, "DATA_ULT_A", std::nullopt},
+        {1, "USUARIO_AT", std::nullopt},  {1, "EMPRESA_CA", "002"},          {1, "STATUS", "I"},
+        {2, "ID_TABPREC", "1234567"},     {2, "LUCRO_LIQU", "99999999999.999900"},
+        {2, "CUSTO_OPER", "0.000100"},    {2, "DATA_ULT_A", "1900-01-01"},   {2, "USUARIO_AT", "O'BRIEN \\ NULL"},
+    };
+    for (const auto& k : casos) EXPECT_EQ(valores.valor(k.linha, k.campo), k.valor) << k.linha << " " << k.campo;
+    EXPECT_NE(test::readText(exporta / "PrecoValores.DBF").find("JOS\xC9 A\xC7" "A\xCD"), std::string::npos);
+}
+
+TEST_F(PrecoArquivoTest, ThePackageHoldsTheTwoPriceTablesOnly) {
+    precos(oficial);
+    for (const char* outro : {"CLIENTES.DBF", "PRODUTOS.DBF"}) std::ofstream(exporta / outro) << "cadastro";
+    auto c = contexto(exporta);
+    c.programas.transferencia = "true";
+    EXPECT_TRUE(ReplicaPrecosArquivo(c).ok());
+    EXPECT_EQ(conteudo(exporta / pacote()), (std::vector<std::string>{"Preco.DBF", "PrecoValores.DBF"}));
+}
+
+TEST_F(PrecoArquivoTest, ExportThroughTheServerAndImportGiveEqualRows) {
+    ServidorFtp ftp(servidor, "loja", "segredo");
+    configuraFtp(exporta, ftp.porta);
+    configuraFtp(importa, ftp.porta);
+    precos(oficial);
+    // Present in the destination: updated from the file (the registering company stays).
+    run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, EMPRESA_CADASTRO, "
+                      "LUCRO_LIQUIDO, STATUS) VALUES (2, '002', 99, 'A')");
+    run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECO VALUES ('001', 1, '00000001', '00', '00', 'I', 2)");
+
+    auto exp = contexto(exporta);
+    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(exp);
+    EXPECT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_TRUE(fs::exists(servidor / "precos" / "matriz" / pacote()));
+
+    auto imp = contexto(importa);
+    const ResultadoLeituraPreco lido = ButtonLerPrecoArqClick(imp);
+    EXPECT_EQ(log(), std::vector<std::string>{});
+    EXPECT_TRUE(lido.concluida);
+    EXPECT_EQ(ultimaMensagem(), "Informação: Copia de preços do arquivo realizado com sucesso!");
+    iguais(kValores);
+    iguais(kItens);
+    EXPECT_EQ(one(contingencia, "SELECT LIST(DISTINCT PRECO_VENDA_AUTOMATICO) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "N");
+    EXPECT_EQ(fireTriggers(), "ON");
+    for (const char* f : {"Preco.DBF", "PrecoValores.DBF", "12345678000190_banco.7z"}) EXPECT_FALSE(fs::exists(importa / f)) << f;
+    EXPECT_TRUE(fs::is_empty(importa / "RetFTP"));
+    EXPECT_EQ(LabelInfoCad.caption(), "Aguardando replicação...");
+}
+
+TEST_F(PrecoArquivoTest, AFileWithAStatementForACodeAndAnIdThatIsNoNumberChangesNothing) {
+    run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, LUCRO_LIQUIDO) VALUES (1, 5)");
+    run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECO VALUES ('001', 1, '00000001', '00', '00', 'A', 1)");
+    const auto antes = rows(contingencia, kValores), itensAntes = rows(contingencia, kItens);
+    {
+        // A file from the server may have any width: the code field is wide enough for a statement.
+        std::vector<Campo> campos = CamposDe(LayoutPreco());
+        campos[0].tamanho = 20;
+        dbase::EscritaDbf p(importa / "Preco.DBF", campos);
+        p.adiciona({"1) OR 1=1 --", "00000001", "00", "00", "I", "1"});
+        p.adiciona({"1", "00000001", "00", "00", "I", "1; DELETE"});
+        p.fecha();
+        dbase::EscritaDbf v(importa / "PrecoValores.DBF", CamposDe(LayoutPrecoValores()));
+        std::vector<Opcional> linha(24);
+        linha[0] = "1 OR 1=1";
+        v.adiciona(linha);
+        linha[0] = "abc";
+        v.adiciona(linha);
+        v.fecha();
+    }
+    empacota(importa);
+    dialogs.answer(vcl::mrNo);  // the package at hand is read
+
+    auto c = contexto(importa);
+    const ResultadoLeituraPreco r = ButtonLerPrecoArqClick(c);
+    EXPECT_FALSE(r.concluida);
+    EXPECT_EQ(r.valores.falhas + r.itens.falhas, 4);
+    EXPECT_EQ(rows(contingencia, kValores), antes);
+    EXPECT_EQ(rows(contingencia, kItens), itensAntes);
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "Ler preço arquivo - PrecoValores.DBF linha 1 (ID_TABPREC = '1 OR 1=1'): ID_TABPREC não é um "
+                         "número inteiro: '1 OR 1=1'",
+                         "Ler preço arquivo - PrecoValores.DBF linha 2 (ID_TABPREC = 'abc'): ID_TABPREC não é um número "
+                         "inteiro: 'abc'",
+                         "Ler preço arquivo - PrecoValores.DBF: 2 linha(s) ignorada(s)",
+                         "Ler preço arquivo - Preco.DBF linha 1 (CODIGO_TAB = '1) OR 1=1 --', PRODUTO = '00000001', COR = "
+                         "'00', TAMANHO = '00', ID_TABPREC = '1'): CODIGO_TAB não é um código de tabela de 1 a 3 dígitos: "
+                         "'1) OR 1=1 --'",
+                         "Ler preço arquivo - Preco.DBF linha 2 (CODIGO_TAB = '1', PRODUTO = '00000001', COR = '00', "
+                         "TAMANHO = '00', ID_TABPREC = '1; DELETE'): ID_TABPREC não é um número inteiro: '1; DELETE'",
+                         "Ler preço arquivo - Preco.DBF: 2 linha(s) ignorada(s)"}));
+    // No success after the skips, and the program is not ended.
+    EXPECT_EQ(ultimaMensagem(), "Validação: Copia de preços do arquivo com 4 linha(s) ignorada(s), veja o log de execução.");
+    EXPECT_EQ(fireTriggers(), "ON");
+}
+
+TEST_F(PrecoArquivoTest, AFetchWithoutAnswerWaitsTheFixedTimesAndKeepsTheEarlierPackage) {
+    std::ofstream(importa / pacote()) << "pacote anterior";
+    dialogs.answer(vcl::mrYes);
+    auto c = contexto(importa);
+    c.esperas = {};                       // the real waits, counted instead of slept
+    c.programas.transferencia = "true";  // ends without writing an answer
+    EXPECT_FALSE(ButtonLerPrecoArqClick(c).concluida);
+    EXPECT_EQ(dormido, milliseconds(12000 + 21 * 3000));
+    EXPECT_EQ(esperas, 22);
+    EXPECT_EQ(ultimaMensagem(),
+              "Informação: Arquivo do banco de dados não baixado do FTP favor verificar se a internet está ligada, "
+              "fechar o aplicativo e tentar novamente.");
+    EXPECT_EQ(test::readText(importa / pacote()), "pacote anterior");
+    EXPECT_EQ(dialogs.messages().front().text, "Arquivo de dados já existe,deseja baixar novamente?");
+}
+
+TEST_F(PrecoArquivoTest, AnAnswerWithoutPackageShowsItsMessageAndLogsTheReason) {
+    ServidorFtp ftp(servidor, "loja", "segredo");
+    const struct {
+        const char* caso;
+        int porta;
+        const char* senha;
+    } casos[] = {{"senha recusada", ftp.porta, "errada"},
+                 {"servidor parado", PortaLivre(), "segredo"},
+                 {"pacote ausente no servidor", ftp.porta, "segredo"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        dialogs.clear();
+        configuraFtp(importa, k.porta, k.senha);
+        auto c = contexto(importa);
+        EXPECT_FALSE(ButtonLerPrecoArqClick(c).concluida);
+        EXPECT_EQ(ultimaMensagem(),
+                  "Informação: Não foi possivel baixar o arquivo de dados do ftp, tente novamente daqui a alguns "
+                  "minutos ou solicite o envio do arquivo por email!");
+        ASSERT_EQ(log().size(), 1u);
+        EXPECT_EQ(log()[0].rfind("Ler preço arquivo - 12345678000190_banco.7z: ", 0), 0u) << log()[0];
+        EXPECT_FALSE(fs::exists(importa / pacote()));
+        EXPECT_FALSE(fs::exists(importa / (pacote() + ".baixando")));
+    }
+}
+
+TEST_F(PrecoArquivoTest, AReaderStationWritesIntoItsOwnDatabase) {
+    precos(oficial);
+    auto exp = contexto(importa);
+    exp.programas.transferencia = "true";
+    ASSERT_TRUE(ReplicaPrecosArquivo(exp).ok());
+    const auto valores = rows(oficial, kValores), itens = rows(oficial, kItens);
+    run(oficial, "DELETE FROM DBA.TBESTITENSTABELAPRECO");
+    run(oficial, "DELETE FROM DBA.TBESTITENSTABELAPRECOVALORES");
+    contingencia.Close();  // a reader station has no contingency database
+
+    dialogs.answer(vcl::mrNo);
+    auto c = contexto(importa, true);
+    EXPECT_TRUE(ButtonLerPrecoArqClick(c).concluida);
+    EXPECT_EQ(rows(oficial, kValores), valores);
+    EXPECT_EQ(rows(oficial, kItens), itens);
+    EXPECT_EQ(fireTriggersOficial(), "ON");
+}
+
+TEST_F(PrecoArquivoTest, TriggersAreOnAgainAfterAFailingItemsPassAndTheValuesStay) {
+    precos(oficial);
+    auto exp = contexto(importa);
+    exp.programas.transferencia = "true";
+    ASSERT_TRUE(ReplicaPrecosArquivo(exp).ok());
+    // An items table of another layout.
+    fs::remove(importa / "Preco.DBF");
+    dbase::EscritaDbf p(importa / "Preco.DBF", {{"CODIGO_TAB", TipoCampo::Caractere, 5, 0}});
+    p.adiciona({"1"});
+    p.fecha();
+    fs::remove(importa / pacote());
+    empacota(importa);
+
+    dialogs.answer(vcl::mrNo);
+    auto c = contexto(importa);
+    EXPECT_THROW(ButtonLerPrecoArqClick(c), std::runtime_error);
+    EXPECT_EQ(fireTriggers(), "ON");
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "3");
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECO"), "0");
+    EXPECT_EQ(log(), std::vector<std::string>{"Ler preço arquivo - Preco.DBF: Preco.DBF sem o campo PRODUTO"});
+    EXPECT_FALSE(contingencia.InTransaction());
+}
+
+TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLogged) {
+    precos(oficial);
+    {
+        auto c = contexto(exporta);
+        c.programas.compactador = "false";
+        const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+        EXPECT_EQ(r.falhas, 2);
+        EXPECT_EQ(log(), (std::vector<std::string>{
+                             "Gerar preço arquivo - 12345678000190_banco.7z: false terminou com código 1",
+                             "Gerar preço arquivo - 12345678000190_banco.7z: pacote não foi criado; nada enviado"}));
+    }
+    MemoLogExecucao.lines().clear();
+    {
+        configuraFtp(exporta, PortaLivre());
+        auto c = contexto(exporta);
+        const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+        EXPECT_EQ(r.falhas, 1);
+        ASSERT_EQ(log().size(), 1u);
+        EXPECT_EQ(log()[0].rfind("Gerar preço arquivo - 12345678000190_banco.7z: " + talvexftp() + " terminou com código 1: ", 0),
+                  0u)
+            << log()[0];
+    }
+}
+
+}  // namespace
+}  // namespace talvex::replication::testing

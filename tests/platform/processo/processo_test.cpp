@@ -1,0 +1,30 @@
+// Outside programs: the parameter text split as the shell does, the exit status and the last
+// error line of the child, its working folder.
+#include <gtest/gtest.h>
+
+#include "platform/processo/Processo.h"
+#include "support/TempDir.h"
+
+namespace talvex::processo {
+namespace {
+
+TEST(Processo, ParameterTextKeepsQuotedBlanks) {
+    EXPECT_EQ(PartesDoParametro(R"(a -tzip "/a b/p.7z" "/x/*.dbf")"),
+              (std::vector<std::string>{"a", "-tzip", "/a b/p.7z", "/x/*.dbf"}));
+    EXPECT_EQ(PartesDoParametro(R"(B "" "n")"), (std::vector<std::string>{"B", "", "n"}));
+}
+
+TEST(Processo, ExitStatusErrorLineAndFolder) {
+    test::TempDir dir;
+    const Saida s = Executa("sh", R"(-c "echo primeira >&2; echo ultima >&2; touch aqui; exit 3")", dir.path());
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_EQ(s.erro, "ultima");
+    EXPECT_TRUE(std::filesystem::exists(dir / "aqui"));
+    EXPECT_EQ(Executa("true", "").codigo, 0);
+    // Standard input is no terminal: a program that reads it ends.
+    EXPECT_EQ(Executa("sh", R"(-c "read x; exit 5")").codigo, 5);
+    EXPECT_THROW(Executa("programa-que-nao-existe-talvex", ""), ErroProcesso);
+}
+
+}  // namespace
+}  // namespace talvex::processo
