@@ -8,6 +8,7 @@
 
 #include "forms/transfer/ContextoProduto.h"
 #include "forms/transfer/FiltroSigla.h"
+#include "forms/transfer/Resultado.h"
 #include "platform/ini/IniFile.h"
 #include "platform/vcl/Controls.h"
 
@@ -30,7 +31,8 @@ struct ContextoEstoque {
     vcl::Edit& EditFim;
     ini::IniFile* ConfigIni;          // [Inicial] DataExecucaoCmp; none: not kept
     // One price item copied when the contingency database lacks it (product, colour, size, table).
-    std::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>
+    std::function<transfer::ResultadoCopia(const std::string&, const std::string&, const std::string&,
+                                           const std::string&)>
         ReplicaPrecoEspecifico;
 };
 

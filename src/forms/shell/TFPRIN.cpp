@@ -45,6 +45,7 @@ TFPRIN::TFPRIN(AppHome home) : home_(std::move(home)) {
     XTEditEmpresa.setMaxLength(3);
     XTEditEmpresaFC.setCharCase(vcl::CharCase::Upper);
     XTEditEmpresaFC.setMaxLength(3);
+    Edittab.setMaxLength(3);
     CheckBoxTodasasEmpresas.hide();
     CheckBoxBaixaValor.hide();
     CheckBoxAlterarDescFisc.hide();
@@ -108,6 +109,7 @@ void TFPRIN::LigaEventos() {
     CheckBoxProdAtualizar.onClick = [this] { CheckBoxProdAtualizarClick(); };
     ButtonProdEsp.onClick = [this] { ButtonProdEspClick(); };
     Button1.onClick = [this] { Button1Click(); };
+    BitBtn10.onClick = [this] { BitBtn10Click(); };
     for (vcl::Button* b : {&BitBtn1, &BitBtnSairProposta}) b->onClick = [this] { BitBtnFecharClick(); };
 
     MenuItemConexao.onClick = [this] { MenuItemConexaoClick(); };

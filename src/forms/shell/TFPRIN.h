@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "forms/replication/ContextoAlterados.h"
+#include "forms/replication/ContextoEstoque.h"
 #include "forms/replication/ForProd.h"
+#include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
@@ -177,6 +179,9 @@ public:
     vcl::TabSheet& TabSheetAtuaPrecoManual = Aba("TabSheetAtuaPrecoManual", "Preço manual");
     vcl::Label& LabelTabela = Poe<vcl::Label>(TabSheetAtuaPrecoManual, "LabelTabela", "Tabela:", {8, 8, 50, 13});
     vcl::Edit& Edittab = Poe<vcl::Edit>(TabSheetAtuaPrecoManual, "Edittab", "", {8, 24, 40, 21});
+    vcl::Button& BitBtn10 = Poe<vcl::Button>(TabSheetAtuaPrecoManual, "BitBtn10", "&Replicar", {520, 224, 84, 28});
+    vcl::Label& LabelInfoCadP = Poe<vcl::Label>(TabSheetAtuaPrecoManual, "LabelInfoCadP", "Aguardando replicação...", {8, 212, 500, 13});
+    vcl::ProgressBar& ProgressBarRepCadP = Poe<vcl::ProgressBar>(TabSheetAtuaPrecoManual, "ProgressBarRepCadP", "", {8, 230, 500, 14});
 
     // 8 "Protesto"
     vcl::TabSheet& TabSheetProtesto = Aba("TabSheetProtesto", "Protesto");
@@ -258,6 +263,7 @@ public:
     db::Query QueryCor{"QueryCor"};
     db::Query QueryCliente{"QueryCliente"};
     db::Query QueryForProd{"QueryForProd"};
+    db::Query QueryPrecoOF{"QueryPrecoOF"};
     db::Query QueryPesquisa{"QueryPesquisa"};
     db::Query QueryInatividade{"QueryInatividade"};
     // Bound to the contingency database.
@@ -265,6 +271,7 @@ public:
     db::Query QueryContingencia2{"QueryContingencia2"};
     db::Query QueryInatividadeCont{"QueryInatividadeCont"};
     db::Query QueryForProdCont{"QueryForProdCont"};
+    db::Query QueryPrecoFC{"QueryPrecoFC"};
     db::Query QueryPesquisaCont{"QueryPesquisaCont"};
 
     std::vector<db::Query*> QueriesOficial();
@@ -391,11 +398,24 @@ public:
     transfer::ResultadoCopia ReplicaProdutos();
     // Supplier-product links: all of the company (Produto empty) or one pair.
     transfer::ResultadoCopia ReplicaForProd(const std::string& Produto, const std::string& Fornecedor);
+    // Price tables of the running company: the table of "Preço manual" (Manual) or those of the
+    // settings.
+    transfer::ResultadoCopia ReplicaPrecos(bool Manual);
+    // One missing price item (and its values row) of the running company.
+    transfer::ResultadoCopia ReplicaPrecoEspecifico(const std::string& Produto, const std::string& Cor,
+                                                    const std::string& Tamanho, const std::string& Tabela);
+    // "&Replicar" of "Preço manual".
+    void BitBtn10Click();
     // The minimum price written for an informed price, by the default minimum percentage.
     double CalculaPercPrecoMinimo(double Preco, double PercMinimo) const;
     // Stock entries of the period in EditInicio..EditFim (TFPRIN_Estoque.cpp).
     transfer::ResultadoCopia VerificaEntrada(const std::string& pEmpresa, bool Reprocessando, bool RepUni,
                                              bool RepComoCancelado);
+    // Stock per stock place, monthly stock of EditInicio..EditFim, and the product grid.
+    transfer::ResultadoCopia ReplicaAlmox();
+    transfer::ResultadoCopia ReplicaEstoqueMensal();
+    transfer::ResultadoCopia ReplicaGrade();
+    replication::ContextoEstoque ContextoEstoque();
     // The period edits of "Mov Ent": digits on entering, "dd/mm/yyyy" on leaving.
     void EditDtEntEnter(vcl::Edit& edit);
     void EditDtEntExit(vcl::Edit& edit);
@@ -412,6 +432,7 @@ public:
     transfer::ContextoCliente ContextoCliente();
     replication::ContextoAlterados ContextoAlterados();
     replication::ContextoForProd ContextoForProd();
+    replication::AjustesPrecos AjustesDePrecos(bool Manual);
 
 private:
     vcl::TabSheet& Aba(const char* name, const char* caption);

@@ -24,11 +24,11 @@ constexpr const char* MensagemSemContingencia =
 }  // namespace
 
 std::vector<db::Query*> TFPRIN::QueriesOficial() {
-    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor, &QueryCliente, &QueryForProd};
+    return {&QueryTrabalho, &QueryTrabalhoProduto, &QueryPesquisa, &QueryInatividade, &QueryCor, &QueryCliente, &QueryForProd, &QueryPrecoOF};
 }
 
 std::vector<db::Query*> TFPRIN::QueriesContingencia() {
-    return {&QueryContingencia, &QueryContingencia2, &QueryInatividadeCont, &QueryPesquisaCont, &QueryForProdCont};
+    return {&QueryContingencia, &QueryContingencia2, &QueryInatividadeCont, &QueryPesquisaCont, &QueryForProdCont, &QueryPrecoFC};
 }
 
 void TFPRIN::FechaBancos() {

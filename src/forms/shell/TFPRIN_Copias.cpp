@@ -2,6 +2,7 @@
 #include "forms/replication/Alterados.h"
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ForProd.h"
+#include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/replication/PrecoMinimo.h"
 #include "forms/shell/TFPRIN.h"
@@ -123,6 +124,51 @@ replication::ContextoForProd TFPRIN::ContextoForProd() {
 transfer::ResultadoCopia TFPRIN::ReplicaForProd(const std::string& Produto, const std::string& Fornecedor) {
     replication::ContextoForProd c = ContextoForProd();
     return replication::ReplicaForProd(c, Produto, Fornecedor);
+}
+
+replication::AjustesPrecos TFPRIN::AjustesDePrecos(bool Manual) {
+    const ConfiguracaoInicial& c = Configuracao;
+    replication::AjustesPrecos a{.TabelaPrecoNova = TabelaPrecoNova,
+                                 .UsuarioPadrao = c.UsuarioPadrao,
+                                 .PercentualMInimoPadrao = c.PercentualMInimoPadrao,
+                                 .IgnoraMinimosTabelaPreco = c.IgnoraMinimosTabelaPreco,
+                                 .NaoUsarPrecoVendaAutomaticoFC = c.NaoUsarPrecoVendaAutomaticoFC,
+                                 .SisEmpresa = SisEmpresa};
+    // An automatic run reads its tables from the file each time (and completes the file).
+    if (!Manual && ConfigIni) {
+        a.TabelaPreco = LeChave(*ConfigIni, chaves::TabelaPreco);
+        a.AtualizaTodasAsTabelas = LeChave(*ConfigIni, chaves::AtualizaTodasAsTabelasReplicacao);
+    }
+    return a;
+}
+
+transfer::ResultadoCopia TFPRIN::ReplicaPrecos(bool Manual) {
+    replication::ContextoPrecos c{ContextoAlterados(), AjustesDePrecos(Manual), QueryCor,
+                                  CheckBoxAtualizarPrecos, cxDateEditDataVerPreco, Edittab,
+                                  LabelInfoCadP,           ProgressBarRepCadP};
+    return replication::ReplicaPrecos(c, Manual);
+}
+
+transfer::ResultadoCopia TFPRIN::ReplicaPrecoEspecifico(const std::string& Produto, const std::string& Cor,
+                                                        const std::string& Tamanho, const std::string& Tabela) {
+    replication::ContextoPrecoEspecifico c{ContextoCopia(), AjustesDePrecos(true), QueryPrecoOF, QueryPrecoFC};
+    return replication::ReplicaPrecoEspecifico(c, Produto, Cor, Tamanho, Tabela);
+}
+
+void TFPRIN::BitBtn10Click() {
+    CheckBoxAtualizarPrecos.setChecked(true);
+    CheckBoxRepPrecos.setChecked(true);
+    const transfer::ResultadoCopia r = ReplicaPrecos(true);
+    ProgressBarRepCadP.setMax(0);
+    ProgressBarRepCadP.setPosition(0);
+    if (!r.ok()) {
+        // The failure is in the run log; the operator sees it and no completion follows.
+        LabelInfoCadP.setCaption(replication::kLegendaFalhas);
+        Dialogos().messageBox(r.primeiroErro, "Erro", vcl::MsgIcon::Error);
+        return;
+    }
+    LabelInfoCadP.setCaption("Aguardando Replicação...");
+    Dialogos().messageBox("Processo de replicação concluido!", "Informação", vcl::MsgIcon::Information);
 }
 
 double TFPRIN::CalculaPercPrecoMinimo(double Preco, double PercMinimo) const {

@@ -145,13 +145,14 @@ bool Demonstra(TFPRIN& f, const std::string& empresa) {
     // New customers, their rule links and products of the company (the date edits empty: all of it).
     f.CheckBoxRepCliente.setChecked(true);
     f.CheckBoxRepProduto.setChecked(true);
-    std::cout << "-- Clientes, regras dos clientes, produtos e fornecedores dos produtos: selecionados, copiados, "
+    std::cout << "-- Clientes, regras dos clientes, produtos, fornecedores dos produtos e preços: selecionados, copiados, "
                  "ignorados, falhas\n";
     const std::pair<const char*, std::function<transfer::ResultadoCopia()>> alterados[] = {
         {"ReplicaClientes", [&f] { return f.ReplicaClientes(); }},
         {"ReplicaRegraClientes", [&f] { return f.ReplicaRegraClientes(); }},
         {"ReplicaProdutos", [&f] { return f.ReplicaProdutos(); }},
-        {"ReplicaForProd", [&f] { return f.ReplicaForProd("", ""); }}};
+        {"ReplicaForProd", [&f] { return f.ReplicaForProd("", ""); }},
+        {"ReplicaPrecos", [&f] { return f.ReplicaPrecos(false); }}};
     for (const auto& [nome, passo] : alterados) {
         const transfer::ResultadoCopia r = passo();
         ok = ok && r.ok();

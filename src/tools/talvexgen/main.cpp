@@ -7,7 +7,10 @@
 // dates fall partly within the 30 days before --today, so date selections find rows.
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
-//             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd]
+//             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
+//
+// --older-prices: the price items in the older shape (older_prices.sql beside the schema, which
+// --with-schema also prints).
 
 #include "schema_ddl.hpp"
 
@@ -169,8 +172,15 @@ struct Options {
   int companies = 3;
   std::vector<std::string> tables;
   bool withSchema = false;
+  bool olderPrices = false;
   std::chrono::sys_days today{};
 };
+
+// older_prices.sql in the folder of the schema file.
+std::string olderPricesPath(const std::string& schema) {
+  const std::size_t slash = schema.find_last_of('/');
+  return (slash == std::string::npos ? std::string() : schema.substr(0, slash + 1)) + "older_prices.sql";
+}
 
 // The dates date selections ask about: each a share of rows within the last 30 days.
 struct DatedColumn {
@@ -183,6 +193,8 @@ constexpr DatedColumn kDatedColumns[] = {
     {"TBUNICLIFOR", "DATA_ALTERACAO"},
     {"TBUNICLIFORCREDITO", "DATA_AUTORIZACAO"},
     {"TBUNICLIFORREGRACOMERCIAL", "DATA_CADASTRO"},
+    {"TBESTITENSTABELAPRECOVALORES", "DATA_ULT_ATUALIZACAO"},
+    {"TBESTITENSTABELAPRECO", "DATA_ULT_ATUALIZACAO"},  // the older price schema
 };
 
 std::string dayText(std::chrono::sys_days d) {
@@ -286,6 +298,7 @@ class Generator {
     const std::string name = upper(t.name);
     if (name == "TBESTGRADE" || name == "TBESTPRODUTO_ALMOX") return productRows(t);
     if (name == "TBESTPRODUTODADOSANT") return productHistory(t);
+    if (name.rfind("TBESTITENSTABELAPRECO", 0) == 0) return priceRows(t);
     if (isCustomerPart(name)) return customerRows(t);
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
@@ -723,6 +736,40 @@ class Generator {
       }
   }
 
+  // Price items, their values rows and link rows follow the products: each grid row (colour "00"
+  // without a grid) in the first two price tables, the ids counted in that order so the three
+  // tables agree.
+  void priceRows(const Table& t) {
+    const Table* prod = find("TBESTPRODUTO");
+    if (!prod) return;
+    const std::string name = upper(t.name);
+    const bool values = name == "TBESTITENSTABELAPRECOVALORES";
+    Rng rng(hashName(name, o_.seed));
+    const Plan pp = plan(*prod), p = plan(t);
+    const std::vector<std::string>& tables = codes("TBESTTABELAPRECO", "CODIGO");
+    const std::size_t nTables = std::min<std::size_t>(2, tables.size());
+    long autoCounter = 0, id = 0;
+    for (int e = 1; e <= o_.companies; ++e)
+      for (long i = 0; i < pp.rows; ++i) {
+        const Values pk = keyValues(pp, i);
+        const auto code = pk.find("CODIGO_INT");
+        if (code == pk.end()) return;
+        auto combos = shape(e, i).grid;
+        if (combos.empty()) combos.emplace_back("'00'", "''");
+        for (std::size_t k = 0; k < nTables; ++k)
+          for (const auto& [cor, tamanho] : combos) {
+            Values f{{"ID_TABPRECOVALORES", std::to_string(++id)}};
+            if (!values) {
+              f["CODIGO_TABELA"] = tables[k];
+              f["PRODUTO"] = code->second;
+              f["COR"] = cor;
+              f["TAMANHO"] = tamanho;
+            }
+            row(t, p, f, e, i, rng, autoCounter);
+          }
+      }
+  }
+
   void emit(const std::string& s) {
     out_ << s << '\n';
     if (++pending_ == 500) {
@@ -770,6 +817,9 @@ class Generator {
                     bool allowNull) {
     const std::string cn = upper(col.name);
     const std::string tn = upper(t.name);
+    // The tables the price items use are valid; the others may be inactive or out of date.
+    if (tn == "TBESTTABELAPRECO" && i < 2 && cn == "STATUS") return quote("A");
+    if (tn == "TBESTTABELAPRECO" && i < 2 && cn == "DATA_VALIDADE") return quote("2099/12/31");
     if (allowNull && !col.notNull && cn != "SCRIPT" && rng.chance(7)) return "NULL";
     if (cn == "SCRIPT") return quote("005700");
     if (cn == "ORIGEM" && isText(col)) return quote(std::to_string(rng.range(0, 8)));
@@ -848,7 +898,8 @@ class Generator {
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"
             << "usage: talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]\n"
-            << "                 [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd]\n";
+            << "                 [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd]\n"
+            << "                 [--older-prices]\n";
   std::exit(2);
 }
 
@@ -912,6 +963,7 @@ Options parse(int argc, char** argv) {
         b = e + 1;
       }
     } else if (a == "--with-schema") o.withSchema = true;
+    else if (a == "--older-prices") o.olderPrices = true;
     else if (a == "--today") o.today = day(arg());
     else if (a == "--help" || a == "-h") usage("sample data for the business database");
     else usage(("unknown option " + a).c_str());
@@ -924,8 +976,11 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   std::vector<Table> schema;
+  std::string schemaText;
   try {
-    schema = talvex::ddl::loadSchema(o.schema);
+    schemaText = talvex::ddl::readSchemaText(o.schema);
+    if (o.olderPrices) schemaText += "\n" + talvex::ddl::readSchemaText(olderPricesPath(o.schema));
+    schema = talvex::ddl::parseSchema(schemaText);
   } catch (const std::exception& e) {
     std::cerr << "talvexgen: " << e.what() << "\n";
     return 1;
@@ -937,11 +992,7 @@ int main(int argc, char** argv) {
     }
 
   std::ios::sync_with_stdio(false);
-  if (o.withSchema) {
-    std::ifstream in(o.schema, std::ios::binary);
-    std::cout << in.rdbuf();
-    std::cout << "\n";
-  }
+  if (o.withSchema) std::cout << schemaText << "\n";
   Generator g(o, schema, std::cout);
   for (const Table& t : schema) {
     if (!o.tables.empty() &&

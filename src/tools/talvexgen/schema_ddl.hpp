@@ -112,7 +112,20 @@ class Parser {
     while (pos_ < toks_.size()) {
       if (isWord(0, "CREATE") && isWord(1, "TABLE")) {
         pos_ += 2;
-        tables.push_back(table());
+        Table t = table();
+        drop(tables, t.name);
+        tables.push_back(std::move(t));
+      } else if (isWord(0, "DROP") && isWord(1, "TABLE")) {
+        // A script that changes an earlier one (an older shape of some tables) drops them first.
+        pos_ += 2;
+        const std::string first = name();
+        const auto dot = first.find('.');
+        std::string n = dot != std::string::npos ? first.substr(dot + 1) : first;
+        if (dot == std::string::npos && isPunct(".")) {
+          ++pos_;
+          n = name();
+        }
+        drop(tables, n);
       } else {
         ++pos_;
       }
@@ -121,6 +134,9 @@ class Parser {
   }
 
  private:
+  static void drop(std::vector<Table>& tables, std::string_view n) {
+    std::erase_if(tables, [&](const Table& t) { return sameName(t.name, n); });
+  }
   bool isWord(std::size_t ahead, std::string_view w) const {
     const std::size_t p = pos_ + ahead;
     return p < toks_.size() && toks_[p].kind == Token::Word && sameName(toks_[p].text, w);
@@ -249,13 +265,15 @@ inline std::vector<Table> parseSchema(std::string_view text) {
   return detail::Parser(detail::tokenize(text)).run();
 }
 
-inline std::vector<Table> loadSchema(const std::string& path) {
+inline std::string readSchemaText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("schema: cannot read " + path);
   std::ostringstream ss;
   ss << in.rdbuf();
-  return parseSchema(ss.str());
+  return ss.str();
 }
+
+inline std::vector<Table> loadSchema(const std::string& path) { return parseSchema(readSchemaText(path)); }
 
 inline const Table* findTable(const std::vector<Table>& tables, std::string_view n) {
   for (const Table& t : tables)

@@ -160,7 +160,7 @@ class Sigla : public AlteradosTest, public ::testing::WithParamInterface<SiglaCa
 
 TEST_P(Sigla, ThreeModes) {
     const SiglaCase& c = GetParam();
-    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, TABELA, PRODUTO) VALUES ('001', 1, '0000000A'), ('001', 1, '0000000C')");
+    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO) VALUES ('001', '001', '0000000A', '00', ''), ('001', '001', '0000000C', '00', '')");
     run(oficial, "INSERT INTO DBA.TBESTFOR_PROD (EMPRESA, FORNECEDOR, PRODUTO) VALUES ('001', '000001', '0000000A'), "
                  "('001', '000001', '0000000C')");
     run(oficial, "INSERT INTO DBA.TBESTALMOX (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 1, 'Loja')");

@@ -65,8 +65,8 @@ TEST_F(ConexaoTest, FirstStartAsksThroughTheDialogWritesElevenLinesAndOpensBoth)
     // Every query component is bound to its database.
     for (db::Query* q : f.QueriesOficial()) EXPECT_EQ(q->DatabaseName, "OFICIAL") << q->Name();
     for (db::Query* q : f.QueriesContingencia()) EXPECT_EQ(q->DatabaseName, "CONTINGENCIA") << q->Name();
-    EXPECT_EQ(f.QueriesOficial().size(), 7u);
-    EXPECT_EQ(f.QueriesContingencia().size(), 5u);
+    EXPECT_EQ(f.QueriesOficial().size(), 8u);
+    EXPECT_EQ(f.QueriesContingencia().size(), 6u);
 }
 
 TEST_F(ConexaoTest, LeavingTheFirstDialogWithoutOkEndsTheApplication) {

@@ -130,6 +130,34 @@ TEST_F(CopiasTest, ASpecificCustomerIsCopiedByItsCode) {
     EXPECT_EQ(dialogs_.records()[1].caption, "Informação");
 }
 
+// "&Replicar" of "Preço manual": the typed table copied with updates asked, both boxes of the
+// registers tab ticked, and the closing box; a failure shows its error instead.
+TEST_F(CopiasTest, TheManualPriceTabCopiesTheTypedTable) {
+    db::openEmbedded(home_ / "data" / "OFICIAL.db", "DBA")
+        ->execute("INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) VALUES (7, 2.5)\n"
+                  "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, "
+                  "ID_TABPRECOVALORES) VALUES ('001', '002', '00000123', '00', '', 7)\n");
+    TFPRIN& f = AbreNaEmpresa();
+    f.Edittab.setText("002");
+    f.BitBtn10.click();
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT PRECO_VENDA_INFORMADO FROM DBA.TBESTITENSTABELAPRECOVALORES"), "2.5000");
+    EXPECT_EQ(Conta(f, "TBESTITENSTABELAPRECO"), "1");
+    EXPECT_TRUE(f.CheckBoxAtualizarPrecos.checked());
+    EXPECT_TRUE(f.CheckBoxRepPrecos.checked());
+    EXPECT_EQ(f.LabelInfoCadP.caption(), "Aguardando Replicação...");
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].text, "Processo de replicação concluido!");
+    EXPECT_EQ(dialogs_.messages()[0].caption, "Informação");
+
+    dialogs_.clear();
+    f.DatabaseContingencia.connection().execute("DROP TABLE DBA.TBESTITENSTABELAPRECO");
+    f.BitBtn10.click();
+    ASSERT_EQ(dialogs_.messages().size(), 1u);
+    EXPECT_EQ(dialogs_.messages()[0].caption, "Erro");
+    EXPECT_EQ(f.LabelInfoCadP.caption(), "Replicado com FALHAS (ver log de execução)");
+    EXPECT_EQ(Triggers(f), "ON");
+}
+
 // The handlers bound to no control: their question, and the table copied only after "Sim".
 struct Reprocesso {
     const char* nome;
