@@ -98,6 +98,10 @@ void TFPRIN::LigaEventos() {
     for (vcl::Edit* e : EditsNumericos()) e->onKeyPress = [this](char& k) { XTEditEmpresaKeyPress(k); };
     XTEditEmpresa.onExit = [this] { XTEditEmpresaExit(); };
     XTEditEmpresaFC.onExit = [this] { XTEditEmpresaFCExit(); };
+    for (vcl::Edit* e : {&EditDtInicioEnt, &EditDtFinalEnt}) {
+        e->onEnter = [this, e] { EditDtEntEnter(*e); };
+        e->onExit = [this, e] { EditDtEntExit(*e); };
+    }
     CheckBoxTodasasEmpresas.onClick = [this] { CheckBoxTodasasEmpresasClick(); };
     for (vcl::CheckBox* c : {&CheckBoxRepGerais, &CheckBoxNBMNCM, &CheckBoxCentrocusto,
                              &CheckBoxAtualizaNCM, &CheckBoxAtualizaCadGerais})

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "forms/replication/ContextoAlterados.h"
+#include "forms/replication/ContextoEstoque.h"
+#include "forms/replication/ForProd.h"
 #include "forms/replication/Precos.h"
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
@@ -146,6 +148,8 @@ public:
     vcl::CheckBox& CheckBoxVendas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendas", "Mov. Ven. N.F.", {200, 44, 170, 17});
     vcl::CheckBox& CheckBoxVendasCanc = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendasCanc", "Mov. Ven. Canceladas", {200, 62, 170, 17});
     vcl::CheckBox& CheckBoxBaixas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxBaixas", "Mov. Baixa Doc.", {200, 80, 170, 17});
+    vcl::Label& LabelInfo = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfo", "Aguardando Replicação...", {8, 200, 300, 13});
+    vcl::ProgressBar& ProgressBarUni = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarUni", "", {8, 216, 600, 14});
     vcl::ProgressBar& ProgressBarEmp = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarEmp", "", {8, 236, 600, 14});
 
     // 2 "Baixa Manual"
@@ -405,6 +409,17 @@ public:
     void BitBtn10Click();
     // The minimum price written for an informed price, by the default minimum percentage.
     double CalculaPercPrecoMinimo(double Preco, double PercMinimo) const;
+    // Stock entries of the period in EditInicio..EditFim (TFPRIN_Estoque.cpp).
+    transfer::ResultadoCopia VerificaEntrada(const std::string& pEmpresa, bool Reprocessando, bool RepUni,
+                                             bool RepComoCancelado);
+    // Stock per stock place, monthly stock of EditInicio..EditFim, and the product grid.
+    transfer::ResultadoCopia ReplicaAlmox();
+    transfer::ResultadoCopia ReplicaEstoqueMensal();
+    transfer::ResultadoCopia ReplicaGrade();
+    replication::ContextoEstoque ContextoEstoque();
+    // The period edits of "Mov Ent": digits on entering, "dd/mm/yyyy" on leaving.
+    void EditDtEntEnter(vcl::Edit& edit);
+    void EditDtEntExit(vcl::Edit& edit);
     // Bound to no control.
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
@@ -425,6 +440,7 @@ public:
     transfer::ContextoProduto ContextoProduto();
     transfer::ContextoCliente ContextoCliente();
     replication::ContextoAlterados ContextoAlterados();
+    replication::ContextoForProd ContextoForProd();
     replication::AjustesPrecos AjustesDePrecos(bool Manual);
 
 private:

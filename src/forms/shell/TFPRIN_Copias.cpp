@@ -110,15 +110,19 @@ transfer::ResultadoCopia TFPRIN::ReplicaProdutos() {
     return replication::ReplicaProdutos(c);
 }
 
+replication::ContextoForProd TFPRIN::ContextoForProd() {
+    return {ContextoAlterados(),
+            {.ExisteCodigoCalc = ExisteCodigoCalc,
+             .UtilizaRegraicmsForProd = Configuracao.UtilizaRegraicmsForProd,
+             .CalculoPadrao = Configuracao.CalculoPadrao,
+             .SisEmpresa = SisEmpresa},
+            QueryForProd,
+            QueryForProdCont,
+            CheckBoxAtualizaForProd};
+}
+
 transfer::ResultadoCopia TFPRIN::ReplicaForProd(const std::string& Produto, const std::string& Fornecedor) {
-    replication::ContextoForProd c{ContextoAlterados(),
-                                   {.ExisteCodigoCalc = ExisteCodigoCalc,
-                                    .UtilizaRegraicmsForProd = Configuracao.UtilizaRegraicmsForProd,
-                                    .CalculoPadrao = Configuracao.CalculoPadrao,
-                                    .SisEmpresa = SisEmpresa},
-                                   QueryForProd,
-                                   QueryForProdCont,
-                                   CheckBoxAtualizaForProd};
+    replication::ContextoForProd c = ContextoForProd();
     return replication::ReplicaForProd(c, Produto, Fornecedor);
 }
 

@@ -19,7 +19,7 @@ void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& pa
     r.falhou(erro);
     Loga(ctx.MemoLogExecucao, passo + " - " + registro + ": " + erro);
     if (canal.canal == CanalFalha::Mensagem)
-        ctx.Dialogos.messageBox(canal.prefixo + erro, "Validação", vcl::MsgIcon::Information);
+        ctx.Dialogos.messageBox(canal.prefixo + erro, canal.legenda, canal.icone);
 }
 
 void Loga(vcl::Memo& memo, std::string linha) { memo.lines().add(std::move(linha)); }

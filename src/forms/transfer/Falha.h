@@ -16,6 +16,8 @@ enum class CanalFalha {
 struct Falha {
     CanalFalha canal = CanalFalha::LogExecucao;
     std::string prefixo;  // put before the error's text in the box
+    std::string legenda = "Validação";  // the box's caption; empty: the application's title
+    vcl::MsgIcon icone = vcl::MsgIcon::Information;
 };
 
 // The current exception's text; call from inside a catch block.

@@ -37,6 +37,7 @@ void AdicionaSiglaProdutoRep(db::Query& Query, const AjustesSigla& a) {
 void AdicionaSiglaPrecoRep(db::Query& Query, const AjustesSigla& a) { porProduto(Query, a, "TBESTITENSTABELAPRECO"); }
 void AdicionaSiglaForProdRep(db::Query& Query, const AjustesSigla& a) { porProduto(Query, a, "TBESTFOR_PROD"); }
 void AdicionaSiglaAlmoxRep(db::Query& Query, const AjustesSigla& a) { porProduto(Query, a, "TBESTPRODUTO_ALMOX"); }
+void AdicionaSiglaGradeRep(db::Query& Query, const AjustesSigla& a) { porProduto(Query, a, "TBESTGRADE"); }
 
 void AdicionaSiglaEntradaRep(db::Query& Query, const AjustesSigla& a) {
     const std::vector<std::string> meio{

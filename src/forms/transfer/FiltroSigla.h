@@ -21,6 +21,7 @@ void AdicionaSiglaPrecoRep(db::Query& Query, const AjustesSigla& a);     // TBES
 void AdicionaSiglaEntradaRep(db::Query& Query, const AjustesSigla& a);   // TBESTENTRADA
 void AdicionaSiglaForProdRep(db::Query& Query, const AjustesSigla& a);   // TBESTFOR_PROD
 void AdicionaSiglaAlmoxRep(db::Query& Query, const AjustesSigla& a);     // TBESTPRODUTO_ALMOX
+void AdicionaSiglaGradeRep(db::Query& Query, const AjustesSigla& a);     // TBESTGRADE
 
 // The run-log line for a filter that can never work as meant: a compared length other than the
 // prefix's makes mode "2" select nothing and mode "1" everything.

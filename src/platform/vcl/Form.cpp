@@ -132,10 +132,28 @@ void Form::setMenu(MainMenu* m) {
 // ---- focus
 
 bool Form::setActiveControl(Control* c) {
+    if (saindo_) {
+        if (c && (c->form() != this || !c->canFocus())) return false;
+        destino_ = c;
+        return true;
+    }
     if (c == active_) return true;
     if (c && (c->form() != this || !c->canFocus())) return false;
     Control* old = active_;
-    if (old && old->onExit) old->onExit();  // an exception here keeps the focus where it is
+    if (old && old->onExit) {
+        // An exception here keeps the focus where it is; a SetFocus there sends it elsewhere.
+        saindo_ = true;
+        destino_ = c;
+        try {
+            old->onExit();
+        } catch (...) {
+            saindo_ = false;
+            throw;
+        }
+        saindo_ = false;
+        c = destino_;
+        if (c == old) return false;
+    }
     active_ = c;
     if (old) old->changed(Property::Focus);
     if (c) c->changed(Property::Focus);

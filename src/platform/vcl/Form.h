@@ -80,7 +80,8 @@ public:
     // ---- focus
     Control* activeControl() const { return active_; }
     // Moves the focus: OnExit of the old control, then OnEnter of the new one.
-    // False when the control cannot take the focus.
+    // False when the control cannot take the focus, or when OnExit kept it (SetFocus there
+    // sends the focus where it says instead).
     bool setActiveControl(Control* c);
     // From the active control, to the next (or previous) control in tab order that can take
     // the focus and, with tabStopsOnly, has TabStop; wraps around.
@@ -142,6 +143,9 @@ private:
     void controlGone(Control* c);
     MainMenu* menu_ = nullptr;
     Control* active_ = nullptr;
+    // While an OnExit handler runs: a focus it asks for replaces the one being moved to.
+    bool saindo_ = false;
+    Control* destino_ = nullptr;
     RunState runState_{*this};
     int frameWidth_ = 0, frameHeight_ = 0;
     BorderStyle borderStyle_ = BorderStyle::Sizeable;

@@ -167,7 +167,7 @@ TEST_P(Sigla, ThreeModes) {
     run(oficial, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO) VALUES ('001', 1, '0000000A', '', ''), "
                  "('001', 1, '0000000C', '', '')");
     run(oficial, "INSERT INTO DBA.TBESTENTRADA (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF) VALUES ('001', 'F1', '1', '1'), ('001', 'F1', '1', '2')");
-    run(oficial, "INSERT INTO DBA.TBESTITENSENTRADA (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, ITEM, PRODUTO) VALUES "
+    run(oficial, "INSERT INTO DBA.TBESTITENSENTRADA (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, IDENTIFICADOR, PRODUTO) VALUES "
                  "('001', 'F1', '1', '1', 1, '0000000A'), ('001', 'F1', '1', '2', 1, '0000000C')");
     for (const auto& [modo, esperado] : {std::pair{"N", "2"}, std::pair{"1", "1"}, std::pair{"2", "1"}, std::pair{"X", "2"}}) {
         QueryTrabalho.Reset();

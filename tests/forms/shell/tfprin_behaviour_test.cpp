@@ -24,9 +24,9 @@ class TfprinTest : public ShellFixture {};
 TEST_F(TfprinTest, EnterIsSwallowedAndMovesToTheNextEnabledControl) {
     TFPRIN& f = Abre();
     ASSERT_TRUE(f.EditDtInicioEnt.setFocus());
-    f.userType("12\r");
+    f.userType("01022024\r");
     EXPECT_EQ(f.activeControl(), &f.EditDtFinalEnt);
-    EXPECT_EQ(f.EditDtInicioEnt.text(), "12");
+    EXPECT_EQ(f.EditDtInicioEnt.text(), "01/02/2024");
     // A disabled box is skipped.
     ASSERT_TRUE(f.CheckBoxRepGerais.setFocus());
     f.userType("\r");

@@ -84,6 +84,18 @@ TEST(Focus, ExitHandlerThatThrowsKeepsTheFocus) {
     EXPECT_EQ(f.activeControl(), &f.a);
 }
 
+TEST(Focus, SetFocusInAnExitHandlerDecidesWhereTheFocusGoes) {
+    EnterForm f;
+    f.show();
+    f.setActiveControl(&f.a);
+    f.a.onExit = [&] { f.a.setFocus(); };
+    EXPECT_FALSE(f.setActiveControl(&f.c));
+    EXPECT_EQ(f.activeControl(), &f.a);
+    f.a.onExit = [&] { f.b.setFocus(); };
+    f.setActiveControl(&f.c);
+    EXPECT_EQ(f.activeControl(), &f.b);
+}
+
 // The key filter the system puts on its period and company edits: digits and Backspace pass.
 TEST(Keys, FilterSwallowsAndPreviewSeesFirst) {
     EnterForm f;

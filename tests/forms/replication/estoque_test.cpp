@@ -1,0 +1,225 @@
+// Stock copies: stock places refreshed or inserted by the balance and negative-stock settings, the
+// grid and colour of a coloured place, only active places; monthly stock over a year's end; the
+// grid with its stock places and price items; and a failing batch in each.
+#include <optional>
+
+#include "AlteradosFixture.h"
+#include "forms/replication/Estoque.h"
+#include "forms/replication/Precos.h"
+#include "forms/replication/ReplicaCadastrosGerais.h"
+#include "platform/ini/IniFile.h"
+#include "platform/rtl/DateTime.h"
+
+namespace talvex::replication {
+namespace {
+
+using transfer::ResultadoCopia;
+using transfer::testing::Rows;
+
+class EstoqueTest : public testing::AlteradosFixture {
+protected:
+    void SetUp() override {
+        AlteradosFixture::SetUp();
+        QueryPrecoOF.DatabaseName = "OFICIAL";
+        QueryPrecoFC.DatabaseName = "CONTINGENCIA";
+        run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
+                     "('001', '0000000A', 'Tomada', 'A'), ('001', '0000000B', 'XX Cabo', 'A')");
+        run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('00', 'Sem cor'), ('01', 'Azul d''água')");
+        run(contingencia, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('00', 'Sem cor')");
+        run(oficial, "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO, ESTOQUE_ORIGEM, CODIGO_BARRA, "
+                     "CODIGO_REFERENCIA) VALUES ('001', '0000000A', '00', 'U', 'N', 7, '789', 'R:1'), "
+                     "('001', '0000000A', '01', 'M', 'N', 4, NULL, 'R''2'), ('001', '0000000B', '01', 'G', 'S', 3, '', NULL)");
+        almox(oficial, "1, '0000000A', '00', 'U', 10, 7, 'A1', 'A', 'N'");
+        almox(oficial, "1, '0000000A', '01', 'M', 5, 4, 'A2', 'A', 'N'");
+        almox(oficial, "2, '0000000A', '00', 'U', 1, 1, NULL, 'I', 'N'");
+        almox(oficial, "1, '0000000B', '01', 'G', 3, 3, 'B:1', 'A', 'N'");
+        ini.emplace(dir / "Config.ini");
+    }
+    void almox(db::Database& d, const std::string& valores) {
+        run(d, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, ESTOQUE_ORIGEM, "
+               "LOCALIZACAO_FISICA, STATUS, PERMITE_ESTOQUE_NEGATIVO) VALUES ('001', " + valores + ")");
+    }
+    ContextoEstoque contexto() {
+        transfer::ContextoProduto pro{ctx, produto, QueryTrabalhoProduto, QueryCor, CheckBoxProdAtualizar, CheckBoxRepProduto,
+                                      CheckBoxAtualizaDadosCusto, CheckBoxDadosCustoCTB, CheckBoxReplicarAlm};
+        return {pro, sigla, ajustes, LabelInfoCad, ProgressBarRepCad, LabelInfo, ProgressBarUni, EditInicio, EditFim,
+                &*ini,
+                [this](const std::string& p, const std::string& cor, const std::string& t, const std::string& tab) {
+                    ContextoPrecoEspecifico pc{ctx, {.TabelaPrecoNova = true}, QueryPrecoOF, QueryPrecoFC};
+                    return ReplicaPrecoEspecifico(pc, p, cor, t, tab);
+                }};
+    }
+    Rows lugares() {
+        return rows(contingencia, "SELECT ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, ESTOQUE_ORIGEM, "
+                                  "PERMITE_ESTOQUE_NEGATIVO FROM TBESTPRODUTO_ALMOX ORDER BY 1, 2, 3, 4");
+    }
+
+    transfer::AjustesProduto produto;
+    AjustesEstoque ajustes{.AtualizarPEN = false, .SisEmpresa = "001"};
+    db::Query QueryPrecoOF{"QueryPrecoOF"}, QueryPrecoFC{"QueryPrecoFC"};
+    vcl::Label LabelInfo;
+    vcl::ProgressBar ProgressBarUni;
+    vcl::Edit EditInicio, EditFim;
+    std::optional<ini::IniFile> ini;
+};
+
+TEST_F(EstoqueTest, StockPlacesFollowTheBalanceAndNegativeStockSettings) {
+    struct Caso {
+        bool cmp, pen;
+        Rows esperado;
+    };
+    // 1/A/00/U is there already; 1/A/01/M is not and no product copy brings it (the product copy
+    // reads another company), so it is inserted.
+    for (const Caso& caso : {Caso{true, false, {{"1", "0000000A", "00", "U", "99.000", "7.000", "N"},
+                                                {"1", "0000000A", "01", "M", "0.000", "4.000", "N"}}},
+                             Caso{false, true, {{"1", "0000000A", "00", "U", "10.000", "7.000", "S"},
+                                                {"1", "0000000A", "01", "M", "5.000", "4.000", "S"}}}}) {
+        run(contingencia, "DELETE FROM TBESTPRODUTO_ALMOX");
+        run(contingencia, "DELETE FROM TBESTGRADE");
+        almox(contingencia, "1, '0000000A', '00', 'U', 99, 1, 'X', 'A', 'N'");
+        produto.AtualizarEstoqueCMP = caso.cmp;
+        ajustes.AtualizarPEN = caso.pen;
+        ajustes.SisEmpresa = "009";
+        sigla = {.UsaSiglaProdutoRep = "1", .SiglaProdutoREP = "XX", .QtdSiglaProdutoRep = 2};
+        ContextoEstoque c = contexto();
+        const ResultadoCopia r = ReplicaAlmox(c);
+        ASSERT_TRUE(r.ok()) << r.primeiroErro;
+        // Active rows only; the prefixed product is left out.
+        EXPECT_EQ(r.lidos, 2);
+        EXPECT_EQ(lugares(), caso.esperado) << caso.cmp;
+        EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
+        EXPECT_EQ(fireTriggers(), "ON");
+    }
+    // A coloured place the grid lacks brings its grid row and colour; colour "00" never does.
+    EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, COR, TAMANHO, USUARIO FROM TBESTGRADE"), Rows{});
+    ContextoEstoque c = contexto();
+    ASSERT_TRUE(ReplicaAlmox(c).ok());
+    EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, COR, TAMANHO, USUARIO FROM TBESTGRADE"),
+              (Rows{{"0000000A", "01", "M", "ZUL"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO, USUARIO FROM TBESTCOR ORDER BY 1"),
+              (Rows{{"00", "Sem cor", "NULL"}, {"01", "Azul d'água", "REPLICA"}}));
+    EXPECT_EQ(ini->ReadString("Inicial", "DataExecucaoCmp", ""), rtl::DateToStr(rtl::Date()));
+}
+
+// The product copy brings every stock place of its product: the row it came for keeps the official
+// flag, a later row of that product is refreshed as present, an inactive one is not touched.
+TEST_F(EstoqueTest, APlaceThatArrivesWithItsProductKeepsTheOfficialNegativeStockFlag) {
+    ajustes.AtualizarPEN = true;
+    ContextoEstoque c = contexto();
+    const ResultadoCopia r = ReplicaAlmox(c);
+    ASSERT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(lugares(), (Rows{{"1", "0000000A", "00", "U", "10.000", "7.000", "N"},
+                               {"1", "0000000A", "01", "M", "5.000", "4.000", "S"},
+                               {"1", "0000000B", "01", "G", "3.000", "3.000", "N"},
+                               {"2", "0000000A", "00", "U", "0.000", "0.000", "N"}}));
+}
+
+TEST_F(EstoqueTest, AFailingStockPlaceEndsTheStepTracedWithTriggersOn) {
+    almox(contingencia, "1, '0000000A', '00', 'U', 99, 1, 'X', 'A', 'N'");
+    almox(contingencia, "3, '0000000A', '00', 'U', 0, 0, 'A1', 'A', 'N'");
+    run(contingencia, "CREATE UNIQUE INDEX UQ_LOCAL ON DBA.TBESTPRODUTO_ALMOX (LOCALIZACAO_FISICA)");
+    ContextoEstoque c = contexto();
+    const ResultadoCopia r = ReplicaAlmox(c);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.interrompida);
+    EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
+    EXPECT_EQ(fireTriggers(), "ON");
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("Alm - TBESTPRODUTO_ALMOX (EMPRESA = '001', ALMOX = 1, PRODUTO = '0000000A', COR = '00', "
+                             "TAMANHO = 'U'): ", 0), 0u) << log()[0];
+    EXPECT_EQ(traco("VexFCLogAlm.txt"),
+              "BEGIN\r\n"
+              "   BEGIN SET OPTION DBA.FIRE_TRIGGERS = 'OFF' END \r\n"
+              "   BEGIN  \r\n"
+              "      UPDATE dba.TBESTPRODUTO_ALMOX SET ORDEM = NULL,LOCALIZACAO_FISICA = 'A1',STATUS = 'A',"
+              "PERMITE_ESTOQUE_NEGATIVO = 'N',ESTOQUE_ORIGEM = 7,ESTOQUE_BALANCO = 10\r\n"
+              "      WHERE EMPRESA = '001' AND ALMOX = 1 AND PRODUTO = '0000000A' AND COR = '00' AND TAMANHO = 'U'\r\n"
+              "   END \r\n"
+              "   BEGIN   SET OPTION DBA.FIRE_TRIGGERS = 'ON' END \r\n"
+              "END\r\n");
+    // The day of the run is kept even so.
+    EXPECT_EQ(ini->ReadString("Inicial", "DataExecucaoCmp", ""), rtl::DateToStr(rtl::Date()));
+}
+
+TEST_F(EstoqueTest, MonthlyStockOfAPeriodAcrossTheTurnOfAYear) {
+    for (const char* anoMes : {"2023, 10", "2023, 11", "2023, 12", "2024, 1", "2024, 2"})
+        run(oficial, std::string("INSERT INTO DBA.TBESTestoquemensal (EMPRESA, ANO, MES, ALMOX, PRODUTO, COR, TAMANHO, ") +
+                         "ESTOQUE_BALANCO, ESTOQUE_ORIGEM, CUSTO_PRODUTO, USUARIO) VALUES ('001', " + anoMes +
+                         ", 1, '0000000A', '00', 'U', 8, 6, 1.2345, 'ANA')");
+    run(contingencia, "INSERT INTO DBA.TBESTestoquemensal (EMPRESA, ANO, MES, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_ORIGEM) "
+                      "VALUES ('001', 2023, 12, 1, '0000000A', '00', 'U', 99)");
+    EditInicio.setText("01/11/2023");
+    EditFim.setText("31/01/2024");
+    ContextoEstoque c = contexto();
+    const ResultadoCopia r = ReplicaEstoqueMensal(c);
+    ASSERT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.copiados, 2);
+    EXPECT_EQ(r.ignorados, 1);
+    EXPECT_EQ(rows(contingencia, "SELECT ANO, MES, ESTOQUE_BALANCO, ESTOQUE_ORIGEM, CUSTO_PRODUTO, USUARIO "
+                                 "FROM TBESTestoquemensal ORDER BY 1, 2"),
+              (Rows{{"2023", "11", "0.000", "6.000", "1.2345", "ANA"},
+                    {"2023", "12", "NULL", "99.000", "NULL", "NULL"},
+                    {"2024", "1", "0.000", "6.000", "1.2345", "ANA"}}));
+    EXPECT_EQ(LabelInfo.caption(), "Replicado com SUCESSO");
+    EXPECT_EQ(fireTriggers(), "ON");
+
+    // A failing insert ends the step, traced, triggers on.
+    run(contingencia, "DELETE FROM TBESTestoquemensal");
+    run(contingencia, "CREATE UNIQUE INDEX UQ_USU ON DBA.TBESTestoquemensal (USUARIO)");
+    const ResultadoCopia falha = ReplicaEstoqueMensal(c);
+    EXPECT_FALSE(falha.ok());
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTestoquemensal"), "1");
+    EXPECT_NE(traco("VexFCLocEstMes.txt").find("1,'0000000A','00','U',0,6,\r\n0,0,1.2345,0,'ANA',\r\n"),
+              std::string::npos)
+        << traco("VexFCLocEstMes.txt");
+    EXPECT_EQ(fireTriggers(), "ON");
+    EXPECT_EQ(LabelInfo.caption(), kLegendaFalhas);
+}
+
+TEST_F(EstoqueTest, AMissingGridRowComesWithItsProductStockPlacesAndPriceItems) {
+    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES) VALUES (5)");
+    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, STATUS, "
+                 "ID_TABPRECOVALORES) VALUES ('001', '001', '0000000B', '01', 'G', 'A', 5)");
+    // Mode "2": only the prefixed product's grid, filtered through the product.
+    sigla = {.UsaSiglaProdutoRep = "2", .SiglaProdutoREP = "XX", .QtdSiglaProdutoRep = 2};
+    ContextoEstoque c = contexto();
+    const ResultadoCopia r = ReplicaGrade(c);
+    ASSERT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.lidos, 1);
+    iguais("SELECT EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO, ESTOQUE_ORIGEM, CODIGO_BARRA, CODIGO_REFERENCIA "
+           "FROM TBESTGRADE WHERE PRODUTO = '0000000B'");
+    EXPECT_EQ(rows(contingencia, "SELECT CODIGO_INT FROM TBESTPRODUTO"), (Rows{{"0000000B"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT ALMOX, PRODUTO FROM TBESTPRODUTO_ALMOX"), (Rows{{"1", "0000000B"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT CODIGO_TABELA, PRODUTO, COR, TAMANHO FROM TBESTITENSTABELAPRECO"),
+              (Rows{{"001", "0000000B", "01", "G"}}));
+    EXPECT_EQ(fireTriggers(), "ON");
+
+    // Present rows have their flag and codes refreshed, the reference code too.
+    sigla = {};
+    run(oficial, "UPDATE DBA.TBESTGRADE SET EXCLUIDO = 'N', CODIGO_BARRA = '790', CODIGO_REFERENCIA = 'novo' "
+                 "WHERE PRODUTO = '0000000B'");
+    ContextoEstoque de_novo = contexto();
+    ASSERT_TRUE(ReplicaGrade(de_novo).ok());
+    iguais("SELECT EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO, CODIGO_BARRA, CODIGO_FABRICACAO, CODIGO_REFERENCIA "
+           "FROM TBESTGRADE ORDER BY 2, 3, 4");
+}
+
+TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfItAndTurnsTriggersOn) {
+    run(contingencia, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, LOCALIZACAO_FISICA) "
+                      "VALUES ('001', 9, '0000000Z', '', '', 'B:1')");
+    run(contingencia, "CREATE UNIQUE INDEX UQ_LOCAL ON DBA.TBESTPRODUTO_ALMOX (LOCALIZACAO_FISICA)");
+    sigla = {.UsaSiglaProdutoRep = "2", .SiglaProdutoREP = "XX", .QtdSiglaProdutoRep = 2};
+    ajustes.SisEmpresa = "009";  // the product copy brings nothing: the stock place is the grid copy's
+    run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO) VALUES ('001', '0000000B', 'XX Cabo')");
+    ContextoEstoque c = contexto();
+    const ResultadoCopia r = ReplicaGrade(c);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTGRADE"), "0");
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTCOR WHERE CODIGO = '01'"), "0");
+    EXPECT_NE(traco("VexFCLocAlm.txt").find("'B:1'"), std::string::npos);
+    EXPECT_EQ(fireTriggers(), "ON");
+    EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
+}
+
+}  // namespace
+}  // namespace talvex::replication
