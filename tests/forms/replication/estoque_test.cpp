@@ -191,7 +191,7 @@ TEST_F(EstoqueTest, AMissingGridRowComesWithItsProductStockPlacesAndPriceItems) 
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO_INT FROM TBESTPRODUTO"), (Rows{{"0000000B"}}));
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX, PRODUTO FROM TBESTPRODUTO_ALMOX"), (Rows{{"1", "0000000B"}}));
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO_TABELA, PRODUTO, COR, TAMANHO FROM TBESTITENSTABELAPRECO"),
-              (Rows{{"001", "0000000B", "01", "G"}}));
+              (Rows{{"1", "0000000B", "01", "G"}}));
     EXPECT_EQ(fireTriggers(), "ON");
 
     // Present rows have their flag and codes refreshed, the reference code too.
