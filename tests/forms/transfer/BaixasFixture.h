@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/transfer/CopiaFixture.h"
+#include "framework/SqlLiterals.h"
 #include "forms/transfer/Baixas.h"
 #include "platform/rtl/DateTime.h"
 
@@ -35,13 +36,14 @@ protected:
     void documento(db::Database& d, const std::string& doc, const std::vector<Parcela>& parcelas, int qtde = 0,
                    const std::string& pedido = "0000001", const std::string& cliente = "000001",
                    const std::string& empresa = "001") {
+        const std::string cli = LiteralTexto(cliente), nr = LiteralTexto(doc);
         run(d, "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS, PEDIDO_VENDA) "
-               "VALUES ('" + empresa + "', '" + cliente + "', 'NF', '" + doc + "', " +
+               "VALUES ('" + empresa + "', " + cli + ", 'NF', " + nr + ", " +
                    std::to_string(qtde ? qtde : static_cast<int>(parcelas.size())) + ", '" + pedido + "')");
         for (const Parcela& p : parcelas)
             run(d, "INSERT INTO DBA.TBRECDOCUMENTO (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, VALOR, "
-                   "VALOR_AMORTIZADO, DATA_BAIXA, DATA_VEN_UTIL) VALUES ('" + empresa + "', '" + cliente + "', 'NF', '" +
-                       doc + "', '" + p.parcela + "', " + p.valor + ", " + p.amortizado + ", " + p.dataBaixa + ", " +
+                   "VALOR_AMORTIZADO, DATA_BAIXA, DATA_VEN_UTIL) VALUES ('" + empresa + "', " + cli + ", 'NF', " +
+                       nr + ", '" + p.parcela + "', " + p.valor + ", " + p.amortizado + ", " + p.dataBaixa + ", " +
                        p.vencimento + ")");
     }
     // A write-off in the official database: cash and cheque at sight as given.
