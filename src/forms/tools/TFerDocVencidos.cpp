@@ -17,9 +17,9 @@ TFerDocVencidos::TFerDocVencidos(db::DataSet& DataSourceDocVencido, vcl::Dialogs
     cxGridDoc.addColumn({.field = "Sel", .caption = "Sel", .width = 28, .kind = K::Check, .editable = true});
     cxGridDoc.addColumn({.field = "Cliente", .caption = "Cliente", .width = 58});
     cxGridDoc.addColumn({.field = "Serie", .caption = "Serie", .width = 40});
-    cxGridDoc.addColumn({.field = "Nr_Documento", .caption = "N.º Doc", .width = 76});
+    cxGridDoc.addColumn({.field = "Nr_Documento", .caption = "N.º Doc", .width = 86});
     cxGridDoc.addColumn({.field = "Parcela", .caption = "Par", .width = 32});
-    cxGridDoc.addColumn({.field = "NomeCliente", .caption = "Nome do Cliente", .width = 224});
+    cxGridDoc.addColumn({.field = "NomeCliente", .caption = "Nome do Cliente", .width = 214});
     cxGridDoc.addColumn({.field = "Vencimento", .caption = "Vencimento", .width = 76, .kind = K::Date});
     cxGridDoc.addColumn(
         {.field = "Valor", .caption = "Valor", .width = 86, .alignRight = true, .displayFormat = ",0.00;(,0.00)"});
