@@ -10,6 +10,7 @@
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FloatText.h"
+#include "platform/vcl/EventLoop.h"
 
 namespace talvex::tools {
 
@@ -224,7 +225,8 @@ void DataPeriodoExit(vcl::Edit& e, vcl::Dialogs& dialogos) {
     e.setText(Mascara("00/00/0000;0", e.text()));
     if (DataValida(e.text(), &e, true)) return;
     dialogos.messageBox("Data Inválida", "Erro", vcl::MsgIcon::Error);
-    e.setFocus();
+    // The focus is still moving away: it comes back once the move is done.
+    if (vcl::EventLoop* loop = vcl::EventLoop::current()) loop->post([&e] { e.setFocus(); });
 }
 
 }  // namespace talvex::tools
