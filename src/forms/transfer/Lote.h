@@ -91,7 +91,7 @@ public:
     void fecha();
     // Inlines, saves the text to `traco` (when not empty) and executes it (ExecutaReligando).
     void executa(const std::filesystem::path& traco = {});
-    // The same, written whole or not at all (ExecutaAtomico on `banco`).
+    // The same, written whole or not at all (ExecutaAtomico on `banco`); for the switch inside the batch.
     void executaAtomico(db::Database& banco, const std::filesystem::path& traco = {});
 
 private:
