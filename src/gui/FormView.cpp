@@ -36,9 +36,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "gui/DataGridView.h"
 #include "gui/LoopPump.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DataGrid.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menus.h"
 
@@ -385,6 +387,8 @@ QWidget* FormView::Impl::makeWidget(Control& c, QWidget* parent) {
         w->setTextVisible(false);
         return w;
     }
+    if (auto* g = dynamic_cast<DBGrid*>(&c))
+        return makeDataGrid(*g, parent, [this](std::function<void()> f) { deliver(std::move(f)); });
     if (dynamic_cast<StringGrid*>(&c)) {
         auto* w = new QTableWidget(parent);
         w->horizontalHeader()->hide();
@@ -704,6 +708,8 @@ void FormView::Impl::apply(Control& c, Property p) {
         auto* bar = static_cast<QProgressBar*>(w);
         if (p == Property::Min || p == Property::Max) bar->setRange(pb->min(), pb->max());
         if (p == Property::Position || p == Property::Min || p == Property::Max) bar->setValue(pb->position());
+    } else if (auto* dg = dynamic_cast<DBGrid*>(&c)) {
+        if (p == Property::Cells || p == Property::ColCount) syncDataGrid(*dg, w);
     } else if (auto* g = dynamic_cast<StringGrid*>(&c)) {
         if (p == Property::Cells || p == Property::RowCount || p == Property::ColCount) syncGrid(*g);
     } else if (auto* l = dynamic_cast<CheckListBox*>(&c)) {

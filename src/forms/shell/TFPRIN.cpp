@@ -123,6 +123,7 @@ void TFPRIN::LigaEventos() {
     MenuItemInvSubst.onClick = [this] { MenuItemInvSubstClick(); };
     GeraparaBD1.onClick = [this] { GeraparaBD1Click(); };
     Sair1.onClick = [this] { close(); };
+    LigaBaixaManual();
 }
 
 namespace {

@@ -17,7 +17,10 @@
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
+#include "forms/tools/BaixaManual.h"
+#include "forms/tools/DocVencidos.h"
 #include "forms/shell/AppHome.h"
+#include "forms/transfer/ContextoBaixas.h"
 #include "forms/transfer/ContextoCopia.h"
 #include "forms/transfer/ContextoCliente.h"
 #include "forms/transfer/ContextoProduto.h"
@@ -160,6 +163,9 @@ public:
     vcl::Edit& EditDtFinalBaixa = Poe<vcl::Edit>(TabSheetBaixa, "EditDtFinalBaixa", "", {100, 24, 84, 21});
     vcl::CheckBox& CheckBoxBaixaValor = Poe<vcl::CheckBox>(TabSheetBaixa, "CheckBoxBaixaValor", "Baixa pelo valor?", {200, 26, 130, 17});
     vcl::Button& BitBtnVerBaixas = Poe<vcl::Button>(TabSheetBaixa, "BitBtnVerBaixas", "&Baixar", {430, 224, 84, 28});
+    vcl::Label& LabelInfoDocs = Poe<vcl::Label>(TabSheetBaixa, "LabelInfoDocs", "Aguardando Replicação...", {8, 184, 400, 13});
+    vcl::ProgressBar& ProgressBarInfoDocs = Poe<vcl::ProgressBar>(TabSheetBaixa, "ProgressBarInfoDocs", "", {8, 200, 600, 14});
+    vcl::Button& BitBtn3 = Poe<vcl::Button>(TabSheetBaixa, "BitBtn3", "&Sair", {522, 224, 84, 28});
 
     // 3 "Mov. Fis."
     vcl::TabSheet& TabSheetMovESF = Aba("TabSheetMovESF", "Mov. Fis.");
@@ -443,7 +449,17 @@ public:
     replication::ContextoForProd ContextoForProd();
     replication::AjustesPrecos AjustesDePrecos(bool Manual);
 
+    // ---------------------------------------------------------------- receivable write-offs
+    // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
+    std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
+    transfer::ResultadoCopia VerificaBaixas(const std::string& pEmpresa, const std::string& DtI, const std::string& DtF,
+                                            vcl::ProgressBar* Pg, bool Reprocessando, bool PorValor);
+    void BitBtnVerBaixasClick();
+    transfer::ContextoBaixas ContextoBaixas(vcl::Label* rotulo, vcl::ProgressBar* Pg);
+    tools::ContextoBaixaManual ContextoBaixaManual();
+
 private:
+    void LigaBaixaManual();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();

@@ -93,6 +93,12 @@ void Lote::executa(const std::filesystem::path& traco) {
     ExecutaReligando(q_, desabilita_, usuario_);
 }
 
+void Lote::executaAtomico(db::Database& banco, const std::filesystem::path& traco) {
+    Parametros(q_.SQL());
+    if (!traco.empty()) SalvaTraco(q_.SQL(), traco);
+    ExecutaAtomico(q_, banco, desabilita_ && posicao_ != PosicaoTrigger::Avulso, usuario_);
+}
+
 namespace {
 // After a failing batch: the triggers on again through the same query, which then holds the failing
 // text again. Never throws: the batch's own error is the one to report.

@@ -12,6 +12,10 @@
 #include "platform/db/SqlText.h"
 #include "platform/db/Value.h"
 
+namespace talvex::db {
+class Database;
+}
+
 namespace talvex::transfer {
 
 // Parameter parsing off while literal text is appended, so a colon inside a value is never taken
@@ -88,6 +92,8 @@ public:
     void fecha();
     // Inlines, saves the text to `traco` (when not empty) and executes it (ExecutaReligando).
     void executa(const std::filesystem::path& traco = {});
+    // The same, written whole or not at all (ExecutaAtomico on `banco`); for the switch inside the batch.
+    void executaAtomico(db::Database& banco, const std::filesystem::path& traco = {});
 
 private:
     std::string switchText(bool ligado) const;

@@ -111,7 +111,14 @@ TEST_F(Catalogue, DomainsWidthsAndScales) {
                     {"DATA", "date", "4", "0", "N"},
                     {"CODIGO", "char", "5", "0", "N"},
                     {"HISTORICO", "varchar", "60", "0", "Y"},
-                    {"VALOR", "numeric", "15", "2", "N"}}));
+                    {"VALOR", "numeric", "15", "2", "N"},
+                    {"VALOR_DH", "numeric", "15", "2", "Y"},
+                    {"VALOR_CH", "numeric", "15", "2", "Y"},
+                    {"COMPLEMENTO1", "varchar", "60", "0", "Y"},
+                    {"COMPLEMENTO2", "varchar", "60", "0", "Y"},
+                    {"DOCUMENTO", "varchar", "20", "0", "Y"},
+                    {"ORIGEM", "char", "3", "0", "Y"},
+                    {"USUARIO", "varchar", "20", "0", "Y"}}));
 }
 
 TEST_F(Catalogue, ObjectsListTablesAndProcedures) {

@@ -1,0 +1,26 @@
+#pragma once
+// The selections of the receivable write-off copy: its period, the count, the source write-offs,
+// the destination instalment of each and the whole document taken over at its last instalment.
+#include <string>
+
+#include "platform/db/Query.h"
+#include "platform/db/Value.h"
+
+namespace talvex::transfer {
+
+struct Periodo {
+    bool comFim = false;  // a start date was given: DATAF too, and whole days compared
+    db::Value inicio, fim;
+};
+
+// DtI as a date (DtF the end); else one second after the stored moment; else today.
+Periodo PeriodoDasBaixas(const std::string& DtI, const std::string& DtF, const std::string& DtHoraUltimaBaixa);
+
+long long ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
+void AbreBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
+// The open instalment a write-off `s` goes to (by value: the earliest due of equal candidates), or
+// the document's instalments.
+void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, bool porValor);
+void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa, const Periodo& p);
+
+}  // namespace talvex::transfer
