@@ -1,5 +1,6 @@
 // The program's entry: talvexfc [--home DIR] [--headless] [--once]
-//   --once: the main window closes right after it is first shown (a start-up check).
+//   --once: the main window closes right after it is first shown (a start-up check); on the
+//           schedule of the automatic mode, after the first run that ended.
 // Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
 // stopped (no usable database, or invalid settings).
 #include <cstdio>
@@ -45,8 +46,13 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
         if (!f.Automatico() && !a.terminated() && f.ErrosConfiguracao.empty())
             for (const std::string& linha : f.RelatorioConexao()) std::cout << linha << '\n';
         std::cout.flush();
-        // Posted now, it runs once the loop starts, right after the first show.
-        if (once) a.loop().post([&f] { f.close(); });
+        if (!once) return;
+        // On its schedule: after the first run that ended. By hand: right after the first show
+        // (posted now, it runs once the loop starts).
+        if (f.Automatico())
+            f.aoTerminarExecucao = [&f] { f.close(); };
+        else
+            a.loop().post([&f] { f.close(); });
     });
     if (status == talvex::SaidaInicioInterrompido)
         std::cerr << "talvexfc: início interrompido: nenhum banco de dados utilizável ou configuração inválida\n";

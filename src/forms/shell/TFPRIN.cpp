@@ -94,6 +94,8 @@ void TFPRIN::LigaEventos() {
     onKeyPress = [this](char& k) { FormKeyPress(k); };
     TimerAcesso.onTimer = [this] { TimerAcessoTimer(); };
     TimerInatividade.onTimer = [this] { TimerInatividadeTimer(); };
+    TimerExecucaoAutomatica.onTimer = [this] { TimerExecucaoAutomaticaTimer(); };
+    BitBtnRepCad.onClick = [this] { BitBtnRepCadClick(); };
     PageControlGeral.onChange = [this] { PageControlGeralChange(); };
     for (vcl::Edit* e : EditsNumericos()) e->onKeyPress = [this](char& k) { XTEditEmpresaKeyPress(k); };
     XTEditEmpresa.onExit = [this] { XTEditEmpresaExit(); };

@@ -5,6 +5,7 @@
 //
 // Controls are declared in creation order, which is also their tab order inside each parent.
 // Bounds are in the parent's client coordinates; the window is 633 by 344.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
@@ -449,6 +451,36 @@ public:
     replication::ContextoForProd ContextoForProd();
     replication::AjustesPrecos AjustesDePrecos(bool Manual);
 
+    // ---------------------------------------------------------------- registers run and scheduler
+    // What the last registers run did: whether it ran, stopped early, and its failures.
+    struct ResultadoReplicacao {
+        bool executou = false;
+        bool parou = false;
+        long long falhas = 0;
+        std::string primeiroErro;
+        bool ok() const { return falhas == 0 && !parou; }
+        void falhou(const std::string& erro) {
+            if (falhas++ == 0) primeiroErro = erro;
+        }
+        void conta(const transfer::ResultadoCopia& r) {
+            if (r.ok()) return;
+            if (falhas == 0) primeiroErro = r.primeiroErro;
+            falhas += r.falhas;
+        }
+    };
+    ResultadoReplicacao UltimaReplicacao;
+    // "&Replicar" of "Cadastros": the ticked steps for one company or all, then the run log file.
+    void BitBtnRepCadClick();
+    bool AlgumaReplicacaoMarcada() const;
+    std::filesystem::path ArquivoLogExecucao(rtl::TDateTime momento) const;
+    void SalvaLogExecucao(const std::filesystem::path& arquivo);
+    // The scheduler's tick and its run; DataExecucao: the day of the last scheduled run.
+    void TimerExecucaoAutomaticaTimer();
+    std::string DataExecucao;
+    int ExecucoesAgendadas = 0;
+    // Told when a scheduled run has ended (a headless run that does one run only).
+    std::function<void()> aoTerminarExecucao;
+
     // ---------------------------------------------------------------- receivable write-offs
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
     std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
@@ -459,6 +491,12 @@ public:
     tools::ContextoBaixaManual ContextoBaixaManual();
 
 private:
+    void ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r);
+    void ReplicaCfopPorProduto(ResultadoReplicacao& r);
+    void ExecutaAgendamento(rtl::TDateTime agora);
+    void FechaAgendamento(rtl::TDateTime agora);
+    long long MinutoUltimaExecucao = -1;
+    bool AvisouAgendamento = false;
     void LigaBaixaManual();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);

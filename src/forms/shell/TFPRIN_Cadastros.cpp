@@ -1,0 +1,163 @@
+// The registers run of the tab "Cadastros": the ticked steps in their fixed order for one company
+// or every company, the run log file at the end.
+#include <filesystem>
+#include <fstream>
+
+#include "forms/shell/TFPRIN.h"
+#include "forms/transfer/Falha.h"
+#include "framework/SqlLiterals.h"
+#include "framework/UniUteis.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FloatText.h"
+
+namespace talvex {
+
+namespace {
+
+// A step that ended before its last record ends the run: later steps would miss what it left out.
+struct RunParou : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+std::filesystem::path TFPRIN::ArquivoLogExecucao(rtl::TDateTime momento) const {
+    return Home().logs() / ("LogExecucao_bd_rep" + rtl::FormatDateTime("ddmmyyyy", momento) + ".txt");
+}
+
+bool TFPRIN::AlgumaReplicacaoMarcada() const {
+    for (const vcl::CheckBox* c : {&CheckBoxRepCliente, &CheckBoxCliAtualizar, &CheckBoxProdAtualizar,
+                                   &CheckBoxRepProduto, &CheckBoxReplicarGrade, &CheckBoxReplicarAlm,
+                                   &CheckBoxRepGerais, &CheckBoxRepMovEnt, &CheckBoxReplicaForProd,
+                                   &CheckBoxRepPrecos, &CheckBoxRepRegraCli})
+        if (c->checked()) return true;
+    return false;
+}
+
+void TFPRIN::BitBtnRepCadClick() {
+    ResultadoReplicacao& r = UltimaReplicacao;
+    r = {};
+    MemoLog.lines().clear();
+    MemoLogExecucao.lines().clear();
+    const std::filesystem::path arquivoLog = ArquivoLogExecucao(rtl::Now());
+    if (CheckBoxGerarArquivo.checked()) {
+        CheckBoxRepPrecos.setChecked(true);
+        CheckBoxAtualizarPrecos.setChecked(true);
+    }
+    if (!AlgumaReplicacaoMarcada()) {
+        Dialogos().messageBox("Nenhuma opção de replicação marcada!", "Validação", vcl::MsgIcon::Information);
+        return;
+    }
+    r.executou = true;
+    try {
+        const bool todas = CheckBoxTodasasEmpresas.checked();
+        const int primeira = todas ? 1 : static_cast<int>(rtl::StrToInt(XTEditEmpresa.text()));
+        const int ultima = todas ? TotalEmpresas : primeira;
+        for (int n = primeira; n <= ultima; ++n) ReplicaEmpresa(n, todas, r);
+    } catch (const RunParou&) {
+        // The step's own run-log line says what failed.
+        r.parou = true;
+    } catch (...) {
+        r.parou = true;
+        r.falhou(transfer::TextoDoErro());
+        MemoLogExecucao.lines().add("Replicação - " + XTEditEmpresa.text() + ": " + r.primeiroErro);
+    }
+    SalvaLogExecucao(arquivoLog);
+    if (Automatico()) return;
+    if (r.ok())
+        Dialogos().messageBox("Replicação concluida com sucesso!", "Informação", vcl::MsgIcon::Information);
+    else
+        Dialogos().messageBox(std::string(replication::kLegendaFalhas) + "\n" + r.primeiroErro, "Validação",
+                              vcl::MsgIcon::Warning);
+}
+
+void TFPRIN::ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
+    const std::string codigo = StrZero(n, 3, 0);
+    XTEditEmpresa.setText(codigo);
+    SisEmpresa = SisCodEmpresa = codigo;
+    if (todas) SisEmpresaDestino = SisCodEmpresaDestino = codigo;
+
+    db::Query& q = QueryPesquisa;
+    q.Reset();
+    q.SQL().Add("SELECT CODIGO FROM DBA.TBGEREMPRESA ");
+    q.SQL().Add("WHERE CODIGO = " + LiteralTexto(codigo));
+    MudaRegistro(false);
+    q.Open();
+    const bool existe = !q.Eof();
+    q.Close();
+    if (!existe) {
+        // With every company the range may have gaps; a configured company that is missing is said.
+        if (!todas) Avisa("Empresa configurada no ini não encontrada no banco de dados!");
+        return;
+    }
+
+    // A failing record is in the run log and the step goes on; a step that stopped ends the run.
+    auto passo = [&r](const transfer::ResultadoCopia& p) {
+        r.conta(p);
+        if (p.interrompida) throw RunParou(p.primeiroErro);
+    };
+    if (CheckBoxRepGerais.checked()) {
+        r.conta(ReplicaCadastrosGerais(true).total);
+        r.conta(ReplicaCadastrosGerais(false).total);
+    }
+    if (CheckBoxCliAtualizar.checked() || CheckBoxRepCliente.checked()) passo(ReplicaClientes());
+    if (CheckBoxRepRegraCli.checked()) passo(ReplicaRegraClientes());
+    if (CheckBoxProdAtualizar.checked() || CheckBoxRepProduto.checked()) {
+        passo(ReplicaProdutos());
+        ReplicaCfopPorProduto(r);
+    }
+    if (CheckBoxRepPrecos.checked()) passo(CheckBoxGerarArquivo.checked() ? ReplicaPrecosArquivo() : ReplicaPrecos(false));
+    if (CheckBoxReplicarGrade.checked()) passo(ReplicaGrade());
+    if (CheckBoxReplicarAlm.checked()) passo(ReplicaAlmox());
+    if (CheckBoxReplicaForProd.checked()) passo(ReplicaForProd("", ""));
+    if (CheckBoxRepMovEnt.checked()) {
+        LabelInfoCad.setCaption("Replicando mov. ent...");
+        EditInicio.setText(EditDtInicioEnt.text());
+        EditFim.setText(EditDtFinalEnt.text());
+        struct Limpa {
+            TFPRIN& f;
+            ~Limpa() {
+                f.LabelInfoCad.setCaption("");
+                f.ProgressBarRepCad.setPosition(0);
+            }
+        } limpa{*this};
+        passo(VerificaEntrada(SisCodEmpresa, false, true, true));
+    }
+    // The write-off press reports its own failure in the run log and goes on to the caller.
+    if (!EditDtInicioBaixa.text().empty()) {
+        try {
+            BitBtnVerBaixas.click();
+        } catch (...) {
+            r.falhou(transfer::TextoDoErro());
+            throw RunParou(r.primeiroErro);
+        }
+    }
+}
+
+// The products' CFOP rows: their failures are in the run log and never end the run.
+void TFPRIN::ReplicaCfopPorProduto(ResultadoReplicacao& r) {
+    LabelInfoCad.setCaption("CFOP POR PRODUTO");
+    try {
+        r.conta(GeraCadastros("tbestproduto_cfop", "", "", false, ""));
+        if (!(Configuracao.IgnorarAtualizacaoCadGerais && Automatico()))
+            r.conta(AtualizaCadastros("tbestproduto_cfop", {"CFOP_EST", "CFOP_FORA"}, "", &ProgressBarSec));
+    } catch (...) {
+        r.falhou(transfer::TextoDoErro());
+        MemoLogExecucao.lines().add("CFOP POR PRODUTO - tbestproduto_cfop: " + transfer::TextoDoErro());
+    }
+    LabelInfoCad.setCaption("");
+}
+
+// Saved whenever a step logged anything, the run-log lines after MemoLog's, replacing the day's
+// earlier file. A file that cannot be written leaves the lines in the memos.
+void TFPRIN::SalvaLogExecucao(const std::filesystem::path& arquivo) {
+    if (MemoLog.lines().empty() && MemoLogExecucao.lines().empty()) return;
+    if (!MemoLogExecucao.lines().empty()) MemoLog.lines().add(MemoLogExecucao.lines().text());
+    try {
+        std::filesystem::create_directories(arquivo.parent_path());
+        std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << MemoLog.lines().text();
+    } catch (...) {
+    }
+}
+
+}  // namespace talvex
