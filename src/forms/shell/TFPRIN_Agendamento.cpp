@@ -3,6 +3,7 @@
 // timer again.
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Falha.h"
@@ -39,14 +40,14 @@ bool AgendamentoDevido(const std::string& tipo, const std::string& hora, const s
     }
     if (tipo == "H") {
         if (hora == "1") return m == 1;
-        const std::initializer_list<int> horas = hora == "2"   ? std::initializer_list<int>{6, 8, 10, 12, 14, 16, 18, 20, 22}
-                                                 : hora == "3" ? std::initializer_list<int>{8, 11, 14, 17, 20, 23}
-                                                 : hora == "4" ? std::initializer_list<int>{8, 12, 17, 22}
-                                                 : hora == "5" ? std::initializer_list<int>{8, 13, 18, 23}
-                                                 : hora == "6" ? std::initializer_list<int>{8, 14, 19, 23}
-                                                               : std::initializer_list<int>{};
-        if (horas.size() == 0) return true;
-        return m == 1 && Em(h, horas);
+        std::vector<int> horas;
+        if (hora == "2") horas = {6, 8, 10, 12, 14, 16, 18, 20, 22};
+        else if (hora == "3") horas = {8, 11, 14, 17, 20, 23};
+        else if (hora == "4") horas = {8, 12, 17, 22};
+        else if (hora == "5") horas = {8, 13, 18, 23};
+        else if (hora == "6") horas = {8, 14, 19, 23};
+        else return true;
+        return m == 1 && std::find(horas.begin(), horas.end(), h) != horas.end();
     }
     return true;
 }
