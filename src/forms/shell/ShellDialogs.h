@@ -8,9 +8,6 @@ namespace talvex {
 // Sets the caption, a fixed border and a centred place.
 void PreparaDialogo(vcl::Form& form, const char* name, const char* caption, int width, int height);
 
-struct TFrmAgendamento : vcl::Form {
-    TFrmAgendamento() { PreparaDialogo(*this, "FrmAgendamento", "Configuração agendamento", 330, 240); }
-};
 struct TFrmFaixaCodigo : vcl::Form {
     TFrmFaixaCodigo() { PreparaDialogo(*this, "FrmFaixaCodigo", "Configurar (Faixa de Codigo)", 520, 320); }
 };

@@ -40,7 +40,7 @@ namespace talvex {
 
 class TFrmOpcoes;
 class TFrmConexao;
-struct TFrmAgendamento;
+class TFrmAgendamento;
 
 // Global of the main block: the application's title and the single-instance name.
 extern std::string AplicativoVer;

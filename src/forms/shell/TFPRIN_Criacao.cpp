@@ -3,6 +3,7 @@
 
 #include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFPRIN.h"
+#include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
 #include "framework/UniUteis.h"
@@ -61,7 +62,7 @@ void TFPRIN::FormCreate() {
     Passo([this] { TipoProcessamento = Configuracao.ExecucaoAutomatica ? "OA" : "OF"; });
     Passo([this] {
         FrmConexao = &adopt(std::make_unique<TFrmConexao>(home_.conexaoIni()));
-        FrmAgendamento = &adopt(std::make_unique<TFrmAgendamento>());
+        if (ConfigIni) FrmAgendamento = &adopt(std::make_unique<TFrmAgendamento>(Configuracao, *ConfigIni, dialogos_));
         FrmOpcoes = &adopt(std::make_unique<TFrmOpcoes>(*this));
     });
     Passo([this] {

@@ -129,6 +129,8 @@ void IniFile::Save() {
     temp += ".tmp" + std::to_string(::getpid());
     const auto fail = [&](const std::string& why) {
         ::unlink(temp.c_str());
+        lines_.clear();
+        bytes_.clear();
         throw IniFileError("Não foi possível gravar o arquivo " + fileName_.string() + ": " + why);
     };
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -190,6 +192,17 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     Refresh();
+    Put(section, key, value);
+    Save();
+}
+
+void IniFile::WriteStrings(std::string_view section, std::initializer_list<KeyValue> values) {
+    Refresh();
+    for (const KeyValue& kv : values) Put(section, kv.key, kv.value);
+    Save();
+}
+
+void IniFile::Put(std::string_view section, std::string_view key, std::string_view value) {
     Line line;
     line.kind = Line::Kind::Key;
     line.name = Trim(key);
@@ -216,7 +229,6 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
             if (lines_[i].kind == Line::Kind::Key) after = i;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), std::move(line));
     }
-    Save();
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {

@@ -18,6 +18,7 @@
 // - Every read and write starts from the file as it is on disk, as with the original: another
 //   object or process may have written it in between.
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,13 @@ public:
                            std::string_view defaultValue) const;
     // IniFileError when the file cannot be written.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    // Several keys of one section in one rewrite, in the order given: all of them reach the
+    // disk or none does. IniFileError when the file cannot be written.
+    void WriteStrings(std::string_view section, std::initializer_list<KeyValue> values);
     void DeleteKey(std::string_view section, std::string_view key);
 
     // Key names of a section, in file order, spelled as in the file.
@@ -62,7 +70,9 @@ private:
     };
     void Refresh() const;
     void Parse() const;
+    // A failed save drops what was changed in memory: the next use reads the disk again.
     void Save();
+    void Put(std::string_view section, std::string_view key, std::string_view value);
     // Index of the section's header line, or npos.
     std::size_t FindSection(std::string_view section) const;
     // Index of the key's line inside the section that starts at header, or npos.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,28 @@ TEST_F(IniFileTest, AWriteThatCannotReachTheDiskThrowsAndLeavesNoTemporaryFile) 
     fs::create_directory(dir_ / "pasta.ini");
     EXPECT_THROW(IniFile{dir_ / "pasta.ini"}.WriteString("A", "k", "v"), IniFileError);
     for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "pasta.ini");
+}
+
+// Several keys go in one rewrite; when it fails, the file and what this object reads stay as on
+// disk, so a later write of another key does not carry the refused ones along.
+TEST_F(IniFileTest, SeveralKeysReachTheDiskTogetherOrNotAtAll) {
+    Put("[Inicial]\r\nA=1\r\n");
+    IniFile ini(path_);
+    ini.WriteStrings("Inicial", {{"B", "2"}, {"a", "3"}, {"C", ""}});
+    EXPECT_EQ(Bytes(), "[Inicial]\r\nA=3\r\nB=2\r\nC=\r\n");
+
+    // The rewrite goes through a temporary file beside the settings; a folder in its place
+    // makes it fail while the file itself stays readable.
+    const fs::path temp = dir_ / ("Config.ini.tmp" + std::to_string(::getpid()));
+    fs::create_directory(temp);
+    const std::string antes = Bytes();
+    EXPECT_THROW(ini.WriteStrings("Inicial", {{"A", "9"}, {"D", "4"}}), IniFileError);
+    EXPECT_EQ(Bytes(), antes);
+    EXPECT_EQ(ini.ReadString("Inicial", "A", "?"), "3");
+    EXPECT_FALSE(ini.ValueExists("Inicial", "D"));
+    fs::remove(temp);
+    ini.WriteString("Inicial", "E", "5");
+    EXPECT_EQ(Bytes(), "[Inicial]\r\nA=3\r\nB=2\r\nC=\r\nE=5\r\n");
 }
 
 // A file that cannot be read is no error until it is used: each read and write then says why.
