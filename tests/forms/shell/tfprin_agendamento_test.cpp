@@ -10,7 +10,7 @@
 namespace talvex::testing {
 namespace {
 
-class AgendamentoTest : public ShellFixture {
+class AgendadorTest : public ShellFixture {
 protected:
     // Started in automatic mode with this schedule on 10/03/2024 at 08:00; every run that ends is
     // recorded as "dd hh:mm:ss".
@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> execucoes, periodos;
 };
 
-TEST_F(AgendamentoTest, OnceADayAtItsHourAndMinute) {
+TEST_F(AgendadorTest, OnceADayAtItsHourAndMinute) {
     TFPRIN& f = Automatico("1", "19", "0");
     ASSERT_TRUE(f.Automatico());
     ASSERT_TRUE(f.TimerExecucaoAutomatica.enabled());
@@ -61,7 +61,7 @@ struct Horario {
     std::vector<std::string> esperado;
 };
 [[maybe_unused]] void PrintTo(const Horario& h, std::ostream* os) { *os << h.nome; }
-class Horarios : public AgendamentoTest, public ::testing::WithParamInterface<Horario> {};
+class Horarios : public AgendadorTest, public ::testing::WithParamInterface<Horario> {};
 
 TEST_P(Horarios, RunAtTheirMinutesOncePerMinute) {
     const Horario& h = GetParam();
@@ -74,24 +74,24 @@ const Horario kHorarios[] = {
     {"Every15Minutes", "M", "0", "15", 9, 5, {"10 08:01:00", "10 08:15:00", "10 08:30:00", "10 08:45:00", "10 09:01:00"}},
     {"Every4Hours", "H", "4", "0", 23, 59, {"10 08:01:00", "10 12:01:00", "10 17:01:00", "10 22:01:00"}},
 };
-INSTANTIATE_TEST_SUITE_P(Agendamento, Horarios, ::testing::ValuesIn(kHorarios),
+INSTANTIATE_TEST_SUITE_P(Agendador, Horarios, ::testing::ValuesIn(kHorarios),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 // "S", written by hand.
-TEST_F(AgendamentoTest, ContinuousRunsAtTheFirstTickThenEvery15Seconds) {
+TEST_F(AgendadorTest, ContinuousRunsAtTheFirstTickThenEvery15Seconds) {
     TFPRIN& f = Automatico("S");
     Ate(10, 8, 0, 40);
     EXPECT_EQ(execucoes, (std::vector<std::string>{"10 08:00:01", "10 08:00:16", "10 08:00:31"}));
     EXPECT_EQ(f.TimerExecucaoAutomatica.interval(), 15000);
 }
 
-TEST_F(AgendamentoTest, Hour24IsMidnight) {
+TEST_F(AgendadorTest, Hour24IsMidnight) {
     Automatico("1", "24", "0");
     Ate(11, 0, 5);
     EXPECT_EQ(execucoes, (std::vector<std::string>{"11 00:00:00"}));
 }
 
-TEST_F(AgendamentoTest, TheProposalDialogOpenAtTheMinuteSkipsThatDay) {
+TEST_F(AgendadorTest, TheProposalDialogOpenAtTheMinuteSkipsThatDay) {
     TFPRIN& f = Automatico("1", "19", "0");
     Ate(10, 18, 59, 30);
     f.enviandopropostas = true;
@@ -101,7 +101,7 @@ TEST_F(AgendamentoTest, TheProposalDialogOpenAtTheMinuteSkipsThatDay) {
     EXPECT_TRUE(execucoes.empty());
 }
 
-TEST_F(AgendamentoTest, WithoutTheSchedulePermitTheModeIsManual) {
+TEST_F(AgendadorTest, WithoutTheSchedulePermitTheModeIsManual) {
     Hoje(2024, 3, 10);
     Config("[Inicial]\nExecucaoAutomatica=S\nTipoAgendamento=S");
     TFPRIN& f = Abre();
@@ -111,7 +111,7 @@ TEST_F(AgendamentoTest, WithoutTheSchedulePermitTheModeIsManual) {
     EXPECT_EQ(f.ExecucoesAgendadas, 0);
 }
 
-TEST_F(AgendamentoTest, AFailedConnectionIsLoggedAndTheNextRunGoesOn) {
+TEST_F(AgendadorTest, AFailedConnectionIsLoggedAndTheNextRunGoesOn) {
     Conexao("Tipo=4\nNmBdOficial=FALTA/X\nLocal=S\nNmBdContigencia=CONTINGENCIA\nLocalContigencia=S");
     TFPRIN& f = Automatico("S");
     Ate(10, 8, 0, 2);
@@ -128,7 +128,7 @@ TEST_F(AgendamentoTest, AFailedConnectionIsLoggedAndTheNextRunGoesOn) {
 
 // Entries and write-offs typed after a run are copied by the next one: its periods start on the
 // day of the previous run (the first run: yesterday).
-TEST_F(AgendamentoTest, EachRunsPeriodsStartOnThePreviousRunsDay) {
+TEST_F(AgendadorTest, EachRunsPeriodsStartOnThePreviousRunsDay) {
     Automatico("1", "19", "0");
     Ate(12, 20, 0);
     EXPECT_EQ(periodos, (std::vector<std::string>{"09/03/2024-10/03/2024", "10/03/2024-11/03/2024",
