@@ -632,8 +632,12 @@ class Generator {
     });
   }
 
-  // Days before today: about two rows in five within the last 30 days, the rest older.
-  static long daysBack(Rng& rng) { return rng.chance(40) ? rng.range(0, 29) : rng.range(31, 3000); }
+  // Days before today: about one row in five today or yesterday (what a scheduled run takes), one
+  // in five earlier within the last 30 days, the rest older.
+  static long daysBack(Rng& rng) {
+    if (rng.chance(20)) return rng.range(0, 1);
+    return rng.chance(25) ? rng.range(2, 29) : rng.range(31, 3000);
+  }
 
   std::string stamp(std::chrono::sys_days d, Rng& rng, bool withTime) {
     return dayText(d) + (withTime ? " " + timeOfDay(rng) : "");
