@@ -35,6 +35,13 @@ bool TFPRIN::AlgumaReplicacaoMarcada() const {
 }
 
 void TFPRIN::BitBtnRepCadClick() {
+    // The window breathes during a run: a second press must not start a run inside it.
+    if (!BitBtnRepCad.enabled()) return;
+    BitBtnRepCad.setEnabled(false);
+    struct Religa {
+        vcl::Button& b;
+        ~Religa() { b.setEnabled(true); }
+    } religa{BitBtnRepCad};
     ResultadoReplicacao& r = UltimaReplicacao;
     r = {};
     MemoLog.lines().clear();

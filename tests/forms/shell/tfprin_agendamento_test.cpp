@@ -50,6 +50,9 @@ TEST_F(AgendadorTest, OnceADayAtItsHourAndMinute) {
     // The run's closing steps: databases closed, timer on again.
     EXPECT_FALSE(f.OficialConectado());
     EXPECT_TRUE(f.TimerExecucaoAutomatica.enabled());
+    // Unattended: no box, not even the success one.
+    EXPECT_TRUE(f.UltimaReplicacao.ok()) << f.UltimaReplicacao.primeiroErro;
+    EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 struct Horario {

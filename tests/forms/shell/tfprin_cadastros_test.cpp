@@ -102,6 +102,23 @@ TEST_F(CadastrosTest, StepsRunInTheirOrder) {
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT COUNT(*) FROM DBA.TBESTFOR_PROD"), "1");
 }
 
+// The window breathes during a run: a press meanwhile starts no second run inside it.
+TEST_F(CadastrosTest, APressDuringARunIsIgnored) {
+    TFPRIN& f = Abre();
+    f.CheckBoxRepProduto.setChecked(true);
+    int corridas = 0;
+    const int ouvinte = f.LabelInfoCad.subscribe([&](vcl::Component&, vcl::Property p) {
+        if (p != vcl::Property::Caption || f.LabelInfoCad.caption() != "CFOP POR PRODUTO") return;
+        ++corridas;
+        EXPECT_FALSE(f.BitBtnRepCad.enabled());
+        f.BitBtnRepCad.click();
+    });
+    f.BitBtnRepCad.click();
+    f.LabelInfoCad.unsubscribe(ouvinte);
+    EXPECT_EQ(corridas, 1);
+    EXPECT_TRUE(f.BitBtnRepCad.enabled());
+}
+
 // A step that stops ends the run: the later steps do not run, the run log is saved with the
 // step's line, and the operator is told of the failure, not of success.
 TEST_F(CadastrosTest, AStepThatStopsEndsTheRunAndTheLogIsSaved) {
