@@ -5,6 +5,8 @@
 // places, company rows, credit, person records and rule links are chosen to name
 // rows that exist, rows that do not, and nothing. Registration, change and authorization
 // dates fall partly within the 30 days before --today, so date selections find rows.
+// Stock entries, their items, movements, instalments and additions are one shape too
+// (entries.hpp): they name the suppliers, natures, terms and products the generator writes.
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
@@ -306,6 +308,7 @@ class Generator {
     if (name.rfind("TBESTITENSTABELAPRECO", 0) == 0) return priceRows(t);
     if (isCustomerPart(name)) return customerRows(t);
     if (isReceivablePart(name)) return receivableRows(t);
+    if (entryRows(t)) return;
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
     long autoCounter = 0;
@@ -408,6 +411,7 @@ class Generator {
       else if (col.autoIncrement) v = std::to_string(++autoCounter);
       else if (name == "TBGEREMPRESA") v = company(col, i, rng);
       else v = value(t, col, i, rng, p.perCompany ? e : 1, !p.onePerCompany && p.rows > 1);
+      if (name == "TBESTNATUREZA") v = natureFlag(cn, fixed, std::move(v));
       if (v != "NULL" && dated(name, cn)) v = quote(when(cn + " " + line, col));
       line += (c ? "," : "") + v;
     }
@@ -523,6 +527,7 @@ class Generator {
     std::vector<int> companies;  // companies holding a row of the customer
     std::vector<int> credit;     // of those, the ones with a credit row
     char person = 0;             // 'F' natural person record, 'J' legal person record, 0 none
+    char kind = 'C';             // TIPOCF: 'C' customer, 'F' supplier, 'A' both
     std::vector<std::pair<int, std::string>> rules;  // company, rule code
   };
 
@@ -538,6 +543,7 @@ class Generator {
     for (int e : s.companies)
       if ((i + e) % 3 != 1) s.credit.push_back(e);
     s.person = i % 5 < 2 ? 'F' : i % 5 < 4 ? 'J' : 0;
+    s.kind = i % 5 == 3 ? 'F' : i % 7 == 0 ? 'A' : 'C';
     const std::vector<std::string>& rules = codes("TBVENREGRACOMERCIAL", "CODIGO");
     if (i % 4 == 1 && !rules.empty()) {
       const long k = std::min<long>(rng.range(1, 2), static_cast<long>(rules.size()));
@@ -572,7 +578,7 @@ class Generator {
     if (i % 4 == 2) text("ENDERECO", kCustomerTexts[(i / 4 + 2) % n]);
     text("OBSERVACAO", i % 4 == 3 ? words(rng, 6) + " " + kCustomerTexts[(i / 4 + 4) % n] : words(rng, 10));
     text("TIPO", std::string(1, tipo));
-    text("TIPOCF", i % 5 == 3 ? "F" : i % 7 == 0 ? "A" : "C");
+    text("TIPOCF", std::string(1, s.kind));
     text("CPF_CGC", digits(rng, tipo == 'F' ? 11 : 14));
     if (has("EMPRESA_CADASTRO")) fixed["EMPRESA_CADASTRO"] = quote(pad(s.companies.front(), 3));
     text("RESIDENCIA_ANO", std::to_string(rng.range(0, 40)));
@@ -1015,12 +1021,19 @@ class Generator {
     return quote(cut(words(rng, n), static_cast<std::size_t>(col.length)));
   }
 
+  // The stock entries and their rows (entries.hpp).
+  struct Entries;
+  bool entryRows(const Table& t);
+  static std::string natureFlag(std::string_view column, const Values& key, std::string v);
+
   const Options& o_;
   const std::vector<Table>& schema_;
   mutable std::map<std::string, std::vector<std::string>> codes_;
   std::ostream& out_;
   int pending_ = 0;
 };
+
+#include "entries.hpp"
 
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"

@@ -1,22 +1,17 @@
 // Stock entries: which entries the selection takes, an entry written whole with its items, stock
 // movements, instalments and additions, as cancelled or as in the source, a present entry left
 // alone, a missing nature of operation, and a failing entry that the next run copies whole.
-#include <optional>
-
-#include "forms/replication/AlteradosFixture.h"
-#include "forms/transfer/Entrada.h"
+#include "EntradaFixture.h"
 
 namespace talvex::transfer {
 namespace {
 
 using testing::Rows;
 
-class EntradaTest : public replication::testing::AlteradosFixture {
+class EntradaTest : public testing::EntradaFixture {
 protected:
     void SetUp() override {
-        AlteradosFixture::SetUp();
-        for (db::Query* q : {&QueryForProd}) q->DatabaseName = "OFICIAL";
-        QueryForProdCont.DatabaseName = "CONTINGENCIA";
+        EntradaFixture::SetUp();
         for (db::Database* d : {&oficial, &contingencia})
             run(*d, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO, GERA_ICMS, INTEGRADO_ESF) VALUES "
                     "('001', 1, 'Compra', 'S', 'S'), ('001', 2, 'Remessa', 'N', 'S'), ('001', 4, 'Bonificação', 'S', 'N')");
@@ -68,12 +63,6 @@ protected:
         run(oficial, "INSERT INTO DBA.TBESTENTRADA_ADICIONAIS_ITENS (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, ADICIONAL, "
                      "PRODUTO, COR, TAMANHO, VALOR) VALUES (" + k + ", 3, '0000000A', '', '', 10.5)");
     }
-    ResultadoCopia copia(bool cancelado) {
-        c_.reset();
-        c_.emplace(ContextoEntrada{{contexto(), {.SisEmpresa = "001"}, QueryForProd, QueryForProdCont, CheckBoxAtualizaForProd},
-                                   ajustes, EditInicio, EditFim, ProgressBarUni, MemoLog});
-        return VerificaEntrada(*c_, "001", false, true, cancelado);
-    }
     // The entries and their rows out of the contingency database again.
     void limpa() {
         for (const char* t : {"TBESTENTRADA", "TBESTITENSENTRADA", "TBUNIMOV_ALMOX", "TBESTENTRADA_ADICIONAIS",
@@ -82,14 +71,6 @@ protected:
         run(contingencia, "DELETE FROM DBA.TBESTENTRADA_PRAZOCOMPRA WHERE FORNECEDOR = '000001'");
     }
     Rows notas() { return rows(contingencia, "SELECT NUMERO_NF, STATUS FROM TBESTENTRADA ORDER BY 1"); }
-
-    AjustesEntrada ajustes;
-    db::Query QueryForProd{"QueryForProd"}, QueryForProdCont{"QueryForProdCont"};
-    vcl::CheckBox CheckBoxAtualizaForProd;
-    vcl::Edit EditInicio, EditFim;
-    vcl::ProgressBar ProgressBarUni;
-    vcl::Memo MemoLog;
-    std::optional<ContextoEntrada> c_;
 };
 
 TEST_F(EntradaTest, AnOpenEntryArrivesWholeWithItsMovementsAndChildRows) {
