@@ -685,8 +685,9 @@ class Generator {
   }
 
   // Receivables: per company a quarter as many documents as rows, of 1 to 3 instalments each, open,
-  // partly or fully paid (due and paid within the last 30 days); each payment in cash, by cheque at
-  // sight, by deposit or in cash and cheque. Orders are taken from the generated orders.
+  // partly or fully paid (due and paid within the last 30 days, some today or yesterday); each
+  // payment in cash, by cheque at sight, by deposit or in cash and cheque. Orders are taken from the
+  // generated orders.
   struct Payment {
     std::string when, value, cash = "0", cheque = "0", deposit = "0";
   };
@@ -719,7 +720,8 @@ class Generator {
       n.paid = std::to_string(paidCents / 100) + "." + pad(paidCents % 100, 2);
       const long parts = state == 2 && k % 2 == 0 ? 2 : state == 0 ? 0 : 1;
       long left = paidCents;
-      long back = rng.range(10, 29);
+      // One document in four paid today or yesterday: what a scheduled run takes.
+      long back = i % 4 == 0 ? rng.range(0, 1) : rng.range(10, 29);
       for (long q = 0; q < parts; ++q) {
         const long c = q + 1 == parts ? left : left / 2;
         left -= c;
