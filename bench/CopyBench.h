@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forms/transfer/ContextoCopia.h"
 #include "platform/vcl/Clock.h"
@@ -36,6 +38,35 @@ inline void exec(sqlite3* db, const std::string& sql) {
         sqlite3_free(err);
         std::exit(1);
     }
+}
+
+// The embedded engine's text order, for reading its files with plain SQLite.
+inline int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
+    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), n1 < n2 ? n1 : n2);
+    return r != 0 ? r : n1 - n2;
+}
+
+// The baseline: the rows of `tabelas` (name, key columns) of the embedded file `oficial` moved by
+// one INSERT ... SELECT per table into keyed plain tables of a WAL file in `dir`; rows per second.
+inline double plainRate(const std::filesystem::path& oficial, const std::filesystem::path& dir,
+                        const std::vector<std::pair<std::string, std::string>>& tabelas, long long linhas) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
+    sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, "ATTACH DATABASE '" + oficial.string() + "' AS src");
+    for (const auto& [t, chave] : tabelas) {
+        exec(db, "CREATE TABLE main." + t + " AS SELECT * FROM src." + t + " WHERE 0");
+        exec(db, "CREATE UNIQUE INDEX main." + t + "_pk ON " + t + "(" + chave + ")");
+    }
+    const auto t0 = Clock::now();
+    exec(db, "BEGIN");
+    for (const auto& tabela : tabelas) exec(db, "INSERT INTO main." + tabela.first + " SELECT * FROM src." + tabela.first);
+    exec(db, "COMMIT");
+    const double s = seconds(t0, Clock::now());
+    sqlite3_close(db);
+    return static_cast<double>(linhas) / s;
 }
 
 // OFICIAL and CONTINGENCIA of the data folder (set with db::SetDatabaseEnvironment) opened as the

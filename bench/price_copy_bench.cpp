@@ -22,42 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using talvex::bench::Clock;
-using talvex::bench::exec;
 using talvex::bench::maxRssKb;
 using talvex::bench::seconds;
 using namespace talvex;
 
 const char* const kPrecos[] = {"TBESTITENSTABELAPRECOVALORES", "TBESTITENSTABELAPRECO",
                                "TBESTITENSTABELAPRECO_LIG_VALORES"};
-
-int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
-    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), std::min(n1, n2));
-    return r != 0 ? r : n1 - n2;
-}
-
-// The same rows moved by one INSERT ... SELECT per table into keyed plain tables, files in WAL.
-double plainRate(const fs::path& oficial, const fs::path& dir, long long linhas) {
-    sqlite3* db = nullptr;
-    sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
-    sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, "ATTACH DATABASE '" + oficial.string() + "' AS src");
-    const char* chaves[] = {"(ID_TABPRECOVALORES)", "(EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO)",
-                            "(EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, ID_TABPRECOVALORES)"};
-    for (int i = 0; i < 3; ++i) {
-        const std::string t = kPrecos[i];
-        exec(db, "CREATE TABLE main." + t + " AS SELECT * FROM src." + t + " WHERE 0");
-        exec(db, "CREATE UNIQUE INDEX main." + t + "_pk ON " + t + chaves[i]);
-    }
-    const auto t0 = Clock::now();
-    exec(db, "BEGIN");
-    for (const char* t : kPrecos) exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM src." + t);
-    exec(db, "COMMIT");
-    const double s = seconds(t0, Clock::now());
-    sqlite3_close(db);
-    return linhas / s;
-}
 
 // A generated script, one statement a line, run in one transaction.
 void carrega(db::Connection& c, const fs::path& dados) {
@@ -138,7 +108,7 @@ int main(int argc, char** argv) {
         linhas += trabalho.Fields(0).AsInteger();
         trabalho.Close();
     }
-    const double plano = plainRate(dir / "data" / "OFICIAL.db", dir, linhas);
+    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, {{kPrecos[0], "ID_TABPRECOVALORES"}, {kPrecos[1], "EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO"}, {kPrecos[2], "EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, ID_TABPRECOVALORES"}}, linhas);
     std::printf("products: %d, price rows (values, items, links): %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n", n,
                 linhas, plano);
 

@@ -22,42 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using talvex::bench::Clock;
-using talvex::bench::exec;
 using talvex::bench::maxRssKb;
 using talvex::bench::seconds;
 using namespace talvex;
 
 const char* const kTabelas[] = {"TBESTPRODUTO", "TBESTGRADE", "TBESTPRODUTO_ALMOX"};
-
-// The engine's text order, for reading its files with plain SQLite.
-int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
-    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), std::min(n1, n2));
-    return r != 0 ? r : n1 - n2;
-}
-
-// The same rows moved by one INSERT ... SELECT per table into keyed plain tables, files in WAL.
-double plainRate(const fs::path& oficial, const fs::path& dir, long long linhas) {
-    sqlite3* db = nullptr;
-    sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
-    sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, "ATTACH DATABASE '" + oficial.string() + "' AS src");
-    for (const char* t : kTabelas) {
-        exec(db, std::string("CREATE TABLE main.") + t + " AS SELECT * FROM src." + t + " WHERE 0");
-        exec(db, std::string("CREATE UNIQUE INDEX main.") + t + "_pk ON " + t +
-                     (std::string(t) == "TBESTPRODUTO" ? "(EMPRESA, CODIGO_INT)" : std::string(t) == "TBESTGRADE"
-                                                                                 ? "(EMPRESA, PRODUTO, COR, TAMANHO)"
-                                                                                 : "(EMPRESA, ALMOX, PRODUTO, COR, TAMANHO)"));
-    }
-    const auto t0 = Clock::now();
-    exec(db, "BEGIN");
-    for (const char* t : kTabelas) exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM src." + t);
-    exec(db, "COMMIT");
-    const double s = seconds(t0, Clock::now());
-    sqlite3_close(db);
-    return linhas / s;
-}
 
 }  // namespace
 
@@ -118,7 +87,7 @@ int main(int argc, char** argv) {
         linhas += trabalho.Fields(0).AsInteger();
         trabalho.Close();
     }
-    const double plano = plainRate(dir / "data" / "OFICIAL.db", dir, linhas);
+    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, {{"TBESTPRODUTO", "EMPRESA, CODIGO_INT"}, {"TBESTGRADE", "EMPRESA, PRODUTO, COR, TAMANHO"}, {"TBESTPRODUTO_ALMOX", "EMPRESA, ALMOX, PRODUTO, COR, TAMANHO"}}, linhas);
     std::printf("products: %zu, rows with grids and stock places: %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n",
                 codigos.size(), linhas, plano);
 

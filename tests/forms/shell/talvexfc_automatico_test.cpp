@@ -2,20 +2,14 @@
 // runs one registers run for company 001 and ends; the contingency database then holds what the
 // company registered and typed today in the official one, with triggers on.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "BancosTeste.h"
+#include "Programa.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 
 namespace talvex::testing {
@@ -62,33 +56,11 @@ TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
     Escreve(home / "Config.ini", "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=S\r\n");
 
     const fs::path saida = home / "stdout.txt";
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, saida.c_str(), O_WRONLY | O_APPEND, 0644);
-    std::vector<std::string> env{"ODBCINI=" + (home / "odbc.ini").string(), "HOME=" + home.string()};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string p = programa.string(), h = home.string(), opcao = "--home", semTela = "--headless", umaVez = "--once";
-    char* argv[] = {p.data(), opcao.data(), h.data(), semTela.data(), umaVez.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, p.c_str(), &acoes, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&acoes);
-    int status = 0;
-    bool terminou = false;
-    for (int i = 0; i < 1200 && !terminou; ++i) {
-        terminou = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!terminou) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!terminou) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    const Execucao e = Executa(programa, home, {"--home", home.string(), "--headless", "--once"}, saida, saida,
+                               std::chrono::seconds(60));
     const std::string texto = readText(saida);
-    ASSERT_TRUE(terminou) << texto;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << texto;
+    ASSERT_TRUE(e.terminou) << texto;
+    EXPECT_EQ(e.status, 0) << texto;
 
     auto oficial = db::openEmbedded(home / "data" / "OFICIAL.db", "DBA");
     auto contingencia = db::openEmbedded(home / "data" / "CONTINGENCIA.db", "DBA");

@@ -1,25 +1,18 @@
 // The program run headless by a script: its exit status says whether the start found a usable
 // database and valid settings.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BancosTeste.h"
+#include "Programa.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/MainBlock.h"
-
-extern char** environ;
 
 namespace talvex::testing {
 namespace {
@@ -82,34 +75,11 @@ TEST_P(TalvexfcHeadlessTest, TheExitStatusSaysWhetherTheStartWentOn) {
     GetParam().prepara(home);
 
     const fs::path saida = home / "stdout.txt", erros = home / "stderr.txt";
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> env{"ODBCINI=" + (home / "odbc.ini").string(), "HOME=" + home.string()};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string p = programa.string(), h = home.string(), opcao = "--home", semTela = "--headless", umaVez = "--once";
-    char* argv[] = {p.data(), opcao.data(), h.data(), semTela.data(), umaVez.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, p.c_str(), &acoes, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&acoes);
-
-    int status = 0;
-    bool terminou = false;
-    for (int i = 0; i < 200 && !terminou; ++i) {
-        terminou = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!terminou) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!terminou) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    const Execucao e = Executa(programa, home, {"--home", home.string(), "--headless", "--once"}, saida, erros,
+                               std::chrono::seconds(10));
     const std::string textoErros = readText(erros);
-    ASSERT_TRUE(terminou) << textoErros;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), GetParam().status) << readText(saida) << textoErros;
+    ASSERT_TRUE(e.terminou) << textoErros;
+    EXPECT_EQ(e.status, GetParam().status) << readText(saida) << textoErros;
     if (GetParam().erro)
         EXPECT_NE(textoErros.find(GetParam().erro), std::string::npos) << textoErros;
     else

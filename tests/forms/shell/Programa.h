@@ -1,0 +1,68 @@
+#pragma once
+// The program started as a separate process on a prepared home, as a script or the scheduler of the
+// machine would start it: its own data-source file, its outputs to files, and a time limit after
+// which it is killed.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace talvex::testing {
+
+struct Execucao {
+    bool terminou = false;  // ended by itself within the limit (otherwise killed)
+    int status = -1;        // its exit status when it ended by itself
+};
+
+// Runs `programa` with `args`; standard output to `saida`, errors to `erros` (the same file when
+// equal). `env` is the whole environment besides ODBCINI and HOME, which point into `home`.
+inline Execucao Executa(const std::filesystem::path& programa, const std::filesystem::path& home,
+                        std::vector<std::string> args, const std::filesystem::path& saida,
+                        const std::filesystem::path& erros, std::chrono::milliseconds limite,
+                        std::vector<std::string> env = {}) {
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (erros == saida)
+        posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&acoes, 2, erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    env.push_back("ODBCINI=" + (home / "odbc.ini").string());
+    env.push_back("HOME=" + home.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string p = programa.string();
+    std::vector<char*> argv{p.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Execucao r;
+    pid_t pid = 0;
+    const int erro = posix_spawn(&pid, p.c_str(), &acoes, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    if (erro != 0) return r;
+    int status = 0;
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    while (!r.terminou && std::chrono::steady_clock::now() < fim) {
+        r.terminou = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!r.terminou) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!r.terminou) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        r.status = WEXITSTATUS(status);
+    }
+    return r;
+}
+
+}  // namespace talvex::testing
