@@ -262,16 +262,39 @@ TEST_F(PrecoArquivoTest, TriggersAreOnAgainAfterAFailingItemsPassAndTheValuesSta
     EXPECT_FALSE(contingencia.InTransaction());
 }
 
-TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLogged) {
+// A pack that fails is one run-log line and nothing is sent or kept, even when it left part of a
+// package behind; a send that fails is one line.
+TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLoggedOnce) {
     precos(oficial);
-    {
+    // Programs of the test: a packer that leaves half a package and fails, a sender that marks its call.
+    const auto script = [&](const char* nome, const std::string& corpo) {
+        const fs::path p = dir / nome;
+        std::ofstream(p) << "#!/bin/sh\n" << corpo << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        return p.string();
+    };
+    const std::string meioPacote = script("meio7z", "printf 'PK' > \"$3\"; exit 2");
+    const std::string marcaEnvio = script("envia", "touch \"" + (dir / "enviado").string() + "\"");
+    const struct {
+        const char* caso;
+        std::string compactador;
+        std::string linha;
+    } casos[] = {
+        {"packer fails", "false", "false terminou com código 1"},
+        {"half a package", meioPacote, meioPacote + " terminou com código 2"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        fs::remove(dir / "enviado");
         auto c = contexto(exporta);
-        c.programas.compactador = "false";
+        c.programas.compactador = k.compactador;
+        c.programas.transferencia = marcaEnvio;
         const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
-        EXPECT_EQ(r.falhas, 2);
-        EXPECT_EQ(log(), (std::vector<std::string>{
-                             "Gerar preço arquivo - 12345678000190_banco.7z: false terminou com código 1",
-                             "Gerar preço arquivo - 12345678000190_banco.7z: pacote não foi criado; nada enviado"}));
+        EXPECT_EQ(r.falhas, 1);
+        EXPECT_EQ(log(), (std::vector<std::string>{"Gerar preço arquivo - 12345678000190_banco.7z: " + k.linha}));
+        EXPECT_FALSE(fs::exists(dir / "enviado"));
+        EXPECT_FALSE(fs::exists(exporta / pacote()));
     }
     MemoLogExecucao.lines().clear();
     {
