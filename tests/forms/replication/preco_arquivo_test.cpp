@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 using dbase::Campo;
 using dbase::TipoCampo;
 using Opcional = std::optional<std::string>;
+using transfer::testing::Rows;
 
 const TipoCampo C = TipoCampo::Caractere, N = TipoCampo::Numero, D = TipoCampo::Data;
 
@@ -177,6 +178,40 @@ TEST_F(PrecoArquivoTest, AFileWithAStatementForACodeAndAnIdThatIsNoNumberChanges
     // No success after the skips, and the program is not ended.
     EXPECT_EQ(ultimaMensagem(), "Validação: Copia de preços do arquivo com 4 linha(s) ignorada(s), veja o log de execução.");
     EXPECT_EQ(fireTriggers(), "ON");
+}
+
+// A date the calendar does not have is refused with its row; the good rows go in.
+TEST_F(PrecoArquivoTest, AValuesRowWithADateThatDoesNotExistIsSkipped) {
+    {
+        dbase::EscritaDbf p(importa / "Preco.DBF", CamposDe(LayoutPreco()));
+        p.fecha();
+        dbase::EscritaDbf v(importa / "PrecoValores.DBF", CamposDe(LayoutPrecoValores()));
+        std::vector<Opcional> linha(24);
+        linha[0] = "5";
+        linha[20] = "2024-02-29";
+        v.adiciona(linha);
+        for (const char* data : {"2024-02-31", "2024-13-01", "0000-01-01"}) {
+            linha[0] = "6";
+            linha[20] = data;
+            v.adiciona(linha);
+        }
+        v.fecha();
+    }
+    empacota(importa);
+    dialogs.answer(vcl::mrNo);
+    auto c = contexto(importa);
+    const ResultadoLeituraPreco r = ButtonLerPrecoArqClick(c);
+    EXPECT_EQ(r.valores.falhas, 3);
+    EXPECT_EQ(rows(contingencia, "SELECT ID_TABPRECOVALORES, DATA_ULT_ATUALIZACAO FROM DBA.TBESTITENSTABELAPRECOVALORES"),
+              (Rows{{"5", "2024-02-29"}}));
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "Ler preço arquivo - PrecoValores.DBF linha 2 (ID_TABPREC = '6'): DATA_ULT_A não é uma data: "
+                         "'2024-02-31'",
+                         "Ler preço arquivo - PrecoValores.DBF linha 3 (ID_TABPREC = '6'): DATA_ULT_A não é uma data: "
+                         "'2024-13-01'",
+                         "Ler preço arquivo - PrecoValores.DBF linha 4 (ID_TABPREC = '6'): DATA_ULT_A não é uma data: "
+                         "'0000-01-01'",
+                         "Ler preço arquivo - PrecoValores.DBF: 3 linha(s) ignorada(s)"}));
 }
 
 TEST_F(PrecoArquivoTest, AFetchWithoutAnswerWaitsTheFixedTimesAndKeepsTheEarlierPackage) {
