@@ -256,6 +256,20 @@ TEST_F(PrecoArquivoTest, AnAnswerWithoutPackageShowsItsMessageAndLogsTheReason) 
     }
 }
 
+// A server that takes the login and then stops answering ends the transfer with an error after the
+// configured wait, instead of holding the station for ever.
+TEST_F(PrecoArquivoTest, AServerThatStopsAnsweringEndsTheFetchWithAnError) {
+    fs::create_directories(servidor / "precos" / "matriz");
+    std::ofstream(servidor / "precos" / "matriz" / pacote()) << "pacote";
+    ServidorFtp ftp(servidor, "loja", "segredo", true);
+    configuraFtp(importa, ftp.porta, "segredo", "1");
+    const processo::Saida s = processo::Executa(
+        talvexftp(), "B \"" + (importa / "busca.7z").string() + "\" \"" + pacote() + "\" \"resposta.txt\"");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(test::readText(importa / "RetFTP" / "resposta.txt").rfind("ERRO\r\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(importa / "busca.7z"));
+}
+
 TEST_F(PrecoArquivoTest, AReaderStationWritesIntoItsOwnDatabase) {
     precos(oficial);
     auto exp = contexto(importa);
