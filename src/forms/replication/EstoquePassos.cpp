@@ -29,9 +29,9 @@ ResultadoCopia Percorre(ContextoEstoque& c, const Passo& p,
         abre(true);
         p.barra.setMax(q.Fields(0).AsInteger());
     } catch (...) {
-        // The bar goes without a maximum; the selection below decides whether the step failed.
+        // The bar goes without a maximum; the selection below, which reads the same rows, decides
+        // whether the step failed and writes its line.
         p.barra.setMax(0);
-        base.falha(r, "contagem");
     }
     r += base.executa("seleção", [&](ResultadoCopia& res) {
         abre(false);

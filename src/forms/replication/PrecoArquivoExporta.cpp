@@ -91,11 +91,14 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
     // The two tables by name: other unloads lying in the folder stay on this station.
     std::string erro = Roda(c.programas.compactador,
                             ParametrosPrograma("a -tzip", {pacote.string(), preco.string(), valores.string()}));
-    if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
     Espera(c, c.esperas.aposPacote);
     EsperaEmUso(c, pacote);
 
-    if (!fs::exists(pacote)) {
+    // A pack that failed may have left part of a package: that is never sent nor kept.
+    if (!erro.empty()) {
+        Remove(pacote);
+        RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
+    } else if (!fs::exists(pacote)) {
         RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), "pacote não foi criado; nada enviado", r);
     } else {
         Legenda(c, "Enviando para ftp...");

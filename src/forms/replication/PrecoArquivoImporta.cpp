@@ -56,9 +56,12 @@ db::Value Numero(const Opcional& v, const char* campo) {
                                  static_cast<int>(fracao.size())});
 }
 
-db::Value Data(const Opcional& v) {
+// The table gives "yyyy-mm-dd" of digits; a day the calendar does not have is refused, never stored.
+db::Value Data(const Opcional& v, const char* campo) {
     if (!v) return {};
-    return db::Value(db::Date{std::stoi(v->substr(0, 4)), std::stoi(v->substr(5, 2)), std::stoi(v->substr(8, 2))});
+    const int ano = std::stoi(v->substr(0, 4)), mes = std::stoi(v->substr(5, 2)), dia = std::stoi(v->substr(8, 2));
+    if (!rtl::IsValidDate(ano, mes, dia)) throw LinhaRecusada(std::string(campo) + " não é uma data: '" + *v + "'");
+    return db::Value(db::Date{ano, mes, dia});
 }
 
 db::Value Texto(const Opcional& v) { return v ? db::Value(*v) : db::Value(); }
@@ -106,7 +109,7 @@ Desfecho EnviaPrecoValoresDBf(db::Query& q, const dbase::LeituraDbf& t, int linh
         const Opcional v = t.valor(linha, c.campo.nome);
         switch (c.campo.tipo) {
         case dbase::TipoCampo::Numero: valores[c.coluna] = Numero(v, c.campo.nome.c_str()); break;
-        case dbase::TipoCampo::Data: valores[c.coluna] = Data(v); break;
+        case dbase::TipoCampo::Data: valores[c.coluna] = Data(v, c.campo.nome.c_str()); break;
         case dbase::TipoCampo::Caractere: valores[c.coluna] = Texto(v); break;
         }
     }

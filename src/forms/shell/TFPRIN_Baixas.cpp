@@ -18,7 +18,7 @@ transfer::ContextoBaixas TFPRIN::ContextoBaixas(vcl::Label* rotulo, vcl::Progres
 transfer::ResultadoCopia TFPRIN::VerificaBaixas(const std::string& /*pEmpresa*/, const std::string& DtI,
                                                 const std::string& DtF, vcl::ProgressBar* Pg, bool /*Reprocessando*/,
                                                 bool PorValor) {
-    transfer::ContextoBaixas c = ContextoBaixas(PorValor ? &LabelInfoDocs : nullptr, Pg);
+    transfer::ContextoBaixas c = ContextoBaixas(PorValor ? &LabelInfoDocs : &LabelInfo, Pg);
     return transfer::VerificaBaixas(c, DtI, DtF, PorValor);
 }
 

@@ -1,8 +1,8 @@
 // The stock copies as the main window offers them, and the period edits of the group "Mov Ent".
 #include "forms/shell/TFPRIN.h"
 #include "forms/replication/Estoque.h"
+#include "forms/tools/BaixaManual.h"
 #include "forms/transfer/Entrada.h"
-#include "framework/UniUteis.h"
 
 namespace talvex {
 
@@ -53,14 +53,9 @@ transfer::ResultadoCopia TFPRIN::ReplicaGrade() {
     return replication::ReplicaGrade(c);
 }
 
-void TFPRIN::EditDtEntEnter(vcl::Edit& edit) { edit.setText(Desmascara(edit.text())); }
+// The same date rule as the write-off periods.
+void TFPRIN::EditDtEntEnter(vcl::Edit& edit) { tools::DataPeriodoEnter(edit); }
 
-void TFPRIN::EditDtEntExit(vcl::Edit& edit) {
-    if (edit.text().empty()) return;
-    edit.setText(Mascara("00/00/0000;0", edit.text()));
-    if (DataValida(edit.text(), &edit, true)) return;
-    Dialogos().messageBox("Data Inválida", "", vcl::MsgIcon::Error, vcl::MsgButtons::Ok, 0);
-    edit.setFocus();
-}
+void TFPRIN::EditDtEntExit(vcl::Edit& edit) { tools::DataPeriodoExit(edit, Dialogos()); }
 
 }  // namespace talvex

@@ -4,6 +4,7 @@
 
 #include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/Baixas.h"
+#include "forms/transfer/Copiador.h"
 #include "forms/transfer/Falha.h"
 #include "forms/transfer/Lote.h"
 #include "framework/SqlLiterals.h"
@@ -19,6 +20,7 @@ namespace {
 using Linhas = std::vector<std::string>;
 
 constexpr const char* kTraco = "VexFCLogBaixaManual.txt";
+constexpr const char* kPasso = "Baixa Manual";
 
 const Linhas kDe = {
     "FROM DBA.TBRECORIGEM",
@@ -102,15 +104,16 @@ void executaLote(ContextoBaixaManual& c, const db::DataSet& t, int r) {
         transfer::SalvaTraco(q.SQL(), transfer::ArquivoTraco(a.DirSql, kTraco));
         transfer::ExecutaAtomico(q, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
     } catch (...) {
+        const std::string erro = transfer::TextoDoErro();
         transfer::ResultadoCopia falhas;
-        transfer::RegistraFalha(ctx, {}, "Baixa Manual",
+        transfer::RegistraFalha(ctx, {}, kPasso,
                                 transfer::NomeRegistro("TBRECDOCUMENTO", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
                                                                           {"CLIENTE", t.value(r, "Cliente")},
                                                                           {"SERIE", t.value(r, "Serie")},
                                                                           {"NR_DOCUMENTO", t.value(r, "Nr_Documento")},
                                                                           {"PARCELA", t.value(r, "Parcela")}}),
-                                transfer::TextoDoErro(), falhas);
-        throw;
+                                erro, falhas);
+        throw transfer::FalhaRegistrada(erro);
     }
 }
 
@@ -211,7 +214,16 @@ void BitBtnVerBaixasClick(ContextoBaixaManual& c) {
     } catch (...) {
         c.ProgressBarInfoDocs.setMax(0);
         c.ProgressBarInfoDocs.setPosition(0);
-        throw;
+        // A failing batch has its own line already; any other failure (the period, the selection) gets one.
+        try {
+            throw;
+        } catch (const transfer::FalhaRegistrada&) {
+            throw;
+        } catch (...) {
+            transfer::ResultadoCopia falhas;
+            transfer::RegistraFalha(c.baixas.copia, {}, kPasso, "TBRECDOCUMENTO", transfer::TextoDoErro(), falhas);
+            throw;
+        }
     }
     if (concluiu) c.LabelInfoDocs.setCaption("Replicado com SUCESSO");
     c.ProgressBarInfoDocs.setMax(0);

@@ -22,8 +22,8 @@ struct ContextoBaixaManual {
     bool Automatico = false;    // an automatic run shows no end message
 };
 
-// "&Baixar". A failing batch is one run-log line and reaches the caller; no success message
-// follows it, and the label keeps the step it stopped at.
+// "&Baixar". A failure (a batch, the period, the selection) is one run-log line and reaches the
+// caller; no success message follows it, and the label keeps the step it stopped at.
 void BitBtnVerBaixasClick(ContextoBaixaManual& c);
 
 // The date edits of the write-off periods: entering leaves the digits; leaving masks them as a date

@@ -23,6 +23,10 @@ ResultadoCopia Copiador::executa(const std::string& registro, const std::functio
     try {
         corpo(r);
         encerraGrupo(r);
+    } catch (const FalhaRegistrada& e) {
+        // The called copy has written its own line.
+        r.falhou(e.what());
+        r.interrompida = true;
     } catch (...) {
         falha(r, registro);
         r.interrompida = true;

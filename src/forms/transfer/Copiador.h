@@ -41,7 +41,7 @@ public:
     const AjustesCopia& ajustes() const { return ctx.ajustes; }
 
     // The whole copy: an error that escapes `corpo` (catalogue, count, source query) is one
-    // failure of `registro`.
+    // failure of `registro`; a FalhaRegistrada is counted without a line of its own.
     ResultadoCopia executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo);
     // Every row of the open `origem`: the bar advances and the window breathes, then `linha`
     // runs. A failing row is reported as the record `registro` names (asked while the failing

@@ -116,9 +116,6 @@ ResultadoCopia VerificaEntrada(ContextoEntrada& c, const std::string& pEmpresa, 
             bar.setMax(total);
             bar.setPosition(0);
             e.First();
-        } catch (const FalhaRegistrada& f) {
-            anota(f.what());
-            throw;
         } catch (...) {
             anota(TextoDoErro());
             throw;
@@ -174,9 +171,6 @@ ResultadoCopia VerificaEntrada(ContextoEntrada& c, const std::string& pEmpresa, 
                     }
                     ctx.probe(false);
                     return Desfecho::Copiado;
-                } catch (const FalhaRegistrada& f) {
-                    anota(f.what());
-                    throw;
                 } catch (...) {
                     anota(TextoDoErro());
                     throw;

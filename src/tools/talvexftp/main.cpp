@@ -7,7 +7,8 @@
 //       file in the folder RetFTP beside the package: "OK", or "ERRO" and the reason on a second line
 //
 // The server comes from the section [FTP] of the Config.ini beside the package: Servidor (host
-// name or address), Porta (21), Usuario, Senha, Pasta (the remote folder, "/" when empty).
+// name or address), Porta (21), Usuario, Senha, Pasta (the remote folder, "/" when empty), Espera
+// (60: the seconds the server may stay silent before the transfer is given up).
 // Exit status: 0 done; 1 the transfer failed; 2 wrong arguments or no server configured.
 #include <curl/curl.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 struct Servidor {
     std::string host, porta, usuario, senha, pasta;
+    long espera = 60;
 };
 
 Servidor leServidor(const fs::path& pasta) {
@@ -34,6 +36,12 @@ Servidor leServidor(const fs::path& pasta) {
                ini.ReadString("FTP", "Usuario", ""), ini.ReadString("FTP", "Senha", ""),
                ini.ReadString("FTP", "Pasta", "")};
     if (s.host.empty()) throw std::invalid_argument("Config.ini sem [FTP] Servidor em " + pasta.string());
+    try {
+        s.espera = std::stol(ini.ReadString("FTP", "Espera", "60"));
+    } catch (const std::exception&) {
+        // Not a number: the default.
+    }
+    if (s.espera <= 0) s.espera = 60;
     return s;
 }
 
@@ -65,7 +73,11 @@ std::string transfere(const Servidor& s, const std::string& nome, FILE* arquivo,
     curl_easy_setopt(c.get(), CURLOPT_URL, endereco.c_str());
     curl_easy_setopt(c.get(), CURLOPT_USERNAME, s.usuario.c_str());
     curl_easy_setopt(c.get(), CURLOPT_PASSWORD, s.senha.c_str());
-    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    // A server that stops answering, or stops sending, ends the transfer: the caller waits on us.
+    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, s.espera);
+    curl_easy_setopt(c.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, s.espera);
+    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, s.espera);
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
     if (envia) {
         curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);

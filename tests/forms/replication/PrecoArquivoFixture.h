@@ -33,10 +33,12 @@ inline int PortaLivre() {
     return ntohs(a.sin_port);
 }
 
-// pyftpdlib serving `pasta` to one user, on a port of its own choosing that it prints first.
+// pyftpdlib serving `pasta` to one user, on a port of its own choosing that it prints first. A mute
+// server takes the login and then never answers a fetch.
 class ServidorFtp {
 public:
-    ServidorFtp(const std::filesystem::path& pasta, const std::string& usuario, const std::string& senha) {
+    ServidorFtp(const std::filesystem::path& pasta, const std::string& usuario, const std::string& senha,
+                bool mudo = false) {
         static const char* script =
             "import sys, logging\n"
             "logging.basicConfig(level=logging.CRITICAL)\n"
@@ -46,7 +48,10 @@ public:
             "a = DummyAuthorizer()\n"
             "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmw')\n"
             "FTPHandler.authorizer = a\n"
-            "s = FTPServer(('127.0.0.1', 0), FTPHandler)\n"
+            "class Mudo(FTPHandler):\n"
+            "    def ftp_RETR(self, file):\n"
+            "        pass\n"
+            "s = FTPServer(('127.0.0.1', 0), Mudo if sys.argv[4] == 'S' else FTPHandler)\n"
             "print(s.address[1], flush=True)\n"
             "s.serve_forever()\n";
         int fds[2];
@@ -56,7 +61,8 @@ public:
         posix_spawn_file_actions_adddup2(&acoes, fds[1], 1);
         posix_spawn_file_actions_addclose(&acoes, fds[0]);
         const std::string p = pasta.string();
-        const char* argv[] = {"/usr/bin/python3", "-c", script, p.c_str(), usuario.c_str(), senha.c_str(), nullptr};
+        const char* argv[] = {"/usr/bin/python3", "-c", script, p.c_str(), usuario.c_str(), senha.c_str(),
+                              mudo ? "S" : "N", nullptr};
         const int rc = ::posix_spawn(&pid_, argv[0], &acoes, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&acoes);
         ::close(fds[1]);
@@ -105,10 +111,12 @@ protected:
     static std::string pacote() { return "12345678000190_banco.7z"; }
 
     // The transfer program's server, in the station's Config.ini.
-    static void configuraFtp(const std::filesystem::path& pasta, int porta, const std::string& senha = "segredo") {
+    static void configuraFtp(const std::filesystem::path& pasta, int porta, const std::string& senha = "segredo",
+                             const std::string& espera = "") {
         std::ofstream out(pasta / "Config.ini", std::ios::binary);
         out << "[FTP]\r\nServidor=127.0.0.1\r\nPorta=" << porta << "\r\nUsuario=loja\r\nSenha=" << senha
             << "\r\nPasta=precos/matriz\r\n";
+        if (!espera.empty()) out << "Espera=" << espera << "\r\n";
     }
     void precos(db::Database& d) {
         test::runScript(d.connection(), std::filesystem::path(TALVEX_FIXTURES_DIR) / "precos" / "precos.sql");

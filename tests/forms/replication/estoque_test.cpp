@@ -1,6 +1,7 @@
 // Stock copies: stock places refreshed or inserted by the balance and negative-stock settings, the
 // grid and colour of a coloured place, only active places; monthly stock over a year's end; the
 // grid with its stock places and price items; and a failing batch in each.
+#include <functional>
 #include <optional>
 
 #include "AlteradosFixture.h"
@@ -219,6 +220,31 @@ TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfItAndTurnsTriggersOn) {
     EXPECT_NE(traco("VexFCLocAlm.txt").find("'B:1'"), std::string::npos);
     EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
+}
+
+// A step whose selection cannot run is one failure, one run-log line, and the triggers are not left off.
+TEST_F(EstoqueTest, ASelectionThatCannotRunIsOneFailure) {
+    const struct {
+        const char* caso;
+        std::function<ResultadoCopia(ContextoEstoque&)> copia;
+        const char* linha;
+    } casos[] = {
+        {"período inválido", ReplicaEstoqueMensal, "Est. Mensal - seleção: "},
+        {"tabela ausente no oficial", ReplicaGrade, "Grade - seleção: "},
+    };
+    EditInicio.setText("31/02/2024");
+    EditFim.setText("31/03/2024");
+    run(oficial, "DROP TABLE DBA.TBESTGRADE");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        ContextoEstoque c = contexto();
+        const ResultadoCopia r = k.copia(c);
+        EXPECT_EQ(r.falhas, 1);
+        ASSERT_EQ(log().size(), 1u) << log().front();
+        EXPECT_EQ(log()[0].rfind(k.linha, 0), 0u) << log()[0];
+        EXPECT_NE(fireTriggers(), "OFF");
+    }
 }
 
 }  // namespace

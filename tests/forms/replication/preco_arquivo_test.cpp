@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 using dbase::Campo;
 using dbase::TipoCampo;
 using Opcional = std::optional<std::string>;
+using transfer::testing::Rows;
 
 const TipoCampo C = TipoCampo::Caractere, N = TipoCampo::Numero, D = TipoCampo::Data;
 
@@ -179,6 +180,40 @@ TEST_F(PrecoArquivoTest, AFileWithAStatementForACodeAndAnIdThatIsNoNumberChanges
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
+// A date the calendar does not have is refused with its row; the good rows go in.
+TEST_F(PrecoArquivoTest, AValuesRowWithADateThatDoesNotExistIsSkipped) {
+    {
+        dbase::EscritaDbf p(importa / "Preco.DBF", CamposDe(LayoutPreco()));
+        p.fecha();
+        dbase::EscritaDbf v(importa / "PrecoValores.DBF", CamposDe(LayoutPrecoValores()));
+        std::vector<Opcional> linha(24);
+        linha[0] = "5";
+        linha[20] = "2024-02-29";
+        v.adiciona(linha);
+        for (const char* data : {"2024-02-31", "2024-13-01", "0000-01-01"}) {
+            linha[0] = "6";
+            linha[20] = data;
+            v.adiciona(linha);
+        }
+        v.fecha();
+    }
+    empacota(importa);
+    dialogs.answer(vcl::mrNo);
+    auto c = contexto(importa);
+    const ResultadoLeituraPreco r = ButtonLerPrecoArqClick(c);
+    EXPECT_EQ(r.valores.falhas, 3);
+    EXPECT_EQ(rows(contingencia, "SELECT ID_TABPRECOVALORES, DATA_ULT_ATUALIZACAO FROM DBA.TBESTITENSTABELAPRECOVALORES"),
+              (Rows{{"5", "2024-02-29"}}));
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "Ler preço arquivo - PrecoValores.DBF linha 2 (ID_TABPREC = '6'): DATA_ULT_A não é uma data: "
+                         "'2024-02-31'",
+                         "Ler preço arquivo - PrecoValores.DBF linha 3 (ID_TABPREC = '6'): DATA_ULT_A não é uma data: "
+                         "'2024-13-01'",
+                         "Ler preço arquivo - PrecoValores.DBF linha 4 (ID_TABPREC = '6'): DATA_ULT_A não é uma data: "
+                         "'0000-01-01'",
+                         "Ler preço arquivo - PrecoValores.DBF: 3 linha(s) ignorada(s)"}));
+}
+
 TEST_F(PrecoArquivoTest, AFetchWithoutAnswerWaitsTheFixedTimesAndKeepsTheEarlierPackage) {
     std::ofstream(importa / pacote()) << "pacote anterior";
     dialogs.answer(vcl::mrYes);
@@ -219,6 +254,20 @@ TEST_F(PrecoArquivoTest, AnAnswerWithoutPackageShowsItsMessageAndLogsTheReason) 
         EXPECT_FALSE(fs::exists(importa / pacote()));
         EXPECT_FALSE(fs::exists(importa / (pacote() + ".baixando")));
     }
+}
+
+// A server that takes the login and then stops answering ends the transfer with an error after the
+// configured wait, instead of holding the station for ever.
+TEST_F(PrecoArquivoTest, AServerThatStopsAnsweringEndsTheFetchWithAnError) {
+    fs::create_directories(servidor / "precos" / "matriz");
+    std::ofstream(servidor / "precos" / "matriz" / pacote()) << "pacote";
+    ServidorFtp ftp(servidor, "loja", "segredo", true);
+    configuraFtp(importa, ftp.porta, "segredo", "1");
+    const processo::Saida s = processo::Executa(
+        talvexftp(), "B \"" + (importa / "busca.7z").string() + "\" \"" + pacote() + "\" \"resposta.txt\"");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(test::readText(importa / "RetFTP" / "resposta.txt").rfind("ERRO\r\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(importa / "busca.7z"));
 }
 
 TEST_F(PrecoArquivoTest, AReaderStationWritesIntoItsOwnDatabase) {
@@ -262,16 +311,39 @@ TEST_F(PrecoArquivoTest, TriggersAreOnAgainAfterAFailingItemsPassAndTheValuesSta
     EXPECT_FALSE(contingencia.InTransaction());
 }
 
-TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLogged) {
+// A pack that fails is one run-log line and nothing is sent or kept, even when it left part of a
+// package behind; a send that fails is one line.
+TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLoggedOnce) {
     precos(oficial);
-    {
+    // Programs of the test: a packer that leaves half a package and fails, a sender that marks its call.
+    const auto script = [&](const char* nome, const std::string& corpo) {
+        const fs::path p = dir / nome;
+        std::ofstream(p) << "#!/bin/sh\n" << corpo << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        return p.string();
+    };
+    const std::string meioPacote = script("meio7z", "printf 'PK' > \"$3\"; exit 2");
+    const std::string marcaEnvio = script("envia", "touch \"" + (dir / "enviado").string() + "\"");
+    const struct {
+        const char* caso;
+        std::string compactador;
+        std::string linha;
+    } casos[] = {
+        {"packer fails", "false", "false terminou com código 1"},
+        {"half a package", meioPacote, meioPacote + " terminou com código 2"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        fs::remove(dir / "enviado");
         auto c = contexto(exporta);
-        c.programas.compactador = "false";
+        c.programas.compactador = k.compactador;
+        c.programas.transferencia = marcaEnvio;
         const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
-        EXPECT_EQ(r.falhas, 2);
-        EXPECT_EQ(log(), (std::vector<std::string>{
-                             "Gerar preço arquivo - 12345678000190_banco.7z: false terminou com código 1",
-                             "Gerar preço arquivo - 12345678000190_banco.7z: pacote não foi criado; nada enviado"}));
+        EXPECT_EQ(r.falhas, 1);
+        EXPECT_EQ(log(), (std::vector<std::string>{"Gerar preço arquivo - 12345678000190_banco.7z: " + k.linha}));
+        EXPECT_FALSE(fs::exists(dir / "enviado"));
+        EXPECT_FALSE(fs::exists(exporta / pacote()));
     }
     MemoLogExecucao.lines().clear();
     {

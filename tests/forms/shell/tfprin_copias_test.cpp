@@ -195,5 +195,19 @@ TEST_F(CopiasTest, ReprocessingHandlersAskAndCopyOnlyAfterYes) {
     }
 }
 
+// The write-off copy shows its count on the label of the tab that runs it: by value the manual
+// write-off tab's, by document the movement tab's.
+TEST_F(CopiasTest, TheWriteOffCopyCountsOnTheLabelOfItsTab) {
+    TFPRIN& f = AbreNaEmpresa();
+    for (const bool porValor : {true, false}) {
+        SCOPED_TRACE(porValor);
+        f.LabelInfoDocs.setCaption("");
+        f.LabelInfo.setCaption("");
+        EXPECT_TRUE(f.VerificaBaixas("001", "01/03/2024", "31/03/2024", &f.ProgressBarUni, true, porValor).ok());
+        EXPECT_EQ((porValor ? f.LabelInfoDocs : f.LabelInfo).caption(), "Baixas (0) ->");
+        EXPECT_EQ((porValor ? f.LabelInfo : f.LabelInfoDocs).caption(), "");
+    }
+}
+
 }  // namespace
 }  // namespace talvex::testing

@@ -27,8 +27,9 @@ TEST_F(TfprinEstoqueTest, ThePeriodEditsOfEntriesMaskOnEnterAndExit) {
         std::vector<std::string> avisos;
     };
     for (vcl::Edit* e : {&f.EditDtInicioEnt, &f.EditDtFinalEnt}) {
+        // A refused date: the focus comes back and shows its digits again.
         for (const Caso& caso : {Caso{"01022024", "01/02/2024", {}}, Caso{"", "", {}},
-                                 Caso{"31022024", "31/02/2024", {"Data inválida", "Data Inválida"}}}) {
+                                 Caso{"31022024", "31022024", {"Data inválida", "Data Inválida"}}}) {
             dialogs_.clear();
             // An edit still holding no date keeps the focus until it is emptied.
             if (auto* preso = dynamic_cast<vcl::Edit*>(f.activeControl())) preso->setText("");
@@ -38,6 +39,7 @@ TEST_F(TfprinEstoqueTest, ThePeriodEditsOfEntriesMaskOnEnterAndExit) {
             EXPECT_EQ(e->text(), "99999999") << e->name();
             e->setText(caso.digitado);
             f.CheckBoxRepMovEnt.setFocus();
+            loop_.processMessages();
             EXPECT_EQ(e->text(), caso.fica) << e->name();
             std::vector<std::string> avisos;
             for (const auto& m : dialogs_.messages()) avisos.push_back(m.text);

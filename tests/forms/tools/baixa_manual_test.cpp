@@ -195,6 +195,30 @@ TEST_F(BaixaManual, AFailingBatchIsWholeOrNothing) {
               0u);
 }
 
+// A failure before any batch (a period that is no date, a selection that cannot run) reaches the
+// caller as well and is one run-log line; nothing is written and no success follows.
+TEST_F(BaixaManual, AFailureBeforeTheBatchesIsOneRunLogLine) {
+    documento(contingencia, "810", {{"001", "10"}});
+    const struct {
+        const char* caso;
+        const char* inicio;
+        const char* tabela;  // dropped before the press
+    } casos[] = {{"data inválida", "31/02/2024", nullptr}, {"seleção", "01/03/2024", "TBRECORIGEM"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        dialogs.clear();
+        EditDtInicioBaixa.setText(k.inicio);
+        if (k.tabela) run(contingencia, std::string("DROP TABLE DBA.") + k.tabela);
+        EXPECT_THROW(aperta(), std::exception);
+        EXPECT_EQ(dialogosAbertos(), 0u);
+        EXPECT_TRUE(mensagens().empty());
+        ASSERT_EQ(log().size(), 1u);
+        EXPECT_EQ(log()[0].rfind("Baixa Manual - TBRECDOCUMENTO: ", 0), 0u) << log()[0];
+        EXPECT_EQ(conta("TBRECBAIXA"), "0");
+    }
+}
+
 // By value the period goes to the write-off copy; an automatic run shows nothing and never opens the dialog.
 TEST_F(BaixaManual, ByValueAndUnattended) {
     documento(oficial, "900", {{"001", "20", "20", "'2024/03/05'"}});

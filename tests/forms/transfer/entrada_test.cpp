@@ -168,6 +168,22 @@ TEST_F(EntradaTest, AMissingNatureStopsTheCopyBeforeAnyEntry) {
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
+// A supplier whose copy fails ends the copy before any entry; the run log keeps that copy's own
+// line only.
+TEST_F(EntradaTest, ASupplierThatCannotBeCopiedIsLoggedOnce) {
+    run(contingencia, "CREATE UNIQUE INDEX UQ_NOME ON DBA.TBUNICLIFORDADOS (NOME)");
+    run(contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000099', 'Fornecedor d''Ávila')");
+    ajustes.Automatico = true;
+    const ResultadoCopia r = copia(false);
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_TRUE(r.interrompida);
+    EXPECT_TRUE(notas().empty());
+    EXPECT_EQ(fireTriggers(), "ON");
+    ASSERT_EQ(log().size(), 1u) << log().back();
+    EXPECT_EQ(log()[0].rfind("Cliente - ", 0), 0u) << log()[0];
+    EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + r.primeiroErro}));
+}
+
 // A failing entry stands in for a run killed in its middle: nothing of it stays, the entries before
 // it do, and the next run brings the rest, each entry once with all its rows.
 TEST_F(EntradaTest, AFailingEntryLeavesNothingAndTheNextRunCopiesItWhole) {
