@@ -163,7 +163,9 @@ public:
         if (porValor_ && !registradora.empty()) reg = &registradora;
         std::optional<Caixa> caixa;
         const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
-        if (!c_.ajustes.CaixaFinanceiro.empty() && pago != 0) {
+        // A write-off copied before books nothing: no cash-entry code is taken for it (the
+        // business database's procedure may advance a counter).
+        if (!c_.ajustes.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k)) {
             const db::Value dia = hoje();
             caixa = Caixa{NovoCodigoCxaLancto(ctx.QueryContingencia2, ctx.ajustes.SisCodEmpresaDestino,
                                               c_.ajustes.CaixaFinanceiro, rtl::Date()),
@@ -174,6 +176,17 @@ public:
     }
 
 private:
+    bool baixaCopiada(db::Query& s, const Alvo& k) {
+        ContextoCopia& ctx = c_.copia;
+        return ExisteRegistro(ctx.QueryContingencia2, "TBRECBAIXA",
+                              {{"EMPRESA", db::Value(ctx.ajustes.SisCodEmpresaDestino)},
+                               {"CLIENTE", db::Value(k.cliente)},
+                               {"NR_DOCUMENTO", db::Value(k.documento)},
+                               {"SERIE", db::Value(k.serie)},
+                               {"PARCELA", db::Value(k.parcela)},
+                               {"DATA_PAGAMENTO", s.FieldByName("DATA_PAGAMENTO").value()}});
+    }
+
     void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
         db::Query q("QueryBaixa");
         q.DatabaseName = c_.copia.DatabaseContingencia.DatabaseName;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/transfer/BaixasFixture.h"
+#include "support/Scripts.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -42,7 +43,13 @@ TEST_F(Baixas, RerunsBookEachPaymentOnce) {
         documento(contingencia, "5000", {{"001", "100", "0"}});
         baixa("5000", "001", "'2024/03/05 10:00:00'", "40", "30", "10");
         ajustes.Registradora = "R01";
-        for (int vez = 0; vez < 3; ++vez) EXPECT_TRUE(copia(porValor).ok());
+        EXPECT_TRUE(copia(porValor).ok());
+        // A rerun asks for no cash-entry code: the procedure may advance a counter.
+        run(contingencia, "DROP PROCEDURE dba.NovoCodigo_CxaLancto");
+        for (int vez = 0; vez < 2; ++vez) EXPECT_TRUE(copia(porValor).ok()) << vez;
+        const std::string procs = test::readText(std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "procedures.sql");
+        const auto inicio = procs.find("CREATE PROCEDURE dba.NovoCodigo_CxaLancto");
+        run(contingencia, procs.substr(inicio, procs.find("\ngo", inicio) - inicio));
         EXPECT_EQ(conta("TBRECBAIXA"), "1");
         EXPECT_EQ(conta("TBCXALANCTO"), "1");
         EXPECT_EQ(conta("TBCXALANCTO_LIG_REC"), "1");
