@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "forms/transfer/ContextoCopia.h"
+#include "platform/db/Connection.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/EventLoop.h"
 
@@ -40,6 +42,9 @@ inline void exec(sqlite3* db, const std::string& sql) {
     }
 }
 
+// Tables moved by a benchmark: name and key columns (the baseline's unique index).
+using TabelasDeCopia = std::vector<std::pair<std::string, std::string>>;
+
 // The embedded engine's text order, for reading its files with plain SQLite.
 inline int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
     const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), n1 < n2 ? n1 : n2);
@@ -49,7 +54,7 @@ inline int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
 // The baseline: the rows of `tabelas` (name, key columns) of the embedded file `oficial` moved by
 // one INSERT ... SELECT per table into keyed plain tables of a WAL file in `dir`; rows per second.
 inline double plainRate(const std::filesystem::path& oficial, const std::filesystem::path& dir,
-                        const std::vector<std::pair<std::string, std::string>>& tabelas, long long linhas) {
+                        const TabelasDeCopia& tabelas, long long linhas) {
     sqlite3* db = nullptr;
     sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
     sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
@@ -67,6 +72,35 @@ inline double plainRate(const std::filesystem::path& oficial, const std::filesys
     const double s = seconds(t0, Clock::now());
     sqlite3_close(db);
     return static_cast<double>(linhas) / s;
+}
+
+// The rows of `tabelas` in the database `q` reads.
+inline long long contaLinhas(db::Query& q, const TabelasDeCopia& tabelas) {
+    long long linhas = 0;
+    for (const auto& tabela : tabelas) {
+        q.Reset();
+        q.SQL().Add("SELECT COUNT(*) FROM DBA." + tabela.first);
+        q.Open();
+        linhas += q.Fields(0).AsInteger();
+        q.Close();
+    }
+    return linhas;
+}
+
+// The command that writes talvexgen's data of one company for `linhas` rows (tables to append).
+inline std::string comandoGerador(const std::filesystem::path& schema, int linhas) {
+    return (std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() +
+           " --schema " + schema.string() + " --rows " + std::to_string(linhas) + " --companies 1 --tables ";
+}
+
+// A generated script, one statement a line (the whole file is no single batch), run in one
+// transaction.
+inline void carregaScript(db::Connection& c, const std::filesystem::path& dados) {
+    c.begin();
+    std::ifstream in(dados);
+    for (std::string linha; std::getline(in, linha);)
+        if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") c.execute(linha);
+    c.commit();
 }
 
 // OFICIAL and CONTINGENCIA of the data folder (set with db::SetDatabaseEnvironment) opened as the

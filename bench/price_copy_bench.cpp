@@ -26,17 +26,10 @@ using talvex::bench::maxRssKb;
 using talvex::bench::seconds;
 using namespace talvex;
 
-const char* const kPrecos[] = {"TBESTITENSTABELAPRECOVALORES", "TBESTITENSTABELAPRECO",
-                               "TBESTITENSTABELAPRECO_LIG_VALORES"};
-
-// A generated script, one statement a line, run in one transaction.
-void carrega(db::Connection& c, const fs::path& dados) {
-    c.begin();
-    std::ifstream in(dados);
-    for (std::string linha; std::getline(in, linha);)
-        if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") c.execute(linha);
-    c.commit();
-}
+const bench::TabelasDeCopia kPrecos{
+    {"TBESTITENSTABELAPRECOVALORES", "ID_TABPRECOVALORES"},
+    {"TBESTITENSTABELAPRECO", "EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO"},
+    {"TBESTITENSTABELAPRECO_LIG_VALORES", "EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, ID_TABPRECOVALORES"}};
 
 }  // namespace
 
@@ -47,24 +40,21 @@ int main(int argc, char** argv) {
     fs::create_directories(dir / "data");
     db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
     const fs::path schema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema" / "business.sql";
-    const std::string gerador =
-        (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() + " --schema " +
-        schema.string() + " --rows " + std::to_string(n) + " --companies 1 --tables ";
+    const std::string gerador = bench::comandoGerador(schema, n);
     // The products are there already, as the registers run copies them before the prices.
     const fs::path produtos = dir / "produtos.sql", precos = dir / "precos.sql";
     if (std::system((gerador + "TBESTPRODUTO,TBESTCOR > " + produtos.string()).c_str()) != 0) return 1;
-    if (std::system((gerador + "TBESTTABELAPRECO," + kPrecos[0] + "," + kPrecos[1] + "," + kPrecos[2] + " > " +
-                     precos.string())
-                        .c_str()) != 0)
-        return 1;
+    std::string tabelas = "TBESTTABELAPRECO";
+    for (const auto& t : kPrecos) tabelas += "," + t.first;
+    if (std::system((gerador + tabelas + " > " + precos.string()).c_str()) != 0) return 1;
     {
         auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
         auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
         for (db::Connection* c : {off.get(), cont.get()}) {
             test::runScript(*c, schema);
-            carrega(*c, produtos);
+            bench::carregaScript(*c, produtos);
         }
-        carrega(*off, precos);
+        bench::carregaScript(*off, precos);
         // 10% of the values rows changed today, the rest long ago.
         off->execute("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET DATA_ULT_ATUALIZACAO = CASE WHEN CAST(ID_TABPRECOVALORES AS VARCHAR(10)) LIKE '%0' "
                      "THEN '2030/01/02' ELSE '2020/01/02' END");
@@ -99,16 +89,8 @@ int main(int argc, char** argv) {
             barP};
     };
 
-    long long linhas = 0;
-    db::Query& trabalho = bancos.trabalho;
-    for (const char* t : kPrecos) {
-        trabalho.Reset();
-        trabalho.SQL().Add(std::string("SELECT COUNT(*) FROM DBA.") + t);
-        trabalho.Open();
-        linhas += trabalho.Fields(0).AsInteger();
-        trabalho.Close();
-    }
-    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, {{kPrecos[0], "ID_TABPRECOVALORES"}, {kPrecos[1], "EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO"}, {kPrecos[2], "EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, ID_TABPRECOVALORES"}}, linhas);
+    const long long linhas = bench::contaLinhas(bancos.trabalho, kPrecos);
+    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, kPrecos, linhas);
     std::printf("products: %d, price rows (values, items, links): %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n", n,
                 linhas, plano);
 

@@ -26,7 +26,9 @@ using talvex::bench::maxRssKb;
 using talvex::bench::seconds;
 using namespace talvex;
 
-const char* const kTabelas[] = {"TBESTPRODUTO", "TBESTGRADE", "TBESTPRODUTO_ALMOX"};
+const bench::TabelasDeCopia kTabelas{{"TBESTPRODUTO", "EMPRESA, CODIGO_INT"},
+                                     {"TBESTGRADE", "EMPRESA, PRODUTO, COR, TAMANHO"},
+                                     {"TBESTPRODUTO_ALMOX", "EMPRESA, ALMOX, PRODUTO, COR, TAMANHO"}};
 
 }  // namespace
 
@@ -38,20 +40,13 @@ int main(int argc, char** argv) {
     db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
     const fs::path schema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema" / "business.sql";
     const fs::path dados = dir / "dados.sql";
-    const std::string gera = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() +
-                             " --schema " + schema.string() + " --rows " + std::to_string(n) +
-                             " --companies 1 --tables TBESTPRODUTO,TBESTGRADE,TBESTPRODUTO_ALMOX,TBESTCOR,TBESTALMOX > " +
-                             dados.string();
+    const std::string gera = bench::comandoGerador(schema, n) +
+                             "TBESTPRODUTO,TBESTGRADE,TBESTPRODUTO_ALMOX,TBESTCOR,TBESTALMOX > " + dados.string();
     if (std::system(gera.c_str()) != 0) return 1;
     {
         auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
         test::runScript(*off, schema);
-        // One statement a line: run one by one, the whole file is no single batch.
-        off->begin();
-        std::ifstream in(dados);
-        for (std::string linha; std::getline(in, linha);)
-            if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") off->execute(linha);
-        off->commit();
+        bench::carregaScript(*off, dados);
         test::runScript(*db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA"), schema);
     }
 
@@ -79,15 +74,8 @@ int main(int argc, char** argv) {
     trabalho.SQL().Add("SELECT CODIGO_INT FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001' ORDER BY 1");
     for (trabalho.Open(); !trabalho.Eof(); trabalho.Next()) codigos.push_back(trabalho.Fields(0).AsString());
     trabalho.Close();
-    long long linhas = 0;
-    for (const char* t : kTabelas) {
-        trabalho.Reset();
-        trabalho.SQL().Add(std::string("SELECT COUNT(*) FROM DBA.") + t);
-        trabalho.Open();
-        linhas += trabalho.Fields(0).AsInteger();
-        trabalho.Close();
-    }
-    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, {{"TBESTPRODUTO", "EMPRESA, CODIGO_INT"}, {"TBESTGRADE", "EMPRESA, PRODUTO, COR, TAMANHO"}, {"TBESTPRODUTO_ALMOX", "EMPRESA, ALMOX, PRODUTO, COR, TAMANHO"}}, linhas);
+    const long long linhas = bench::contaLinhas(trabalho, kTabelas);
+    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, kTabelas, linhas);
     std::printf("products: %zu, rows with grids and stock places: %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n",
                 codigos.size(), linhas, plano);
 

@@ -104,12 +104,12 @@ std::vector<std::string> LotesPreco::atualizacaoValores(db::Query& o) const {
     std::vector<std::string> sets{num("COMISSAO_VENDA"), num("PRECO_VENDA_INFORMADO"), num("COMISSAO_EXCEDENTE"),
                                   num("PRECO_VENDA_SUGERIDO")};
     // Any other setting keeps the minimums the contingency database holds.
-    if (p_.IgnoraMinimosTabelaPreco == "N")
+    if (p_.IgnoraMinimosTabelaPreco == "N") {
         for (const char* c : {"PRECO_VENDA_MINIMO", "PRECO_VENDA_MINIMO_LIB"})
             sets.push_back(std::string(c) + " = " + minimo(o, c));
-    if (p_.IgnoraMinimosTabelaPreco == "N")
         for (const char* c : {"PERC_VENDA_MINIMO", "PERC_VENDA_MINIMO_LIB"})
             sets.push_back(std::string(c) + " = " + percentualMinimo(o, c));
+    }
     sets.push_back(num("CUSTO_OPERACIONAL"));
     sets.push_back(num("LUCRO_LIQUIDO"));
     sets.push_back("PRECO_VENDA_AUTOMATICO = " + automatico(o, true));

@@ -3,7 +3,6 @@
 // timer again.
 #include <algorithm>
 #include <initializer_list>
-#include <vector>
 
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Falha.h"
@@ -40,14 +39,12 @@ bool AgendamentoDevido(const std::string& tipo, const std::string& hora, const s
     }
     if (tipo == "H") {
         if (hora == "1") return m == 1;
-        std::vector<int> horas;
-        if (hora == "2") horas = {6, 8, 10, 12, 14, 16, 18, 20, 22};
-        else if (hora == "3") horas = {8, 11, 14, 17, 20, 23};
-        else if (hora == "4") horas = {8, 12, 17, 22};
-        else if (hora == "5") horas = {8, 13, 18, 23};
-        else if (hora == "6") horas = {8, 14, 19, 23};
-        else return true;
-        return m == 1 && std::find(horas.begin(), horas.end(), h) != horas.end();
+        if (hora == "2") return m == 1 && Em(h, {6, 8, 10, 12, 14, 16, 18, 20, 22});
+        if (hora == "3") return m == 1 && Em(h, {8, 11, 14, 17, 20, 23});
+        if (hora == "4") return m == 1 && Em(h, {8, 12, 17, 22});
+        if (hora == "5") return m == 1 && Em(h, {8, 13, 18, 23});
+        if (hora == "6") return m == 1 && Em(h, {8, 14, 19, 23});
+        return true;
     }
     return true;
 }
