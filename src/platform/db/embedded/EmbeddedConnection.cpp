@@ -23,6 +23,11 @@ bool EmbeddedConnection::beginGroup(int texts, std::chrono::milliseconds every) 
 }
 void EmbeddedConnection::endGroup() { engine_->endGroup(); }
 std::vector<std::string> EmbeddedConnection::takeMessages() { return engine_->takeMessages(); }
+EmbeddedConnection::CacheStats EmbeddedConnection::cacheStats() const {
+    const auto c = engine_->cacheStats();
+    return {c.shapes, c.bytes, c.parses, c.statements};
+}
+void EmbeddedConnection::setCacheBudget(std::size_t bytes) { engine_->setCacheBudget(bytes); }
 
 std::unique_ptr<Connection> openEmbedded(const std::filesystem::path& dbFile, const std::string& user) {
     return std::make_unique<EmbeddedConnection>(dbFile, user);

@@ -33,6 +33,13 @@ public:
     // Texts sent by MESSAGE statements since the last call.
     std::vector<std::string> takeMessages();
 
+    // The parsed texts the connection keeps for their shapes, and its budget of bytes for them.
+    struct CacheStats {
+        std::size_t shapes = 0, bytes = 0, parses = 0, statements = 0;
+    };
+    CacheStats cacheStats() const;
+    void setCacheBudget(std::size_t bytes);
+
 private:
     std::unique_ptr<embedded::Engine> engine_;
 };

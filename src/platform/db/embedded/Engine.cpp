@@ -59,6 +59,16 @@ CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
   SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
 )SQL";
 
+// The program whose statements the engine translates and prepares, for the count of its memory.
+struct Running {
+    Program*& slot;
+    Program* saved;
+    Running(Program*& s, Program* now) : slot(s), saved(s) { slot = now; }
+    ~Running() { slot = saved; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
 struct StmtGuard {
     Engine& eng;
     Compiled& c;
@@ -287,6 +297,7 @@ void Engine::noteStoredVersion() {
 Engine::~Engine() {
     for (auto& [sql, st] : own_) sqlite3_finalize(st);
     cache_.clear();
+    lru_.clear();
     routines_.clear();
     sqlite3_finalize(savepoint_);
     sqlite3_finalize(release_);
@@ -441,23 +452,64 @@ std::shared_ptr<Routine> Engine::routine(const std::string& name, bool function)
 }
 
 std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexed) {
-    // texts of many shapes (lists of varying length) must not grow the cache without end
-    if (cache_.size() >= 2000 && !cache_.count(lexed.shape)) cache_.clear();
-    auto& entries = cache_[lexed.shape];
-    for (const auto& e : entries) {
-        const Program& p = *e.program;
-        bool same = true;
-        for (std::size_t k = 0; k < p.structuralSlots.size(); ++k) {
-            if (lexed.literals[static_cast<std::size_t>(p.structuralSlots[k])].text != p.structuralValues[k]) {
-                same = false;
-                break;
+    if (auto found = cache_.find(lexed.shape); found != cache_.end()) {
+        for (const auto& it : found->second) {
+            const Program& p = *it->program;
+            bool same = true;
+            for (std::size_t k = 0; same && k < p.structuralSlots.size(); ++k)
+                same = lexed.literals[static_cast<std::size_t>(p.structuralSlots[k])].text == p.structuralValues[k];
+            for (std::size_t k = 0; same && k < p.kindSlots.size(); ++k)
+                same = literalKind(lexed.literals[static_cast<std::size_t>(p.kindSlots[k])]) == p.kindValues[k];
+            if (same) {
+                lru_.splice(lru_.begin(), lru_, it);
+                return it->program;
             }
         }
-        if (same) return e.program;
     }
-    auto p = lexed.tokens.empty() ? parseProgram(sql, lex(sql, true)) : parseProgram(sql, lexed);
-    entries.push_back({p});
+    Lexed withTokens;
+    const Lexed& full = lexed.tokens.empty() ? (withTokens = lex(sql, true)) : lexed;
+    auto p = parseProgram(sql, full);
+    ++parses_;
+    // the syntax tree: about a node per token
+    p->bytes = sizeof(Program) + 2 * lexed.shape.size() + full.tokens.size() * sizeof(Expr);
+    p->cached = true;
+    cacheBytes_ += p->bytes;
+    lru_.push_front({p, lexed.shape});
+    cache_[lexed.shape].push_back(lru_.begin());
+    evict();
     return p;
+}
+
+void Engine::evict() {
+    while (cacheBytes_ > cacheBudget_ && lru_.size() > 1) {
+        const auto last = std::prev(lru_.end());
+        const auto shape = cache_.find(last->shape);
+        std::erase(shape->second, last);
+        if (shape->second.empty()) cache_.erase(shape);
+        cacheBytes_ -= last->program->bytes;
+        last->program->cached = false;
+        lru_.erase(last);  // its statements are finalized with it, unless a result still reads one
+    }
+}
+
+void Engine::countBytes(long long delta) {
+    if (!running_) return;  // a routine's statements live with the routine
+    running_->bytes = static_cast<std::size_t>(static_cast<long long>(running_->bytes) + delta);
+    if (running_->cached) cacheBytes_ = static_cast<std::size_t>(static_cast<long long>(cacheBytes_) + delta);
+}
+
+void Engine::setCacheBudget(std::size_t bytes) {
+    cacheBudget_ = bytes;
+    evict();
+}
+
+Engine::CacheStats Engine::cacheStats() const {
+    CacheStats c;
+    c.shapes = lru_.size();
+    c.bytes = cacheBytes_;
+    c.parses = parses_;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st)) ++c.statements;
+    return c;
 }
 
 void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
@@ -511,6 +563,9 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
         translate(*this, s, ex, *c);
         c->version = catalogVersion_;
         c->bindingKinds = std::move(kinds);
+        c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
+        for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
+        countBytes(static_cast<long long>(c->bytes) - (s.compiled ? static_cast<long long>(s.compiled->bytes) : 0));
         s.compiled = c;
     }
     return s.compiled;
@@ -524,6 +579,9 @@ sqlite3_stmt* Engine::acquire(Compiled& c, Exec& ex, const Stmt& s) {
                 c.stmt = nullptr;
                 fail(ex.sql, s.pos, msg);
             }
+            const auto prepared = static_cast<std::size_t>(sqlite3_stmt_status(c.stmt, SQLITE_STMTSTATUS_MEMUSED, 0));
+            c.bytes += prepared;
+            countBytes(static_cast<long long>(prepared));
         }
         c.busy = true;
         return c.stmt;
@@ -547,9 +605,18 @@ Variable* Engine::findVar(Exec& ex, const std::string& name) {
     return nullptr;
 }
 
+const ParamSrc* slotSource(const ParamSrc& p, const Literal& l) {
+    if (l.isNull) return nullptr;
+    return &p.byKind[l.isString ? 0 : l.text.front() == '-' ? 2 : 1];
+}
+
 Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     Cell v;
     switch (p.kind) {
+        case ParamSrc::AnyLiteral: {
+            const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(p.index)]);
+            return q ? paramValue(*q, ex, s) : Cell::null();
+        }
         case ParamSrc::Slot: v = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p); break;
         case ParamSrc::Variable: {
             Variable* var = findVar(ex, p.name);
@@ -585,7 +652,16 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
 
 void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, bool keepTexts) {
     int i = 1;
-    for (const auto& p : c.params) {
+    for (const auto& source : c.params) {
+        const ParamSrc* q = &source;
+        if (source.kind == ParamSrc::AnyLiteral) {
+            q = slotSource(source, (*ex.literals)[static_cast<std::size_t>(source.index)]);
+            if (!q) {
+                sqlite3_bind_null(st, i++);
+                continue;
+            }
+        }
+        const ParamSrc& p = *q;
         if (p.kind == ParamSrc::Slot && (p.conv == Conv::None || p.conv == Conv::StoredText)) {
             const Literal& l = (*ex.literals)[static_cast<std::size_t>(p.index)];
             // a text that fits (counted in bytes, never fewer than characters) needs no conversion
@@ -699,6 +775,12 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     }
     const Lexed& lexed = lastLexed_;
     auto prog = program(lastText_, lexed);
+    const Running running(running_, prog.get());
+    // what this text prepared counts from its next use on
+    struct Evict {
+        Engine& e;
+        ~Evict() { e.evict(); }
+    } evictAfter{*this};
     Frame frame;
     std::optional<MaterialRows> result;
     Exec ex;
@@ -1098,6 +1180,7 @@ void Engine::runExecute(const Stmt& s, Exec& ex) {
         if (text.k == Cell::Null) return;
         Lexed lexed = lex(text.s, false);
         auto prog = program(text.s, lexed);
+        const Running running(running_, prog.get());
         Exec inner = ex;
         inner.sql = text.s;
         inner.literals = &lexed.literals;
@@ -1159,6 +1242,7 @@ Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::str
         int& d;
         ~Depth() { --d; }
     } depthGuard{depth_};
+    const Running running(running_, nullptr);
     Frame frame;
     Exec ex;
     ex.sql = r->source;

@@ -90,7 +90,9 @@ void upgradeCollation(sqlite3* db, const std::filesystem::path& file);
 std::string renameCollation(std::string_view sql, std::string_view from, std::string_view to);
 
 struct ParamSrc {
-    enum Kind : unsigned char { Slot, Variable, Native, NativeNamed, Constant } kind = Slot;
+    // AnyLiteral: a value slot, bound by the kind of its literal in each text: NULL, or as a text,
+    // a number or a negative number goes (byKind[0], [1], [2]: Slot sources).
+    enum Kind : unsigned char { Slot, Variable, Native, NativeNamed, Constant, AnyLiteral } kind = Slot;
     int index = -1;
     std::string name;
     Conv conv = Conv::None;
@@ -99,7 +101,10 @@ struct ParamSrc {
     std::string column;  // StoredText: the column, for the message
     Cell constant;
     bool negative = false;  // Slot: a number literal written after a minus
+    std::vector<ParamSrc> byKind;
 };
+// The source a value slot's literal binds through; nullptr for NULL.
+const ParamSrc* slotSource(const ParamSrc& p, const Literal& l);
 // A literal's value on its way to a parameter: a number bound for a NUMERIC column goes as its
 // text, so that its digits are not cut to a double's first.
 Cell slotCell(const Literal& l, const ParamSrc& p);
@@ -123,6 +128,7 @@ struct Compiled {
     bool returnsRows = false;
     sqlite3_stmt* stmt = nullptr;
     bool busy = false;
+    std::size_t bytes = 0;  // counted in its program's memory
     ~Compiled();
 };
 
@@ -200,6 +206,18 @@ public:
     bool beginGroup(int texts, std::chrono::milliseconds every);
     void endGroup();
     const std::string& user() const { return user_; }
+
+    // The parsed texts kept for their shapes: a budget of bytes, the least recently used dropped first
+    // (their prepared statements finalized with them).
+    static constexpr std::size_t kCacheBudget = 8u << 20;
+    void setCacheBudget(std::size_t bytes);
+    struct CacheStats {
+        std::size_t shapes = 0;      // parsed texts kept
+        std::size_t bytes = 0;       // their memory, as counted
+        std::size_t parses = 0;      // texts parsed since the connection opened
+        std::size_t statements = 0;  // SQLite statements prepared on the connection now
+    };
+    CacheStats cacheStats() const;
 
     // for the SQL functions
     bool fireTriggers() const { return fireTriggers_; }
@@ -280,10 +298,20 @@ private:
     int catalogVersion_ = 0;
     int depth_ = 0;
 
-    struct CacheEntry {
+    // The most recently used first; a shape finds its parses (one per set of structural values and
+    // kinds that shaped them).
+    struct Cached {
         std::shared_ptr<Program> program;
+        std::string shape;
     };
-    std::unordered_map<std::string, std::vector<CacheEntry>> cache_;
+    std::list<Cached> lru_;
+    std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cache_;
+    std::size_t cacheBytes_ = 0;
+    std::size_t cacheBudget_ = kCacheBudget;
+    std::size_t parses_ = 0;
+    Program* running_ = nullptr;  // the program whose statements are being translated and prepared
+    void countBytes(long long delta);
+    void evict();
     std::unordered_map<std::string, std::shared_ptr<TableInfo>> tables_;
     int tablesVersion_ = -1;
     std::unordered_map<std::string, std::shared_ptr<Routine>> routines_;

@@ -392,8 +392,9 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
                 if (conv == Conv::Number && keptAsDigits(v.s, n, scale, n)) return n;
             }
             if (conv == Conv::Integer) {
-                if (n.k == Cell::Real) return Cell::integer(static_cast<std::int64_t>(std::trunc(n.r)));
-                return n;
+                if (n.k != Cell::Real) return n;
+                if (!(std::fabs(n.r) < 9223372036854775808.0)) cannot(v, "an integer");
+                return Cell::integer(static_cast<std::int64_t>(std::trunc(n.r)));
             }
             if (n.k == Cell::Real && scale >= 0) return Cell::real(roundTo(n.r, scale));
             return n;
@@ -502,8 +503,16 @@ Value valueFromCell(const Cell& c, const SqlType& t) {
 }
 
 Cell cellFromLiteral(const Literal& l) {
+    if (l.isNull) return Cell::null();
     if (l.isString) return Cell::text(std::string(l.text));
     Cell n;
+    if (l.text.starts_with('-')) {
+        // a value slot's negative number: the number negated, as the minus before a literal does
+        n = cellFromLiteral(Literal{false, false, false, l.text.substr(1)});
+        if (n.k == Cell::Int) n.i = -n.i;
+        else if (n.k == Cell::Real) n.r = -n.r;
+        return n;
+    }
     if (parseNumber(l.text, n)) return n;
     return Cell::text(std::string(l.text));
 }
