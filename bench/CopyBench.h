@@ -123,6 +123,7 @@ inline std::pair<TabelasDeCopia, long long> tabelasDoArquivo(const std::filesyst
 // Runs `trabalho` in a child process and waits for it: data loaded there leaves this process's peak
 // memory to the copies. False when the child failed.
 inline bool emOutroProcesso(const std::function<void()>& trabalho) {
+    std::fflush(stdout);  // the child would write what is still buffered again
     const pid_t filho = fork();
     if (filho == 0) {
         try {

@@ -41,6 +41,7 @@ struct Medida {
 // time and the child's peak memory.
 Medida roda(const std::vector<std::string>& argumentos, const fs::path& casa, const fs::path& saida) {
     Medida m;
+    std::fflush(stdout);  // the child would write what is still buffered again
     const auto t0 = Clock::now();
     const pid_t filho = fork();
     if (filho == 0) {

@@ -21,6 +21,8 @@ Copiador::~Copiador() {
 ResultadoCopia Copiador::executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo) {
     ResultadoCopia r;
     try {
+        // each pass of a copy in a group of its own
+        if (!grupo_) grupo_.emplace(ctx.DatabaseContingencia);
         corpo(r);
         encerraGrupo(r);
     } catch (const FalhaRegistrada& e) {
@@ -35,8 +37,13 @@ ResultadoCopia Copiador::executa(const std::string& registro, const std::functio
 }
 
 void Copiador::encerraGrupo(ResultadoCopia& r) {
+    if (!grupo_) return;
+    struct Solta {
+        std::optional<db::CommitGroup>& g;
+        ~Solta() { g.reset(); }
+    } solta{grupo_};
     try {
-        if (grupo_) grupo_->end();
+        grupo_->end();
     } catch (const db::TransactionLost&) {
         // The rows counted since the last commit are gone: the copy did not end well.
         r.copiados = 0;

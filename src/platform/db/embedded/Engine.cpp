@@ -302,9 +302,13 @@ Engine::~Engine() {
     sqlite3_finalize(savepoint_);
     sqlite3_finalize(release_);
     sqlite3_finalize(rollbackTo_);
-    if (explicitTx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    // Every text of an open group went through whole: it is kept.
-    if (group_.open && !explicitTx_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (explicitTx_ && !txInGroup_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        if (txInGroup_) sqlite3_exec(db_, "ROLLBACK TO sa_tran; RELEASE sa_tran", nullptr, nullptr, nullptr);
+        // Every text of an open group went through whole: it is kept.
+        if (group_.open) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -865,8 +869,13 @@ void Engine::beginImmediate() {
     throw DbError(msg);
 }
 
+void Engine::reportGroupLoss() {
+    if (!groupLost_.empty()) throw TransactionLost(std::exchange(groupLost_, {}));
+}
+
 bool Engine::openTextTransaction() {
     if (explicitTx_) return false;
+    reportGroupLoss();
     if (!group_.active) {
         beginImmediate();
         return true;
@@ -894,8 +903,14 @@ void Engine::endTextTransaction(bool own, bool ok) {
         }
         return;
     }
-    if (!ok || !group_.open) return;
-    if (++group_.done >= group_.texts || std::chrono::steady_clock::now() - group_.opened >= group_.every) commitGroup();
+    // inside an explicit transaction the texts count as one, when it ends
+    if (!ok || !group_.open || explicitTx_) return;
+    groupTextDone();
+}
+
+void Engine::groupTextDone() {
+    if (!group_.active || ++group_.done >= group_.texts || std::chrono::steady_clock::now() - group_.opened >= group_.every)
+        commitGroup();
 }
 
 void Engine::commitGroup() {
@@ -912,6 +927,11 @@ void Engine::commitGroup() {
 
 void Engine::checkTransactionAlive(const std::string& what) {
     if (!sqlite3_get_autocommit(db_)) return;
+    if (txInGroup_) {
+        explicitTx_ = txInGroup_ = false;
+        group_.open = false;
+        throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
+    }
     if (group_.open && !explicitTx_) {
         group_.open = false;
         throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
@@ -934,12 +954,18 @@ void Engine::endGroup() {
     if (!group_.active) return;
     group_.active = false;
     if (!explicitTx_) commitGroup();
+    reportGroupLoss();
 }
 
 void Engine::begin() {
     if (explicitTx_) throw DbError("A transaction is already open");
-    // The group's texts so far are whole: kept before the explicit transaction takes over.
-    if (group_.open) commitGroup();
+    if (group_.active) {
+        // A savepoint of the group's transaction: the group goes on, uncommitted.
+        openTextTransaction();
+        exec("SAVEPOINT sa_tran");
+        explicitTx_ = txInGroup_ = true;
+        return;
+    }
     beginImmediate();
     explicitTx_ = true;
 }
@@ -947,6 +973,14 @@ void Engine::begin() {
 void Engine::commit() {
     if (!explicitTx_) return;
     storedValid_ = false;  // until the commit is known to have happened
+    if (txInGroup_) {
+        // Its texts become the group's: committed with it, as one text of it.
+        if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
+        exec("RELEASE sa_tran");
+        explicitTx_ = txInGroup_ = false;
+        groupTextDone();
+        return;
+    }
     try {
         exec("COMMIT");
     } catch (const DbError& e) {
@@ -961,7 +995,24 @@ void Engine::rollback() {
     if (!explicitTx_) return;
     storedValid_ = false;
     explicitTx_ = false;
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    if (txInGroup_) {
+        txInGroup_ = false;
+        if (sqlite3_get_autocommit(db_)) {
+            group_.open = false;  // lost with the group's transaction, which the failing text reported
+        } else {
+            exec("ROLLBACK TO sa_tran; RELEASE sa_tran");
+            // What the group held before the transaction is whole: kept now, as a failure point. A
+            // rollback is mostly called on the way out of an error and its errors ignored: a loss
+            // here is told by the group's next text or its end.
+            try {
+                commitGroup();
+            } catch (const TransactionLost& e) {
+                groupLost_ = e.what();
+            }
+        }
+    } else if (!sqlite3_get_autocommit(db_)) {
+        exec("ROLLBACK");
+    }
     loadOptions();
     bumpCatalog();
 }

@@ -271,6 +271,12 @@ private:
     bool openTextTransaction();
     void endTextTransaction(bool own, bool ok);
     void commitGroup();
+    // A text of the group went through whole (or an explicit transaction inside it ended well): the
+    // group commits when it is due or no longer runs.
+    void groupTextDone();
+    // The group's transaction lost where it could not be said (a rollback): told at the next chance.
+    std::string groupLost_;
+    void reportGroupLoss();
     // SQLite ended the transaction by itself (I/O error, full disk): the flags follow, and the
     // caller hears of it.
     void checkTransactionAlive(const std::string& what);
@@ -284,6 +290,7 @@ private:
     std::filesystem::path file_;
     std::string user_;
     bool explicitTx_ = false;
+    bool txInGroup_ = false;  // the explicit transaction is a savepoint of the group's transaction
     std::string lastText_;
     Lexed lastLexed_;
     struct Group {
