@@ -28,6 +28,12 @@ EmbeddedConnection::CacheStats EmbeddedConnection::cacheStats() const {
     return {c.shapes, c.bytes, c.parses, c.statements};
 }
 void EmbeddedConnection::setCacheBudget(std::size_t bytes) { engine_->setCacheBudget(bytes); }
+void EmbeddedConnection::watchScans(bool on) { engine_->watchScans(on); }
+std::map<std::string, EmbeddedConnection::Scans> EmbeddedConnection::scans() const {
+    std::map<std::string, Scans> out;
+    for (const auto& [sql, n] : engine_->scans()) out[sql] = {n.executions, n.fullScanSteps, n.autoIndexRows};
+    return out;
+}
 
 std::unique_ptr<Connection> openEmbedded(const std::filesystem::path& dbFile, const std::string& user) {
     return std::make_unique<EmbeddedConnection>(dbFile, user);

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded engine: a SQLite file spoken to in the SQL Anywhere dialect the system writes.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ public:
     };
     CacheStats cacheStats() const;
     void setCacheBudget(std::size_t bytes);
+
+    // While watched, SQLite's steps of whole-table scans and automatic-index rows, by translated
+    // statement: how a probe without an index shows.
+    struct Scans {
+        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0;
+    };
+    void watchScans(bool on);
+    std::map<std::string, Scans> scans() const;
 
 private:
     std::unique_ptr<embedded::Engine> engine_;

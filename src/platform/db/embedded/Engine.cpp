@@ -232,7 +232,9 @@ Engine::Engine(const std::filesystem::path& file, std::string user) : file_(file
         exec("PRAGMA recursive_triggers=OFF");
         beginImmediate();
         try {
-            exec(std::string(kBootstrap) + "COMMIT;");
+            exec(kBootstrap);
+            indexAutoincrements();
+            exec("COMMIT");
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -518,6 +520,12 @@ Engine::CacheStats Engine::cacheStats() const {
 
 void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
     if (!st) return;
+    if (watchScans_) {
+        Scans& n = scans_[c.sql];
+        ++n.executions;
+        n.fullScanSteps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        n.autoIndexRows += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+    }
     if (st == c.stmt) {
         sqlite3_reset(st);
         c.busy = false;
@@ -1528,6 +1536,9 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
                 execAt(q, ex, s.pos);
             } else {
                 if (!t->column(s.names.front())) fail(ex.sql, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
+                const std::string sufixo = t->name + "_" + t->column(s.names.front())->name;
+                execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + sufixo), ex, s.pos);
+                execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + sufixo), ex, s.pos);
                 execAt("ALTER TABLE " + quoteIdent(t->name) + " DROP COLUMN " + quoteIdent(s.names.front()), ex, s.pos);
             }
             break;
@@ -1615,7 +1626,42 @@ void Engine::createTable(const Stmt& s, Exec& ex) {
                            quoteIdent(c) + " = (SELECT COALESCE(MAX(" + quoteIdent(c) + "),0)+1 FROM " + quoteIdent(s.name) +
                            ") WHERE rowid = NEW.rowid; END";
         execAt(trig, ex, s.pos);
+        execAt(autoincrementIndex(s.name, c), ex, s.pos);
     }
+}
+
+// The largest value of an autoincrement column that is not the key, which every insert without one
+// asks for, read from an index of its own instead of a scan of the table.
+std::string Engine::autoincrementIndex(const std::string& table, const std::string& column) {
+    return "CREATE INDEX IF NOT EXISTS " + quoteIdent("_sa_aix_" + table + "_" + column) + " ON " + quoteIdent(table) + " (" +
+           quoteIdent(column) + ")";
+}
+
+// Files written before autoincrement columns had their index get it.
+void Engine::indexAutoincrements() {
+    std::vector<std::string> missing;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "SELECT t.tbl_name, t.sql FROM sqlite_schema t WHERE t.type = 'trigger' AND t.name LIKE '\\_sa\\_ai\\_%' "
+                       "ESCAPE '\\' AND NOT EXISTS (SELECT NULL FROM sqlite_schema i WHERE i.type = 'index' AND "
+                       "i.name = '_sa_aix_' || substr(t.name, 8))",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        // the column is named in "WHEN NEW."<column>" IS NULL"
+        const auto from = sql.find("NEW.\"");
+        if (from == std::string::npos) continue;
+        std::string column;
+        for (std::size_t i = from + 5; i < sql.size(); ++i) {
+            if (sql[i] == '"' && !(i + 1 < sql.size() && sql[i + 1] == '"')) break;
+            if (sql[i] == '"') ++i;
+            column += sql[i];
+        }
+        missing.push_back(autoincrementIndex(table, column));
+    }
+    sqlite3_finalize(st);
+    for (const auto& q : missing) exec(q);
 }
 
 void Engine::createTrigger(const Stmt& s, Exec& ex) {

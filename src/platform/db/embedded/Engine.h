@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -219,6 +220,15 @@ public:
     };
     CacheStats cacheStats() const;
 
+    // SQLite's own count of the steps each statement spent scanning whole tables and filling
+    // automatic indexes, by translated statement, while watched: what grows with the square of the
+    // rows when a probe finds no index.
+    struct Scans {
+        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0;
+    };
+    void watchScans(bool on) { watchScans_ = on; }
+    const std::map<std::string, Scans>& scans() const { return scans_; }
+
     // for the SQL functions
     bool fireTriggers() const { return fireTriggers_; }
     bool strictLength() const { return strictLength_; }
@@ -261,6 +271,8 @@ private:
     void runDdl(const Stmt& s, Exec& ex);
     void createTable(const Stmt& s, Exec& ex);
     void createTrigger(const Stmt& s, Exec& ex);
+    static std::string autoincrementIndex(const std::string& table, const std::string& column);
+    void indexAutoincrements();
     void setOption(const Stmt& s, Exec& ex);
     void exec(const std::string& sql);
     // Takes the write lock now, waiting for another process up to the busy timeout: a reader that
@@ -316,7 +328,9 @@ private:
     std::size_t cacheBytes_ = 0;
     std::size_t cacheBudget_ = kCacheBudget;
     std::size_t parses_ = 0;
-    Program* running_ = nullptr;  // the program whose statements are being translated and prepared
+    Program* running_ = nullptr;
+    bool watchScans_ = false;
+    std::map<std::string, Scans> scans_;  // the program whose statements are being translated and prepared
     void countBytes(long long delta);
     void evict();
     std::unordered_map<std::string, std::shared_ptr<TableInfo>> tables_;
