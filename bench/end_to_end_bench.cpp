@@ -33,6 +33,7 @@ const fs::path kBinarios = TALVEX_BINARY_DIR;
 
 struct Medida {
     double segundos = 0;
+    double cpu = 0;  // user and system time: what the machine's other load does not stretch
     long picoKb = 0;
     bool ok = false;
 };
@@ -59,6 +60,8 @@ Medida roda(const std::vector<std::string>& argumentos, const fs::path& casa, co
     wait4(filho, &estado, 0, &uso);
     m.segundos = seconds(t0, Clock::now());
     m.picoKb = uso.ru_maxrss;
+    m.cpu = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+            static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     m.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
     return m;
 }
@@ -143,10 +146,10 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "%s at %d rows failed:\n%s\n", c.nome.c_str(), n, texto.str().c_str());
                 }
                 ok = ok && c.m.ok;
-                std::printf("%-26s %6d rows/table  %8.2f s  %6.1fx (baseline %.3f s)  peak %6.1f MB;  %lld rows written: "
-                            "%.1fx (baseline %.3f s)%s\n",
-                            c.nome.c_str(), n, c.m.segundos, c.m.segundos / c.base, c.base, c.m.picoKb / 1024.0, c.copiadas,
-                            c.m.segundos / c.baseCopiadas, c.baseCopiadas, c.m.ok ? "" : "  FAILED");
+                std::printf("%-26s %6d rows/table  %8.2f s  %6.1fx (baseline %.3f s)  cpu %.2f s  peak %6.1f MB;  %lld rows "
+                            "written: %.1fx (baseline %.3f s)%s\n",
+                            c.nome.c_str(), n, c.m.segundos, c.m.segundos / c.base, c.base, c.m.cpu, c.m.picoKb / 1024.0,
+                            c.copiadas, c.m.segundos / c.baseCopiadas, c.baseCopiadas, c.m.ok ? "" : "  FAILED");
                 std::fflush(stdout);
                 casos.push_back(c);
             }
