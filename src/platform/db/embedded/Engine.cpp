@@ -563,18 +563,20 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     // A statement still being read (an open cursor, a result, a recursive call) keeps its holder;
     // the new translation goes into a fresh one.
     // a native binding's type decides the translation (a number compared with a text converts the text)
-    std::string kinds;
+    std::string& kinds = kinds_;  // one buffer: a copier's row batch binds tens of values per row
+    kinds.clear();
     for (const auto& b : ex.bindings) {
         kinds += static_cast<char>('a' + b.value.storage().index());
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
-        kinds += b.name + ',';
+        kinds += b.name;
+        kinds += ',';
     }
     if (!s.compiled || s.compiled->version != catalogVersion_ || s.compiled->busy ||
         !sameBindingKinds(s.compiled->bindingKinds, kinds)) {
         auto c = std::make_shared<Compiled>();
         translate(*this, s, ex, *c);
         c->version = catalogVersion_;
-        c->bindingKinds = std::move(kinds);
+        c->bindingKinds = kinds;
         c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
         for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
         countBytes(static_cast<long long>(c->bytes) - (s.compiled ? static_cast<long long>(s.compiled->bytes) : 0));
@@ -656,7 +658,7 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     }
     if (p.conv == Conv::None) return v;
     try {
-        return convert(v, p.conv, p.scale, p.size, strictLength_);
+        return convert(std::move(v), p.conv, p.scale, p.size, strictLength_);
     } catch (const DbError& e) {
         fail(ex.sql, s.pos, std::string(e.what()) + (p.column.empty() ? "" : " for column '" + p.column + "'"));
     }

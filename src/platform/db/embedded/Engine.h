@@ -50,6 +50,7 @@ enum class Conv : unsigned char { None, Text, Number, Integer, Date, Timestamp, 
 Conv convFor(const SqlType& t);
 // Throws DbError when the value does not convert.
 Cell convert(const Cell& v, Conv conv, int scale = -1, int size = 0, bool strictLength = true);
+Cell convert(Cell&& v, Conv conv, int scale = -1, int size = 0, bool strictLength = true);
 Cell cellFromValue(const Value& v);
 Value valueFromCell(const Cell& c, const SqlType& t);
 Value valueFromCell(Cell&& c, const SqlType& t);  // takes a text over instead of copying it
@@ -329,6 +330,7 @@ private:
     std::size_t cacheBudget_ = kCacheBudget;
     std::size_t parses_ = 0;
     Program* running_ = nullptr;
+    std::string kinds_;
     bool watchScans_ = false;
     std::map<std::string, Scans> scans_;  // the program whose statements are being translated and prepared
     void countBytes(long long delta);

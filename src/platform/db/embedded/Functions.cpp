@@ -417,6 +417,15 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
     }
 }
 
+Cell convert(Cell&& v, Conv conv, int scale, int size, bool strictLength) {
+    if (v.k == Cell::Null || conv == Conv::None) return std::move(v);
+    // a text that stays as it is is handed on, not copied (counted in bytes, never fewer than characters)
+    if ((conv == Conv::Text || conv == Conv::StoredText) && v.k == Cell::Text &&
+        (size <= 0 || v.s.size() <= static_cast<std::size_t>(size) || utf8Length(v.s) <= static_cast<std::size_t>(size)))
+        return std::move(v);
+    return convert(static_cast<const Cell&>(v), conv, scale, size, strictLength);
+}
+
 Cell cellFromValue(const Value& v) {
     struct V {
         Cell operator()(std::monostate) const { return Cell::null(); }

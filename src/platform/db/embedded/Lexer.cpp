@@ -101,7 +101,7 @@ int hexDigit(char c) {
 }
 
 // Past white space and comments from i; throws on an unterminated comment.
-std::size_t skipBlank(std::string_view sql, std::size_t i) {
+inline std::size_t skipBlank(std::string_view sql, std::size_t i) {
     const std::size_t n = sql.size();
     const char* text = sql.data();
     while (i < n) {
@@ -157,19 +157,39 @@ bool endsValue(std::string_view sql, std::size_t i, bool inValues) {
     if (!identStart(static_cast<unsigned char>(c))) return false;
     std::size_t j = i;
     while (j < sql.size() && identPart(static_cast<unsigned char>(sql[j]))) ++j;
-    const std::string w = text::upperAscii(sql.substr(i, j - i));
+    const std::string_view w = sql.substr(i, j - i);
     for (const char* going : {"AND", "OR", "IS", "NOT", "LIKE", "IN", "BETWEEN", "ESCAPE", "COLLATE"})
-        if (w == going) return false;
+        if (text::sameAscii(w, going)) return false;
     return true;
 }
 
-// Words that end the SET clause of an UPDATE: what follows the clause, or a next statement.
+// Words that end the SET clause of an UPDATE: what follows the clause, or a next statement. Upper
+// case; a long UPDATE names many columns, so most words are turned down by their first letter.
 bool endsSetClause(std::string_view w) {
-    for (const char* e : {"WHERE", "FROM", "SELECT", "INSERT", "UPDATE", "DELETE", "IF", "ELSE", "ELSEIF", "BEGIN", "END",
-                          "SET", "DECLARE", "EXECUTE", "EXEC", "CALL", "RETURN", "COMMIT", "ROLLBACK", "WHILE", "RAISERROR",
-                          "MESSAGE", "PRINT", "OPEN", "FETCH", "CLOSE", "FOR", "LOOP", "CREATE", "DROP", "ALTER"})
-        if (w == e) return true;
-    return false;
+    auto any = [w](std::initializer_list<std::string_view> words) {
+        for (std::string_view e : words)
+            if (w == e) return true;
+        return false;
+    };
+    if (w.empty()) return false;
+    switch (w.front()) {
+        case 'A': return w == "ALTER";
+        case 'B': return w == "BEGIN";
+        case 'C': return any({"CALL", "COMMIT", "CLOSE", "CREATE"});
+        case 'D': return any({"DELETE", "DECLARE", "DROP"});
+        case 'E': return any({"ELSE", "ELSEIF", "END", "EXECUTE", "EXEC"});
+        case 'F': return any({"FROM", "FETCH", "FOR"});
+        case 'I': return any({"IF", "INSERT"});
+        case 'L': return w == "LOOP";
+        case 'M': return w == "MESSAGE";
+        case 'O': return w == "OPEN";
+        case 'P': return w == "PRINT";
+        case 'R': return any({"RETURN", "ROLLBACK", "RAISERROR"});
+        case 'S': return any({"SELECT", "SET"});
+        case 'U': return w == "UPDATE";
+        case 'W': return any({"WHERE", "WHILE"});
+        default: return false;
+    }
 }
 
 }  // namespace
