@@ -14,19 +14,11 @@ struct TFrmFaixaCodigo : vcl::Form {
 struct TFrmProposta : vcl::Form {
     TFrmProposta() { PreparaDialogo(*this, "FrmProposta", "Envia. Prop.", 420, 260); }
 };
-struct TFrmRepEstMensal : vcl::Form {
-    TFrmRepEstMensal() { PreparaDialogo(*this, "FrmRepEstMensal", "Rep Est Mes", 360, 220); }
-};
 struct TFrmDifEst : vcl::Form {
     TFrmDifEst() { PreparaDialogo(*this, "FrmDifEst", "Exibe Dif. Est.", 600, 400); }
 };
 struct TFInvSubst : vcl::Form {
     TFInvSubst() { PreparaDialogo(*this, "FInvSubst", "Relação prod. InvSubst", 420, 260); }
-};
-struct TFrmMFDBD : vcl::Form {
-    TFrmMFDBD() {
-        PreparaDialogo(*this, "FrmMFDBD", "Gera MFD - BD (Tabelas : TBPEDIDOMFD e  TBPEDIDOITEMMFD)", 520, 300);
-    }
 };
 
 }  // namespace talvex

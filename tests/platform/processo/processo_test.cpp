@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/processo/Processo.h"
+#include "support/Scripts.h"
 #include "support/TempDir.h"
 
 namespace talvex::processo {
@@ -24,6 +25,18 @@ TEST(Processo, ExitStatusErrorLineAndFolder) {
     // Standard input is no terminal: a program that reads it ends.
     EXPECT_EQ(Executa("sh", R"(-c "read x; exit 5")").codigo, 5);
     EXPECT_THROW(Executa("programa-que-nao-existe-talvex", ""), ErroProcesso);
+}
+
+// A secret reaches the child on its standard input, whole, and then the input ends; it is in no
+// parameter of the child.
+TEST(Processo, TextOnStandardInput) {
+    test::TempDir dir;
+    const Saida s = Executa("sh", R"(-c "cat > lido; tr '\0' ' ' < /proc/$$/cmdline > parametros")", dir.path(),
+                            "pwd=S3GR3D0;x\nsegunda");
+    EXPECT_EQ(s.codigo, 0) << s.erro;
+    EXPECT_EQ(test::readText(dir / "lido"), "pwd=S3GR3D0;x\nsegunda");
+    EXPECT_EQ(test::readText(dir / "parametros").find("S3GR3D0"), std::string::npos);
+    EXPECT_THROW(Executa("true", "", {}, std::string(5000, 'x')), ErroProcesso);
 }
 
 }  // namespace
