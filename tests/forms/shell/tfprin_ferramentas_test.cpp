@@ -343,11 +343,17 @@ TEST_F(GerarDados, AFailingUnloadLeavesTheEarlierFileWhole) {
     TFPRIN& f = prepara();
     f.BitBtn8.click();
     const std::string clientes = LeArquivo(home_ / "CLIENTES.DBF");
-    executa("OFICIAL", "ALTER TABLE DBA.TBUNICLIFORDADOS DROP FANTASIA");
+    // A name the file's code page cannot hold stops the customers' table half-way; a query that
+    // fails stops it before it starts.
+    executa("OFICIAL", "UPDATE DBA.TBUNICLIFORDADOS SET NOME = 'Sem Cidade 日本' WHERE CODIGO = '000004'");
     executa("OFICIAL", "UPDATE DBA.TBESTPRODUTO SET DESCRICAO = 'CALÇA NOVA' WHERE CODIGO_INT = '00000002'");
     f.BitBtn8.click();
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_EQ(mensagens()[0].rfind("Erro: CLIENTES.DBF não foi gerado: talvexunload: ", 0), 0u) << mensagens()[0];
+    EXPECT_EQ(LeArquivo(home_ / "CLIENTES.DBF"), clientes);
+    executa("OFICIAL", "ALTER TABLE DBA.TBUNICLIFORDADOS DROP FANTASIA");
+    f.BitBtn8.click();
+    EXPECT_EQ(mensagens().size(), 2u);
     EXPECT_EQ(LeArquivo(home_ / "CLIENTES.DBF"), clientes);
     EXPECT_EQ(dbase::LeituraDbf(home_ / "PRODUTOS.DBF").valor(1, "DESCRICAO"), "CALÇA NOVA");
     for (const auto& e : fs::directory_iterator(home_))
