@@ -7,7 +7,6 @@
 #include <QPdfWriter>
 #include <QPen>
 
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,13 +14,14 @@ namespace talvex::report::pdf {
 
 namespace {
 
-// Fonts need a GUI application; a run without a screen gets one on the offscreen platform.
+// Fonts need a GUI application; a run without a screen gets one on the offscreen platform. It is
+// never destroyed: at exit Qt's own globals may already be gone.
 void GaranteAplicacao() {
     if (QCoreApplication::instance()) return;
     static int argc = 3;
     static char nome[] = "talvex", opcao[] = "-platform", plataforma[] = "offscreen";
     static char* argv[] = {nome, opcao, plataforma, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+    [[maybe_unused]] static auto* app = new QGuiApplication(argc, argv);
 }
 
 QFont Fonte(const report::Fonte& f) {
