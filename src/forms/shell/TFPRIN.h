@@ -19,6 +19,7 @@
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
@@ -511,6 +512,9 @@ public:
     void BitBtn14Click();
     void BitBtnGerarArqProtestoClick();
     tools::ContextoProtesto ContextoProtesto();
+    // The tool dialogs of the menu: code ranges, stock difference, closed inventories
+    // (TFPRIN_Ferramentas.cpp).
+    tools::ContextoFerramentas ContextoFerramentas();
 
 private:
     void ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r);

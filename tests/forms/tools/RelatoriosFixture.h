@@ -15,6 +15,8 @@
 
 namespace talvex::tools::testing {
 
+using transfer::testing::Rows;
+
 class RelatoriosFixture : public transfer::testing::CopiaFixture {
 protected:
     void SetUp() override {
