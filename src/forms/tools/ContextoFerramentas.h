@@ -3,6 +3,7 @@
 // dialog service and the company codes of the moment they open.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -20,5 +21,11 @@ struct ContextoFerramentas {
     std::string SisCodEmpresaDestino;  // the contingency side's company
     std::function<void()> repinta = [] {};  // lets the window paint during a long pass
 };
+
+// Every appearance of a parameter set to a text: some statements name the company twice.
+inline void PoeTexto(db::Query& q, std::string_view nome, const std::string& valor) {
+    for (std::size_t i = 0; i < q.SQL().ParamCount(); ++i)
+        if (db::SameName(q.SQL().Params(i).Name(), nome)) q.SQL().Params(i).setAsString(valor);
+}
 
 }  // namespace talvex::tools

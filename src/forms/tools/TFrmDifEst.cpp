@@ -37,8 +37,8 @@ Linhas Linhas_() {
              "       where TBESTPRODUTO_ALMOX.empresa = :empresa and  ",
              "             TBESTPRODUTO_ALMOX.status <> 'E' AND ",
              "             TBESTPRODUTO_ALMOX.PRODUTO = TBESTPRODUTO.CODIGO_INT AND  ",
-             "             TBESTPRODUTO_ALMOX.COR = GRADE_COR AND                 ",
-             "             TBESTPRODUTO_ALMOX.TAMANHO = GRADE_TAMANHO),0) AS Estoque "};
+             "             TBESTPRODUTO_ALMOX.COR = isnull(tbestgrade.cor,'00') AND                 ",
+             "             TBESTPRODUTO_ALMOX.TAMANHO = isnull(tbestgrade.tamanho,'00')),0) AS Estoque "};
     l.insert(l.end(), kDe.begin(), kDe.end());
     return l;
 }
@@ -46,7 +46,7 @@ Linhas Linhas_() {
 void Abre(db::Query& q, Linhas linhas, const std::string& empresa) {
     q.Reset();
     q.SQL().setLines(std::move(linhas));
-    q.ParamByName("empresa").setAsString(empresa);
+    PoeTexto(q, "empresa", empresa);
     q.Open();
 }
 

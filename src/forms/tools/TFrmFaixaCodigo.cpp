@@ -18,12 +18,6 @@ void Le(db::Query& q, const Linhas& linhas, const std::string& empresa, const st
     q.Close();
 }
 
-// Every appearance of the parameter: the order counters name the company twice.
-void PoeTexto(db::Query& q, const char* nome, const std::string& valor) {
-    for (std::size_t i = 0; i < q.SQL().ParamCount(); ++i)
-        if (db::SameName(q.SQL().Params(i).Name(), nome)) q.SQL().Params(i).setAsString(valor);
-}
-
 bool SoDigitos(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }

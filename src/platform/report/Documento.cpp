@@ -43,7 +43,8 @@ public:
                     break;
                 }
             if (row > 0)
-                for (std::size_t g = r_.grupos.size(); g-- > quebra;) banda(r_.grupos[g].rodape, abertos[g]);
+                for (std::size_t g = r_.grupos.size(); g-- > quebra;)
+                    banda(r_.grupos[g].rodape, abertos[g], abertos[g].fim - 1);
             for (std::size_t g = quebra; g < r_.grupos.size(); ++g) {
                 abertos[g] = {row, fimDoGrupo(g, row)};
                 const Grupo& grupo = r_.grupos[g];
@@ -53,13 +54,13 @@ public:
                 }
                 // A header never stays alone at the foot of a page.
                 if (alturaDe(grupo.cabecalho) + alturaDe(r_.detalhe) > livre()) novaPagina();
-                banda(grupo.cabecalho, abertos[g]);
+                banda(grupo.cabecalho, abertos[g], row);
             }
             banda(r_.detalhe, {row, row + 1}, row);
         }
         if (n > 0)
-            for (std::size_t g = r_.grupos.size(); g-- > 0;) banda(r_.grupos[g].rodape, abertos[g]);
-        banda(r_.resumo, {0, n});
+            for (std::size_t g = r_.grupos.size(); g-- > 0;) banda(r_.grupos[g].rodape, abertos[g], n - 1);
+        banda(r_.resumo, {0, n}, n - 1);
         fechaPagina();
         // The second pass: now that the count is known.
         const std::string total = std::to_string(doc.paginas.size());
@@ -108,7 +109,8 @@ private:
         pagina_ = nullptr;
     }
 
-    // A band at the current height, on a new page when it does not fit.
+    // A band at the current height, on a new page when it does not fit. Its fields read `row`: a
+    // group's header its first row, a footer the last one.
     void banda(const Banda& b, Faixa f, int row = -1) {
         if (!b.visivel) return;
         if (b.altura > livre() && y_ > corpo_) novaPagina();

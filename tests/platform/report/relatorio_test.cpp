@@ -80,6 +80,9 @@ TEST(Relatorio, PagesCarryHeaderFooterAndCountAndGroupsPrintOnceWithTheirSumsAhe
     for (std::size_t p = 0; p < d.paginas.size(); ++p) {
         const auto v = Textos(d.paginas[p]);
         EXPECT_EQ(v.front(), "RELAÇÃO DE TESTE");
+        if (Tem(v, "465,00")) {
+            EXPECT_TRUE(Tem(v, "A"));  // a group's header reads its first row
+        }
         EXPECT_TRUE(Tem(v, "Página " + std::to_string(p + 1) + " de " + total)) << p;
         EXPECT_TRUE(Tem(v, "10/12/2026 14:05:09"));
         cabecalhosA += static_cast<int>(std::count(v.begin(), v.end(), "Grupo:") > 0 && Tem(v, "465,00"));

@@ -31,9 +31,10 @@ QFont Fonte(const report::Fonte& f) {
     return q;
 }
 
-QString Corta(const QString& texto, const QFontMetricsF& m, double largura) {
+// The designer's boxes were drawn to their texts: half a millimetre of rounding is not cut.
+QString Corta(const QString& texto, const QFontMetricsF& m, double largura, double folga) {
     QString t = texto;
-    while (!t.isEmpty() && m.horizontalAdvance(t) > largura) t.chop(1);
+    while (!t.isEmpty() && m.horizontalAdvance(t) > largura + folga) t.chop(1);
     return t;
 }
 
@@ -59,7 +60,7 @@ void DesenhaPagina(QPainter& p, const Pagina& pagina, double pixelsPorMm) {
             const QFontMetricsF m(p.font(), p.device());
             QString texto = QString::fromStdString(t.texto);
             QRectF onde = caixa;
-            if (t.largura > 0) texto = Corta(texto, m, onde.width());
+            if (t.largura > 0) texto = Corta(texto, m, onde.width(), px(0.5));
             else onde.setWidth(m.horizontalAdvance(texto) + 1);
             if (onde.height() < m.height()) onde.setHeight(m.height());
             const Qt::Alignment horizontal = t.alinhamento == Alinhamento::Direita  ? Qt::AlignRight
