@@ -28,4 +28,10 @@ inline void PoeTexto(db::Query& q, std::string_view nome, const std::string& val
         if (db::SameName(q.SQL().Params(i).Name(), nome)) q.SQL().Params(i).setAsString(valor);
 }
 
+// A text cut to its field's width, as the in-memory tables keep it.
+inline std::string Corta(std::string s, std::size_t largura) {
+    if (s.size() > largura) s.resize(largura);
+    return s;
+}
+
 }  // namespace talvex::tools

@@ -33,11 +33,6 @@ const std::vector<std::string> kConsulta = {
     "ORDER BY DESCRICAO, CODIGO_COMPOSTO ",
 };
 
-std::string Corta(std::string s, std::size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
 }  // namespace
 
 std::unique_ptr<db::MemTable> NovaTabelaInvSubst() {

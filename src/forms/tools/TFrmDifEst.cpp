@@ -50,11 +50,6 @@ void Abre(db::Query& q, Linhas linhas, const std::string& empresa) {
     q.Open();
 }
 
-std::string Corta(std::string s, std::size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
 }  // namespace
 
 std::unique_ptr<db::MemTable> NovaTabelaDifEst() {
