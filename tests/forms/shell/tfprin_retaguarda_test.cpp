@@ -16,7 +16,7 @@ namespace {
 
 using Opcional = std::optional<std::string>;
 
-class Ferramentas : public ShellFixture {
+class Retaguarda : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
@@ -87,7 +87,7 @@ constexpr const char* kVendas =
 // database holds) while the source company is another; two printers' coupons numbered 000101 are
 // two lines; amounts of a million without separators, the discount with them; the cancelled coupon,
 // the sale without printer and the sales outside the period left out.
-TEST_F(Ferramentas, TheStateReportOfAMonthByteForByte) {
+TEST_F(Retaguarda, TheStateReportOfAMonthByteForByte) {
     executa("CONTINGENCIA", kVendas);
     TFPRIN& f = Abre();
     f.SisEmpresa = "002";
@@ -111,7 +111,7 @@ TEST_F(Ferramentas, TheStateReportOfAMonthByteForByte) {
 
 // "&Sair", or closing the dialog, gives up: nothing is written; a period with no coupon gives the
 // two lines of heading and trailer, named after the start date's month.
-TEST_F(Ferramentas, TheStateReportGivenUpWritesNothing) {
+TEST_F(Retaguarda, TheStateReportGivenUpWritesNothing) {
     TFPRIN& f = Abre();
     const auto antes = arquivosDaCasa();
     dialogs_.onForm("FrmPeriodo", [](vcl::Form& form) {
@@ -132,7 +132,7 @@ TEST_F(Ferramentas, TheStateReportGivenUpWritesNothing) {
     EXPECT_EQ(LeArquivo(home_ / "NFC_012024_1.txt"), "10|1|1.00|12345678000195|15.123.456-7|012024\r\n90|0|2\r\n");
 }
 
-TEST_F(Ferramentas, ThePeriodDialog) {
+TEST_F(Retaguarda, ThePeriodDialog) {
     Abre();
     vcl::ScriptedDialogs d;
     tools::TFrmPeriodo p(d);
@@ -168,7 +168,7 @@ TEST_F(Ferramentas, ThePeriodDialog) {
 
 // ---------------------------------------------------------------- ECF > SPED
 
-TEST_F(Ferramentas, TheSpedItemAsksForThePeriodAndWritesNothing) {
+TEST_F(Retaguarda, TheSpedItemAsksForThePeriodAndWritesNothing) {
     TFPRIN& f = Abre();
     const auto antes = arquivosDaCasa();
     dialogs_.onForm("FrmPeriodo", [](vcl::Form& form) {
@@ -187,7 +187,7 @@ TEST_F(Ferramentas, TheSpedItemAsksForThePeriodAndWritesNothing) {
 
 // ---------------------------------------------------------------- Atual. Preço
 
-TEST_F(Ferramentas, ThePriceAdjustmentTab) {
+TEST_F(Retaguarda, ThePriceAdjustmentTab) {
     Config("[Inicial]\nHabilitarOpcoesAdicionar=S");
     TFPRIN& f = Abre();
     EXPECT_TRUE(f.TabSheetAtualizaPreco.tabVisible());
@@ -275,7 +275,7 @@ std::vector<std::vector<Opcional>> Linhas(const dbase::LeituraDbf& l) {
     return linhas;
 }
 
-class GerarDados : public Ferramentas {
+class GerarDados : public Retaguarda {
 protected:
     TFPRIN& prepara() {
         executa("OFICIAL", kCadastros);
@@ -392,7 +392,7 @@ TEST_F(GerarDados, NothingWithoutTheDbfBox) {
 
 // ---------------------------------------------------------------- never-visible items
 
-TEST_F(Ferramentas, TheMonthlyStockAndMfdItemsOpenTheirDialogs) {
+TEST_F(Retaguarda, TheMonthlyStockAndMfdItemsOpenTheirDialogs) {
     TFPRIN& f = Abre();
     f.ESTMES1.click();
     f.GeraparaBD1.click();
