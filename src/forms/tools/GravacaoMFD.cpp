@@ -83,20 +83,11 @@ void CriaTabelasMFD(db::Database& banco) {
 void GravaMFD(db::Database& banco, const std::string& empresa, const std::vector<CupomMFD>& cupons) {
     db::Query q("QueryMFD");
     q.DatabaseName = banco.DatabaseName;
-    banco.StartTransaction();
-    try {
+    db::EmTransacao(banco, [&] {
         executa(q, {"DELETE FROM TBPEDIDOMFD "});
         executa(q, {"DELETE FROM TBPEDIDOITEMMFD "});
         for (const CupomMFD& c : cupons) gravaCupom(q, empresa, c);
-        banco.Commit();
-    } catch (...) {
-        try {
-            banco.Rollback();
-        } catch (...) {
-            // The write's own error is the one to report.
-        }
-        throw;
-    }
+    });
 }
 
 }  // namespace talvex::tools

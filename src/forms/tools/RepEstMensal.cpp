@@ -183,20 +183,8 @@ void rebuild(ContextoRepEstMensal& c, const std::string& almox, const std::strin
 
 int ReprocessaEstoqueMensal(ContextoRepEstMensal& c, const std::string& almox, const std::string& mes,
                             const std::string& ano, vcl::Label& rotulo, vcl::ProgressBar& barra) {
-    db::Database& banco = c.DatabaseContingencia;
     int processados = 0;
-    banco.StartTransaction();
-    try {
-        rebuild(c, almox, mes, ano, rotulo, barra, processados);
-        banco.Commit();
-    } catch (...) {
-        try {
-            banco.Rollback();
-        } catch (...) {
-            // The rebuild's own error is the one to report.
-        }
-        throw;
-    }
+    db::EmTransacao(c.DatabaseContingencia, [&] { rebuild(c, almox, mes, ano, rotulo, barra, processados); });
     return processados;
 }
 

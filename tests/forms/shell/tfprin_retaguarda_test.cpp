@@ -7,6 +7,7 @@
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/ShellFixture.h"
 #include "forms/tools/GeraDados.h"
+#include "forms/tools/Sped.h"
 #include "forms/tools/TFrmPeriodo.h"
 #include "platform/dbase/TabelaDbf.h"
 #include "platform/text/Cp1252.h"
@@ -162,8 +163,20 @@ TEST_F(Retaguarda, ThePeriodDialog) {
     EXPECT_EQ(p.modalResult(), vcl::mrNone);
     EXPECT_EQ(d.messages().back().text, "Data inválida");
     p.EditInicio.setText("01/02/2024");
+    p.ComboBoxPerfil.setItemIndex(1);
+    p.EditEmpresa.setText("Comercial D'Ávila");
+    p.EditIBGE.setText("1501402");
     p.BitBtnOK.click();
     EXPECT_EQ(p.modalResult(), vcl::mrOk);
+    // What the SPED generation would take.
+    const tools::EntradasSped e = tools::ColetaSped(p);
+    EXPECT_EQ(e.Perfil, "B");
+    EXPECT_EQ(e.NomeEmpresa, "Comercial D'Ávila");
+    EXPECT_EQ(e.CodigoIbge, "1501402");
+    EXPECT_EQ(e.DataInicial, "01022024");
+    EXPECT_EQ(e.DataFinal, "31032024");
+    EXPECT_EQ(e.ArquivoDestino, "SPED.txt");
+    EXPECT_EQ(e.Cfop, "5102");
 }
 
 // ---------------------------------------------------------------- ECF > SPED
