@@ -175,6 +175,25 @@ TEST_F(ServicoTest, ATriggerSwitchLeftOffIsOnAgainAtTheNextStart) {
     }
 }
 
+// A copy whose switch back was lost with a commit that failed leaves FIRE_TRIGGERS off in the middle
+// of the run; the run's end finds it and switches it on, with one line.
+TEST_F(ServicoTest, ASwitchLostInTheMiddleOfARunIsOnAtItsEnd) {
+    TFPRIN& f = Abre();
+    f.CheckBoxRepProduto.setChecked(true);
+    // After the last step's own switch back (the products' CFOP rows are the last step here).
+    bool cfop = false;
+    const int ouvinte = f.LabelInfoCad.subscribe([&](vcl::Component&, vcl::Property p) {
+        if (p != vcl::Property::Caption) return;
+        if (cfop && f.LabelInfoCad.caption().empty()) Contingencia("SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+        cfop = f.LabelInfoCad.caption() == "CFOP POR PRODUTO";
+    });
+    f.BitBtnRepCad.click();
+    f.LabelInfoCad.unsubscribe(ouvinte);
+    EXPECT_EQ(UmaContingencia(kFireTriggers), "ON");
+    EXPECT_NE(LeArquivo(ArquivoLog()).find("Conexão - CONTINGENCIA: FIRE_TRIGGERS do usuário DBA estava 'OFF'"),
+              std::string::npos);
+}
+
 // After an outage of three days the first run copies from the day of the last successful run, which
 // the home keeps; a company whose run failed keeps its older day.
 TEST_F(ServicoTest, ARestartDaysAfterTheLastRunCopiesFromThatDay) {
