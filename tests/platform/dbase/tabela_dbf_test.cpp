@@ -79,16 +79,18 @@ TEST(TabelaDbf, AMissingFileIsAnError) {
     EXPECT_THROW(LeituraDbf(dir / "NADA.DBF"), ErroDbf);
 }
 
+void TresLinhas(const std::filesystem::path& arquivo) {
+    EscritaDbf t(arquivo, kCampos);
+    for (const char* nome : {"um", "dois", "tres"}) t.adiciona({nome, "1", "2024-01-01"});
+    t.fecha();
+}
+
 // A file from another station may lie in its header: the header must agree with the file's size
 // before any record is read, and the fields must fill the record it declares.
 TEST(TabelaDbf, AHeaderThatDoesNotAgreeWithTheFileIsRefused) {
     test::TempDir dir;
     const auto arquivo = dir / "T.DBF";
-    {
-        EscritaDbf t(arquivo, kCampos);
-        for (const char* nome : {"um", "dois", "tres"}) t.adiciona({nome, "1", "2024-01-01"});
-        t.fecha();
-    }
+    TresLinhas(arquivo);
     const std::string bom = test::readText(arquivo);
     ASSERT_NO_THROW(LeituraDbf{arquivo});
     // The bytes from `pos` replaced, in a file of its own.
@@ -123,11 +125,7 @@ TEST(TabelaDbf, AHeaderThatDoesNotAgreeWithTheFileIsRefused) {
 TEST(TabelaDbf, ARecordMarkedDeletedIsSaid) {
     test::TempDir dir;
     const auto arquivo = dir / "T.DBF";
-    {
-        EscritaDbf t(arquivo, kCampos);
-        for (const char* nome : {"um", "dois", "tres"}) t.adiciona({nome, "1", "2024-01-01"});
-        t.fecha();
-    }
+    TresLinhas(arquivo);
     std::string s = test::readText(arquivo);
     const std::size_t cabecalho = static_cast<unsigned char>(s[8]) | static_cast<unsigned char>(s[9]) << 8;
     const std::size_t registro = static_cast<unsigned char>(s[10]) | static_cast<unsigned char>(s[11]) << 8;
