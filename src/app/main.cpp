@@ -14,6 +14,7 @@
 #include "forms/shell/TFPRIN.h"
 #include "platform/db/Database.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "platform/report/pdf/Pdf.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventLoop.h"
@@ -21,6 +22,7 @@
 #if defined(TALVEX_WITH_GUI) && __has_include("gui/RunWindow.h")
 #include <QApplication>
 
+#include "gui/PreviaRelatorio.h"
 #include "gui/QtDialogs.h"
 #include "gui/RunWindow.h"
 #define TALVEX_HAS_WINDOW 1
@@ -87,7 +89,12 @@ int main(int argc, char** argv) {
     // ~/.odbc.ini).
     talvex::db::SetDatabaseEnvironment({casa.data(), talvex::odbcini::OdbcDataSources::defaultPath()});
     talvex::MainBlock bloco{casa};
-    if (headless) return RunHeadless(bloco, once);
+    // Printed reports: PDF files in the home's "Relatorios" without a screen, the previewer with one.
+    if (headless) {
+        talvex::report::pdf::SaidaPdf relatorios(casa.dir() / "Relatorios");
+        talvex::report::UsaSaida usa(relatorios);
+        return RunHeadless(bloco, once);
+    }
 #ifdef TALVEX_HAS_WINDOW
     {
         // Qt's dialogs from the very start: the second-copy message, the connection dialog and
@@ -96,6 +103,8 @@ int main(int argc, char** argv) {
         talvex::vcl::RealClock clock;
         talvex::vcl::EventLoop loop(clock);
         talvex::gui::QtDialogs dialogos;
+        talvex::gui::PreviaRelatorio previa(casa.dir() / "Relatorios");
+        talvex::report::UsaSaida relatorios(previa);
         talvex::vcl::Application app(loop, dialogos);
         if (!bloco.Inicia(app)) return talvex::SaidaOutraInstancia;
         const int status = talvex::gui::RunWindow(argc, argv, app);
@@ -103,6 +112,8 @@ int main(int argc, char** argv) {
     }
 #else
     std::cerr << "talvexfc: construído sem janela; executando sem tela (--headless)\n";
+    talvex::report::pdf::SaidaPdf relatorios(casa.dir() / "Relatorios");
+    talvex::report::UsaSaida usa(relatorios);
     return RunHeadless(bloco, once);
 #endif
 }

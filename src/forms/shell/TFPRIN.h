@@ -19,7 +19,9 @@
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
+#include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoBaixas.h"
 #include "forms/transfer/ContextoCopia.h"
@@ -31,6 +33,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DataGrid.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventLoop.h"
 #include "platform/vcl/Form.h"
@@ -198,6 +201,18 @@ public:
     vcl::Edit& EditDataInicialPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataInicialPro", "", {8, 24, 84, 21});
     vcl::Label& LabelDataFinalPro = Poe<vcl::Label>(TabSheetProtesto, "LabelDataFinalPro", "Final:", {100, 8, 80, 13});
     vcl::Edit& EditDataFinalPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataFinalPro", "", {100, 24, 84, 21});
+    vcl::Label& LabelLocalcobranca = Poe<vcl::Label>(TabSheetProtesto, "LabelLocalcobranca", "Local Cob.:", {192, 8, 56, 13});
+    vcl::Edit& EditLocalcobranca = Poe<vcl::Edit>(TabSheetProtesto, "EditLocalcobranca", "", {192, 24, 52, 21});
+    vcl::Label& LabelPortador = Poe<vcl::Label>(TabSheetProtesto, "LabelPortador", "Portador:", {252, 8, 60, 13});
+    vcl::Edit& EditPortador = Poe<vcl::Edit>(TabSheetProtesto, "EditPortador", "917", {252, 24, 36, 21});
+    vcl::Edit& EditNomePortador = Poe<vcl::Edit>(TabSheetProtesto, "EditNomePortador", "PORTADOR", {292, 24, 116, 21});
+    vcl::Label& LabelAgenciaCodCedente = Poe<vcl::Label>(TabSheetProtesto, "LabelAgenciaCodCedente", "Agencia/Cód Cedente", {416, 8, 120, 13});
+    vcl::Edit& EditAgenciaCodCedente = Poe<vcl::Edit>(TabSheetProtesto, "EditAgenciaCodCedente", "", {416, 24, 120, 21});
+    vcl::DBGrid& cxGridViewProtesto = Poe<vcl::DBGrid>(TabSheetProtesto, "cxGridViewProtesto", "", {8, 52, 600, 172});
+    vcl::ProgressBar& ProgressBarProtesto = Poe<vcl::ProgressBar>(TabSheetProtesto, "ProgressBarProtesto", "", {8, 236, 328, 14});
+    vcl::Button& BitBtnFiltrarprotesto = Poe<vcl::Button>(TabSheetProtesto, "BitBtnFiltrarprotesto", "Filtrar", {344, 230, 84, 26});
+    vcl::Button& BitBtnGerarArqProtesto = Poe<vcl::Button>(TabSheetProtesto, "BitBtnGerarArqProtesto", "Gerar", {434, 230, 84, 26});
+    vcl::Button& BitBtn14 = Poe<vcl::Button>(TabSheetProtesto, "BitBtn14", "Impr.", {524, 230, 84, 26});
 
     // 9 "Sobre": the coupon-file controls lie under PanelSobre
     vcl::TabSheet& TabSheetFC = Aba("TabSheetFC", "Vex F.C.");
@@ -517,6 +532,17 @@ public:
     transfer::ContextoBaixas ContextoBaixas(vcl::Label* rotulo, vcl::ProgressBar* Pg);
     tools::ContextoBaixaManual ContextoBaixaManual();
 
+    // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
+    // The list of the tab "Protesto", made anew by "Filtrar".
+    std::unique_ptr<db::MemTable> SQLMemTableDocProtesto = tools::NovaTabelaDocProtesto();
+    void BitBtnFiltrarprotestoClick();
+    void BitBtn14Click();
+    void BitBtnGerarArqProtestoClick();
+    tools::ContextoProtesto ContextoProtesto();
+    // The tool dialogs of the menu: code ranges, stock difference, closed inventories
+    // (TFPRIN_Ferramentas.cpp).
+    tools::ContextoFerramentas ContextoFerramentas();
+
 private:
     void ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r);
     void ReplicaCfopPorProduto(ResultadoReplicacao& r);
@@ -525,6 +551,7 @@ private:
     long long MinutoUltimaExecucao = -1;
     bool AvisouAgendamento = false;
     void LigaBaixaManual();
+    void LigaProtesto();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();
