@@ -224,6 +224,17 @@ TEST_F(ServicoTest, ARestartDaysAfterTheLastRunCopiesFromThatDay) {
     EXPECT_EQ(LeArquivo(estado), "[UltimaExecucao]\r\n001=13/03/2024\r\n");
 }
 
+// Unattended, a Config.ini that cannot be completed is a warning that reaches the day's run log file
+// at start, not a line in memory that the first run clears.
+TEST_F(ServicoTest, ASettingsFileThatCannotBeCompletedIsInTheRunLogFile) {
+    Config("[Inicial]\nExecucaoAutomatica=S\nHblAgn=SAG\nTipoAgendamento=1\nHoraExecucaoAutomatica=19\n"
+           "MinutoExecucaoAutomatica=0");
+    // Room for the run log, not for the completed settings.
+    EXPECT_EQ(test::ComDiscoCheio(700, [&] { EXPECT_TRUE(Abre().Automatico()); }), 0);
+    const std::string log = LeArquivo(ArquivoLog());
+    EXPECT_EQ(log.rfind("Config.ini: Não foi possível gravar o arquivo " + (home_ / "Config.ini").string(), 0), 0u) << log;
+}
+
 // A run log that cannot be written (a full disk) is said on standard error and in the exit status,
 // never swallowed.
 TEST_F(ServicoTest, ARunLogThatCannotBeWrittenIsSaidAndEndsInTheExitStatus) {
