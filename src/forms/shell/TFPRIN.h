@@ -491,6 +491,7 @@ public:
     struct ResultadoReplicacao {
         bool executou = false;
         bool parou = false;
+        bool avisado = false;  // its failure had a box of its own: no end box after it
         long long falhas = 0;
         std::string primeiroErro;
         bool ok() const { return falhas == 0 && !parou; }
@@ -508,7 +509,10 @@ public:
     void BitBtnRepCadClick();
     bool AlgumaReplicacaoMarcada() const;
     std::filesystem::path ArquivoLogExecucao(rtl::TDateTime momento) const;
-    void SalvaLogExecucao(const std::filesystem::path& arquivo);
+    // Saves the run log (MemoLog, then MemoLogExecucao, after the lines the start left) to the day's
+    // file, replacing it or, with `acrescenta`, after what it holds; owner-only. A file that cannot
+    // be written is said on standard error (by hand also in a box) and in LogNaoGravado.
+    void SalvaLogExecucao(const std::filesystem::path& arquivo, bool acrescenta = false);
     // The scheduler's tick and its run; DataExecucao: the day of the last scheduled run.
     void TimerExecucaoAutomaticaTimer();
     std::string DataExecucao;
@@ -525,6 +529,29 @@ public:
     // "&Gerar" of "Gerar Dados" (TFPRIN_Retaguarda.cpp); the unload utility it starts.
     void BitBtn8Click();
     std::string ProgramaDescarga = "talvexunload";
+
+    // ---------------------------------------------------------------- unattended service
+    // A run log could not be written since the start; the last scheduled run did not succeed (the
+    // exit status says both).
+    bool LogNaoGravado = false;
+    bool ExecucaoAgendadaFalhou = false;
+    // FIRE_TRIGGERS of the program's user found 'OFF' on the database of `q` (left by a copy that was
+    // killed) is switched on again, with one run-log line naming the database.
+    void ReligaTriggersDesligados(db::Query& q, const std::string& banco);
+    // At a start in automatic mode: both databases connected once and closed, so that a switch left
+    // off is on again from the start, not from the first scheduled run.
+    void VerificaInicioAutomatico();
+    // A scheduled run: each company's periods start on the day of its last successful scheduled run
+    // (yesterday when there is none), and a company that ended without a failure records the run's day.
+    void PeriodoDaEmpresa(const std::string& codigo);
+    void EmpresaConcluida(const std::string& codigo);
+    // Runs `passo` with the application's boxes going to the run log (a scheduled run waits on none).
+    void ComDialogosDoLog(const std::function<void()>& passo);
+    bool EmExecucaoAgendada = false;
+    rtl::TDateTime DiaDaExecucao = 0;
+    // Lines the start logged (settings that could not be completed...): saved at once, and again
+    // with the first run's log.
+    std::vector<std::string> AvisosDoInicio;
 
     // ---------------------------------------------------------------- receivable write-offs
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
@@ -577,6 +604,8 @@ private:
     void Mantem(bool& avisado, bool& falhou, const std::function<void()>& passo);
 
     AppHome home_;
+    // The boxes of a scheduled run: each a run-log line, answered with its default button.
+    vcl::HeadlessDialogs dialogosDoLog_{[this](const std::string& linha) { MemoLogExecucao.lines().add(linha); }};
     // The keep-alive already reported the outage of this connection.
     bool quedaOficialAvisada_ = false;
     bool quedaContingenciaAvisada_ = false;

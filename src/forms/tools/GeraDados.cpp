@@ -4,7 +4,8 @@
 
 #include "framework/SqlLiterals.h"
 #include "platform/processo/Processo.h"
-#include "platform/text/ArquivoAnsi.h"
+#include "platform/arquivo/Gravacao.h"
+#include "platform/text/Cp1252.h"
 
 namespace talvex::tools {
 
@@ -34,14 +35,15 @@ std::string estadoDaEmpresa(ContextoGeraDados& c) {
 // The script saved (a file that cannot be written stops the press) and run; the utility's failure
 // as the text of the box, empty when the file was written.
 std::string descarrega(ContextoGeraDados& c, const char* script) {
-    const std::filesystem::path arquivo = c.Pasta / script;
-    text::GravaTextoAnsi(arquivo, c.MemoLog.lines().text());
+    const std::filesystem::path caminho = c.Pasta / script;
+    talvex::arquivo::GravaSubstituindo(caminho, text::Utf8ToCp1252(c.MemoLog.lines().text()));
     const ConexaoDescarga& k = c.Conexao;
-    const std::string parametros = "-c \"dsn=" + k.Alias + ";eng=" + k.Banco + ";uid=" + k.Usuario + "\" -data \"" +
-                                   k.PastaDados.string() + "\" -odbcini \"" + k.FontesOdbc.string() + "\" READ \"" +
-                                   arquivo.string() + "\"";
+    const std::vector<std::string> argumentos{"-c",    "dsn=" + k.Alias + ";eng=" + k.Banco + ";uid=" + k.Usuario,
+                                              "-data", k.PastaDados.string(),
+                                              "-odbcini", k.FontesOdbc.string(),
+                                              "READ",  caminho.string()};
     try {
-        const processo::Saida s = processo::Executa(k.Programa, parametros, {}, "pwd=" + k.Senha);
+        const processo::Saida s = processo::Executa(k.Programa, argumentos, {}, "pwd=" + k.Senha);
         if (s.codigo == 0) return {};
         return s.erro.empty() ? "código de saída " + std::to_string(s.codigo) : s.erro;
     } catch (const processo::ErroProcesso& e) {

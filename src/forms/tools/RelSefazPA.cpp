@@ -5,7 +5,8 @@
 #include "forms/tools/TFrmPeriodo.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FormatFloat.h"
-#include "platform/text/ArquivoAnsi.h"
+#include "platform/arquivo/Gravacao.h"
+#include "platform/text/Cp1252.h"
 
 namespace talvex::tools {
 
@@ -61,7 +62,7 @@ std::string ValorRelSefaz(double valor) {
 
 std::filesystem::path GeraRelSefaz(ContextoRelSefaz& c, rtl::TDateTime inicio, rtl::TDateTime fim) {
     const std::string mesAno = rtl::FormatDateTime("mmyyyy", inicio);
-    const std::filesystem::path arquivo = c.Pasta / ("NFC_" + mesAno + "_1.txt");
+    const std::filesystem::path caminho = c.Pasta / ("NFC_" + mesAno + "_1.txt");
     vcl::Strings& linhas = c.MemoLog.lines();
     linhas.clear();
     linhas.add("10|1|1.00|" + Desmascara(c.Cnpj) + "|" + c.InscricaoEstadual + "|" + mesAno);
@@ -80,8 +81,9 @@ std::filesystem::path GeraRelSefaz(ContextoRelSefaz& c, rtl::TDateTime inicio, r
     }
     q.Close();
     linhas.add("90|" + std::to_string(cupons) + "|" + std::to_string(cupons + 2));
-    text::GravaTextoAnsi(arquivo, linhas.text());
-    return arquivo;
+    // Customers' tax numbers: readable by the owner only.
+    talvex::arquivo::GravaSubstituindo(caminho, text::Utf8ToCp1252(linhas.text()));
+    return caminho;
 }
 
 void MenuRelSefazPA1Click(ContextoRelSefaz& c) {

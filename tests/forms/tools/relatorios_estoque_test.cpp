@@ -24,7 +24,7 @@ constexpr const char* kCadastros =
     "('001', '00000001', 'Martelo', '001', 'A'), ('001', '00000002', 'Tinta', '002', 'A'), "
     "('001', '00000003', 'Serrote', '001', 'E'), ('001', '00000007', 'Parafuso', '001', 'A'), "
     "('001', '00000008', 'Parafuso', '001', 'A')\n"
-    "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO) VALUES ('001', '00000002', '01', '18L'), "
+    "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO) VALUES ('001', '00000002', '01', '18'), "
     "('001', '00000002', '02', '3L')\n";
 
 std::string Estoque(const char* produto, const char* cor, const char* tamanho, double qtd) {
@@ -43,10 +43,10 @@ protected:
                           "('001', '00000004', 'Alicate', '001')\n");
         run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES "
                      "('001', '00000005', 'Serra', '001')\n");
-        run(contingencia, Estoque("00000001", "00", "00", 10) + Estoque("00000002", "01", "18L", 5) +
+        run(contingencia, Estoque("00000001", "00", "00", 10) + Estoque("00000002", "01", "18", 5) +
                               Estoque("00000002", "02", "3L", 7) + Estoque("00000004", "00", "00", 3) +
                               Estoque("00000003", "00", "00", 8));
-        run(oficial, Estoque("00000001", "00", "00", 10) + Estoque("00000002", "01", "18L", 2) +
+        run(oficial, Estoque("00000001", "00", "00", 10) + Estoque("00000002", "01", "18", 2) +
                          Estoque("00000002", "02", "3L", 9) + Estoque("00000005", "00", "00", 4));
     }
     // Enough lines with a positive difference to cross a page.
@@ -77,7 +77,7 @@ TEST_F(DifEst, TheComparisonHoldsEveryLineOfBothDatabases) {
     using L = std::vector<std::string>;
     EXPECT_EQ(v, (std::vector<L>{
                      {"00000001", "Martelo  ", "Ferramentas", "", "10", "10", "000000010000", "001", "0"},
-                     {"00000002", "Tinta Branco 18L", "Tintas", "", "5", "2", "000000020118", "002", "3"},
+                     {"00000002", "Tinta Branco 18", "Tintas", "", "5", "2", "000000020118", "002", "3"},
                      {"00000002", "Tinta  3L", "Tintas", "", "7", "9", "00000002023L", "002", "-2"},
                      {"00000004", "Alicate  ", "Ferramentas", "", "3", "0", "000000040000", "001", "3"},
                      {"00000005", "Serra  ", "Ferramentas", "", "0", "4", "000000050000", "001", "-4"},
@@ -97,7 +97,7 @@ TEST_F(DifEst, ThePrintoutHoldsThePositiveDifferencesInTheChosenOrderWithPageNum
     for (const char* s : {"DEMONSTRATIVO DE DIFERENÇA", "Descrição do Produto", "Página 1 de 2", "Página 2 de 2",
                           "10/12/2026 14:30:05"})
         EXPECT_NE(t.find(s), std::string::npos) << s;
-    EXPECT_EQ(Ocorrencias(t, R"(Tinta Branco 18L\s+5,00\s+2,00\s+3,00)"), 1);
+    EXPECT_EQ(Ocorrencias(t, R"(Tinta Branco 18\s+5,00\s+2,00\s+3,00)"), 1);
     EXPECT_EQ(Ocorrencias(t, R"(00000004\s+Alicate\s+3,00\s+0,00\s+3,00)"), 1);
     EXPECT_EQ(Ocorrencias(t, R"(Pincel 1\d\d\s)"), 60);
     EXPECT_EQ(Ocorrencias(t, R"(Martelo|Serra |Tinta  ?3L|Parafuso)"), 0);
@@ -113,7 +113,7 @@ TEST_F(DifEst, AGroupCodeRestrictsThePrintoutAndNothingToShowIsSaid) {
     EXPECT_EQ(f.EditGrupoEspecifico.text(), "002");
     f.BitBtnIniciaClick();
     const std::string t = impresso();
-    EXPECT_NE(t.find("Tinta Branco 18L"), std::string::npos);
+    EXPECT_NE(t.find("Tinta Branco 18"), std::string::npos);
     EXPECT_EQ(t.find("Alicate"), std::string::npos);
     dialogs.clear();
     run(oficial, "UPDATE DBA.TBESTPRODUTO_ALMOX SET ESTOQUE_BALANCO = 50");
@@ -136,7 +136,7 @@ protected:
             "QTD_CONTADA, DIFERENCA) VALUES "
             "('001', 1, '00000007', '00', '00', 2, 0), ('001', 1, '00000008', '00', '00', 20, 1), "
             "('001', 2, '00000007', '00', '00', 3, -1), ('001', 2, '00000008', '00', '00', 30, 2), "
-            "('001', 1, '00000002', '01', '18L', 1234.5, -0.5), ('001', 2, '00000002', '02', '3L', 4, 0), "
+            "('001', 1, '00000002', '01', '18', 1234.5, -0.5), ('001', 2, '00000002', '02', '3L', 4, 0), "
             "('001', 2, '00000001', '00', '00', -1, 0), ('001', 3, '00000001', '00', '00', 100, 0), "
             "('001', 4, '00000001', '00', '00', 50, 0)\n");
         f.EditDtInicio.setText("01/03/2026");
@@ -155,7 +155,7 @@ TEST_F(InvSubst, EachProductColourAndSizeIsOneGroupWithItsSumAndItsInventories) 
     EXPECT_EQ(Ocorrencias(t, "Produto:"), 4);
     EXPECT_EQ(Ocorrencias(t, R"(Produto:\s+00000007\s+Parafuso\s+Qtd Contada\s+5,00)"), 1);
     EXPECT_EQ(Ocorrencias(t, R"(Produto:\s+00000008\s+Parafuso\s+Qtd Contada\s+50,00)"), 1);
-    EXPECT_EQ(Ocorrencias(t, R"(Produto:\s+00000002\s+Tinta Branco 18L\s+Qtd Contada\s+1.234,50)"), 1);
+    EXPECT_EQ(Ocorrencias(t, R"(Produto:\s+00000002\s+Tinta Branco 18\s+Qtd Contada\s+1.234,50)"), 1);
     EXPECT_EQ(Ocorrencias(t, R"(Produto:\s+00000002\s+Tinta\s+3L\s+Qtd Contada\s+4,00)"), 1);
     EXPECT_EQ(Ocorrencias(t, R"(05/03/2026\s+1\s+ANA\s+20,00\s+1,00)"), 1);
     EXPECT_EQ(Ocorrencias(t, R"(20/03/2026\s+2\s+BRUNO\s+3,00\s+-1,00)"), 1);
