@@ -1,6 +1,10 @@
 #include "platform/db/embedded/Engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace talvex::db::embedded {
 
@@ -239,6 +243,7 @@ Engine::Engine(const std::filesystem::path& file, std::string user) : file_(file
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        storeKeptOptions();
         loadOptions();
         sqlite3_set_authorizer(db_, &Engine::authorize, this);
         sqlite3_prepare_v2(db_, "SAVEPOINT sa_text", -1, &savepoint_, nullptr);
@@ -309,7 +314,7 @@ Engine::~Engine() {
     } else {
         if (txInGroup_) sqlite3_exec(db_, "ROLLBACK TO sa_tran; RELEASE sa_tran", nullptr, nullptr, nullptr);
         // Every text of an open group went through whole: it is kept.
-        if (group_.open) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (group_.open && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) keepSwitchesOn();
     }
     sqlite3_close_v2(db_);
 }
@@ -834,6 +839,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
         }
     }
     const bool own = openTextTransaction();
+    const std::size_t written = written_.size();
     sqlite3_step(savepoint_);
     sqlite3_reset(savepoint_);
     try {
@@ -841,6 +847,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
         flushOptions();
     } catch (...) {
         pendingOptions_.clear();
+        written_.resize(written);
         storedValid_ = false;
         sqlite3_step(rollbackTo_);
         sqlite3_reset(rollbackTo_);
@@ -855,6 +862,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     if (sqlite3_step(release_) != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(db_);
         sqlite3_reset(release_);
+        written_.resize(written);
         storedValid_ = false;
         endTextTransaction(own, false);
         checkTransactionAlive(msg);
@@ -865,6 +873,52 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     noteStoredVersion();
     if (result) return std::make_unique<MaterialResult>(std::move(*result));
     return nullptr;
+}
+
+// A switch of FIRE_TRIGGERS back on that was lost with its transaction (a full disk, an I/O error)
+// would leave the triggers off for good: it is kept in a file beside the database and stored at the
+// next opening.
+void Engine::keepSwitchesOn() {
+    std::string kept;
+    for (const auto& w : written_)
+        if (w.name == "FIRE_TRIGGERS" && iequals(w.value, "ON")) kept += w.user + '\t' + w.name + '\t' + w.value + '\n';
+    written_.clear();
+    if (kept.empty()) return;
+    const std::string arquivo = file_.string() + "-options";
+    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return;
+    [[maybe_unused]] const auto n = ::write(fd, kept.data(), kept.size());
+    ::close(fd);
+}
+
+void Engine::storeKeptOptions() {
+    const std::filesystem::path arquivo = file_.string() + "-options";
+    std::ifstream in(arquivo);
+    if (!in) return;
+    std::vector<PendingOption> kept;
+    for (std::string linha; std::getline(in, linha);) {
+        const auto a = linha.find('\t'), b = linha.find('\t', a == std::string::npos ? a : a + 1);
+        if (b != std::string::npos) kept.push_back({linha.substr(0, a), linha.substr(a + 1, b - a - 1), linha.substr(b + 1)});
+    }
+    in.close();
+    try {
+        beginImmediate();
+        for (const auto& k : kept) {
+            sqlite3_stmt* st = own("INSERT OR REPLACE INTO _sa_option(user_name, option_name, setting) VALUES (?1, ?2, ?3)");
+            sqlite3_bind_text(st, 1, k.user.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, k.name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, k.value.c_str(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+        }
+        exec("COMMIT");
+        std::error_code ec;
+        std::filesystem::remove(arquivo, ec);
+    } catch (const DbError&) {
+        // still no room: kept for the next opening
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void Engine::beginImmediate() {
@@ -904,8 +958,10 @@ void Engine::endTextTransaction(bool own, bool ok) {
         if (ok) {
             try {
                 exec("COMMIT");
+                written_.clear();
             } catch (...) {
                 if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                keepSwitchesOn();
                 throw;
             }
         } else if (!sqlite3_get_autocommit(db_)) {
@@ -929,14 +985,17 @@ void Engine::commitGroup() {
     storedValid_ = false;
     try {
         exec("COMMIT");
+        written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        keepSwitchesOn();
         throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
     }
 }
 
 void Engine::checkTransactionAlive(const std::string& what) {
     if (!sqlite3_get_autocommit(db_)) return;
+    keepSwitchesOn();
     if (txInGroup_) {
         explicitTx_ = txInGroup_ = false;
         group_.open = false;
@@ -969,6 +1028,7 @@ void Engine::endGroup() {
 
 void Engine::begin() {
     if (explicitTx_) throw DbError("A transaction is already open");
+    txWritten_ = written_.size();
     if (group_.active) {
         // A savepoint of the group's transaction: the group goes on, uncommitted.
         openTextTransaction();
@@ -993,9 +1053,11 @@ void Engine::commit() {
     }
     try {
         exec("COMMIT");
+        written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) throw;  // still open: the caller may roll back
         explicitTx_ = false;
+        keepSwitchesOn();
         throw TransactionLost(std::string("O banco de dados desfez a transação: ") + e.what());
     }
     explicitTx_ = false;
@@ -1005,6 +1067,7 @@ void Engine::rollback() {
     if (!explicitTx_) return;
     storedValid_ = false;
     explicitTx_ = false;
+    written_.resize(std::min(txWritten_, written_.size()));
     if (txInGroup_) {
         txInGroup_ = false;
         if (sqlite3_get_autocommit(db_)) {
@@ -1448,6 +1511,7 @@ void Engine::flushOptions() {
             storedOptions_.clear();
             throw DbError(sqlite3_errmsg(db_));
         }
+        written_.push_back(p);
         // names compare without regard to case in the table: the row written may be one cached under
         // another spelling
         storedOptions_.clear();

@@ -346,6 +346,12 @@ private:
     };
     std::vector<PendingOption> pendingOptions_;
     void flushOptions();
+    // Options written by the transaction not yet committed (the text's, the group's or the explicit
+    // one's), and where the explicit transaction's began.
+    std::vector<PendingOption> written_;
+    std::size_t txWritten_ = 0;
+    void keepSwitchesOn();
+    void storeKeptOptions();
     // The stored settings this connection last read or wrote, so that a text setting an option to what it
     // already holds needs no look-up. Trusted only while the file's data version is the one seen after
     // this connection's last text, and never once something other than flushOptions may write _sa_option.
