@@ -77,9 +77,11 @@ int main(int argc, char** argv) {
     auto mede = [&](const char* nome) {
         const unsigned long long textos = contingencia.textsSent();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::cpuSeconds();
         const transfer::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
-        const double s = seconds(t0, Clock::now());
-        std::printf("%-34s %10.0f rows/s %7.1fx (%.2f s / %.3f s)  %5.2f texts/row  (%s)\n", nome, n / s, s / base, s, base,
+        const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
+        std::printf("%-34s %10.0f rows/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  %5.2f texts/row  (%s)\n", nome, n / s, s / base,
+                    s, base, cpu,
                     static_cast<double>(contingencia.textsSent() - textos) / n, r.resumo().c_str());
         return r.ok();
     };

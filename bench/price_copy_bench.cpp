@@ -114,11 +114,12 @@ int main(int argc, char** argv) {
         replication::ContextoPrecos c = contexto();
         const unsigned long long textos = bancos.contingencia.textsSent();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::cpuSeconds();
         const transfer::ResultadoCopia res = replication::ReplicaPrecos(c, false);
-        const double s = seconds(t0, Clock::now());
+        const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && res.ok();
-        std::printf("%-26s %9.0f rows read/s %7.1fx (%.2f s / %.3f s)  read %lld, written %lld  %5.1f texts/row%s\n", r.nome,
-                    res.lidos / s, s / base, s, base, res.lidos, res.copiados,
+        std::printf("%-26s %9.0f rows read/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  read %lld, written %lld  %5.1f texts/row%s\n",
+                    r.nome, res.lidos / s, s / base, s, base, cpu, res.lidos, res.copiados,
                     res.lidos ? static_cast<double>(bancos.contingencia.textsSent() - textos) / static_cast<double>(res.lidos) : 0.0,
                     res.ok() ? "" : (" FAILED: " + res.primeiroErro).c_str());
     }

@@ -88,12 +88,14 @@ int main(int argc, char** argv) {
     for (const char* nome : {"first copy (insert path)", "second run (update path)"}) {
         const unsigned long long textos = contingencia.textsSent();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::cpuSeconds();
         long long falhas = 0;
         for (const std::string& codigo : codigos) falhas += transfer::VerificaProduto(c, "001", codigo, true, false).falhas;
-        const double s = seconds(t0, Clock::now());
+        const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && falhas == 0;
-        std::printf("%-26s %9.0f products/s %9.0f rows/s %7.1fx (%.2f s / %.3f s)  %5.1f texts/product  (%lld failures)\n",
-                    nome, codigos.size() / s, linhas / s, s / base, s, base,
+        std::printf("%-26s %9.0f products/s %9.0f rows/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  %5.1f texts/product  (%lld "
+                    "failures)\n",
+                    nome, codigos.size() / s, linhas / s, s / base, s, base, cpu,
                     static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(codigos.size()), falhas);
     }
     std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
