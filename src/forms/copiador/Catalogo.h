@@ -1,0 +1,21 @@
+#pragma once
+// Key columns from the database's catalogue, and a row's key as the destination sees it.
+#include <string>
+#include <vector>
+
+#include "forms/copiador/Lote.h"
+#include "platform/db/Query.h"
+
+namespace talvex::copiador {
+
+// "SELECT COLUMN_NAME FROM SYSCOLUMN WHERE TABLE_ID = (... TABLE_NAME = '<tabela>')", the line
+// `filtroChave` that picks the columns, "ORDER BY COLUMN_ID", opened on `q`.
+std::vector<std::string> ChavesDoCatalogo(db::Query& q, const std::string& tabela, const std::string& filtroChave);
+
+// Whether one of the columns is EMPRESA.
+bool TemEmpresa(const std::vector<std::string>& colunas);
+
+// The values of `colunas` in the current row of `origem`; EMPRESA is the destination company.
+Chave ChaveDaLinha(db::Query& origem, const std::vector<std::string>& colunas, const std::string& empresaDestino);
+
+}  // namespace talvex::copiador

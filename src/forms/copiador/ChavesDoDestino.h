@@ -1,0 +1,67 @@
+#pragma once
+// Set-based probing: the destination's keys read once, in key order, a page at a time, and merged
+// with the source rows read in the same order, so a row already there costs no statement. Memory
+// holds one page, whatever the number of rows.
+//
+// "Present" is said only of a key equal, value for value, to one the destination holds, so it is
+// true under any collation. "Absent" sends the row to its guarded batch, which decides on the
+// database's own terms. Where this side's order is seen to differ from the database's (a stream
+// that goes backwards), the answer is "uncertain" from then on and the copier probes row by row.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Query.h"
+#include "platform/db/Value.h"
+
+namespace talvex::copiador {
+
+enum class Presenca { Presente, Ausente, Incerta };
+
+class ChavesDoDestino {
+public:
+    // The keys `colunas` of DBA.<tabela> on the database `banco`, with `filtro` (column = value,
+    // such as the destination company) fixed.
+    ChavesDoDestino(const std::string& banco, std::string tabela, std::vector<std::string> colunas,
+                    std::vector<std::pair<std::string, db::Value>> filtro, std::size_t pagina = 1000);
+    // The source rows' keys must come in the database's key order.
+    Presenca procura(const std::vector<db::Value>& chave);
+
+private:
+    bool carrega();
+    db::Query q_;
+    std::string tabela_;
+    std::vector<std::string> colunas_;
+    std::vector<std::pair<std::string, db::Value>> filtro_;
+    std::size_t pagina_;
+    std::deque<std::vector<db::Value>> lidas_;
+    std::vector<db::Value> ultimaLida_, ultimaProcurada_;
+    bool fim_ = false;
+    bool incerta_ = false;
+};
+
+// Whether each source row's key is in the destination: merged with the destination's keys where
+// the key has columns besides the company, probed row by row where not (or where the orders differ).
+class PresencaNoDestino {
+public:
+    // `chave`: the guard's columns; EMPRESA is the destination company.
+    PresencaNoDestino(db::Query& sonda, const std::string& banco, const std::string& tabela,
+                      const std::vector<std::string>& chave, const std::string& empresaDestino);
+    // " ORDER BY ..." for the source selection, so its rows come in the order of the merge.
+    const std::string& ordem() const { return ordem_; }
+    // Whether the current row of `origem` is there.
+    bool existe(db::Query& origem);
+
+private:
+    db::Query& sonda_;
+    std::string tabela_, empresa_, ordem_;
+    std::vector<std::string> chave_, mescladas_;
+    std::optional<ChavesDoDestino> destino_;
+};
+
+// The order used to merge: numbers by value, texts by their bytes with ASCII letters folded, dates
+// and times by their fields; NULL first.
+int ComparaChave(const std::vector<db::Value>& a, const std::vector<db::Value>& b);
+
+}  // namespace talvex::copiador

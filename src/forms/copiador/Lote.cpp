@@ -1,0 +1,209 @@
+#include "forms/copiador/Lote.h"
+
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+
+#include "framework/SqlLiterals.h"
+#include "platform/db/Database.h"
+
+namespace talvex::copiador {
+
+void AdicionaLiteral(db::SqlText& sql, std::initializer_list<std::string> linhas) {
+    SemParametros guarda(sql);
+    for (const auto& l : linhas) sql.Add(l);
+}
+
+void PoeLiteral(db::Query& q, std::vector<std::string> linhas) {
+    q.Reset();
+    SemParametros guarda(q.SQL());
+    q.SQL().setLines(std::move(linhas));
+}
+
+namespace {
+std::string opcao(const std::string& usuario, bool ligado) {
+    return "SET OPTION " + usuario + ".FIRE_TRIGGERS = '" + (ligado ? "ON" : "OFF") + "' ";
+}
+}  // namespace
+
+std::string Gatilhos::texto(bool ligado, const std::string& antes, const std::string& depois) const {
+    return antes + opcao(usuario, ligado) + depois;
+}
+
+void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto) {
+    const std::string o = opcao(usuario, ligado);
+    switch (texto) {
+    case TextoAvulso::Simples: PoeLiteral(q, {o}); break;
+    case TextoAvulso::Recuado: PoeLiteral(q, {"  \t " + o}); break;
+    case TextoAvulso::Moldura: PoeLiteral(q, {"BEGIN", "BEGIN " + o + " END ", "END"}); break;
+    case TextoAvulso::Bloco: PoeLiteral(q, {" BEGIN " + o + "END "}); break;
+    }
+    q.ExecSQL();
+}
+
+TriggersDesligados::TriggersDesligados(db::Query& q, std::string usuario, bool desabilita, TextoAvulso texto,
+                                       bool ligaSempre)
+    : q_(q), usuario_(std::move(usuario)), texto_(texto), pendente_(desabilita || ligaSempre) {
+    if (desabilita) TriggerAvulso(q_, usuario_, false, texto_);
+}
+
+void TriggersDesligados::liga() {
+    if (!pendente_) return;
+    pendente_ = false;
+    TriggerAvulso(q_, usuario_, true, texto_);
+}
+
+TriggersDesligados::~TriggersDesligados() {
+    try {
+        liga();
+    } catch (...) {
+        // Left on the way of an error: that error is the one to report.
+    }
+}
+
+Lote& Lote::operator<<(const db::SqlText& t) { return *this << t.Lines(); }
+
+Lote& Lote::operator<<(const std::vector<std::string>& linhas) {
+    linhas_.insert(linhas_.end(), linhas.begin(), linhas.end());
+    return *this;
+}
+
+void Lote::desliga(const std::string& antes, const std::string& depois) {
+    if (!g_.desabilita) return;
+    linhas_.push_back(g_.texto(false, antes, depois));
+    comGatilho_ = true;
+}
+
+void Lote::liga(const std::string& antes, const std::string& depois) {
+    if (!g_.desabilita) return;
+    linhas_.push_back(g_.texto(true, antes, depois));
+    comGatilho_ = true;
+}
+
+db::SqlText Lote::texto() const {
+    db::SqlText t;
+    t.setLines(linhas_);
+    return t;
+}
+
+namespace {
+// After a failing batch: the triggers on again through the same query, which then holds the failing
+// text again. Never throws: the batch's own error is the one to report.
+void religaMantendoTexto(db::Query& q, const std::string& usuario) {
+    std::vector<std::string> texto = q.SQL().Lines();
+    try {
+        TriggerAvulso(q, usuario, true);
+    } catch (...) {
+    }
+    PoeLiteral(q, std::move(texto));
+}
+}  // namespace
+
+void ExecutaReligando(db::Query& q, bool religa, const std::string& usuario) {
+    try {
+        q.ExecSQL();
+    } catch (...) {
+        if (religa) religaMantendoTexto(q, usuario);
+        throw;
+    }
+}
+
+void ExecutaAtomico(db::Query& q, db::Database& banco, bool religa, const std::string& usuario) {
+    if (banco.InTransaction()) return ExecutaReligando(q, religa, usuario);
+    banco.StartTransaction();
+    try {
+        q.ExecSQL();
+        banco.Commit();
+    } catch (...) {
+        try {
+            banco.Rollback();
+        } catch (...) {
+            // The batch's own error is the one to report.
+        }
+        // Undone first, then switched on: a switch inside the transaction would be undone with it.
+        if (religa) religaMantendoTexto(q, usuario);
+        throw;
+    }
+}
+
+void ExecutaVinculado(db::Query& q, const db::SqlText& modelo, bool religa, const std::string& usuario,
+                      const std::function<void(const db::SqlText&)>& aoFalhar) {
+    try {
+        q.ExecSQL();
+        return;
+    } catch (...) {
+        // Once more as text: the error and the trace are those of the inlined batch.
+    }
+    db::SqlText inlined = q.SQL();
+    struct Repoe {
+        db::Query& q;
+        const db::SqlText& modelo;
+        ~Repoe() {
+            q.Reset();
+            q.SQL() = modelo;
+        }
+    } repoe{q, modelo};
+    try {
+        Parametros(inlined);
+        PoeLiteral(q, inlined.Lines());
+        ExecutaReligando(q, religa, usuario);
+    } catch (...) {
+        if (aoFalhar) aoFalhar(q.SQL());
+        throw;
+    }
+}
+
+Transacao::Transacao(db::Database& banco) : banco_(banco) { banco_.StartTransaction(); }
+
+Transacao::~Transacao() {
+    if (!aberta_) return;
+    try {
+        banco_.Rollback();
+    } catch (...) {
+        // Left on the way of an error: that error is the one to report.
+    }
+}
+
+void Transacao::confirma() {
+    aberta_ = false;
+    banco_.Commit();
+}
+
+void Transacao::desfaz() {
+    aberta_ = false;
+    banco_.Rollback();
+}
+
+std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string& nome) {
+    return std::filesystem::path(dirSql) / nome;
+}
+
+void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo) {
+    if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path());
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    out << sql.Text();
+    out.close();
+    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string());
+}
+
+bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {
+    sonda.Reset();
+    sonda.SQL().Add("SELECT NULL FROM DBA." + tabela);
+    for (std::size_t i = 0; i < chave.size(); ++i)
+        sonda.SQL().Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
+    for (const auto& [nome, valor] : chave) sonda.ParamByName(nome).setValue(valor);
+    Parametros(sonda.SQL());
+    sonda.Open();
+    const bool achou = !sonda.Eof();
+    sonda.Close();
+    return achou;
+}
+
+std::string NomeRegistro(const std::string& tabela, const Chave& chave) {
+    std::string s = tabela;
+    for (std::size_t i = 0; i < chave.size(); ++i)
+        s += (i == 0 ? " (" : ", ") + chave[i].first + " = " + Literal(chave[i].second);
+    return chave.empty() ? s : s + ")";
+}
+
+}  // namespace talvex::copiador
