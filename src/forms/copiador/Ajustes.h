@@ -7,9 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/db/Value.h"
+
 namespace talvex::copiador {
 
 using Dia = std::optional<std::chrono::year_month_day>;  // a date edit; empty: none
+
+// The day of a date edit as a parameter value.
+inline db::Date DataDe(std::chrono::year_month_day d) {
+    return {static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+            static_cast<int>(static_cast<unsigned>(d.day()))};
+}
 
 struct AjustesCopia {
     // ---- the run

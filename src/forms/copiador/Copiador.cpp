@@ -51,11 +51,13 @@ void Copiador::inicia() {
 void Copiador::termina(const ResultadoCopia& r) {
     const Progresso& p = d_.progresso;
     if (p.barra && p.mostraBarra) p.barra->hide();
-    if (p.barra && p.zeraBarra) {
-        p.barra->setMax(0);
-        p.barra->setPosition(0);
+    vcl::ProgressBar* barra = p.barraDoFim ? p.barraDoFim : p.barra;
+    if (barra && p.zeraBarra) {
+        barra->setMax(0);
+        barra->setPosition(0);
     }
-    if (p.rotulo && p.fim) p.rotulo->setCaption(r.ok() ? *p.fim : kLegendaFalhas);
+    vcl::Label* rotulo = p.rotuloDoFim ? p.rotuloDoFim : p.rotulo;
+    if (rotulo && p.fim) rotulo->setCaption(r.ok() ? *p.fim : kLegendaFalhas);
 }
 
 void Copiador::total(long long linhas) {
@@ -67,6 +69,8 @@ void Copiador::total(long long linhas) {
 ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
     ResultadoCopia r;
     Percurso p;
+    ResultadoCopia* fora = atual_;
+    atual_ = &r;
     inicia();
     std::optional<Transacao> transacao;
     try {
@@ -94,6 +98,7 @@ ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Perc
         r.interrompida = true;
     }
     if (transacao && r.copiados && !r.ok()) r.copiados = 0;
+    atual_ = fora;
     termina(r);
     return r;
 }
@@ -186,7 +191,7 @@ ResultadoCopia Copiador::um(const std::string& registro, const std::function<Des
         switch (corpo()) {
         case Desfecho::Copiado: r.copiados = 1; break;
         case Desfecho::Ignorado: r.ignorados = 1; break;
-        case Desfecho::SemPasso: break;
+        case Desfecho::SemPasso: r.lidos = 0; break;  // nothing there to read
         }
         if (triggers) triggers->liga();
     });
@@ -275,8 +280,14 @@ void Copiador::falha(ResultadoCopia& r, const std::string& registro) {
     }
 }
 
-void Copiador::somaFalhas(ResultadoCopia& r, const ResultadoCopia& chamada) {
-    for (long long i = 0; i < chamada.falhas; ++i) r.falhou(chamada.primeiroErro);
+void Copiador::falha(const std::string& registro) {
+    ResultadoCopia fora;
+    falha(atual_ ? *atual_ : fora, registro);
+}
+
+void Copiador::somaFalhas(const ResultadoCopia& chamada) {
+    if (!atual_) return;
+    for (long long i = 0; i < chamada.falhas; ++i) atual_->falhou(chamada.primeiroErro);
 }
 
 // ---------------------------------------------------------------- writing

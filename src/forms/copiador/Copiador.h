@@ -58,6 +58,9 @@ struct Progresso {
     bool mostraBarra = false;           // the bar shown while the copy runs and hidden at its end
     bool depoisDaLinha = false;         // the step comes after the row (none after a failing one)
     bool zeraBarra = true;              // maximum and position back to 0 at the end
+    // Where the end caption goes and which bar goes back to 0, when not rotulo and barra.
+    vcl::Label* rotuloDoFim = nullptr;
+    vcl::ProgressBar* barraDoFim = nullptr;
 };
 
 struct Descricao {
@@ -95,7 +98,7 @@ struct Selecao {
 enum class Desfecho {
     Copiado,   // written
     Ignorado,  // there already, or left alone by the copy's rules
-    SemPasso,  // passed over: read, neither copied nor skipped, no progress step
+    SemPasso,  // passed over: neither copied nor skipped, no progress step (a single record: none to read)
 };
 
 class Copiador {
@@ -140,9 +143,12 @@ public:
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
     // Several batches of one row written whole or not at all.
     void emTransacao(const std::function<void()>& corpo);
-    // Adds the failures a called copy reported (its lines are in the run log already).
-    void somaFalhas(ResultadoCopia& r, const ResultadoCopia& chamada);
-    // Reports the exception being handled as a failure of `registro`; the copy goes on.
+    // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
+    // the run log already).
+    void somaFalhas(const ResultadoCopia& chamada);
+    // Reports the exception being handled as a failure of `registro` (in the result of the copy
+    // running, or in `r`); the copy goes on.
+    void falha(const std::string& registro);
     void falha(ResultadoCopia& r, const std::string& registro);
     // Saves a text to Sqls/<nome>. One that cannot be saved is a warning in the run log, once per
     // run, and the copy goes on.
@@ -172,6 +178,7 @@ private:
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
 
     Descricao d_;
+    ResultadoCopia* atual_ = nullptr;  // the result of the copy running
     std::optional<db::Query> loteOficial_;
     // The copy's texts share transactions on the destination (where the engine offers it),
     // committed every 1000 texts or 100 ms and on every way out.

@@ -80,6 +80,13 @@ void Lote::liga(const std::string& antes, const std::string& depois) {
     comGatilho_ = true;
 }
 
+void Lote::preenche(const std::function<void(db::SqlText&)>& valores) {
+    db::SqlText t = texto();
+    valores(t);
+    Parametros(t);
+    linhas_ = t.Lines();
+}
+
 db::SqlText Lote::texto() const {
     db::SqlText t;
     t.setLines(linhas_);
@@ -179,11 +186,12 @@ std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string&
 }
 
 void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo) {
-    if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path());
+    std::error_code ec;
+    if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), ec);
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out << sql.Text();
     out.close();
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string());
+    if (ec || !out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string());
 }
 
 bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {

@@ -101,6 +101,9 @@ public:
     void desliga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
     void liga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
 
+    // The lines hold parameters: `valores` sets them on the parsed text, then they are inlined.
+    void preenche(const std::function<void(db::SqlText&)>& valores);
+
     bool vazio() const { return linhas_.empty(); }
     // Whether it switches triggers: after it fails they are switched on again.
     bool comGatilho() const { return comGatilho_; }

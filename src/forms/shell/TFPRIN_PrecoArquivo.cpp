@@ -7,8 +7,8 @@
 
 namespace talvex {
 
-replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo() {
-    return {ContextoCopia(),
+replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo(copiador::ContextoCopia ctx) {
+    return {std::move(ctx),
             Home().dir(),
             siscnpjempresa,
             Configuracao.USALerTabPrecoTxt == "S",
@@ -19,13 +19,9 @@ replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo() {
             [](std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }};
 }
 
-transfer::ResultadoCopia TFPRIN::ReplicaPrecosArquivo() {
-    replication::ContextoPrecoArquivo c = ContextoPrecoArquivo();
-    return replication::ReplicaPrecosArquivo(c);
-}
-
 void TFPRIN::ButtonLerPrecoArqClick() {
-    replication::ContextoPrecoArquivo c = ContextoPrecoArquivo();
+    NovaExecucao();
+    replication::ContextoPrecoArquivo c = ContextoPrecoArquivo(ContextoDaCopia(AjustesDaCopia()));
     if (replication::ButtonLerPrecoArqClick(c).concluida) close();
 }
 

@@ -28,7 +28,7 @@ protected:
 TEST_F(DadosGerados, EveryRegisterOfTheCompanyIsCopied) {
     std::map<std::string, long long> copiados;
     for (bool semEmpresa : {true, false})
-        for (const ResultadoTabela& t : ReplicaCadastrosGerais(gerais(), semEmpresa).tabelas)
+        for (const ResultadoTabela& t : ReplicaCadastrosGerais(ctx, semEmpresa).tabelas)
             if (!t.tabela.empty() && !t.atualizacao)
                 copiados[text::upperAscii(t.tabela)] += t.resultado.copiados;
     EXPECT_TRUE(dialogs.messages().empty());

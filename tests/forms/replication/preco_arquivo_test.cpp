@@ -116,7 +116,7 @@ TEST_F(PrecoArquivoTest, ExportThroughTheServerAndImportGiveEqualRows) {
     run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECO VALUES ('001', 1, '00000001', '00', '00', 'I', 2)");
 
     auto exp = contexto(exporta);
-    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(exp);
+    const copiador::ResultadoCopia r = ReplicaPrecosArquivo(exp);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_TRUE(fs::exists(servidor / "precos" / "matriz" / pacote()));
 
@@ -339,7 +339,7 @@ TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLoggedOnce) {
         auto c = contexto(exporta);
         c.programas.compactador = k.compactador;
         c.programas.transferencia = marcaEnvio;
-        const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+        const copiador::ResultadoCopia r = ReplicaPrecosArquivo(c);
         EXPECT_EQ(r.falhas, 1);
         EXPECT_EQ(log(), (std::vector<std::string>{"Gerar preço arquivo - 12345678000190_banco.7z: " + k.linha}));
         EXPECT_FALSE(fs::exists(dir / "enviado"));
@@ -349,7 +349,7 @@ TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLoggedOnce) {
     {
         configuraFtp(exporta, PortaLivre());
         auto c = contexto(exporta);
-        const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+        const copiador::ResultadoCopia r = ReplicaPrecosArquivo(c);
         EXPECT_EQ(r.falhas, 1);
         ASSERT_EQ(log().size(), 1u);
         EXPECT_EQ(log()[0].rfind("Gerar preço arquivo - 12345678000190_banco.7z: " + talvexftp() + " terminou com código 1: ", 0),

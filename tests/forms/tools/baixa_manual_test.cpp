@@ -17,15 +17,10 @@ protected:
         run(contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'José D''Ávila'), "
                           "('D''A01', 'Caixa d''Água: Matriz')");
         run(contingencia, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001'), ('001', 'D''A01')");
-        EditDtInicioBaixa.setText("01/03/2024");
-        EditDtFinalBaixa.setText("31/03/2024");
+        ajustes.DtInicioBaixa = "01/03/2024";
+        ajustes.DtFinalBaixa = "31/03/2024";
     }
-    void aperta() {
-        tools::ContextoBaixaManual c{{ctx, ajustes, MemoLog, nullptr, nullptr}, *tabela, EditDtInicioBaixa,
-                                     EditDtFinalBaixa, CheckBoxBaixaValor, LabelInfoDocs, ProgressBarInfoDocs,
-                                     "REPLICA", automatico};
-        tools::BitBtnVerBaixasClick(c);
-    }
+    void aperta() { tools::BitBtnVerBaixasClick(ctx, *tabela); }
     // What the operator does in the dialog.
     void noDialogo(std::function<void(tools::TFerDocVencidos&)> f) {
         dialogs.onForm("FerDocVencidos", [f](vcl::Form& form) { f(dynamic_cast<tools::TFerDocVencidos&>(form)); });
@@ -42,11 +37,6 @@ protected:
     }
 
     std::unique_ptr<db::MemTable> tabela = tools::NovaTabelaDocVencidos();
-    vcl::Edit EditDtInicioBaixa, EditDtFinalBaixa;
-    vcl::CheckBox CheckBoxBaixaValor;
-    vcl::Label LabelInfoDocs;
-    vcl::ProgressBar ProgressBarInfoDocs;
-    bool automatico = false;
 };
 
 // Two instalments of one document and one of another customer: the footer sums what is left to
@@ -208,7 +198,7 @@ TEST_F(BaixaManual, AFailureBeforeTheBatchesIsOneRunLogLine) {
         SCOPED_TRACE(k.caso);
         MemoLogExecucao.lines().clear();
         dialogs.clear();
-        EditDtInicioBaixa.setText(k.inicio);
+        ajustes.DtInicioBaixa = k.inicio;
         if (k.tabela) run(contingencia, std::string("DROP TABLE DBA.") + k.tabela);
         EXPECT_THROW(aperta(), std::exception);
         EXPECT_EQ(dialogosAbertos(), 0u);
@@ -224,9 +214,9 @@ TEST_F(BaixaManual, ByValueAndUnattended) {
     documento(oficial, "900", {{"001", "20", "20", "'2024/03/05'"}});
     documento(contingencia, "901", {{"001", "20"}});
     baixa("900", "001", "'2024/03/05 10:00:00'", "20", "20");
-    CheckBoxBaixaValor.setChecked(true);
+    ajustes.BaixaValor = true;
     for (const bool a : {false, true}) {
-        automatico = a;
+        ajustes.Automatico = a;
         dialogs.clear();
         aperta();
         EXPECT_EQ(dialogosAbertos(), 0u);

@@ -26,7 +26,7 @@ TEST_F(Baixas, ByValueTheEarliestDueOfEqualCandidatesTakesTheWriteOff) {
                     {"001", "7002", "001", "2024-03-06 11:00:00", "50.00", "NULL", "NULL", "001"}}));
     EXPECT_EQ(rows(contingencia, "SELECT NR_DOCUMENTO, VALOR_AMORTIZADO, DATA_BAIXA FROM DBA.TBRECDOCUMENTO ORDER BY 1"),
               (Rows{{"7001", "50.00", "2024-03-05 00:00:00"}, {"7002", "50.00", "2024-03-06 00:00:00"}}));
-    EXPECT_EQ(Rotulo.caption(), "Baixas(2-2) ->");
+    EXPECT_EQ(LabelInfoDocs.caption(), "Baixas(2-2) ->");
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
@@ -129,13 +129,10 @@ TEST_F(Baixas, AShorterDocumentIsTakenOverAtItsLastInstalment) {
     documento(contingencia, "2000", {{"001", "15"}, {"002", "15"}});
     baixa("2000", "001", "'2024/03/02 10:00:00'", "10", "10");
     baixa("2000", "002", "'2024/03/03 10:00:00'", "10", "10");
-    const ResultadoCopia antes = [&] {
-        ContextoBaixas c{ctx, ajustes, MemoLog, &Rotulo, &Barra};
-        return VerificaBaixas(c, "01/03/2024", "31/03/2024", false);
-    }();
+    const ResultadoCopia antes = copia(false);
     EXPECT_EQ(antes.lidos, 2);
     EXPECT_EQ(conta("TBRECBAIXA"), "0");
-    EXPECT_EQ(Barra.position(), 0);
+    EXPECT_EQ(ProgressBarInfoDocs.position(), 0);
 
     baixa("2000", "003", "'2024/03/04 10:00:00'", "10", "10");
     EXPECT_TRUE(copia(false).ok());
@@ -236,7 +233,7 @@ TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     EXPECT_EQ(log()[0], "Baixas - TBRECBAIXA (CLIENTE = '000001', SERIE = 'NF', NR_DOCUMENTO = '9100', PARCELA = '001'): " +
                             r.primeiroErro);
     EXPECT_NE(traco("LogErroReprocessamentoBaixas.txt").find("TBCxaLancto_Lig_Rec"), std::string::npos);
-    EXPECT_FALSE(Barra.visible());
+    EXPECT_FALSE(ProgressBarInfoDocs.visible());
 }
 
 }  // namespace

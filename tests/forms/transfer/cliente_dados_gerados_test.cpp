@@ -45,7 +45,7 @@ TEST_F(ClientesGerados, EveryCustomerArrivesAndASecondRunFindsNothingToWrite) {
            "EMPRESA = '001') ORDER BY 1");
     EXPECT_EQ(fireTriggers(), "ON");
 
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     std::filesystem::remove(std::filesystem::path(DirSql) / "VexFCLogCliente.txt");
     for (const auto& c : todos) {
         const ResultadoCopia r = copia(c, true);

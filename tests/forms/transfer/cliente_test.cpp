@@ -111,8 +111,8 @@ TEST_P(PuloCliente, TheRegistersRunSkipsByItsCheckBoxes) {
         copia("000001");
         run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET FANTASIA = 'Nova'");
     }
-    CheckBoxCliAtualizar.setChecked(c.atualizar);
-    CheckBoxRepCliente.setChecked(c.novos);
+    ajustes.CliAtualizar = c.atualizar;
+    ajustes.RepCliente = c.novos;
     const ResultadoCopia r = copia("000001", true);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, c.escreve ? 1 : 0);
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cliente, PuloCliente, ::testing::ValuesIn(kPulos), [](c
 
 // From the registers run a new customer gets no lookup records.
 TEST_F(ClienteTest, TheRegistersRunCopiesNoLookups) {
-    CheckBoxCliAtualizar.setChecked(false);
+    ajustes.CliAtualizar = false;
     EXPECT_TRUE(copia("000001", true).ok());
     EXPECT_EQ(conta("TBGERCIDADE"), "0");
     EXPECT_EQ(conta("TBUNICLIFORDADOS"), "1");
@@ -152,7 +152,7 @@ TEST_F(ClienteTest, RuleStatusesWrittenOnlyWhenTheOfficialOneIsSetAndDiffers) {
 
 TEST_F(ClienteTest, UpdateWritesOnlyWhatDiffersByEachColumnsRule) {
     copia("000001");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     std::filesystem::remove(std::filesystem::path(DirSql) / "VexFCLogCliente.txt");
     EXPECT_EQ(copia("000001", true).copiados, 0);  // nothing differs: no statement, no trace
     EXPECT_EQ(traco("VexFCLogCliente.txt"), "<sem arquivo>");
@@ -178,7 +178,7 @@ TEST_F(ClienteTest, UpdateInsertsAMissingCompanyAndCreditRow) {
     copia("000001");
     run(contingencia, "DELETE FROM DBA.TBUNICLIFORCREDITO");
     run(contingencia, "DELETE FROM DBA.TBUNICLIFOR");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     EXPECT_TRUE(copia("000001", true).ok());
     EXPECT_EQ(conta("TBUNICLIFOR"), "1");
     EXPECT_EQ(conta("TBUNICLIFORCREDITO"), "1");
@@ -188,7 +188,7 @@ TEST_F(ClienteTest, LongObservationsAreNotCutOnUpdate) {
     copia("000001");
     const std::string longa(250, 'o');
     run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET OBSERVACAO = '" + longa + "'");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     copia("000001", true);
     EXPECT_EQ(one(contingencia, "SELECT LENGTH(OBSERVACAO) FROM TBUNICLIFORDADOS"), "250");
 }
@@ -249,7 +249,7 @@ TEST_F(ClienteTest, TheBatchTextsAreTheExpectedOnes) {
     EXPECT_EQ(traco("VexFCLogCliente.txt"), esperado("insercao.txt"));
     run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET FANTASIA = 'Nova', BAIRRO_COBRANCA = ''");
     run(oficial, "UPDATE DBA.TBUNICLIFORCREDITO SET VENDA_CREDIARIO = 'N'");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     copia("000001", true);
     EXPECT_EQ(traco("VexFCLogCliente.txt"), esperado("atualizacao.txt"));
 }

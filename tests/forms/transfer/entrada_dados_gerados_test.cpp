@@ -55,8 +55,8 @@ protected:
                                   " AND DATE(X.DATA_DIGITACAO) >= '" + desde + "'");
     }
     ResultadoCopia periodo(const char* inicio, bool todas) {
-        EditInicio.setText(inicio);
-        EditFim.setText("20/03/2024");
+        ajustes.Inicio = inicio;
+        ajustes.Fim = "20/03/2024";
         ajustes.IgnorarEntradaESF = todas;
         ajustes.Automatico = true;
         return copia(false);

@@ -6,6 +6,8 @@
 namespace talvex::transfer {
 namespace {
 
+using namespace copiador;
+
 using testing::Rows;
 
 class EntradaTest : public testing::EntradaFixture {
@@ -36,8 +38,8 @@ protected:
         entrada("000000003", 1, "'2024/03/07 08:00:00'", "'C'", "NULL");     // cancelled
         entrada("000000004", 1, "'2024/04/01 00:00:00'", "'A'", "NULL");     // after the period
         entrada("000000005", 4, "'2024/03/08 08:00:00'", "'A'", "NULL");     // not integrated
-        EditInicio.setText("01/03/2024");
-        EditFim.setText("31/03/2024");
+        ajustes.Inicio = "01/03/2024";
+        ajustes.Fim = "31/03/2024";
     }
     void entrada(const char* nf, int natureza, const char* digitacao, const char* status, const char* prazo) {
         run(oficial, std::string("INSERT INTO DBA.TBESTENTRADA (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, DATA_EMISSAO, ") +

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(ProdutoTest, InsertsTheProductWithItsLookupsGridAndStockPlacesUnderTheDestinationCompany) {
     SisEmpresaDestino = "005";
-    CheckBoxReplicarAlm.setChecked(true);
+    ajustes.ReplicarAlm = true;
     const ResultadoCopia r = copia("00000001");
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 1);
@@ -66,8 +66,8 @@ TEST_P(Pulo, TheRegistersRunSkipsByItsCheckBoxes) {
     run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, POSSUI_GRADE) VALUES ('001', '00000002', 'Novo', 'N')");
     if (c.presente)
         run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO) VALUES ('001', '00000002', 'Velho')");
-    CheckBoxProdAtualizar.setChecked(c.atualizar);
-    CheckBoxRepProduto.setChecked(c.novos);
+    ajustes.ProdAtualizar = c.atualizar;
+    ajustes.RepProduto = c.novos;
     const ResultadoCopia r = copia("00000002", c.reprocessando);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     const std::string agora = one(contingencia, "SELECT DESCRICAO FROM TBESTPRODUTO WHERE CODIGO_INT = '00000002'");
@@ -151,11 +151,11 @@ TEST_F(ProdutoTest, UpdateOverwritesColumnByColumnWithItsEmptyAndNullRules) {
     // An empty description stays a text; an empty fiscal description is NULL; a null weight is 0;
     // an empty family or status leaves the column alone; costs only with their boxes.
     EXPECT_EQ(linha(), (Rows{{"", "NULL", "0.000", "F9", "I", "1.0000", "2.0000"}}));
-    CheckBoxAtualizaDadosCusto.setChecked(true);
+    ajustes.AtualizaDadosCusto = true;
     copia("00000001");
     EXPECT_EQ(linha()[0][5], "20.0000");
     EXPECT_EQ(linha()[0][6], "2.0000");
-    CheckBoxDadosCustoCTB.setChecked(true);
+    ajustes.DadosCustoCTB = true;
     copia("00000001");
     EXPECT_EQ(linha()[0][6], "30.0000");
 }

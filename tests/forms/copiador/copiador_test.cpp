@@ -1,10 +1,13 @@
-// The copy kit: filling by name, inlining, literal text, batch shapes and trigger placements,
-// the existence probe, the failure channels and the connection probe.
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Falha.h"
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
-#include "forms/transfer/SondaConexao.h"
+// The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
+// batch written whole with the triggers on again after it fails, the trace that cannot be saved,
+// the existence probe, the failure channels, group commit and a run's table of steps.
+#include <fstream>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Falha.h"
+#include "forms/copiador/Lote.h"
+#include "forms/copiador/Passos.h"
+#include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 
 #include "forms/transfer/CopiaFixture.h"
@@ -78,96 +81,77 @@ TEST_F(KitCopia, LiteralTextKeepsItsColonsAndParsingComesBackAfterAFailure) {
     t.Add("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (2, :D)");
     EXPECT_EQ(t.ParamCount(), 1u);
     t.ParamByName("D").setAsString("x");
-    ExecutaLote(QueryContingencia);
+    Parametros(t);
+    QueryContingencia.ExecSQL();
     EXPECT_EQ(rows(contingencia, "SELECT DESCRICAO FROM TBRECLOCAL_COBRANCA ORDER BY CODIGO"), (Rows{{"d'a:b"}, {"x"}}));
 }
 
-struct FormaCase {
-    const char* name;
-    FormaLote forma;
-    PosicaoTrigger posicao;
-    bool desabilita;
-    std::vector<std::string> linhas;
-};
-
-void PrintTo(const FormaCase& c, std::ostream* os) { *os << c.name; }
-
-class Formas : public ::testing::TestWithParam<FormaCase> {};
-
-TEST_P(Formas, ShapeAndSwitchText) {
-    const FormaCase& c = GetParam();
-    db::Query q;
-    Lote l(q, c.forma, c.posicao, c.desabilita, "DBA");
-    l.adiciona("X");
-    l.fecha();
-    EXPECT_EQ(q.SQL().Lines(), c.linhas);
-}
-
-const std::string kOff = "SET OPTION DBA.FIRE_TRIGGERS = 'OFF' ", kOn = "SET OPTION DBA.FIRE_TRIGGERS = 'ON' ";
-const FormaCase kFormas[] = {
-    {"CompostoBlocoProprio", FormaLote::Composto, PosicaoTrigger::BlocoProprio, true,
-     {"BEGIN ", "BEGIN " + kOff + "END ", "X", "BEGIN " + kOn + "END ", "END"}},
-    {"CompostoDentroDoBloco", FormaLote::Composto, PosicaoTrigger::DentroDoBloco, true, {"BEGIN ", kOff, "X", kOn, "END"}},
-    {"CompostoAvulso", FormaLote::Composto, PosicaoTrigger::Avulso, true, {"BEGIN ", "X", "END"}},
-    {"SequenciaBlocoProprio", FormaLote::Sequencia, PosicaoTrigger::BlocoProprio, true,
-     {"BEGIN " + kOff + "END ", "X", "BEGIN " + kOn + "END "}},
-    {"SemDesabilitar", FormaLote::Composto, PosicaoTrigger::BlocoProprio, false, {"BEGIN ", "X", "END"}},
-};
-INSTANTIATE_TEST_SUITE_P(Lote, Formas, ::testing::ValuesIn(kFormas), [](const auto& i) { return std::string(i.param.name); });
-
-TEST_F(KitCopia, StandaloneSwitchIsOnAgainAfterAFailingBatchWhoseTraceStays) {
-    Lote l(QueryContingencia, FormaLote::Sequencia, PosicaoTrigger::Avulso, true, "DBA");
-    l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, :D)");
-    l.sql().ParamByName("D").setAsString("um");
-    l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'repetido')");
-    l.fecha();
-    const auto arquivo = ArquivoTraco(DirSql, "VexFCLogTeste.txt");
-    EXPECT_THROW(l.executa(arquivo), db::DbError);
-    EXPECT_EQ(fireTriggers(), "ON");
-    EXPECT_EQ(traco("VexFCLogTeste.txt"),
-              "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'um')\r\n"
-              "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'repetido')\r\n");
-    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBRECLOCAL_COBRANCA"), "0");
-}
-
-// A trace that cannot be written stops the batch before it runs, as the original's save did.
-TEST_F(KitCopia, ATraceThatCannotBeWrittenIsAnErrorAndNothingRuns) {
-    Lote l(QueryContingencia, FormaLote::Sequencia, PosicaoTrigger::Avulso, false, "DBA");
-    l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'um')");
-    l.fecha();
-    std::filesystem::create_directories(ArquivoTraco(DirSql, "VexFCLogTeste.txt"));  // a folder in its place
-    EXPECT_THROW(l.executa(ArquivoTraco(DirSql, "VexFCLogTeste.txt")), std::runtime_error);
-    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBRECLOCAL_COBRANCA"), "0");
+// The switch is written where the batch marks it, in the batch's form, with the run's user; not at
+// all when the run leaves triggers on.
+TEST(LoteGatilho, TheSwitchGoesWhereTheBatchMarksIt) {
+    const std::string off = "SET OPTION DBA.FIRE_TRIGGERS = 'OFF' ", on = "SET OPTION DBA.FIRE_TRIGGERS = 'ON' ";
+    const struct {
+        const char* caso;
+        bool desabilita;
+        std::string antes, depois;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {"own block", true, "BEGIN ", "END ", {"BEGIN", "BEGIN " + off + "END ", "X", "BEGIN " + on + "END ", "END"}},
+        {"inside the block", true, "", "", {"BEGIN", off, "X", on, "END"}},
+        {"a form of its own", true, "  BEGIN ", "END", {"BEGIN", "  BEGIN " + off + "END", "X", "  BEGIN " + on + "END", "END"}},
+        {"triggers left on", false, "BEGIN ", "END ", {"BEGIN", "X", "END"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Lote l({c.desabilita, "DBA"});
+        l << "BEGIN";
+        l.desliga(c.antes, c.depois);
+        l << "X";
+        l.liga(c.antes, c.depois);
+        l << "END";
+        EXPECT_EQ(l.linhas(), c.linhas);
+        EXPECT_EQ(l.comGatilho(), c.desabilita);
+    }
 }
 
 // The embedded engine undoes a failing batch whole; a server keeps the 'OFF' its first statement
-// set. The option is set 'OFF' beforehand to stand for that.
-struct SwitchLoteCase {
-    const char* name;
-    FormaLote forma;
-    PosicaoTrigger posicao;
-};
-void PrintTo(const SwitchLoteCase& c, std::ostream* os) { *os << c.name; }
-
-class SwitchNoLote : public CopiaFixture, public ::testing::WithParamInterface<SwitchLoteCase> {};
-
-TEST_P(SwitchNoLote, InBatchSwitchIsOnAgainAfterAFailingBatchWhoseTextStays) {
-    run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
-    Lote l(QueryContingencia, GetParam().forma, GetParam().posicao, true, "DBA");
-    l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'um')");
-    l.adiciona("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'repetido')");
-    l.fecha();
-    const std::vector<std::string> texto = QueryContingencia.SQL().Lines();
-    EXPECT_THROW(l.executa(), db::DbError);
-    EXPECT_EQ(fireTriggers(), "ON");
-    EXPECT_EQ(QueryContingencia.SQL().Lines(), texto);
+// set. The option is set 'OFF' beforehand to stand for that. A plain sequence is written whole
+// or not at all; the trace keeps the batch that failed.
+TEST_F(KitCopia, AFailingBatchWritesNothingAndTheTriggersAreOnAgain) {
+    for (const bool composto : {true, false}) {
+        SCOPED_TRACE(composto);
+        run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+        Copiador base(ctx, {.passo = "Teste", .traco = "VexFCLogTeste.txt"});
+        Lote l = base.lote();
+        if (composto) l << "BEGIN";
+        l.desliga();
+        l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'um')"
+          << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'repetido')";
+        l.liga();
+        if (composto) l << "END";
+        EXPECT_THROW(base.grava(l), db::DbError);
+        EXPECT_EQ(fireTriggers(), "ON");
+        EXPECT_EQ(conta(contingencia, "TBRECLOCAL_COBRANCA"), 0);
+        EXPECT_NE(traco("VexFCLogTeste.txt").find("'repetido'"), std::string::npos);
+    }
 }
-INSTANTIATE_TEST_SUITE_P(Lote, SwitchNoLote,
-                         ::testing::Values(
-                             SwitchLoteCase{"CompostoBlocoProprio", FormaLote::Composto, PosicaoTrigger::BlocoProprio},
-                             SwitchLoteCase{"CompostoDentroDoBloco", FormaLote::Composto, PosicaoTrigger::DentroDoBloco},
-                             SwitchLoteCase{"SequenciaBlocoProprio", FormaLote::Sequencia, PosicaoTrigger::BlocoProprio}),
-                         [](const auto& i) { return std::string(i.param.name); });
+
+// A trace that cannot be saved (a file where the folder Sqls should be) is one warning in the run
+// log for the whole run; every batch still runs.
+TEST_F(KitCopia, ATraceThatCannotBeSavedIsOneWarningAndTheBatchesRun) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(DirSql) << "não é uma pasta";
+    ContextoCopia& c = contexto();
+    for (int codigo : {1, 2}) {
+        Copiador base(c, {.passo = "Teste", .traco = "VexFCLogTeste.txt"});
+        Lote l = base.lote();
+        l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (" + std::to_string(codigo) + ", 'x')";
+        base.grava(l);
+    }
+    EXPECT_EQ(conta(contingencia, "TBRECLOCAL_COBRANCA"), 2);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("Aviso - Sqls: Não foi possível gravar o arquivo ", 0), 0u) << log()[0];
+}
 
 TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
     run(contingencia, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('005', 7, 'x')");
@@ -212,19 +196,6 @@ TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
         EXPECT_EQ(vistas(), "1");
     }
     EXPECT_EQ(vistas(), "2");
-}
-
-TEST_F(KitCopia, ConnectionProbeReopensALostConnection) {
-    contingencia.breakConnection();
-    MudaRegistro(oficial, contingencia, true);
-    EXPECT_EQ(one(contingencia, "SELECT 1"), "1");
-    // No contingency database configured: the official one is probed.
-    SisBdSecundario.clear();
-    oficial.breakConnection();
-    contingencia.breakConnection();
-    MudaRegistro(oficial, contingencia, true);
-    EXPECT_FALSE(oficial.broken());
-    EXPECT_TRUE(contingencia.broken());
 }
 
 }  // namespace
