@@ -148,7 +148,7 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
             try {
                 triggers->liga();
             } catch (...) {
-                falha(res, "FIRE_TRIGGERS");
+                falha(res, kRegistroGatilho);
             }
         }
     });
@@ -172,7 +172,7 @@ ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(lo
             try {
                 triggers->liga();
             } catch (...) {
-                falha(res, "FIRE_TRIGGERS");
+                falha(res, kRegistroGatilho);
             }
         }
     });

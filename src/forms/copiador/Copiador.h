@@ -185,6 +185,9 @@ private:
     std::optional<db::CommitGroup> grupo_;
 };
 
+// The record a standalone switch that fails is reported as: "<passo> - FIRE_TRIGGERS: <erro>".
+inline constexpr const char* kRegistroGatilho = "FIRE_TRIGGERS";
+
 // The standalone switch of a whole step, with the run's user and setting.
 class TriggersDoPasso {
 public:

@@ -45,7 +45,7 @@ public:
             corpo(p);
             if (t) t->liga();
         } catch (...) {
-            anota(p.legenda, "FIRE_TRIGGERS", falhaDoPasso(ctx_, p.legenda, "FIRE_TRIGGERS"));
+            anota(p.legenda, kRegistroGatilho, falhaDoPasso(ctx_, p.legenda, kRegistroGatilho));
         }
     }
 
@@ -182,7 +182,7 @@ ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCopia& ctx, bool SemEmpr
         }
         moldura.liga();
     } catch (...) {
-        e.anota("FIRE_TRIGGERS", "", falhaDoPasso(ctx, "Cadastros gerais", "FIRE_TRIGGERS"));
+        e.anota(kRegistroGatilho, "", falhaDoPasso(ctx, "Cadastros gerais", kRegistroGatilho));
     }
     ctx.LabelInfoCad.setCaption(e.resultado.ok() ? kLegendaSucesso : kLegendaFalhas);
     ctx.ProgressBarRepCad.setMax(0);

@@ -198,5 +198,39 @@ TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
     EXPECT_EQ(vistas(), "2");
 }
 
+// A run's table: the steps asked for run in order; a step that stops ends the run and one run-log
+// line names the steps that did not run and what else will not; a step whose stop does not end
+// the run lets the others go on.
+TEST_F(KitCopia, ARunStopsAtAStepThatStopsAndSaysWhatDidNotRun) {
+    std::vector<std::string> rodaram;
+    auto passo = [&](const char* nome, bool para, bool marcado = true, bool encerra = true) {
+        return Passo{.nome = nome,
+                     .marcado = [marcado](const AjustesCopia&) { return marcado; },
+                     .copia =
+                         [&rodaram, nome, para](ContextoCopia&) {
+                             rodaram.push_back(nome);
+                             ResultadoCopia r;
+                             r.lidos = 1;
+                             if (para) {
+                                 r.falhou("sem conexão");
+                                 r.interrompida = true;
+                             }
+                             return r;
+                         },
+                     .encerraNaFalha = encerra};
+    };
+    const std::vector<Passo> passos{passo("Gerais", true, true, false), passo("Cliente", false, false),
+                                    passo("Produto", true),              passo("Preços", false),
+                                    passo("Grade", false, false),        passo("For/Prod", false)};
+    const ResultadoPassos r = ExecutaPassos(ctx, passos, "Replicação - 001", "empresas 002 a 005");
+    EXPECT_EQ(rodaram, (std::vector<std::string>{"Gerais", "Produto"}));
+    EXPECT_TRUE(r.parou);
+    EXPECT_TRUE(r.total.interrompida);
+    EXPECT_EQ(r.total.falhas, 2);
+    EXPECT_EQ(r.naoExecutados, (std::vector<std::string>{"Preços", "For/Prod"}));
+    EXPECT_EQ(log(), std::vector<std::string>{
+                         "Replicação - 001: interrompida em Produto; não executados: Preços, For/Prod; empresas 002 a 005"});
+}
+
 }  // namespace
 }  // namespace talvex::transfer::testing

@@ -1,5 +1,7 @@
 // New and changed customers, their rule links and products handed to the single-record copies, and
 // the description-prefix filter on each of its five selections.
+#include <fstream>
+
 #include "forms/replication/Alterados.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "AlteradosFixture.h"
@@ -118,6 +120,19 @@ TEST_F(AlteradosTest, ARuleLinkThatCannotBeWrittenIsLogged) {
     EXPECT_EQ(log().back().rfind("Regra do Cliente - tbunicliforregracomercial (CLIENTE = '000003', ID_REGRACOMERCIAL = 7): ", 0), 0u)
         << log().back();
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
+}
+
+// Sqls cannot be written (a file in its place): one warning for the run, and every customer is
+// copied all the same.
+TEST_F(AlteradosTest, EveryCustomerIsCopiedWhenSqlsCannotBeWritten) {
+    std::ofstream(DirSql) << "não é uma pasta";
+    ajustes.RepCliente = true;
+    const copiador::ResultadoCopia r = ReplicaClientes(ctx);
+    EXPECT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.copiados, 4);
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORDADOS"), 4);
+    EXPECT_EQ(log(), std::vector<std::string>{"Aviso - Sqls: Não foi possível gravar o arquivo " + DirSql +
+                                              "/VexFCLogCliente.txt; a cópia continua sem guardar os textos em Sqls"});
 }
 
 // The count reads the same rows: the selection's failure is the step's one line.
