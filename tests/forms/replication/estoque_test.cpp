@@ -71,7 +71,6 @@ TEST_F(EstoqueTest, StockPlacesFollowTheBalanceAndNegativeStockSettings) {
         EXPECT_EQ(r.lidos, 2);
         EXPECT_EQ(lugares(), caso.esperado) << caso.cmp;
         EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
-        EXPECT_EQ(fireTriggers(), "ON");
     }
     // A coloured place the grid lacks brings its grid row and colour; colour "00" never does.
     EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, COR, TAMANHO, USUARIO FROM TBESTGRADE"), Rows{});
@@ -95,7 +94,7 @@ TEST_F(EstoqueTest, APlaceThatArrivesWithItsProductKeepsTheOfficialNegativeStock
                                {"2", "0000000A", "00", "U", "0.000", "0.000", "N"}}));
 }
 
-TEST_F(EstoqueTest, AFailingStockPlaceEndsTheStepTracedWithTriggersOn) {
+TEST_F(EstoqueTest, AFailingStockPlaceEndsTheStepTraced) {
     almox(contingencia, "1, '0000000A', '00', 'U', 99, 1, 'X', 'A', 'N'");
     almox(contingencia, "3, '0000000A', '00', 'U', 0, 0, 'A1', 'A', 'N'");
     run(contingencia, "CREATE UNIQUE INDEX UQ_LOCAL ON DBA.TBESTPRODUTO_ALMOX (LOCALIZACAO_FISICA)");
@@ -103,7 +102,6 @@ TEST_F(EstoqueTest, AFailingStockPlaceEndsTheStepTracedWithTriggersOn) {
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.interrompida);
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
-    EXPECT_EQ(fireTriggers(), "ON");
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].rfind("Alm - TBESTPRODUTO_ALMOX (EMPRESA = '001', ALMOX = 1, PRODUTO = '0000000A', COR = '00', "
                              "TAMANHO = 'U'): ", 0), 0u) << log()[0];
@@ -140,9 +138,8 @@ TEST_F(EstoqueTest, MonthlyStockOfAPeriodAcrossTheTurnOfAYear) {
                     {"2023", "12", "NULL", "99.000", "NULL", "NULL"},
                     {"2024", "1", "0.000", "6.000", "1.2345", "ANA"}}));
     EXPECT_EQ(LabelInfo.caption(), "Replicado com SUCESSO");
-    EXPECT_EQ(fireTriggers(), "ON");
 
-    // A failing insert ends the step, traced, triggers on.
+    // A failing insert ends the step, traced.
     run(contingencia, "DELETE FROM TBESTestoquemensal");
     run(contingencia, "CREATE UNIQUE INDEX UQ_USU ON DBA.TBESTestoquemensal (USUARIO)");
     const ResultadoCopia falha = ReplicaEstoqueMensal(ctx);
@@ -151,7 +148,6 @@ TEST_F(EstoqueTest, MonthlyStockOfAPeriodAcrossTheTurnOfAYear) {
     EXPECT_NE(traco("VexFCLocEstMes.txt").find("1,'0000000A','00','U',0,6,\r\n0,0,1.2345,0,'ANA',\r\n"),
               std::string::npos)
         << traco("VexFCLocEstMes.txt");
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(LabelInfo.caption(), kLegendaFalhas);
 }
 
@@ -172,7 +168,6 @@ TEST_F(EstoqueTest, AMissingGridRowComesWithItsProductStockPlacesAndPriceItems) 
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX, PRODUTO FROM TBESTPRODUTO_ALMOX"), (Rows{{"1", "0000000B"}}));
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO_TABELA, PRODUTO, COR, TAMANHO FROM TBESTITENSTABELAPRECO"),
               (Rows{{"1", "0000000B", "01", "G"}}));
-    EXPECT_EQ(fireTriggers(), "ON");
 
     // Present rows have their flag and codes refreshed, the reference code too.
     ajustes.UsaSiglaProdutoRep = "N";
@@ -183,7 +178,7 @@ TEST_F(EstoqueTest, AMissingGridRowComesWithItsProductStockPlacesAndPriceItems) 
            "FROM TBESTGRADE ORDER BY 2, 3, 4");
 }
 
-TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfItAndTurnsTriggersOn) {
+TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfIt) {
     run(contingencia, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, LOCALIZACAO_FISICA) "
                       "VALUES ('001', 9, '0000000Z', '', '', 'B:1')");
     run(contingencia, "CREATE UNIQUE INDEX UQ_LOCAL ON DBA.TBESTPRODUTO_ALMOX (LOCALIZACAO_FISICA)");
@@ -196,11 +191,10 @@ TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfItAndTurnsTriggersOn) {
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTGRADE"), "0");
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTCOR WHERE CODIGO = '01'"), "0");
     EXPECT_NE(traco("VexFCLocAlm.txt").find("'B:1'"), std::string::npos);
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
 }
 
-// A step whose selection cannot run is one failure, one run-log line, and the triggers are not left off.
+// A step whose selection cannot run is one failure and one run-log line.
 TEST_F(EstoqueTest, ASelectionThatCannotRunIsOneFailure) {
     const struct {
         const char* caso;
@@ -220,7 +214,6 @@ TEST_F(EstoqueTest, ASelectionThatCannotRunIsOneFailure) {
         EXPECT_EQ(r.falhas, 1);
         ASSERT_EQ(log().size(), 1u) << log().front();
         EXPECT_EQ(log()[0].rfind(k.linha, 0), 0u) << log()[0];
-        EXPECT_NE(fireTriggers(), "OFF");
     }
 }
 

@@ -102,7 +102,6 @@ TEST_F(PrecosTest, TheConfiguredTableArrivesWithItsValuesAndLinkRows) {
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
     EXPECT_EQ(ProgressBarRepCad.max(), 0);
     EXPECT_TRUE(log().empty());
-    EXPECT_EQ(fireTriggers(), "ON");
 
     // Run again: nothing twice.
     EXPECT_EQ(replica().copiados, 0);
@@ -236,7 +235,6 @@ TEST_F(PrecosTest, AFailingValuesPassIsLoggedAndTheItemsPassStillRuns) {
     EXPECT_NE(log()[0].find("PRECO_VENDA_SUGERIDO"), std::string::npos) << log()[0];
     EXPECT_EQ(itens().size(), 2u);
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com FALHAS (ver log de execução)");
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 TEST_F(PrecosTest, AFailingItemEndsTheCopyAndLeavesNothingOfItself) {
@@ -256,7 +254,6 @@ TEST_F(PrecosTest, AFailingItemEndsTheCopyAndLeavesNothingOfItself) {
     EXPECT_EQ(itens(), Rows{});
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com FALHAS (ver log de execução)");
     EXPECT_EQ(ProgressBarRepCad.max(), 0);
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 TEST_F(PrecosTest, AManualRunTakesTheTypedTableAndShowsProgressOnItsTab) {

@@ -46,9 +46,6 @@ protected:
         return Um(f.DatabaseContingencia,
                   "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'");
     }
-    static std::string Conta(TFPRIN& f, const std::string& tabela) {
-        return std::to_string(test::Linhas(f.DatabaseContingencia, tabela));
-    }
     // A pass of the general registers as the window's run makes it.
     static replication::ResultadoCadastrosGerais Gerais(TFPRIN& f, bool semEmpresa) {
         copiador::ContextoCopia ctx = f.ContextoDaCopia(f.AjustesDaCopia());
@@ -65,11 +62,11 @@ TEST_F(CopiasTest, BothPassesCopyIntoTheContingencyDatabaseWithTriggersOffWhileT
         if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) durante.push_back(Triggers(f));
     });
     EXPECT_TRUE(Gerais(f, true).ok());
-    EXPECT_EQ(Conta(f, "TBESTCOR"), "2");
-    EXPECT_EQ(Conta(f, "TBESTGRUPO"), "0");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTCOR")), "2");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTGRUPO")), "0");
     const replication::ResultadoCadastrosGerais r = Gerais(f, false);
     EXPECT_TRUE(r.ok()) << r.total.primeiroErro;
-    EXPECT_EQ(Conta(f, "TBESTGRUPO"), "2");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTGRUPO")), "2");
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT MIN(EMPRESA) || MAX(EMPRESA) FROM DBA.TBESTGRUPO"), "001001");
     long long grupos = 0;
     for (const auto& t : r.tabelas)
@@ -149,7 +146,7 @@ TEST_F(CopiasTest, TheManualPriceTabCopiesTheTypedTable) {
     f.Edittab.setText("002");
     f.BitBtn10.click();
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT PRECO_VENDA_INFORMADO FROM DBA.TBESTITENSTABELAPRECOVALORES"), "2.5000");
-    EXPECT_EQ(Conta(f, "TBESTITENSTABELAPRECO"), "1");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTITENSTABELAPRECO")), "1");
     EXPECT_TRUE(f.CheckBoxAtualizarPrecos.checked());
     EXPECT_TRUE(f.CheckBoxRepPrecos.checked());
     EXPECT_EQ(f.LabelInfoCadP.caption(), "Aguardando Replicação...");
@@ -197,7 +194,7 @@ TEST_F(CopiasTest, ReprocessingHandlersAskAndCopyOnlyAfterYes) {
             EXPECT_EQ(caixa.caption, "Confirmação?");
             EXPECT_EQ(caixa.icon, vcl::MsgIcon::Question);
             EXPECT_EQ(caixa.buttons, vcl::MsgButtons::YesNo);
-            EXPECT_EQ(Conta(f, r.tabela), resposta == vcl::mrYes ? r.depois : "0");
+            EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, r.tabela)), resposta == vcl::mrYes ? r.depois : "0");
             dialogs_.clear();
         }
     }

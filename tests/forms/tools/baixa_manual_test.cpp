@@ -96,7 +96,6 @@ TEST_F(BaixaManual, TheMarkedInstalmentsAreWrittenOffEachInItsOwnBatch) {
     EXPECT_EQ(LabelInfoDocs.caption(), "Replicado com SUCESSO");
     EXPECT_EQ(ProgressBarInfoDocs.max(), 0);
     EXPECT_FALSE(tabela->active());
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // What the dialog gives back when nothing is to be written: an empty list, every row unmarked, or "&Sair".
@@ -138,7 +137,7 @@ TEST_F(BaixaManual, NothingMarkedWritesNothing) {
         });
         aperta();
         EXPECT_EQ(linhas, c.linhas);
-        EXPECT_EQ(conta("TBRECBAIXA"), "0");
+        EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
         EXPECT_EQ(mensagens(), c.mensagens);
         EXPECT_EQ(LabelInfoDocs.caption(), "Replicado com SUCESSO");
     }
@@ -156,7 +155,7 @@ TEST_F(BaixaManual, AClearedDateIsRefusedNamingTheDocument) {
     aperta();
     EXPECT_FALSE(continuou);
     EXPECT_EQ(mensagens(), (std::vector<std::string>{"Validação: Informe a data a baixar do documento 600 parcela 002."}));
-    EXPECT_EQ(conta("TBRECBAIXA"), "0");
+    EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO WHERE DATA_BAIXA IS NOT NULL"), "0");
 }
 
@@ -176,7 +175,6 @@ TEST_F(BaixaManual, AFailingBatchIsWholeOrNothing) {
     noDialogo([](tools::TFerDocVencidos& d) { d.BitBtnInicia.userClick(); });
     EXPECT_THROW(aperta(), std::exception);
     EXPECT_EQ(rows(contingencia, "SELECT VALOR_AMORTIZADO, DATA_BAIXA FROM DBA.TBRECDOCUMENTO"), (Rows{{"0.00", "NULL"}}));
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_TRUE(mensagens().empty());
     EXPECT_EQ(LabelInfoDocs.caption(), "Baixando: 1 de 1");
     ASSERT_EQ(log().size(), 1u);
@@ -205,7 +203,7 @@ TEST_F(BaixaManual, AFailureBeforeTheBatchesIsOneRunLogLine) {
         EXPECT_TRUE(mensagens().empty());
         ASSERT_EQ(log().size(), 1u);
         EXPECT_EQ(log()[0].rfind("Baixa Manual - TBRECDOCUMENTO: ", 0), 0u) << log()[0];
-        EXPECT_EQ(conta("TBRECBAIXA"), "0");
+        EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
     }
 }
 

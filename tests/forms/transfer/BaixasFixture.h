@@ -65,7 +65,6 @@ protected:
         return VerificaBaixas(ctx, dtI, dtF, &ProgressBarInfoDocs, porValor);
     }
     vcl::Label& rotulo(bool porValor) { return porValor ? LabelInfoDocs : LabelInfo; }
-    std::string conta(const std::string& tabela) { return std::to_string(test::Linhas(contingencia, tabela)); }
 
     Rows baixas(db::Database& d) {
         return rows(d, "SELECT EMPRESA, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, VALOR_BAIXA, REGISTRADORA, OPERACAO, "

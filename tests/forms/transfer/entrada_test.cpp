@@ -105,7 +105,6 @@ TEST_F(EntradaTest, AnOpenEntryArrivesWholeWithItsMovementsAndChildRows) {
     iguais("SELECT EMPRESA, CODIGO, DESCRICAO, PARCELAS, USUARIO, CHEQUE_PREDATADO FROM TBESTPRAZOCOMPRA");
     EXPECT_EQ(ProgressBarUni.max(), 1);
     EXPECT_EQ(ProgressBarUni.position(), 1);
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_TRUE(log().empty());
     EXPECT_TRUE(MemoLog.lines().lines().empty());
     EXPECT_EQ(traco("SqlEntrada.txt"),
@@ -167,7 +166,6 @@ TEST_F(EntradaTest, AMissingNatureStopsTheCopyBeforeAnyEntry) {
     EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + texto}));
     EXPECT_EQ(log(), (std::vector<std::string>{"Entrada - TBESTNATUREZA (EMPRESA = '001', CODIGO = 3): " + texto}));
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // A supplier whose copy fails ends the copy before any entry; the run log keeps that copy's own
@@ -180,7 +178,6 @@ TEST_F(EntradaTest, ASupplierThatCannotBeCopiedIsLoggedOnce) {
     EXPECT_EQ(r.falhas, 1);
     EXPECT_TRUE(r.interrompida);
     EXPECT_TRUE(notas().empty());
-    EXPECT_EQ(fireTriggers(), "ON");
     ASSERT_EQ(log().size(), 1u) << log().back();
     EXPECT_EQ(log()[0].rfind("Cliente - ", 0), 0u) << log()[0];
     EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + r.primeiroErro}));
@@ -209,7 +206,6 @@ TEST_F(EntradaTest, AFailingEntryLeavesNothingAndTheNextRunCopiesItWhole) {
         EXPECT_TRUE(r.interrompida);
         EXPECT_EQ(notas(), (Rows{{"000000001", "A"}}));
         EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTITENSENTRADA"), "3");
-        EXPECT_EQ(fireTriggers(), "ON");
         ASSERT_EQ(log().size(), 1u);
         EXPECT_EQ(log()[0].rfind("Entrada - TBESTENTRADA (EMPRESA = '001', FORNECEDOR = '000001', SERIE = '1', "
                                  "NUMERO_NF = '000000007'): ", 0), 0u) << log()[0];

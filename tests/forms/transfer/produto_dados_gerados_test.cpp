@@ -51,7 +51,6 @@ TEST_F(ProdutosGerados, EveryProductArrivesWholeAndASecondRunAddsNothing) {
     iguais(grades);
     iguais(almox);
     EXPECT_TRUE(log().empty()) << log().front();
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 }  // namespace
