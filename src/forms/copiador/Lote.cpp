@@ -1,10 +1,10 @@
 #include "forms/copiador/Lote.h"
 
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 
 #include "framework/SqlLiterals.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 
 namespace talvex::copiador {
@@ -188,10 +188,25 @@ std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string&
 void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo) {
     std::error_code ec;
     if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), ec);
-    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
-    out << sql.Text();
-    out.close();
-    if (ec || !out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string());
+    // A trace that cannot be written is an error, never a silent gap that a run-log line would
+    // then point to. It holds customers' data: readable by its owner only.
+    arquivo::GravaDireto(arquivo, sql.Text(), 0600);
+}
+
+void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arquivo) {
+    const std::exception_ptr lote = std::current_exception();
+    try {
+        SalvaTraco(sql, arquivo);
+    } catch (const std::exception& traco) {
+        std::string erro = "erro desconhecido";
+        try {
+            if (lote) std::rethrow_exception(lote);
+        } catch (const std::exception& e) {
+            erro = e.what();
+        } catch (...) {
+        }
+        throw std::runtime_error(erro + "; " + traco.what());
+    }
 }
 
 bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {

@@ -15,7 +15,9 @@
 #include "forms/copiador/Resultado.h"
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/settings/ConfigIni.h"
+#include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
+#include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -23,6 +25,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DataGrid.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventLoop.h"
 #include "platform/vcl/Form.h"
@@ -170,11 +173,31 @@ public:
 
     // 4 "Atual. Preço"
     vcl::TabSheet& TabSheetAtualizaPreco = Aba("TabSheetAtualizaPreco", "Atual. Preço");
-    vcl::CheckBox& CheckBoxAlterarDescFisc = Poe<vcl::CheckBox>(TabSheetAtualizaPreco, "CheckBoxAlterarDescFisc", "Alterar Des. Fisc (FC)?", {8, 8, 160, 17});
+    vcl::Label& LabelSerieNF = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelSerieNF", "Serie", {8, 8, 40, 13});
+    vcl::Edit& EditSerieNF = Poe<vcl::Edit>(TabSheetAtualizaPreco, "EditSerieNF", "", {8, 24, 40, 21});
+    vcl::Label& LabelNumeroNF = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelNumeroNF", "NF", {56, 8, 40, 13});
+    vcl::Edit& EditNumeroNF = Poe<vcl::Edit>(TabSheetAtualizaPreco, "EditNumeroNF", "", {56, 24, 80, 21});
+    vcl::Label& LabelFornecedorNF = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelFornecedorNF", "Fornecedor", {144, 8, 70, 13});
+    vcl::Edit& EditFornecedor = Poe<vcl::Edit>(TabSheetAtualizaPreco, "EditFornecedor", "", {144, 24, 64, 21});
+    vcl::Label& LabelAjustePreco = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelAjustePreco", "% Preco", {8, 56, 70, 13});
+    vcl::CurrencyEdit& CurrencyEditAjustePreco = Poe<vcl::CurrencyEdit>(TabSheetAtualizaPreco, "CurrencyEditAjustePreco", "", {8, 72, 70, 21});
+    vcl::Label& LabelPercMinimo = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelPercMinimo", "% Minimo", {86, 56, 70, 13});
+    vcl::CurrencyEdit& CurrencyEditPercMinimo = Poe<vcl::CurrencyEdit>(TabSheetAtualizaPreco, "CurrencyEditPercMinimo", "", {86, 72, 70, 21});
+    vcl::Label& LabelPercMinimoLib = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelPercMinimoLib", "% Minimo Lib", {164, 56, 80, 13});
+    vcl::CurrencyEdit& CurrencyEditPercMinimoLIb = Poe<vcl::CurrencyEdit>(TabSheetAtualizaPreco, "CurrencyEditPercMinimoLIb", "", {164, 72, 70, 21});
+    vcl::CheckBox& CheckBoxAlteraPreco = Poe<vcl::CheckBox>(TabSheetAtualizaPreco, "CheckBoxAlteraPreco", "Alterar Preço?", {8, 104, 160, 17});
+    vcl::CheckBox& CheckBoxAlterarDescFisc = Poe<vcl::CheckBox>(TabSheetAtualizaPreco, "CheckBoxAlterarDescFisc", "Alterar Des. Fisc (FC)?", {8, 124, 160, 17});
+    vcl::Button& BitBtn4 = Poe<vcl::Button>(TabSheetAtualizaPreco, "BitBtn4", "&Ajustar", {430, 224, 84, 28});
+    vcl::Button& BitBtn6 = Poe<vcl::Button>(TabSheetAtualizaPreco, "BitBtn6", "&Sair", {522, 224, 84, 28});
 
     // 5 "Manutenção", 6 "Gerar Dados"
     vcl::TabSheet& TabSheetManutencao = Aba("TabSheetManutencao", "Manutenção");
     vcl::TabSheet& TabSheetGeraDados = Aba("TabSheetGeraDados", "Gerar Dados");
+    vcl::CheckBox& CheckBoxArqDBFtxt = Poe<vcl::CheckBox>(TabSheetGeraDados, "CheckBoxArqDBFtxt", "em arquivo dbf", {8, 8, 150, 17});
+    vcl::CheckBox& CheckBoxArqClientes = Poe<vcl::CheckBox>(TabSheetGeraDados, "CheckBoxArqClientes", "Clientes", {8, 32, 150, 17});
+    vcl::CheckBox& CheckBoxArqProdutos = Poe<vcl::CheckBox>(TabSheetGeraDados, "CheckBoxArqProdutos", "Produtos", {8, 52, 150, 17});
+    vcl::Button& BitBtn8 = Poe<vcl::Button>(TabSheetGeraDados, "BitBtn8", "&Gerar", {430, 224, 84, 28});
+    vcl::Button& BitBtn9 = Poe<vcl::Button>(TabSheetGeraDados, "BitBtn9", "&Sair", {522, 224, 84, 28});
 
     // 7 "Preço manual"
     vcl::TabSheet& TabSheetAtuaPrecoManual = Aba("TabSheetAtuaPrecoManual", "Preço manual");
@@ -190,6 +213,18 @@ public:
     vcl::Edit& EditDataInicialPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataInicialPro", "", {8, 24, 84, 21});
     vcl::Label& LabelDataFinalPro = Poe<vcl::Label>(TabSheetProtesto, "LabelDataFinalPro", "Final:", {100, 8, 80, 13});
     vcl::Edit& EditDataFinalPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataFinalPro", "", {100, 24, 84, 21});
+    vcl::Label& LabelLocalcobranca = Poe<vcl::Label>(TabSheetProtesto, "LabelLocalcobranca", "Local Cob.:", {192, 8, 56, 13});
+    vcl::Edit& EditLocalcobranca = Poe<vcl::Edit>(TabSheetProtesto, "EditLocalcobranca", "", {192, 24, 52, 21});
+    vcl::Label& LabelPortador = Poe<vcl::Label>(TabSheetProtesto, "LabelPortador", "Portador:", {252, 8, 60, 13});
+    vcl::Edit& EditPortador = Poe<vcl::Edit>(TabSheetProtesto, "EditPortador", "917", {252, 24, 36, 21});
+    vcl::Edit& EditNomePortador = Poe<vcl::Edit>(TabSheetProtesto, "EditNomePortador", "PORTADOR", {292, 24, 116, 21});
+    vcl::Label& LabelAgenciaCodCedente = Poe<vcl::Label>(TabSheetProtesto, "LabelAgenciaCodCedente", "Agencia/Cód Cedente", {416, 8, 120, 13});
+    vcl::Edit& EditAgenciaCodCedente = Poe<vcl::Edit>(TabSheetProtesto, "EditAgenciaCodCedente", "", {416, 24, 120, 21});
+    vcl::DBGrid& cxGridViewProtesto = Poe<vcl::DBGrid>(TabSheetProtesto, "cxGridViewProtesto", "", {8, 52, 600, 172});
+    vcl::ProgressBar& ProgressBarProtesto = Poe<vcl::ProgressBar>(TabSheetProtesto, "ProgressBarProtesto", "", {8, 236, 328, 14});
+    vcl::Button& BitBtnFiltrarprotesto = Poe<vcl::Button>(TabSheetProtesto, "BitBtnFiltrarprotesto", "Filtrar", {344, 230, 84, 26});
+    vcl::Button& BitBtnGerarArqProtesto = Poe<vcl::Button>(TabSheetProtesto, "BitBtnGerarArqProtesto", "Gerar", {434, 230, 84, 26});
+    vcl::Button& BitBtn14 = Poe<vcl::Button>(TabSheetProtesto, "BitBtn14", "Impr.", {524, 230, 84, 26});
 
     // 9 "Sobre": the coupon-file controls lie under PanelSobre
     vcl::TabSheet& TabSheetFC = Aba("TabSheetFC", "Vex F.C.");
@@ -405,6 +440,7 @@ public:
     struct ResultadoReplicacao {
         bool executou = false;
         bool parou = false;
+        bool avisado = false;  // its failure had a box of its own: no end box after it
         long long falhas = 0;
         std::string primeiroErro;
         bool ok() const { return falhas == 0 && !parou; }
@@ -422,7 +458,10 @@ public:
     void BitBtnRepCadClick();
     bool AlgumaReplicacaoMarcada() const;
     std::filesystem::path ArquivoLogExecucao(rtl::TDateTime momento) const;
-    void SalvaLogExecucao(const std::filesystem::path& arquivo);
+    // Saves the run log (MemoLog, then MemoLogExecucao, after the lines the start left) to the day's
+    // file, replacing it or, with `acrescenta`, after what it holds; owner-only. A file that cannot
+    // be written is said on standard error (by hand also in a box) and in LogNaoGravado.
+    void SalvaLogExecucao(const std::filesystem::path& arquivo, bool acrescenta = false);
     // The scheduler's tick and its run; DataExecucao: the day of the last scheduled run.
     void TimerExecucaoAutomaticaTimer();
     std::string DataExecucao;
@@ -430,10 +469,54 @@ public:
     // Told when a scheduled run has ended (a headless run that does one run only).
     std::function<void()> aoTerminarExecucao;
 
+    // ---------------------------------------------------------------- back-office tools
+    // ECF > "RelSefazPA" and "SPED" (TFPRIN_Retaguarda.cpp).
+    void MenuRelSefazPA1Click();
+    void SPED1Click();
+    // "&Ajustar" of "Atual. Preço" (TFPRIN_Retaguarda.cpp).
+    void BitBtn4Click();
+    // "&Gerar" of "Gerar Dados" (TFPRIN_Retaguarda.cpp); the unload utility it starts.
+    void BitBtn8Click();
+    std::string ProgramaDescarga = "talvexunload";
+
+    // ---------------------------------------------------------------- unattended service
+    // A run log could not be written since the start; the last scheduled run did not succeed (the
+    // exit status says both).
+    bool LogNaoGravado = false;
+    bool ExecucaoAgendadaFalhou = false;
+    // FIRE_TRIGGERS of the program's user found 'OFF' on the database of `q` (left by a copy that was
+    // killed) is switched on again, with one run-log line naming the database.
+    void ReligaTriggersDesligados(db::Query& q, const std::string& banco);
+    // At a start in automatic mode: both databases connected once and closed, so that a switch left
+    // off is on again from the start, not from the first scheduled run.
+    void VerificaInicioAutomatico();
+    // A scheduled run: each company's periods start on the day of its last successful scheduled run
+    // (yesterday when there is none), and a company that ended without a failure records the run's day.
+    void PeriodoDaEmpresa(const std::string& codigo);
+    void EmpresaConcluida(const std::string& codigo);
+    // Runs `passo` with the application's boxes going to the run log (a scheduled run waits on none).
+    void ComDialogosDoLog(const std::function<void()>& passo);
+    bool EmExecucaoAgendada = false;
+    rtl::TDateTime DiaDaExecucao = 0;
+    // Lines the start logged (settings that could not be completed...): saved at once, and again
+    // with the first run's log.
+    std::vector<std::string> AvisosDoInicio;
+
     // ---------------------------------------------------------------- receivable write-offs
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
     std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
     void BitBtnVerBaixasClick();
+
+    // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
+    // The list of the tab "Protesto", made anew by "Filtrar".
+    std::unique_ptr<db::MemTable> SQLMemTableDocProtesto = tools::NovaTabelaDocProtesto();
+    void BitBtnFiltrarprotestoClick();
+    void BitBtn14Click();
+    void BitBtnGerarArqProtestoClick();
+    tools::ContextoProtesto ContextoProtesto();
+    // The tool dialogs of the menu: code ranges, stock difference, closed inventories
+    // (TFPRIN_Ferramentas.cpp).
+    tools::ContextoFerramentas ContextoFerramentas();
 
 private:
     // The run of company n; false when a step stopped and the run ends. `ultima`: the range's last.
@@ -443,6 +526,8 @@ private:
     long long MinutoUltimaExecucao = -1;
     bool AvisouAgendamento = false;
     void LigaBaixaManual();
+    void LigaRetaguarda();
+    void LigaProtesto();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();
@@ -464,6 +549,8 @@ private:
     void Mantem(bool& avisado, bool& falhou, const std::function<void()>& passo);
 
     AppHome home_;
+    // The boxes of a scheduled run: each a run-log line, answered with its default button.
+    vcl::HeadlessDialogs dialogosDoLog_{[this](const std::string& linha) { MemoLogExecucao.lines().add(linha); }};
     // The keep-alive already reported the outage of this connection.
     bool quedaOficialAvisada_ = false;
     bool quedaContingenciaAvisada_ = false;

@@ -1,7 +1,6 @@
 // The registers run of the tab "Cadastros": the ticked steps in their fixed order for one company
 // or every company, the run log file at the end.
 #include <filesystem>
-#include <fstream>
 
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Passos.h"
@@ -14,10 +13,6 @@
 #include "platform/rtl/FloatText.h"
 
 namespace talvex {
-
-std::filesystem::path TFPRIN::ArquivoLogExecucao(rtl::TDateTime momento) const {
-    return Home().logs() / ("LogExecucao_bd_rep" + rtl::FormatDateTime("ddmmyyyy", momento) + ".txt");
-}
 
 bool TFPRIN::AlgumaReplicacaoMarcada() const {
     for (const vcl::CheckBox* c : {&CheckBoxRepCliente, &CheckBoxCliAtualizar, &CheckBoxProdAtualizar,
@@ -55,11 +50,6 @@ void TFPRIN::BitBtnRepCadClick() {
         const bool todas = CheckBoxTodasasEmpresas.checked();
         const int primeira = todas ? 1 : static_cast<int>(rtl::StrToInt(XTEditEmpresa.text()));
         const int ultima = todas ? TotalEmpresas : primeira;
-        // The stock entries' period is the group's own.
-        if (CheckBoxRepMovEnt.checked()) {
-            EditInicio.setText(EditDtInicioEnt.text());
-            EditFim.setText(EditDtFinalEnt.text());
-        }
         for (int n = primeira; n <= ultima; ++n)
             if (!ReplicaEmpresa(n, todas, ultima, r)) break;
     } catch (...) {
@@ -67,11 +57,13 @@ void TFPRIN::BitBtnRepCadClick() {
         r.falhou(copiador::TextoDoErro());
         MemoLogExecucao.lines().add("Replicação - " + XTEditEmpresa.text() + ": " + r.primeiroErro);
     }
+    // A copy whose switch back never reached the database (a commit that failed) leaves no OFF behind.
+    if (DatabaseContingencia.Connected()) ReligaTriggersDesligados(QueryContingencia, SisBdSecundario);
     SalvaLogExecucao(arquivoLog);
     if (Automatico()) return;
     if (r.ok())
         Dialogos().messageBox("Replicação concluida com sucesso!", "Informação", vcl::MsgIcon::Information);
-    else
+    else if (!r.avisado)
         Dialogos().messageBox(std::string(copiador::kLegendaFalhas) + "\n" + r.primeiroErro, "Validação",
                               vcl::MsgIcon::Warning);
 }
@@ -91,9 +83,23 @@ bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& 
     const bool existe = !q.Eof();
     q.Close();
     if (!existe) {
-        // With every company the range may have gaps; a configured company that is missing is said.
-        if (!todas) Avisa("Empresa configurada no ini não encontrada no banco de dados!");
+        // With every company the range may have gaps; a configured company that is missing is said,
+        // and the run copied nothing: no success after it.
+        if (!todas) {
+            const std::string texto = "Empresa configurada no ini não encontrada no banco de dados!";
+            r.falhou(texto);
+            r.avisado = !Automatico();
+            Avisa(texto);
+        }
         return true;
+    }
+    PeriodoDaEmpresa(codigo);
+    const long long falhasAntes = r.falhas;
+
+    // The stock entries' period is the group's own (each company's in a scheduled run).
+    if (CheckBoxRepMovEnt.checked()) {
+        EditInicio.setText(EditDtInicioEnt.text());
+        EditFim.setText(EditDtFinalEnt.text());
     }
 
     // A failing record is in the run log and the step goes on; a step that stopped ends the run,
@@ -111,21 +117,12 @@ bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& 
     const copiador::ResultadoPassos p =
         copiador::ExecutaPassos(ctx, replication::PassosCadastros(ganchos), "Replicação - " + codigo, seguintes);
     for (const auto& [nome, resultado] : p.passos) r.conta(resultado);
-    if (!p.parou) return true;
-    r.parou = true;
-    return false;
-}
-
-// Saved whenever a step logged anything, the run-log lines after MemoLog's, replacing the day's
-// earlier file. A file that cannot be written leaves the lines in the memos.
-void TFPRIN::SalvaLogExecucao(const std::filesystem::path& arquivo) {
-    if (MemoLog.lines().empty() && MemoLogExecucao.lines().empty()) return;
-    if (!MemoLogExecucao.lines().empty()) MemoLog.lines().add(MemoLogExecucao.lines().text());
-    try {
-        std::filesystem::create_directories(arquivo.parent_path());
-        std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << MemoLog.lines().text();
-    } catch (...) {
+    if (p.parou) {
+        r.parou = true;
+        return false;
     }
+    if (r.falhas == falhasAntes) EmpresaConcluida(codigo);
+    return true;
 }
 
 }  // namespace talvex

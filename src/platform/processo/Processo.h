@@ -2,6 +2,8 @@
 // Starting an outside program as a process of its own (the shell's "open" of a program with
 // parameters) and waiting for it. The child gets no terminal: standard input, output and error
 // go nowhere (the last line of its errors is kept), so a program that would ask a question ends instead of waiting.
+// A secret the child needs (a password) goes through its standard input, never its arguments,
+// which every user of the machine can read.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -16,17 +18,16 @@ struct ErroProcesso : std::runtime_error {
 // A program name without a folder is looked for beside the running executable, then in PATH.
 std::filesystem::path LocalizaPrograma(const std::string& programa);
 
-// Splits a parameter text as the shell does for a program: blanks separate the parts, a part in
-// double quotes keeps its blanks (the quotes are dropped).
-std::vector<std::string> PartesDoParametro(const std::string& parametros);
-
 struct Saida {
     int codigo = 0;    // the exit status; a signal gives 128 + its number
     std::string erro;  // the last line the program wrote to its standard error
 };
 
-// Runs `programa` with the parts of `parametros` in the folder `pasta` (the current one when empty)
-// and waits for it. ErroProcesso when the program cannot be started.
-Saida Executa(const std::string& programa, const std::string& parametros, const std::filesystem::path& pasta = {});
+// Runs `programa` with `argumentos`, each passed as it is, in the folder `pasta` (the current one
+// when empty) and waits for it. `entrada`, when not empty, is what the child reads on its standard
+// input (through a pipe, never a file; at most 4096 bytes). ErroProcesso when the program cannot be
+// started.
+Saida Executa(const std::string& programa, const std::vector<std::string>& argumentos,
+              const std::filesystem::path& pasta = {}, const std::string& entrada = {});
 
 }  // namespace talvex::processo

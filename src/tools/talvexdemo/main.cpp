@@ -16,10 +16,12 @@
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/ConexaoIni.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "platform/rtl/DateTime.h"
 
 namespace {
 
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
                                           "regras dos clientes, produtos novos, fornecedores dos produtos, preços\n";
 
     copiador::ContextoCopia ctx = componentes.contexto(a);
+    const talvex::rtl::TDateTime inicio = talvex::rtl::Now();
     const auto t0 = std::chrono::steady_clock::now();
     const copiador::ResultadoPassos r =
         copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), "Replicação - " + empresa);
@@ -132,9 +135,25 @@ int main(int argc, char** argv) {
     const auto& log = componentes.MemoLogExecucao.lines();
     std::cout << "-- Log de execução (" << log.count() << " linhas)\n";
     for (const std::string& l : log.lines()) std::cout << "   " << l << '\n';
+    bool gravado = true;
+    if (!log.empty()) {
+        // As the program saves it: the day's file, its owner's only, a failure said on standard error.
+        const std::filesystem::path arquivo =
+            casa.logs() / ("LogExecucao_bd_rep" + talvex::rtl::FormatDateTime("ddmmyyyy", inicio) + ".txt");
+        try {
+            std::filesystem::create_directories(arquivo.parent_path());
+            talvex::arquivo::GravaSubstituindo(arquivo, componentes.MemoLog.lines().text() + log.text(), 0600);
+            std::cout << "Log de execução: " << arquivo.string() << '\n';
+        } catch (const std::exception& e) {
+            gravado = false;
+            std::cerr << "talvexdemo: Log de execução não gravado: " << e.what() << '\n';
+        }
+    } else {
+        std::cout << "Log de execução vazio: nenhum arquivo gravado\n";
+    }
     std::cout << "FIRE_TRIGGERS (DBA, contingência) = "
               << Valor(componentes.QueryContingencia,
                        "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'")
               << '\n';
-    return r.total.ok() ? 0 : 1;
+    return r.total.ok() && gravado ? 0 : 1;
 }

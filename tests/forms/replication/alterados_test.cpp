@@ -1,5 +1,7 @@
 // New and changed customers, their rule links and products handed to the single-record copies, and
 // the description-prefix filter on each of its five selections.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "forms/replication/Alterados.h"
@@ -132,7 +134,8 @@ TEST_F(AlteradosTest, EveryCustomerIsCopiedWhenSqlsCannotBeWritten) {
     EXPECT_EQ(r.copiados, 4);
     EXPECT_EQ(conta(contingencia, "TBUNICLIFORDADOS"), 4);
     EXPECT_EQ(log(), std::vector<std::string>{"Aviso - Sqls: Não foi possível gravar o arquivo " + DirSql +
-                                              "/VexFCLogCliente.txt; a cópia continua sem guardar os textos em Sqls"});
+                                              "/VexFCLogCliente.txt: " + std::strerror(ENOTDIR) +
+                                              "; a cópia continua sem guardar os textos em Sqls"});
 }
 
 // The count reads the same rows: the selection's failure is the step's one line.

@@ -1,5 +1,8 @@
 // The generic table copy and the users copy, official database in, contingency database and
 // saved batches out.
+#include <cerrno>
+#include <cstring>
+
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ListaCadastrosGerais.h"
 
@@ -144,7 +147,8 @@ TEST_F(GeraCadastrosTest, TriggersAreOnAgainEvenWhenTheTraceCannotBeWritten) {
     EXPECT_NE(r.primeiroErro.find("would not be unique"), std::string::npos) << r.primeiroErro;
     ASSERT_EQ(log().size(), 2u);
     EXPECT_EQ(log()[0], "Aviso - Sqls: Não foi possível gravar o arquivo " + DirSql +
-                            "/RepCadastroTBRECLOCAL_COBRANCA.txt; a cópia continua sem guardar os textos em Sqls");
+                            "/RepCadastroTBRECLOCAL_COBRANCA.txt: " + std::strerror(ENOTDIR) +
+                            "; a cópia continua sem guardar os textos em Sqls");
     EXPECT_EQ(log()[1].rfind("TBRECLOCAL_COBRANCA - TBRECLOCAL_COBRANCA (CODIGO = 1): ", 0), 0u) << log()[1];
     EXPECT_EQ(fireTriggers(), "ON");
 }
