@@ -6,15 +6,21 @@ Componentes::Componentes(db::Database& oficial, db::Database& contingencia, vcl:
     : oficial_(oficial),
       contingencia_(contingencia),
       padrao_([this](const std::string& linha) { MemoLogExecucao.lines().add(linha); }),
-      dialogos_(dialogos ? *dialogos : padrao_) {}
+      dialogos_(dialogos ? *dialogos : padrao_) {
+    nomeia();
+}
 
-ContextoCopia Componentes::contexto(AjustesCopia ajustes, std::function<void()> pump) {
-    // The databases' names as they are now: they may have been opened after these were made.
+void Componentes::nomeia() {
     for (db::Query* q : {&QueryPesquisa, &QueryTrabalho, &QueryTrabalhoProduto, &QueryCor, &QueryCliente, &QueryForProd,
                          &QueryPrecoOF})
         q->DatabaseName = oficial_.DatabaseName;
     for (db::Query* q : {&QueryContingencia, &QueryContingencia2, &QueryForProdCont, &QueryPrecoFC})
         q->DatabaseName = contingencia_.DatabaseName;
+}
+
+ContextoCopia Componentes::contexto(AjustesCopia ajustes, std::function<void()> pump) {
+    // The databases' names as they are now: they may have been opened after these were made.
+    nomeia();
     return {Bancos{oficial_, contingencia_, QueryPesquisa, QueryTrabalho, QueryTrabalhoProduto, QueryCor, QueryCliente,
                    QueryForProd, QueryPrecoOF, QueryContingencia, QueryContingencia2, QueryForProdCont, QueryPrecoFC},
             Tela{LabelInfoCad, ProgressBarRepCad, ProgressBarSec, LabelInfo, ProgressBarUni, LabelInfoCadP,

@@ -100,6 +100,9 @@ public:
     vcl::Memo MemoLog, MemoLogExecucao;
 
 private:
+    // Each query on its database's name.
+    void nomeia();
+
     db::Database& oficial_;
     db::Database& contingencia_;
     vcl::HeadlessDialogs padrao_;

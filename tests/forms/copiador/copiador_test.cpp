@@ -2,6 +2,7 @@
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
 #include <fstream>
+#include <tuple>
 
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Falha.h"
@@ -52,6 +53,19 @@ TEST_F(KitCopia, FillsByNameWithEachFieldsOwnTypeAndTheCopiersRules) {
         {2, {&destino, RegraObservacao::Copia}, "('005',NULL,NULL,NULL,NULL,NULL,NULL)"},
     };
     for (const auto& c : casos) EXPECT_EQ(preenche(c.id, c.regras), c.esperado);
+}
+
+// Components made over databases that are open already query them at once, before any context
+// is asked of them (the benchmarks count rows so).
+TEST_F(KitCopia, ComponentsMadeOverOpenDatabasesQueryThemAtOnce) {
+    copiador::Componentes c(oficial, contingencia);
+    for (auto [q, tabela, linhas] : {std::tuple{&c.QueryTrabalho, "FONTE", "2"},
+                                     std::tuple{&c.QueryContingencia, "TBRECLOCAL_COBRANCA", "0"}}) {
+        q->SQL().Add(std::string("SELECT COUNT(*) FROM DBA.") + tabela);
+        ASSERT_NO_THROW(q->Open()) << tabela;
+        EXPECT_EQ(q->Fields(0).AsString(), linhas) << tabela;
+        q->Close();
+    }
 }
 
 TEST_F(KitCopia, ImmediateInliningLetsTheNextStatementReuseTheNames) {
