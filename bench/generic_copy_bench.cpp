@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     bench::BancosDeCopia bancos(dir);
     db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
-    transfer::ContextoCopia& ctx = bancos.ctx;
+    copiador::ContextoCopia ctx = bancos.contexto();
 
     const long rssAntes = maxRssKb();
     const double base = bench::plainSeconds(plainSource(dir, n), dir, {{"TBBENCH", "EMPRESA, CODIGO"}});
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         const unsigned long long textos = contingencia.textsSent();
         const auto t0 = Clock::now();
         const double cpu0 = bench::cpuSeconds();
-        const transfer::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
+        const copiador::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
         const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         std::printf("%-34s %10.0f rows/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  %5.2f texts/row  (%s)\n", nome, n / s, s / base,
                     s, base, cpu,

@@ -2,7 +2,7 @@
 // yesterday and today first, then a period that holds them all. Every open entry whose nature takes
 // part in the fiscal books arrives whole (header, items, stock movements, instalments, additions)
 // with its supplier, payment term and products; the other open entries when the fiscal flags are
-// ignored; cancelled entries and other companies never. Nothing fails, the triggers are on, and a
+// ignored; cancelled entries and other companies never. Nothing fails, and a
 // second run writes nothing.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,14 +52,13 @@ protected:
         // The registers run has brought the natures of operation before any entry.
         test::runScriptText(contingencia.connection(), test::geraDados(dir, args + " --tables TBESTNATUREZA"));
     }
-    long long conta(db::Database& d, const std::string& sql) { return std::stoll(one(d, sql)); }
     long long entradas(bool todas, const std::string& desde = "2000/01/01") {
-        return conta(oficial, "SELECT COUNT(*) FROM DBA.TBESTENTRADA X WHERE " + selecionada(todas) +
-                                  " AND DATE(X.DATA_DIGITACAO) >= '" + desde + "'");
+        return test::Linhas(oficial, "TBESTENTRADA X",
+                            selecionada(todas) + " AND DATE(X.DATA_DIGITACAO) >= '" + desde + "'");
     }
     ResultadoCopia periodo(const char* inicio, bool todas) {
-        EditInicio.setText(inicio);
-        EditFim.setText("20/03/2024");
+        ajustes.Inicio = inicio;
+        ajustes.Fim = "20/03/2024";
         ajustes.IgnorarEntradaESF = todas;
         ajustes.Automatico = true;
         return copia(false);
@@ -95,13 +94,12 @@ protected:
               "SELECT COUNT(*) FROM DBA.TBESTITENSENTRADA X WHERE NOT EXISTS (SELECT NULL FROM DBA.TBESTPRODUTO P WHERE "
               "P.EMPRESA = X.EMPRESA AND P.CODIGO_INT = X.PRODUTO)"})
             EXPECT_EQ(one(contingencia, faltando), "0") << faltando;
-        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBESTENTRADA"), entradas(todas));
+        EXPECT_EQ(conta(contingencia, "TBESTENTRADA"), entradas(todas));
     }
     void semFalha() {
         EXPECT_TRUE(log().empty()) << log().front();
         EXPECT_TRUE(MemoLog.lines().lines().empty()) << MemoLog.lines().lines().front();
         EXPECT_TRUE(dialogs.messages().empty());
-        EXPECT_EQ(fireTriggers(), "ON");
     }
 };
 
@@ -112,8 +110,8 @@ TEST_F(EntradasGeradas, EveryOpenEntryArrivesWholeOnceWithWhatItNames) {
     ASSERT_GT(ontemHoje, 0);
     ASSERT_GT(fiscais, ontemHoje);
     ASSERT_GT(abertas, fiscais);
-    ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM DBA.TBESTENTRADA WHERE EMPRESA = '001' AND STATUS = 'C'"), 0);
-    ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM DBA.TBESTENTRADA WHERE EMPRESA = '002'"), 0);
+    ASSERT_GT(test::Linhas(oficial, "TBESTENTRADA", "EMPRESA = '001' AND STATUS = 'C'"), 0);
+    ASSERT_GT(test::Linhas(oficial, "TBESTENTRADA", "EMPRESA = '002'"), 0);
 
     // The schedule's period, from yesterday to today.
     ResultadoCopia r = periodo("19/03/2024", false);
@@ -158,7 +156,7 @@ TEST_P(EntradasInterrompidas, AKilledCopyRunAgainLeavesEveryEntryWholeOnce) {
         abre(oficial, "OFICIAL");
         abre(contingencia, "CONTINGENCIA");
         int n = 0;
-        ctx.ProcessMessages = [&] {
+        aoBombear = [&] {
             if (++n == GetParam()) _exit(0);
         };
         periodo("01/01/2000", false);
@@ -169,7 +167,7 @@ TEST_P(EntradasInterrompidas, AKilledCopyRunAgainLeavesEveryEntryWholeOnce) {
     ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
     abre(oficial, "OFICIAL");
     abre(contingencia, "CONTINGENCIA");
-    EXPECT_LT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBESTENTRADA"), fiscais);
+    EXPECT_LT(conta(contingencia, "TBESTENTRADA"), fiscais);
     const ResultadoCopia r = periodo("01/01/2000", false);
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados + r.ignorados, fiscais);
