@@ -302,7 +302,15 @@ void Copiador::somaFalhas(const ResultadoCopia& chamada) {
 void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
     if (nome.empty()) return;
     try {
-        SalvaTraco(texto, traco(nome));
+        // One open file per trace for the run: a copy of thousands of records rewrites it as often.
+        const std::filesystem::path arquivo = traco(nome);
+        std::unique_ptr<arquivo::Regravavel>& aberto = ctx.execucao->tracos[arquivo];
+        if (!aberto) {
+            std::error_code ec;
+            if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), ec);
+            aberto = std::make_unique<arquivo::Regravavel>(arquivo);
+        }
+        aberto->grava(texto.Text());
     } catch (...) {
         if (ctx.execucao->tracoAvisado) return;
         ctx.execucao->tracoAvisado = true;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,13 +56,37 @@ void GravaSubstituindo(const fs::path& arquivo, std::string_view bytes, mode_t m
     }
 }
 
-void GravaDireto(const fs::path& arquivo, std::string_view bytes, mode_t modo) {
+namespace {
+// Opened for writing from empty, mode `modo` even when it existed with another; no link followed.
+int AbreDoZero(const fs::path& arquivo, mode_t modo) {
     const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
     if (fd < 0) throw Erro(arquivo, errno);
-    int erro = ::fchmod(fd, modo) != 0 ? errno : 0;
-    if (!erro) erro = EscreveTudo(fd, bytes);
+    if (::fchmod(fd, modo) != 0) {
+        const int erro = errno;
+        ::close(fd);
+        throw Erro(arquivo, erro);
+    }
+    return fd;
+}
+}  // namespace
+
+void GravaDireto(const fs::path& arquivo, std::string_view bytes, mode_t modo) {
+    const int fd = AbreDoZero(arquivo, modo);
+    int erro = EscreveTudo(fd, bytes);
     if (::close(fd) != 0 && !erro) erro = errno;
     if (erro) throw Erro(arquivo, erro);
+}
+
+Regravavel::Regravavel(const fs::path& arquivo, mode_t modo) : arquivo_(arquivo), fd_(AbreDoZero(arquivo, modo)) {}
+
+Regravavel::~Regravavel() { ::close(fd_); }
+
+void Regravavel::grava(std::string_view bytes) {
+    int erro = ::lseek(fd_, 0, SEEK_SET) < 0 ? errno : EscreveTudo(fd_, bytes);
+    if (!erro && bytes.size() < tamanho_ && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) erro = errno;
+    // a write that failed part way leaves the file's length unknown: cut it at the next write
+    tamanho_ = erro ? SIZE_MAX : bytes.size();
+    if (erro) throw Erro(arquivo_, erro);
 }
 
 }  // namespace talvex::arquivo

@@ -24,4 +24,22 @@ void GravaSubstituindo(const std::filesystem::path& arquivo, std::string_view by
 // link in its place is refused. For files written often whose loss in a crash costs nothing.
 void GravaDireto(const std::filesystem::path& arquivo, std::string_view bytes, mode_t modo = 0600);
 
+// A file written whole again and again (the trace of the last batch of a kind): opened once as
+// GravaDireto opens it; each write puts the new bytes at its start and cuts what is left of the old
+// ones, so that after every write it holds exactly those bytes, without an open, a truncation and a
+// close each time.
+class Regravavel {
+public:
+    explicit Regravavel(const std::filesystem::path& arquivo, mode_t modo = 0600);  // ErroGravacao
+    ~Regravavel();
+    Regravavel(const Regravavel&) = delete;
+    Regravavel& operator=(const Regravavel&) = delete;
+    void grava(std::string_view bytes);  // ErroGravacao
+
+private:
+    std::filesystem::path arquivo_;
+    int fd_ = -1;
+    std::size_t tamanho_ = 0;
+};
+
 }  // namespace talvex::arquivo

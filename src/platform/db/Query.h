@@ -3,11 +3,14 @@
 // Rows are read forward as a stream, so memory does not grow with the number of rows.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/text/Ascii.h"
 
 namespace talvex::db {
 
@@ -99,6 +102,8 @@ private:
     std::size_t rowNumber_ = 0;
     std::unique_ptr<ResultSet> result_;
     std::vector<Field> fields_;
+    // The first field of each name, without regard to case: copiers look fields up by name per row.
+    std::unordered_map<std::string_view, std::size_t, text::FoldedHash, text::FoldedEqual> fieldNames_;
     Database* db_ = nullptr;
     unsigned long generation_ = 0;
     // The database whose rows result_ holds, while it is open.
