@@ -103,7 +103,19 @@ private:
     std::unique_ptr<ResultSet> result_;
     std::vector<Field> fields_;
     // The first field of each name, without regard to case: copiers look fields up by name per row.
-    std::unordered_map<std::string_view, std::size_t, text::FoldedHash, text::FoldedEqual> fieldNames_;
+    // A quick hash of a name, its length and three of its letters, is enough for one result's columns.
+    struct NameHash {
+        std::size_t operator()(std::string_view s) const noexcept {
+            if (s.empty()) return 0;
+            return ((s.size() * 131 + static_cast<unsigned char>(text::upperAscii(s.front()))) * 131 +
+                    static_cast<unsigned char>(text::upperAscii(s[s.size() / 2]))) * 131 +
+                   static_cast<unsigned char>(text::upperAscii(s.back()));
+        }
+    };
+    struct NameEqual {
+        bool operator()(std::string_view a, std::string_view b) const noexcept { return text::sameAscii(a, b); }
+    };
+    std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> fieldNames_;
     Database* db_ = nullptr;
     unsigned long generation_ = 0;
     // The database whose rows result_ holds, while it is open.

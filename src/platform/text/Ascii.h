@@ -23,19 +23,4 @@ constexpr bool sameAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A hash and an equality of names without regard to ASCII case, for maps looked up by any
-// string_view (no folded copy of the name).
-struct FoldedHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        std::size_t h = 1469598103934665603ULL;
-        for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ULL;
-        return h;
-    }
-};
-struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return sameAscii(a, b); }
-};
-
 }  // namespace talvex::text
