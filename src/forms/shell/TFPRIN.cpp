@@ -129,6 +129,7 @@ void TFPRIN::LigaEventos() {
     Sair1.onClick = [this] { close(); };
     LigaBaixaManual();
     LigaProtesto();
+    LigaArquivosCupom();
 }
 
 namespace {

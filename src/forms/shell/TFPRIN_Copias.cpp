@@ -201,9 +201,9 @@ transfer::ResultadoCopia TFPRIN::GeraCadastros(const std::string& NomeTabela, co
 
 transfer::ResultadoCopia TFPRIN::AtualizaCadastros(const std::string& NomeTabela,
                                                    const std::vector<std::string>& CamposAtualizaveis,
-                                                   const std::string& Condicao, vcl::ProgressBar* ProgressBar) {
+                                                   const std::string& Condicao, vcl::ProgressBar* Barra) {
     transfer::ContextoCopia ctx = ContextoCopia();
-    return replication::AtualizaCadastros(ctx, NomeTabela, CamposAtualizaveis, Condicao, ProgressBar);
+    return replication::AtualizaCadastros(ctx, NomeTabela, CamposAtualizaveis, Condicao, Barra);
 }
 
 transfer::ResultadoCopia TFPRIN::VerificaSenha() {
