@@ -11,13 +11,5 @@ void PreparaDialogo(vcl::Form& form, const char* name, const char* caption, int 
 struct TFrmProposta : vcl::Form {
     TFrmProposta() { PreparaDialogo(*this, "FrmProposta", "Envia. Prop.", 420, 260); }
 };
-struct TFrmRepEstMensal : vcl::Form {
-    TFrmRepEstMensal() { PreparaDialogo(*this, "FrmRepEstMensal", "Rep Est Mes", 360, 220); }
-};
-struct TFrmMFDBD : vcl::Form {
-    TFrmMFDBD() {
-        PreparaDialogo(*this, "FrmMFDBD", "Gera MFD - BD (Tabelas : TBPEDIDOMFD e  TBPEDIDOITEMMFD)", 520, 300);
-    }
-};
 
 }  // namespace talvex

@@ -128,6 +128,7 @@ void TFPRIN::LigaEventos() {
     GeraparaBD1.onClick = [this] { GeraparaBD1Click(); };
     Sair1.onClick = [this] { close(); };
     LigaBaixaManual();
+    LigaRetaguarda();
     LigaProtesto();
     LigaArquivosCupom();
 }

@@ -30,9 +30,6 @@ void TFPRIN::MenuItemAgendamentoClick() {
     if (FrmAgendamento) FrmAgendamento->showModal();
 }
 
-void TFPRIN::ESTMES1Click() { MostraEFecha<TFrmRepEstMensal>(); }
-void TFPRIN::GeraparaBD1Click() { MostraEFecha<TFrmMFDBD>(); }
-
 void TFPRIN::EnviaProp1Click() {
     if (Configuracao.idImpressoInformado == 0) {
         Dialogos().messageBox("Impresso nao informado no arquivo ini!", "informação", vcl::MsgIcon::Information);

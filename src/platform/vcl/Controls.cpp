@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/text/Ascii.h"
-
 #include "platform/vcl/Form.h"
 
 namespace talvex::vcl {
@@ -148,6 +149,22 @@ void DateEdit::setDate(std::optional<std::chrono::year_month_day> d) {
     std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d->day()),
                   static_cast<unsigned>(d->month()), static_cast<int>(d->year()));
     setText(buf);
+}
+
+// ---------------------------------------------------------------- CurrencyEdit
+
+double CurrencyEdit::value() const {
+    std::string t = text();
+    std::erase(t, '.');
+    return rtl::TryStrToFloat(t).value_or(0);
+}
+
+void CurrencyEdit::setValue(double v) { setText(rtl::FormatFloat(displayFormat_, v)); }
+
+void CurrencyEdit::setDisplayFormat(std::string f) {
+    const double v = value();
+    displayFormat_ = std::move(f);
+    setValue(v);
 }
 
 // ---------------------------------------------------------------- CheckBox
