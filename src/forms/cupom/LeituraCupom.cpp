@@ -107,6 +107,11 @@ std::optional<FalhaFormato> ConfereLinhas(const std::vector<std::string>& linhas
     if (const std::size_t n = Separadores(linhas.back()); n < CamposDoRodape)
         return FalhaFormato{linhas.size(), "rodapé incompleto ou ausente: " + std::to_string(n) + " campos de " +
                                                std::to_string(CamposDoRodape)};
+    // Every value of the trailer ends at a separator: text after the last one is a field cut short.
+    std::string_view rodape = linhas.back();
+    while (!rodape.empty() && static_cast<unsigned char>(rodape.back()) <= ' ') rodape.remove_suffix(1);
+    if (!rodape.ends_with(SeparadorUtf8))
+        return FalhaFormato{linhas.size(), "rodapé cortado: o último campo não termina com o separador"};
     return std::nullopt;
 }
 

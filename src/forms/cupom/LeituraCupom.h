@@ -25,8 +25,8 @@ struct ConteudoCupom {
 };
 
 // The file's bytes decoded (Windows-1252, or UTF-8 or UTF-16 after their byte-order mark), split
-// into lines and checked: at least one item line, every item line six fields, a whole trailer,
-// no line longer than LinhaMaxima, no byte outside the code page, no null character.
+// into lines and checked: at least one item line, every item line six fields, a whole trailer
+// (six fields, its last one ended by the separator), no line longer than LinhaMaxima, no byte outside the code page, no null character.
 ConteudoCupom LeConteudoCupom(std::string_view bytes);
 
 // The same from disk. A file larger than TamanhoMaximo is not read (a failure, no lines). Throws

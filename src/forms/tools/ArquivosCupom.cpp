@@ -79,7 +79,7 @@ void CriaDiretorios(ContextoArquivosCupom& c) {
     q.Reset();
     q.SQL().Add("SELECT ALIQUOTA_ICMS FROM DBA.TBGERESTADOREGRAICMS");
     q.SQL().Add("WHERE UF_ORIGEM = :UF AND UF_DESTINO = :UF ");
-    q.ParamByName("UF").setAsString(c.UF);
+    for (std::size_t i = 0; i < q.SQL().ParamCount(); ++i) q.SQL().Params(i).setAsString(c.UF);  // :UF twice
     q.Open();
     c.AliquotaPadrao = q.Eof() ? 12.0 : q.FieldByName("ALIQUOTA_ICMS").AsFloat();
     q.Close();

@@ -84,6 +84,8 @@ TEST(LeituraCupom, EveryDepartureFromTheFormatNamesItsLine) {
          "rodapé incompleto ou ausente: 3 campos de 6"},
         {"cortado num item", Arquivo({Cabecalho, Item1}) + Linha({"1", "X"}), 3,
          "rodapé incompleto ou ausente: 2 campos de 6"},
+        {"cortado nos marcadores", Arquivo({Cabecalho, Item1, Rodape.substr(0, Rodape.size() - 8)}), 3,
+         "rodapé cortado: o último campo não termina com o separador"},
         {"linha vazia no fim", Arquivo({Cabecalho, Item1, Rodape, ""}), 4, "rodapé incompleto ou ausente: 0 campos de 6"},
         {"byte fora da página", Arquivo({Cabecalho, Linha({"1", "A\x81", "T", "1", "2", "0"}), Rodape}), 2,
          "byte 0x81 fora da página de código 1252"},
