@@ -25,7 +25,8 @@ void ArquivoGravado(const SaidaCupom& s, const std::string& nome) {
     DizNome(s, nome, arquivo::MoveParaPasta(s.Pastas.DirAProcessar / nome, s.Pastas.DirProcessados));
 }
 
-void ArquivoFalhou(const SaidaCupom& s, const std::string& nome, const std::string& pedido, const std::string& mensagem) {
+void ArquivoFalhou(const SaidaCupom& s, const std::string& nome, const std::string& pedido, const std::string& mensagem,
+                   bool linhaNoLog) {
     const fs::path origem = s.Pastas.DirAProcessar / nome;
     if (s.MoveArquivos && !s.ExecucaoAutomatica)
         DizNome(s, nome, arquivo::MoveParaPasta(origem, s.Pastas.DirNaoProcessados));
@@ -37,7 +38,7 @@ void ArquivoFalhou(const SaidaCupom& s, const std::string& nome, const std::stri
     const std::string prefixo = pedido.empty() ? fs::path(nome).stem().string() : "PV" + pedido;
     const std::string erro = prefixo + (s.MoveArquivos ? "_Erro.txt" : "_para_uni_Erro.txt");
     DizNome(s, erro, arquivo::GravaNovo(s.Pastas.DirNaoProcessados, erro, text::Utf8ToCp1252(mensagem) + "\r\n"));
-    Loga(s, nome + ": " + mensagem);
+    if (linhaNoLog) Loga(s, nome + ": " + mensagem);
 }
 
 }  // namespace talvex::cupom

@@ -23,7 +23,9 @@ void ArquivoGravado(const SaidaCupom& s, const std::string& nome);
 // DirNaoProcessados; otherwise it stays and a copy goes to DirNaoProcessadosUni when that folder
 // exists. The message is the only line of an error file in DirNaoProcessados, "PV" + order +
 // "_Erro.txt" ("_para_uni_Erro.txt" without MoveArquivos; the file's own name stands for the
-// order when it has none), and a run-log line after the file's name.
-void ArquivoFalhou(const SaidaCupom& s, const std::string& nome, const std::string& pedido, const std::string& mensagem);
+// order when it has none), and, with `linhaNoLog`, a run-log line after the file's name (a writer's
+// failure has had its line from the copier frame).
+void ArquivoFalhou(const SaidaCupom& s, const std::string& nome, const std::string& pedido, const std::string& mensagem,
+                   bool linhaNoLog = true);
 
 }  // namespace talvex::cupom

@@ -17,6 +17,7 @@
 #include "forms/cupom/PastasCupom.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/tools/ArquivosCupom.h"
+#include "forms/transfer/PedidoCupom.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
@@ -538,9 +539,12 @@ public:
     void BitBtnVisualizarClick();
     void CheckListBoxClick();
     void ButtonReprocessaClick();
-    // The order writers of the file the tab shows (PedidoCupom: its name as listed).
-    std::function<bool(const std::string& PedidoCupom)> GravaPedidoVirtual;
-    std::function<bool(const std::string& PedidoCupom)> GravaPedidoNormal;
+    // The order writers of the file the tab shows (PedidoCupom: its name as listed), reading the
+    // sale from the view (VendaDaVisao) and the run's settings as they are when each starts.
+    bool GravaPedidoVirtual(const std::string& PedidoCupom);
+    bool GravaPedidoNormal(const std::string& PedidoCupom);
+    transfer::VendaDaVisao VendaDaVisao() const;
+    transfer::ContextoPedidoCupom ContextoPedidoCupom();
     tools::ContextoArquivosCupom ContextoArquivosCupom();
 
     // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)

@@ -160,22 +160,24 @@ protected:
         std::string nome, pedido, total;
         bool operator==(const Chamada&) const = default;
     };
-    void Escritores(TFPRIN& f) {
-        f.GravaPedidoVirtual = [this, &f](const std::string& n) {
+    // The loop of the window's tab with these writers.
+    void Reprocessa(TFPRIN& f, std::function<bool(const std::string&)> normal = {}) {
+        tools::ContextoArquivosCupom c = f.ContextoArquivosCupom();
+        c.GravaPedidoVirtual = [this, &f](const std::string& n) {
             chamadas.push_back({true, n, f.LabelPedido.caption(), f.LabelTotalVenda.caption()});
             return true;
         };
-        f.GravaPedidoNormal = [this, &f](const std::string& n) {
+        c.GravaPedidoNormal = normal ? normal : [this, &f](const std::string& n) {
             chamadas.push_back({false, n, f.LabelPedido.caption(), f.LabelTotalVenda.caption()});
             return true;
         };
+        tools::ButtonReprocessaClick(c);
     }
     std::vector<Chamada> chamadas;
 };
 
 TEST_F(CupomLaco, EachTickedFileGoesToItsWriterAndEveryMalformedOneToTheFailedFiles) {
     TFPRIN& f = AbreCom();
-    Escritores(f);
     const fs::path pasta = f.PastasFC.DirAProcessar;
     const std::string boa = cupom::EscreveCupom(Venda("25,00"));
     Grava(pasta, "PV0000001_1234.TXT", boa);
@@ -197,7 +199,7 @@ TEST_F(CupomLaco, EachTickedFileGoesToItsWriterAndEveryMalformedOneToTheFailedFi
         if (p == vcl::Property::Position) posicoes.push_back(f.ProgressBar.position());
     });
     dialogs_.clear();
-    f.ButtonReprocessa.click();
+    Reprocessa(f);
 
     EXPECT_TRUE(f.MoveArquivos);
     EXPECT_EQ(chamadas, (std::vector<Chamada>{{false, "P0000002_000022.TXT", "0000002", "7,50"},
@@ -235,12 +237,11 @@ TEST_F(CupomLaco, NothingListedNothingToDoAndAWriterThatThrowsEndsTheLoopAfterIt
     EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
     EXPECT_FALSE(f.MoveArquivos);
 
-    Escritores(f);
-    f.GravaPedidoNormal = [](const std::string&) -> bool { throw std::runtime_error("disco cheio"); };
     for (const char* n : {"P0000001.TXT", "P0000002.TXT"}) Grava(f.PastasFC.DirAProcessar, n, cupom::EscreveCupom(Venda()));
     f.BitBtnVisualizar.click();
     dialogs_.clear();
-    EXPECT_THROW(f.ButtonReprocessa.click(), std::runtime_error);
+    EXPECT_THROW(Reprocessa(f, [](const std::string&) -> bool { throw std::runtime_error("disco cheio"); }),
+                 std::runtime_error);
     EXPECT_EQ(f.ProgressBar.position(), 0);
     EXPECT_EQ(f.ProgressBar.max(), 0);
     EXPECT_EQ(f.MemoLogExecucao.lines().lines(), (std::vector<std::string>{"Reprocessamento interrompido: disco cheio"}));
@@ -252,11 +253,10 @@ TEST_F(CupomLaco, NothingListedNothingToDoAndAWriterThatThrowsEndsTheLoopAfterIt
 // Two failures whose error files share a name: both are kept.
 TEST_F(CupomLaco, EveryErrorFileIsKept) {
     TFPRIN& f = AbreCom();
-    Escritores(f);
     Grava(f.PastasFC.DirAProcessar, "P0000009.TXT", "");
     Grava(f.PastasFC.DirAProcessar, "PV0000009.TXT", "x\r\n");
     f.BitBtnVisualizar.click();
-    f.ButtonReprocessa.click();
+    Reprocessa(f);
     const fs::path falhas = f.PastasFC.DirNaoProcessados;
     EXPECT_EQ(test::readText(falhas / "PV0000009_Erro.txt"), "Arquivo fora do formato, arquivo vazio\r\n");
     EXPECT_EQ(test::readText(falhas / "PV0000009_Erro.2.txt"),
