@@ -11,9 +11,6 @@ void PreparaDialogo(vcl::Form& form, const char* name, const char* caption, int 
 struct TFrmFaixaCodigo : vcl::Form {
     TFrmFaixaCodigo() { PreparaDialogo(*this, "FrmFaixaCodigo", "Configurar (Faixa de Codigo)", 520, 320); }
 };
-struct TFrmProposta : vcl::Form {
-    TFrmProposta() { PreparaDialogo(*this, "FrmProposta", "Envia. Prop.", 420, 260); }
-};
 struct TFrmRepEstMensal : vcl::Form {
     TFrmRepEstMensal() { PreparaDialogo(*this, "FrmRepEstMensal", "Rep Est Mes", 360, 220); }
 };

@@ -25,6 +25,8 @@
 #include "forms/transfer/ContextoCopia.h"
 #include "forms/transfer/ContextoCliente.h"
 #include "forms/transfer/ContextoProduto.h"
+#include "forms/transfer/DocFiscal.h"
+#include "forms/transfer/Venda.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -450,6 +452,16 @@ public:
     replication::ContextoAlterados ContextoAlterados();
     replication::ContextoForProd ContextoForProd();
     replication::AjustesPrecos AjustesDePrecos(bool Manual);
+
+    // ---------------------------------------------------------------- orders (TFPRIN_Vendas.cpp)
+    // One order of the company, with everything that hangs on it (the sending dialog, the fiscal
+    // books and the period copies call it); the Z reductions and fiscal-document rows of sales.
+    transfer::ResultadoVenda VerificaVendaEspecifica(const std::string& pEmpresa, const std::string& pPedido,
+                                                     bool GeraNovoNumero);
+    transfer::ResultadoCopia VerificaDadosPAFECF(const std::string& pEmpresa, long long ReducaoEspecifica);
+    transfer::ResultadoCopia VerificaMovDocFisal(const std::string& pEmpresa, const std::string& pPedido);
+    transfer::ContextoVenda ContextoVenda();
+    transfer::ContextoDocFiscal ContextoDocFiscal();
 
     // ---------------------------------------------------------------- registers run and scheduler
     // What the last registers run did: whether it ran, stopped early, and its failures.

@@ -6,6 +6,7 @@
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
+#include "forms/tools/TFrmProposta.h"
 
 namespace talvex {
 
@@ -48,7 +49,14 @@ void TFPRIN::EnviaProp1Click() {
             conectou = true;
             FazConecaoBD();
         }
-        MostraEFecha<TFrmProposta>();
+        tools::TFrmProposta dialogo(QueryPesquisa, QueryContingencia, Dialogos(),
+                                   {.SisCodEmpresa = SisEmpresa,
+                                    .SisCodEmpresaDestino = SisEmpresaDestino,
+                                    .SomentePropostaSequenciaOrigem = Configuracao.SomentePropostaSequenciaOrigem},
+                                   [this](const std::string& empresa, const std::string& pedido, bool novo) {
+                                       return VerificaVendaEspecifica(empresa, pedido, novo);
+                                   });
+        dialogo.showModal();
     } catch (...) {
         if (conectou) FechaBancos();
         enviandopropostas = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/rtl/FormatFloat.h"
 #include "platform/vcl/Form.h"
 
 namespace talvex::vcl {
@@ -144,6 +145,18 @@ void DateEdit::setDate(std::optional<std::chrono::year_month_day> d) {
     std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d->day()),
                   static_cast<unsigned>(d->month()), static_cast<int>(d->year()));
     setText(buf);
+}
+
+// ---------------------------------------------------------------- CurrencyEdit
+
+void CurrencyEdit::setValue(double v) {
+    value_ = v;
+    setText(rtl::FormatFloat(displayFormat_, v));
+}
+
+void CurrencyEdit::setDisplayFormat(std::string f) {
+    displayFormat_ = std::move(f);
+    setValue(value_);
 }
 
 // ---------------------------------------------------------------- CheckBox

@@ -77,6 +77,20 @@ public:
     void setDate(std::optional<std::chrono::year_month_day> d);
 };
 
+// A number shown in its display format (",0.00;-,0.00"): the text follows the value.
+class CurrencyEdit : public Edit {
+public:
+    CurrencyEdit() { setValue(0); }
+    double value() const { return value_; }
+    void setValue(double v);
+    const std::string& displayFormat() const { return displayFormat_; }
+    void setDisplayFormat(std::string f);
+
+private:
+    double value_ = 0;
+    std::string displayFormat_ = ",0.00;-,0.00";
+};
+
 class CheckBox : public Control {
 public:
     CheckBox() { tabStop_ = true; }

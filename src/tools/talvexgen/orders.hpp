@@ -8,8 +8,7 @@
 // Order i's document is i % 6 (coupon, invoice, NF-e, NFC-e, proposal, none) and its payment
 // (i / 6) % 4, the kind of its payment condition (cash, instalments, pre-dated cheque, billed
 // customer), so any 24 orders in a row hold every pair. Sales fall in the 30 days before --today,
-// one in ten on --today and one in ten on the day before; the sales of one group of six in ten are
-// cancelled. Each
+// one in ten on --today and one in ten on the day before; one sale in thirteen is cancelled. Each
 // fiscal printer closes every day but today with a Z reduction whose coupon-number range holds the
 // coupons of that printer and day. Receivables without an order are a shape of their own here.
 //
@@ -166,7 +165,7 @@ struct Generator::Orders {
     o.number = quote(pad(i + 1, 7));
     o.doc = static_cast<Document>(i % 6);
     o.pay = static_cast<Payment>((i / 6) % 4);
-    o.cancelled = o.doc != Proposal && (i / 6) % 10 == 3;
+    o.cancelled = o.doc != Proposal && i % 13 == 8;
     const long back = i % 10 == 0 ? 0 : i % 10 == 1 ? 1 : rng.range(2, 29);
 
     const std::vector<std::string>& kept = customers(e);
@@ -245,7 +244,7 @@ struct Generator::Orders {
 
     const bool sale = o.doc != Proposal && !o.cancelled;
     // An instalment sale in nine has lost its receivable: neither it nor a cheque is copied.
-    if (sale && (o.pay == Instalments || o.pay == Billed) && i % 9 != 8 && !o.consumer)
+    if (sale && (o.pay == Instalments || o.pay == Billed) && i % 9 != 7 && !o.consumer)
       o.receivable.push_back(receivable(e, i, back, o));
     if (sale && o.pay == Cheque) {
       const std::vector<std::string>& banks = g.codes("TBBANBANCO", "NUMERO");
