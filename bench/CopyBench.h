@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/EventLoop.h"
+#include "support/Scripts.h"
 
 namespace talvex::bench {
 
@@ -93,13 +94,10 @@ inline std::string comandoGerador(const std::filesystem::path& schema, int linha
            " --schema " + schema.string() + " --rows " + std::to_string(linhas) + " --companies 1 --tables ";
 }
 
-// A generated script, one statement a line (the whole file is no single batch), run in one
-// transaction.
+// A generated script, batch by batch (a text may hold line breaks), run in one transaction.
 inline void carregaScript(db::Connection& c, const std::filesystem::path& dados) {
     c.begin();
-    std::ifstream in(dados);
-    for (std::string linha; std::getline(in, linha);)
-        if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") c.execute(linha);
+    test::runScriptText(c, test::readText(dados));
     c.commit();
 }
 

@@ -204,9 +204,13 @@ ResultadoVenda VerificaVendaEspecifica(ContextoVenda& c, const std::string& pEmp
                                                  item.FieldByName("TAMANHO").AsString(),
                                                  tabela.IsNull() ? std::string() : tabela.AsString()));
                         }});
-        PoeLiteral(lote, texto.Lines());
+        db::SqlText inlinado = texto;
+        Parametros(inlinado);
         ctx.probe(true);
-        SalvaTraco(lote.SQL(), base.traco(kTracoVenda));
+        SalvaTraco(inlinado, base.traco(kTracoVenda));
+        // Run with its values bound: the engine reads one text for every order of the same rows.
+        lote.Reset();
+        lote.SQL() = texto;
         ExecutaAtomico(lote, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
         v.pedido = numero;
         ++r.copiados;

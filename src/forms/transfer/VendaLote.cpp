@@ -121,13 +121,16 @@ Troca nulos(const Linhas& colunas) {
 }
 
 // "<insercao>", "(<columns>)", "VALUES", "(<values>)", with the columns in the lines given.
-void insercao(db::SqlText& t, const std::string& cabeca, const Linhas& colunas, const Troca& troca = {}) {
-    t.Add(cabeca);
+db::SqlText insercao(const std::string& cabeca, const Linhas& colunas, const Troca& troca = {}) {
+    std::vector<std::string> l{cabeca};
     for (std::size_t i = 0; i < colunas.size(); ++i)
-        t.Add((i == 0 ? "(" : "") + colunas[i] + (i + 1 == colunas.size() ? ")" : ""));
-    t.Add("VALUES");
+        l.push_back((i == 0 ? "(" : "") + colunas[i] + (i + 1 == colunas.size() ? ")" : ""));
+    l.push_back("VALUES");
     for (std::size_t i = 0; i < colunas.size(); ++i)
-        t.Add((i == 0 ? "(" : "") + valores(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
+        l.push_back((i == 0 ? "(" : "") + valores(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
+    db::SqlText t;
+    t.setLines(std::move(l));
+    return t;
 }
 
 bool vazio(const db::Field& f) {
@@ -147,15 +150,41 @@ void abreDoPedido(db::Query& q, const std::string& tabela, const std::string& em
     q.Open();
 }
 
-// Fills the statement just added from the current row of `origem`, sets what the order's number
-// and company make of it, and inlines it.
-void preenche(db::SqlText& t, db::Query& origem, const Fonte& f, const std::function<void(db::SqlText&)>& depois = {}) {
-    PreenchePorNome(t, origem, {&f.destino, RegraObservacao::NaoSeAplica});
+}  // namespace
+
+// Each statement joins the batch with parameters of its own, so the batch runs with its values bound
+// and the engine sees one text whatever nulls they hold.
+void Texto::junta(const db::SqlText& s) {
+    const std::string prefixo = "V" + std::to_string(++statements_) + "_";
+    std::vector<std::string> linhas = s.Lines();
+    const std::vector<db::ParamPos>* pos = s.Positions();
+    if (!pos) throw EParametros("Programação preventiva: parâmetros fora do texto");
+    for (std::size_t i = pos->size(); i-- > 0;)
+        linhas[(*pos)[i].line].replace((*pos)[i].offset, (*pos)[i].length, ":" + prefixo + s.Params(i).Name());
+    const std::size_t antes = sql.ParamCount();
+    for (std::string& l : linhas) sql.Add(std::move(l));
+    for (std::size_t i = 0; i < s.ParamCount(); ++i) {
+        // As the inliner would: a column the source row did not fill is an error, never a NULL.
+        if (s.Params(i).DataType() == db::ParamType::Unknown)
+            throw EParametros("Programação preventiva: Parâmetro " + s.Params(i).Name() + " não existe");
+        sql.Params(antes + i).setValue(s.Params(i).AsValue());
+    }
+}
+
+void Texto::literal(std::string linha) { AdicionaLiteral(sql, {std::move(linha)}); }
+
+namespace {
+
+// Fills the statement from the current row of `origem`, sets what the order's number and company
+// make of it, and adds it to the batch.
+void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
+              const std::function<void(db::SqlText&)>& depois = {}) {
+    PreenchePorNome(s, origem, {&f.destino, RegraObservacao::NaoSeAplica});
     for (const char* n : {"PEDIDO", "PEDIDO_VENDA"})
-        for (std::size_t k = 0; k < t.ParamCount(); ++k)
-            if (db::SameName(t.Params(k).Name(), n)) t.Params(k).setAsString(f.numero);
-    if (depois) depois(t);
-    Parametros(t);
+        for (std::size_t k = 0; k < s.ParamCount(); ++k)
+            if (db::SameName(s.Params(k).Name(), n)) s.Params(k).setAsString(f.numero);
+    if (depois) depois(s);
+    t.junta(s);
 }
 
 void mensagem(db::SqlText& t, db::Query& origem) {
@@ -169,12 +198,12 @@ void mensagem(db::SqlText& t, db::Query& origem) {
         }
 }
 
-void cabecalho(db::SqlText& t, const Fonte& f) {
+void cabecalho(Texto& texto, const Fonte& f) {
     Linhas colunas = kCabecalho;
     if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
     if (f.a.UtilizaRegraicms) colunas.back() += kCabecalhoRegraIcms;
     colunas.back() += kCabecalhoNfce;
-    insercao(t, "INSERT INTO DBA.TBVENPEDIDO ", colunas, [](const std::string& n) -> std::optional<std::string> {
+    db::SqlText t = insercao("INSERT INTO DBA.TBVENPEDIDO ", colunas, [](const std::string& n) -> std::optional<std::string> {
         if (n == "ID_INTEGRACAO_CTB") return "NULL";
         return std::nullopt;
     });
@@ -191,10 +220,10 @@ void cabecalho(db::SqlText& t, const Fonte& f) {
         t.ParamByName("DATA_VENDA").setNull();
         t.ParamByName("DATA_PEDIDO").setAsDate(rtl::Date());
     }
-    Parametros(t);
+    texto.junta(t);
 }
 
-void item(db::SqlText& t, const Fonte& f, db::Query& i) {
+void item(Texto& t, const Fonte& f, db::Query& i) {
     Linhas colunas = kItem;
     if (f.a.ExisteFormOrigem) {
         colunas.back() += kItemFormOrigem[0];
@@ -202,11 +231,12 @@ void item(db::SqlText& t, const Fonte& f, db::Query& i) {
     }
     if (f.a.UtilizaRegraicms) colunas.back() += kItemRegraIcms;
     if (f.a.ExisteLayoutCodigo) colunas.back() += kItemLayoutCodigo;
-    insercao(t, "INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
-        if (n == "ADICIONAL_SAIDA") return "NULL";
-        return std::nullopt;
-    });
-    preenche(t, i, f, [&](db::SqlText& s) {
+    const db::SqlText modelo =
+        insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
+            if (n == "ADICIONAL_SAIDA") return "NULL";
+            return std::nullopt;
+        });
+    preenche(t, modelo, i, f, [&](db::SqlText& s) {
         s.ParamByName("COD_ST_ICMS")
             .setAsString(entrada::CstDoItem(i.FieldByName("COD_ST_ICMS"), i.FieldByName("ALIQUOTA_ICMS"),
                                             f.a.CstPadraoVen));
@@ -217,45 +247,43 @@ void item(db::SqlText& t, const Fonte& f, db::Query& i) {
     });
 }
 
-void consumidor(db::SqlText& t, const Fonte& f) {
+void consumidor(Texto& t, const Fonte& f) {
     abreDoPedido(f.filhas, "TBVENCONSUMIDOR", f.empresa, f.pedido.FieldByName("PEDIDO").AsString());
-    if (!f.filhas.Eof()) {
-        insercao(t, "INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor});
-        preenche(t, f.filhas, f);
-    }
+    if (!f.filhas.Eof()) preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f);
     f.filhas.Close();
 }
 
-void registrosNfe(db::SqlText& t, const Fonte& f, const std::string& pedido) {
+void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido) {
     const bool longa = f.a.ExisteUltimaConsNFEOF && f.a.EXISTEUltimaConsNFEFC;
     const bool xml = f.a.CopiarInfoXMLDanfe;
     abreDoPedido(f.filhas, "TBVENNFECORVANE", f.empresa, pedido);
     for (; !f.filhas.Eof(); f.filhas.Next()) {
-        insercao(t, "INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
-                 [&](const std::string& n) -> std::optional<std::string> {
-                     if (xml) return std::nullopt;
-                     if (n == "MENSAGEM") return longa ? "'RETORNO NFE'" : "''";
-                     if (n.rfind("XML_", 0) == 0) return "NULL";
-                     return std::nullopt;
-                 });
-        preenche(t, f.filhas, f, [&](db::SqlText& s) { mensagem(s, f.filhas); });
+        const db::SqlText s = insercao("INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
+                                       [&](const std::string& n) -> std::optional<std::string> {
+                                           if (xml) return std::nullopt;
+                                           if (n == "MENSAGEM") return longa ? "'RETORNO NFE'" : "''";
+                                           if (n.rfind("XML_", 0) == 0) return "NULL";
+                                           return std::nullopt;
+                                       });
+        preenche(t, s, f.filhas, f, [&](db::SqlText& e) { mensagem(e, f.filhas); });
     }
     f.filhas.Close();
 
     abreDoPedido(f.filhas, "TBVENNFCE", f.empresa, pedido);
     for (; !f.filhas.Eof(); f.filhas.Next()) {
-        insercao(t, "INSERT INTO DBA.TBVENNFCE", {kNfce}, [&](const std::string& n) -> std::optional<std::string> {
-            if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
-            return std::nullopt;
-        });
-        preenche(t, f.filhas, f, [&](db::SqlText& s) { mensagem(s, f.filhas); });
+        const db::SqlText s =
+            insercao("INSERT INTO DBA.TBVENNFCE", {kNfce}, [&](const std::string& n) -> std::optional<std::string> {
+                if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
+                return std::nullopt;
+            });
+        preenche(t, s, f.filhas, f, [&](db::SqlText& e) { mensagem(e, f.filhas); });
     }
     f.filhas.Close();
 }
 
 // Every receivable of the order, written anew: what the destination holds under the same
 // documents goes first.
-void receber(db::SqlText& t, const Fonte& f, const std::string& pedido) {
+void receber(Texto& t, const Fonte& f, const std::string& pedido) {
     db::Query& o = f.filhas;
     o.Reset();
     o.SQL().Add("SELECT *  FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ");
@@ -266,13 +294,13 @@ void receber(db::SqlText& t, const Fonte& f, const std::string& pedido) {
     for (; !o.Eof(); o.Next()) {
         for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
             const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
-            t.Add(std::string("DELETE FROM DBA.") + tabela + " ");
-            t.Add("WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND " + cliente +
-                  " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO ");
-            preenche(t, o, f);
+            db::SqlText s;
+            s.setLines({std::string("DELETE FROM DBA.") + tabela + " ",
+                        "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND " + cliente +
+                            " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO "});
+            preenche(t, s, o, f);
         }
-        insercao(t, "INSERT INTO DBA.TBRECORIGEM", {kOrigem});
-        preenche(t, o, f);
+        preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", {kOrigem}), o, f);
 
         db::Query& d = f.detalhe;
         for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
@@ -285,52 +313,43 @@ void receber(db::SqlText& t, const Fonte& f, const std::string& pedido) {
             d.ParamByName("NRDOC").setValue(o.FieldByName("NR_DOCUMENTO").value());
             Parametros(d.SQL());
             d.Open();
-            for (; !d.Eof(); d.Next()) {
-                if (std::string(tabela) == "TBRECDOCUMENTO")
-                    insercao(t, "INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento});
-                else
-                    insercao(t, "INSERT INTO DBA.TBRECBAIXA", kBaixa);
-                preenche(t, d, f);
-            }
+            for (; !d.Eof(); d.Next())
+                preenche(t,
+                         std::string(tabela) == "TBRECDOCUMENTO" ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento})
+                                                                 : insercao("INSERT INTO DBA.TBRECBAIXA", kBaixa),
+                         d, f);
             d.Close();
         }
     }
     o.Close();
 }
 
-void cheques(db::SqlText& t, const Fonte& f, const std::string& pedido) {
+void cheques(Texto& t, const Fonte& f, const std::string& pedido) {
     abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
-    for (; !f.filhas.Eof(); f.filhas.Next()) {
-        insercao(t, "INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo));
-        preenche(t, f.filhas, f);
-    }
+    for (; !f.filhas.Eof(); f.filhas.Next())
+        preenche(t, insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)), f.filhas, f);
     f.filhas.Close();
 }
 
-void parcelas(db::SqlText& t, const Fonte& f, const std::string& pedido) {
+void parcelas(Texto& t, const Fonte& f, const std::string& pedido) {
     abreDoPedido(f.filhas, "TBVENPEDIDO_PARCELAS", f.empresa, pedido);
-    for (; !f.filhas.Eof(); f.filhas.Next()) {
-        insercao(t, "INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela});
-        preenche(t, f.filhas, f);
-    }
+    for (; !f.filhas.Eof(); f.filhas.Next()) preenche(t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela}), f.filhas, f);
     f.filhas.Close();
 }
 
 // The row keeps its identifier unless the destination company uses it already.
-void documentosFiscais(db::SqlText& t, const Fonte& f, const std::string& pedido) {
+void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido) {
     abreDoPedido(f.filhas, "TBVENPEDIDO_DOC_FISCAL", f.empresa, pedido);
     for (; !f.filhas.Eof(); f.filhas.Next()) {
-        t.Add("SET @IDDOCFISCAL = :IDSEQPEDIDODOCFISCAL ");
-        t.Add("IF EXISTS(SELECT NULL FROM  DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND IDSEQPEDIDODOCFISCAL "
-              "= :IDSEQPEDIDODOCFISCAL) BEGIN ");
-        t.Add("   SET @IDDOCFISCAL = (SELECT MAX(IDSEQPEDIDODOCFISCAL) + 1 FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA "
-              "= :EMPRESA) ");
-        t.Add("END ");
-        t.Add("INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL");
-        t.Add("(EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)");
-        t.Add("VALUES");
-        t.Add("(:EMPRESA,@IDDOCFISCAL,:PEDIDO,:DATADOC,:TIPODOC)");
-        preenche(t, f.filhas, f);
+        db::SqlText s;
+        s.setLines({"SET @IDDOCFISCAL = :IDSEQPEDIDODOCFISCAL ",
+                    "IF EXISTS(SELECT NULL FROM  DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
+                    "IDSEQPEDIDODOCFISCAL = :IDSEQPEDIDODOCFISCAL) BEGIN ",
+                    "   SET @IDDOCFISCAL = (SELECT MAX(IDSEQPEDIDODOCFISCAL) + 1 FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE "
+                    "EMPRESA = :EMPRESA) ",
+                    "END ", "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL", "(EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
+                    "VALUES", "(:EMPRESA,@IDDOCFISCAL,:PEDIDO,:DATADOC,:TIPODOC)"});
+        preenche(t, s, f.filhas, f);
     }
     f.filhas.Close();
 }
@@ -340,18 +359,18 @@ void documentosFiscais(db::SqlText& t, const Fonte& f, const std::string& pedido
 db::SqlText Lote(const Fonte& f, const Antes& antes) {
     db::Query& p = f.pedido;
     const std::string pedido = p.FieldByName("PEDIDO").AsString();
-    db::SqlText t;
-    t.Add("BEGIN");
-    t.Add("DECLARE @IDDOCFISCAL INTEGER ");
-    if (f.desabilitaTrigger) AdicionaLiteral(t, {TriggerDentroDoBloco(f.usuario, false)});
+    Texto t;
+    t.literal("BEGIN");
+    t.literal("DECLARE @IDDOCFISCAL INTEGER ");
+    if (f.desabilitaTrigger) t.literal(TriggerDentroDoBloco(f.usuario, false));
 
     // An identifier the engine reads as a number is written as one, never as text.
     const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
     if (!relacionado.IsNull() && relacionado.AsInteger() != 0) {
         const std::string id = std::to_string(relacionado.AsInteger());
-        t.Add("IF NOT EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO_RELACIONADOS WHERE ID_PEDIDO_RELACIONADO  = " + id +
-              ") BEGIN ");
-        t.Add("INSERT INTO DBA.TBVENPEDIDO_RELACIONADOS (ID_PEDIDO_RELACIONADO) VALUES (" + id + ") END");
+        t.literal("IF NOT EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO_RELACIONADOS WHERE ID_PEDIDO_RELACIONADO  = " + id +
+                  ") BEGIN ");
+        t.literal("INSERT INTO DBA.TBVENPEDIDO_RELACIONADOS (ID_PEDIDO_RELACIONADO) VALUES (" + id + ") END");
     }
 
     const db::Field& reducao = p.FieldByName("ID_ECFREDUCAO");
@@ -379,9 +398,9 @@ db::SqlText Lote(const Fonte& f, const Antes& antes) {
     parcelas(t, f, pedido);
     if (f.a.ExisteTabelaDocFiscal) documentosFiscais(t, f, pedido);
 
-    if (f.desabilitaTrigger) AdicionaLiteral(t, {TriggerDentroDoBloco(f.usuario, true)});
-    t.Add("END");
-    return t;
+    if (f.desabilitaTrigger) t.literal(TriggerDentroDoBloco(f.usuario, true));
+    t.literal("END");
+    return t.sql;
 }
 
 }  // namespace talvex::transfer::venda

@@ -46,8 +46,21 @@ struct Antes {
     std::function<void(db::Query& item)> item;
 };
 
-// The whole batch of the current order: each statement filled by name from its source row and
-// inlined at once; every row carries the number the order is written under.
+// The batch as it is built: each statement added with parameters of its own, its values set.
+struct Texto {
+    db::SqlText sql;
+    // A statement filled from its row.
+    void junta(const db::SqlText& s);
+    // Text without parameters.
+    void literal(std::string linha);
+
+private:
+    int statements_ = 0;
+};
+
+// The whole batch of the current order: each statement filled by name from its source row; every
+// row carries the number the order is written under. Its parameters are the batch's own: inlined
+// (Parametros) it is the text the batch saves, bound it is the text the batch runs.
 db::SqlText Lote(const Fonte& f, const Antes& antes);
 
 }  // namespace talvex::transfer::venda
