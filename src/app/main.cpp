@@ -2,7 +2,8 @@
 //   --once: the main window closes right after it is first shown (a start-up check); on the
 //           schedule of the automatic mode, after the first run that ended.
 // Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
-// stopped (no usable database, or invalid settings).
+// stopped (no usable database, or invalid settings); 4 the last scheduled run failed or could not
+// finish; 5 a run log could not be written.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "forms/shell/TFPRIN.h"
 #include "platform/db/Database.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "platform/report/pdf/Pdf.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventLoop.h"
@@ -20,6 +22,7 @@
 #if defined(TALVEX_WITH_GUI) && __has_include("gui/RunWindow.h")
 #include <QApplication>
 
+#include "gui/PreviaRelatorio.h"
 #include "gui/QtDialogs.h"
 #include "gui/RunWindow.h"
 #define TALVEX_HAS_WINDOW 1
@@ -43,16 +46,21 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
         if (talvex::TFPRIN* f = app.FPRIN()) f->MemoLogExecucao.lines().add(linha);
     });
     const int status = app.Run(loop, dialogs, [once](talvex::vcl::Application& a, talvex::TFPRIN& f) {
+        // Settings the program refused, each naming its key.
+        for (const std::string& erro : f.ErrosConfiguracao) std::cerr << "talvexfc: " << erro << '\n';
         if (!f.Automatico() && !a.terminated() && f.ErrosConfiguracao.empty())
             for (const std::string& linha : f.RelatorioConexao()) std::cout << linha << '\n';
         std::cout.flush();
-        if (!once) return;
-        // On its schedule: after the first run that ended. By hand: right after the first show
-        // (posted now, it runs once the loop starts).
-        if (f.Automatico())
-            f.aoTerminarExecucao = [&f] { f.close(); };
-        else
-            a.loop().post([&f] { f.close(); });
+        // A scheduled run that failed is said when it ends; the run log has the details.
+        f.aoTerminarExecucao = [&f, once] {
+            if (!f.UltimaReplicacao.ok())
+                std::cerr << "talvexfc: a execução agendada falhou"
+                          << (f.UltimaReplicacao.primeiroErro.empty() ? "" : ": " + f.UltimaReplicacao.primeiroErro)
+                          << " (ver o log de execução)" << std::endl;
+            if (once) f.close();
+        };
+        // By hand, --once: right after the first show (posted now, it runs once the loop starts).
+        if (once && !f.Automatico()) a.loop().post([&f] { f.close(); });
     });
     if (status == talvex::SaidaInicioInterrompido)
         std::cerr << "talvexfc: início interrompido: nenhum banco de dados utilizável ou configuração inválida\n";
@@ -81,7 +89,12 @@ int main(int argc, char** argv) {
     // ~/.odbc.ini).
     talvex::db::SetDatabaseEnvironment({casa.data(), talvex::odbcini::OdbcDataSources::defaultPath()});
     talvex::MainBlock bloco{casa};
-    if (headless) return RunHeadless(bloco, once);
+    // Printed reports: PDF files in the home's "Relatorios" without a screen, the previewer with one.
+    if (headless) {
+        talvex::report::pdf::SaidaPdf relatorios(casa.dir() / "Relatorios");
+        talvex::report::UsaSaida usa(relatorios);
+        return RunHeadless(bloco, once);
+    }
 #ifdef TALVEX_HAS_WINDOW
     {
         // Qt's dialogs from the very start: the second-copy message, the connection dialog and
@@ -90,13 +103,17 @@ int main(int argc, char** argv) {
         talvex::vcl::RealClock clock;
         talvex::vcl::EventLoop loop(clock);
         talvex::gui::QtDialogs dialogos;
+        talvex::gui::PreviaRelatorio previa(casa.dir() / "Relatorios");
+        talvex::report::UsaSaida relatorios(previa);
         talvex::vcl::Application app(loop, dialogos);
         if (!bloco.Inicia(app)) return talvex::SaidaOutraInstancia;
         const int status = talvex::gui::RunWindow(argc, argv, app);
-        return status != 0 ? status : bloco.StatusDoInicio();
+        return status != 0 ? status : bloco.StatusDeSaida();
     }
 #else
     std::cerr << "talvexfc: construído sem janela; executando sem tela (--headless)\n";
+    talvex::report::pdf::SaidaPdf relatorios(casa.dir() / "Relatorios");
+    talvex::report::UsaSaida usa(relatorios);
     return RunHeadless(bloco, once);
 #endif
 }

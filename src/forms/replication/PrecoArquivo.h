@@ -65,9 +65,12 @@ struct ResultadoLeituraPreco {
     transfer::ResultadoCopia valores, itens;
 };
 
-// The import of "Ler Preço Arquivo": the confirmation, the fetch, the unpack, the values pass and
-// the items pass, each in a transaction of the target database with the triggers off and on again
-// on every way out. An error that ends a pass reaches the caller after its run-log line.
+// The import of "Ler Preço Arquivo": the confirmation, the fetch (a failed one never reads a package
+// fetched before), the unpack, the two tables checked against their layouts (a table that does not
+// match is refused, nothing written), then the values pass and the items pass in one transaction of
+// the target database with the triggers off inside it and on again on every way out. Rows marked
+// deleted are skipped. An error that ends a pass undoes both and reaches the caller after its
+// run-log line.
 ResultadoLeituraPreco ButtonLerPrecoArqClick(ContextoPrecoArquivo& c);
 
 }  // namespace talvex::replication

@@ -16,8 +16,8 @@ namespace {
 
 const char* const kPasso = "Gerar preço arquivo";
 
-// Every row of the open query into the table; a row the table cannot hold as it is is a failure of
-// that row, and the others go on.
+// Every row of the open query into the table. A row the table cannot hold as it is stops the
+// export: a package without it would be taken for the whole price table.
 void EscreveTabela(Copiador& base, ResultadoCopia& r, db::Query& origem, const fs::path& arquivo,
                    const std::vector<CampoPreco>& layout, const char* chave) {
     dbase::EscritaDbf tabela(arquivo, CamposDe(layout));
@@ -33,7 +33,8 @@ void EscreveTabela(Copiador& base, ResultadoCopia& r, db::Query& origem, const f
         [&] {
             return arquivo.filename().string() + " (" + chave + " = " + origem.FieldByName(chave).AsString() + ")";
         });
-    tabela.fecha();
+    // Never given its name when a row is missing: the file left half written goes with the object.
+    if (!r.interrompida) tabela.fecha();
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
     Remove(preco);
     const fs::path pacote = PacotePreco(c);
 
-    Copiador base(ctx, {.passo = kPasso});
+    Copiador base(ctx, {.passo = kPasso, .paraNaFalha = true});
     db::Query& q = ctx.QueryPesquisa;
 
     ResultadoCopia r = base.executa(ArquivoPreco, [&](ResultadoCopia& rr) {
@@ -79,8 +80,11 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
         EscreveTabela(base, rr, q, valores, LayoutPrecoValores(), "ID_TABPRECOVALORES");
         q.Close();
     });
-    // A table that could not be read whole is not sent.
+    // A table that could not be read or written whole: nothing is packed or sent, and no table of
+    // this export stays behind.
     if (r.interrompida) {
+        Remove(valores);
+        Remove(preco);
         c.LabelInfoCad.setCaption("");
         return r;
     }
@@ -89,8 +93,7 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
     Remove(pacote);
     Legenda(c, "Compactando arquivos...");
     // The two tables by name: other unloads lying in the folder stay on this station.
-    std::string erro = Roda(c.programas.compactador,
-                            ParametrosPrograma("a -tzip", {pacote.string(), preco.string(), valores.string()}));
+    std::string erro = Roda(c.programas.compactador, {"a", "-tzip", pacote.string(), preco.string(), valores.string()});
     Espera(c, c.esperas.aposPacote);
     EsperaEmUso(c, pacote);
 
@@ -102,8 +105,7 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
         RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), "pacote não foi criado; nada enviado", r);
     } else {
         Legenda(c, "Enviando para ftp...");
-        erro = Roda(c.programas.transferencia,
-                    ParametrosPrograma("E", {pacote.string(), pacote.filename().string()}));
+        erro = Roda(c.programas.transferencia, {"E", pacote.string(), pacote.filename().string()});
         if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
         Espera(c, c.esperas.aposEnvio);
     }

@@ -1,7 +1,7 @@
 // The import of the price files ("Ler Preço Arquivo"): the fetch into a temporary name, the unpack
-// of the two tables, the values pass and the items pass. Every value read from the files reaches
-// the database as a bound parameter, after its check: a row that fails a check is skipped, logged
-// and counted.
+// of the two tables, their checks against the layouts, the values pass and the items pass in one
+// transaction. Every value read from the files reaches the database as a bound parameter, after its
+// check: a row that fails a check is skipped, logged and counted.
 #include <fstream>
 #include <map>
 #include <memory>
@@ -68,13 +68,31 @@ db::Value Texto(const Opcional& v) { return v ? db::Value(*v) : db::Value(); }
 // Key columns hold an empty text, never NULL.
 db::Value TextoChave(const Opcional& v) { return db::Value(v.value_or("")); }
 
-// The table's fields the pass reads are all there: a table of another layout is refused whole.
-void ConfereCampos(const dbase::LeituraDbf& t, const std::vector<CampoPreco>& layout, const fs::path& arquivo) {
-    for (const CampoPreco& c : layout) {
-        bool achou = false;
-        for (const dbase::Campo& f : t.campos()) achou = achou || text::sameAscii(f.nome, c.campo.nome);
-        if (!achou) throw std::runtime_error(arquivo.filename().string() + " sem o campo " + c.campo.nome);
+std::string Descreve(const dbase::Campo& f) {
+    switch (f.tipo) {
+    case dbase::TipoCampo::Caractere: return "C(" + std::to_string(f.tamanho) + ")";
+    case dbase::TipoCampo::Numero: return "N(" + std::to_string(f.tamanho) + "," + std::to_string(f.decimais) + ")";
+    case dbase::TipoCampo::Data: return "D";
     }
+    return std::string(1, static_cast<char>(f.tipo));
+}
+
+// The table has the layout's fields, each with its type and width, and no other: a table of another
+// layout (a product code of 4 characters read as one of 8) is refused whole, before anything is written.
+void ConfereLeiaute(const dbase::LeituraDbf& t, const std::vector<CampoPreco>& layout, const char* arquivo) {
+    for (const CampoPreco& c : layout) {
+        const dbase::Campo* f = nullptr;
+        for (const dbase::Campo& k : t.campos())
+            if (text::sameAscii(k.nome, c.campo.nome)) f = &k;
+        if (!f) throw std::runtime_error(std::string(arquivo) + " sem o campo " + c.campo.nome);
+        const bool numero = c.campo.tipo == dbase::TipoCampo::Numero;
+        if (f->tipo != c.campo.tipo || f->tamanho != c.campo.tamanho || (numero && f->decimais != c.campo.decimais))
+            throw std::runtime_error(std::string(arquivo) + ": campo " + c.campo.nome + " é " + Descreve(*f) +
+                                     ", o leiaute pede " + Descreve(c.campo));
+    }
+    if (t.campos().size() != layout.size())
+        throw std::runtime_error(std::string(arquivo) + " tem " + std::to_string(t.campos().size()) +
+                                 " campos, o leiaute pede " + std::to_string(layout.size()));
 }
 
 // The columns of the values row written from the file, in the order of the insert.
@@ -199,61 +217,89 @@ struct Alvo {
     db::Query& q;
 };
 
-// One pass: a transaction of the target database, the triggers off, every row of the table, the
-// commit; the triggers on again on every way out, after the rollback of a pass that failed.
-ResultadoCopia Passe(ContextoPrecoArquivo& c, Alvo& alvo, const dbase::LeituraDbf& t, const char* arquivo,
-                     const std::vector<CampoPreco>& layout, const std::string& legenda,
-                     const std::function<Desfecho(int)>& linha, const std::function<std::string(int)>& registro) {
-    ContextoCopia& ctx = c.copia;
-    Copiador base(ctx, {.passo = kPasso});
+// Every row of one table, inside the import's transaction; a row marked deleted is no row.
+ResultadoCopia Passe(ContextoPrecoArquivo& c, Copiador& base, const dbase::LeituraDbf& t, const char* arquivo,
+                     const std::string& legenda, const std::function<Desfecho(int)>& linha,
+                     const std::function<std::string(int)>& registro) {
     ResultadoCopia r;
-    try {
-        TriggersDesligados gatilhos(alvo.q, ctx.ajustes.SisUsuarioBD, ctx.ajustes.DesabilitarTrigger, TextoAvulso::Bloco);
-        alvo.banco.StartTransaction();
-        try {
-            ConfereCampos(t, layout, arquivo);
-            const int total = t.linhas();
-            c.ProgressBarRepCad.setMax(total);
-            c.ProgressBarRepCad.setPosition(0);
-            base.paraCada(
-                r, total,
-                [&](long long i) {
-                    const Desfecho d = linha(static_cast<int>(i));
-                    c.LabelInfoCad.setCaption(legenda + std::to_string(i + 1) + " de " + std::to_string(total));
-                    c.ProgressBarRepCad.stepBy(1);
-                    return d;
-                },
-                [&](long long i) { return registro(static_cast<int>(i)); });
-            alvo.banco.Commit();
-        } catch (...) {
-            try {
-                if (alvo.banco.InTransaction()) alvo.banco.Rollback();
-            } catch (...) {
-            }
-            throw;
-        }
-        gatilhos.liga();
-    } catch (...) {
-        base.falha(r, arquivo);
-        throw;
-    }
-    if (r.falhas > 0) Loga(ctx.MemoLogExecucao, std::string(kPasso) + " - " + arquivo + ": " + std::to_string(r.falhas) +
-                                                    " linha(s) ignorada(s)");
+    const int total = t.linhas();
+    c.ProgressBarRepCad.setMax(total);
+    c.ProgressBarRepCad.setPosition(0);
+    base.paraCada(
+        r, total,
+        [&](long long i) {
+            const Desfecho d = t.excluida(static_cast<int>(i)) ? Desfecho::Ignorado : linha(static_cast<int>(i));
+            c.LabelInfoCad.setCaption(legenda + std::to_string(i + 1) + " de " + std::to_string(total));
+            c.ProgressBarRepCad.stepBy(1);
+            return d;
+        },
+        [&](long long i) { return registro(static_cast<int>(i)); });
+    if (r.falhas > 0)
+        Loga(c.copia.MemoLogExecucao,
+             std::string(kPasso) + " - " + arquivo + ": " + std::to_string(r.falhas) + " linha(s) ignorada(s)");
     return r;
 }
 
+// Both passes in one transaction of the target database, the triggers off inside it and on again
+// before the commit: the values are never seen without their items, and a kill or a failing commit
+// leaves the database as it was, triggers included. On every way out the triggers are on again.
+void Importa(ContextoPrecoArquivo& c, Alvo& alvo, const dbase::LeituraDbf& tabValores,
+             const dbase::LeituraDbf& tabPreco, const std::string& empresa, ResultadoLeituraPreco& fim) {
+    ContextoCopia& ctx = c.copia;
+    const std::string& usuario = ctx.ajustes.SisUsuarioBD;
+    const bool desliga = ctx.ajustes.DesabilitarTrigger;
+    Copiador base(ctx, {.passo = kPasso});
+    const char* arquivo = ArquivoPrecoValores;
+    try {
+        alvo.banco.StartTransaction();
+        if (desliga) TriggerAvulso(alvo.q, usuario, false, TextoAvulso::Bloco);
+        fim.valores += Passe(
+            c, base, tabValores, ArquivoPrecoValores, "Copiando preco ",
+            [&](int i) { return EnviaPrecoValoresDBf(alvo.q, tabValores, i); },
+            [&](int i) { return Registro(tabValores, ArquivoPrecoValores, i, {"ID_TABPREC"}); });
+        arquivo = ArquivoPreco;
+        fim.itens += Passe(
+            c, base, tabPreco, ArquivoPreco, "Copiando preco/prod ",
+            [&](int i) { return EnviaPrecoDBf(alvo.q, tabPreco, i, empresa); },
+            [&](int i) {
+                return Registro(tabPreco, ArquivoPreco, i, {"CODIGO_TAB", "PRODUTO", "COR", "TAMANHO", "ID_TABPREC"});
+            });
+        if (desliga) TriggerAvulso(alvo.q, usuario, true, TextoAvulso::Bloco);
+        alvo.banco.Commit();
+    } catch (...) {
+        base.falha(arquivo == ArquivoPreco ? fim.itens : fim.valores, arquivo);
+        try {
+            if (alvo.banco.InTransaction()) alvo.banco.Rollback();
+        } catch (...) {
+        }
+        try {
+            if (desliga) TriggerAvulso(alvo.q, usuario, true, TextoAvulso::Bloco);
+        } catch (...) {
+            // The failure above is the one to report; the next connection finds the switch off.
+        }
+        throw;
+    }
+}
+
+// What became of a fetch.
+struct Busca {
+    enum { SemResposta, Falhou, Baixado } situacao = SemResposta;
+    std::string motivo;  // why it failed, as the run log has it
+};
+
 // The fetch into a temporary name; the package is replaced only when the answer says the transfer
-// succeeded. False when no answer came.
-bool BuscaPacote(ContextoPrecoArquivo& c, const fs::path& pacote) {
+// succeeded.
+Busca BuscaPacote(ContextoPrecoArquivo& c, const fs::path& pacote) {
     ContextoCopia& ctx = c.copia;
     ResultadoCopia r;
+    Busca b;
     Remove(c.pastaPrograma / "banco.7z");
     const fs::path temporario = pacote.string() + ".baixando";
     Remove(temporario);
     const std::string resposta = rtl::FormatDateTime("ddmmyyyyhhnnss", rtl::Now()) + ".txt";
     Legenda(c, "Copiando arquivo do ftp...");
-    const std::string erro = Roda(c.programas.transferencia,
-                                  ParametrosPrograma("B", {temporario.string(), pacote.filename().string(), resposta}));
+    const std::string erro =
+        Roda(c.programas.transferencia, {"B", temporario.string(), pacote.filename().string(), resposta});
     Espera(c, c.esperas.aposBusca);
     c.LabelInfoCad.setCaption("");
     const fs::path arquivoResposta = c.pastaPrograma / "RetFTP" / resposta;
@@ -261,7 +307,7 @@ bool BuscaPacote(ContextoPrecoArquivo& c, const fs::path& pacote) {
     if (!fs::exists(arquivoResposta)) {
         Remove(temporario);
         if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
-        return false;
+        return b;
     }
     std::ifstream in(arquivoResposta, std::ios::binary);
     std::string situacao, motivo;
@@ -273,13 +319,19 @@ bool BuscaPacote(ContextoPrecoArquivo& c, const fs::path& pacote) {
         while (!s->empty() && (s->back() == '\r' || s->back() == ' ')) s->pop_back();
     if (situacao == "OK" && fs::exists(temporario)) {
         fs::rename(temporario, pacote);
-    } else {
-        Remove(temporario);
-        RegistraFalha(ctx, {}, kPasso, pacote.filename().string(),
-                      !motivo.empty() ? motivo : !erro.empty() ? erro : "busca sem sucesso", r);
+        b.situacao = Busca::Baixado;
+        return b;
     }
-    return true;
+    Remove(temporario);
+    b.situacao = Busca::Falhou;
+    b.motivo = !motivo.empty() ? motivo : !erro.empty() ? erro : "busca sem sucesso";
+    RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), b.motivo, r);
+    return b;
 }
+
+constexpr const char* kNaoBaixado =
+    "Não foi possivel baixar o arquivo de dados do ftp, tente novamente daqui a alguns minutos ou solicite o "
+    "envio do arquivo por email!";
 
 }  // namespace
 
@@ -292,16 +344,22 @@ ResultadoLeituraPreco ButtonLerPrecoArqClick(ContextoPrecoArquivo& c) {
     const bool busca = !fs::exists(pacote) ||
                        ctx.Dialogos.messageBox("Arquivo de dados já existe,deseja baixar novamente?", "Confirmação",
                                                vcl::MsgIcon::Question, vcl::MsgButtons::YesNo) == vcl::mrYes;
-    if (busca && !BuscaPacote(c, pacote)) {
-        ctx.Dialogos.messageBox("Arquivo do banco de dados não baixado do FTP favor verificar se a internet está ligada, "
-                                "fechar o aplicativo e tentar novamente.",
-                                "Informação", vcl::MsgIcon::Information);
-        return fim;
+    if (busca) {
+        const Busca b = BuscaPacote(c, pacote);
+        if (b.situacao == Busca::SemResposta) {
+            ctx.Dialogos.messageBox("Arquivo do banco de dados não baixado do FTP favor verificar se a internet está "
+                                    "ligada, fechar o aplicativo e tentar novamente.",
+                                    "Informação", vcl::MsgIcon::Information);
+            return fim;
+        }
+        // A fetch that failed never reads a package fetched before: its prices may be days old.
+        if (b.situacao == Busca::Falhou) {
+            ctx.Dialogos.messageBox(std::string(kNaoBaixado) + "\n" + b.motivo, "Informação", vcl::MsgIcon::Information);
+            return fim;
+        }
     }
     if (!fs::exists(pacote)) {
-        ctx.Dialogos.messageBox("Não foi possivel baixar o arquivo de dados do ftp, tente novamente daqui a alguns "
-                                "minutos ou solicite o envio do arquivo por email!",
-                                "Informação", vcl::MsgIcon::Information);
+        ctx.Dialogos.messageBox(kNaoBaixado, "Informação", vcl::MsgIcon::Information);
         return fim;
     }
 
@@ -310,19 +368,24 @@ ResultadoLeituraPreco ButtonLerPrecoArqClick(ContextoPrecoArquivo& c) {
     Remove(valores);
     Legenda(c, "descompactando arquivos...");
     // The two tables by name: a package never writes other files into the program's folder.
-    const std::string erro = Roda(c.programas.compactador,
-                                  ParametrosPrograma("e -tzip", {pacote.string(), ArquivoPreco, ArquivoPrecoValores}),
-                                  c.pastaPrograma);
+    const std::string erro =
+        Roda(c.programas.compactador, {"e", "-tzip", pacote.string(), ArquivoPreco, ArquivoPrecoValores}, c.pastaPrograma);
     if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, fim.valores);
     Espera(c, c.esperas.aposDescompactar);
     EsperaEmUso(c, preco);
     EsperaEmUso(c, valores);
 
+    // Both tables are read and checked against their layouts before anything is written.
     std::unique_ptr<dbase::LeituraDbf> tabValores, tabPreco;
+    const char* arquivo = ArquivoPrecoValores;
     try {
         tabValores = std::make_unique<dbase::LeituraDbf>(valores);
+        ConfereLeiaute(*tabValores, LayoutPrecoValores(), ArquivoPrecoValores);
+        arquivo = ArquivoPreco;
         tabPreco = std::make_unique<dbase::LeituraDbf>(preco);
+        ConfereLeiaute(*tabPreco, LayoutPreco(), ArquivoPreco);
     } catch (const std::exception& e) {
+        RegistraFalha(ctx, {}, kPasso, arquivo, e.what(), arquivo == ArquivoPreco ? fim.itens : fim.valores);
         ctx.Dialogos.messageBox(std::string("Houve um erro ao conectar no bd do ftp: ") + e.what(), "informação",
                                 vcl::MsgIcon::Information);
         ctx.Dialogos.messageBox("Houve um erro ao conectar no banco de dados local.", "Informação",
@@ -334,15 +397,7 @@ ResultadoLeituraPreco ButtonLerPrecoArqClick(ContextoPrecoArquivo& c) {
                               : Alvo{ctx.DatabaseContingencia, ctx.QueryContingencia};
     const std::string empresa =
         !ctx.ajustes.SisCodEmpresaDestino.empty() ? ctx.ajustes.SisCodEmpresaDestino : ctx.ajustes.SisCodEmpresa;
-
-    fim.valores += Passe(
-        c, alvo, *tabValores, ArquivoPrecoValores, LayoutPrecoValores(), "Copiando preco ",
-        [&](int i) { return EnviaPrecoValoresDBf(alvo.q, *tabValores, i); },
-        [&](int i) { return Registro(*tabValores, ArquivoPrecoValores, i, {"ID_TABPREC"}); });
-    fim.itens = Passe(
-        c, alvo, *tabPreco, ArquivoPreco, LayoutPreco(), "Copiando preco/prod ",
-        [&](int i) { return EnviaPrecoDBf(alvo.q, *tabPreco, i, empresa); },
-        [&](int i) { return Registro(*tabPreco, ArquivoPreco, i, {"CODIGO_TAB", "PRODUTO", "COR", "TAMANHO", "ID_TABPREC"}); });
+    Importa(c, alvo, *tabValores, *tabPreco, empresa, fim);
     tabValores.reset();
     tabPreco.reset();
 

@@ -30,15 +30,9 @@ void Legenda(ContextoPrecoArquivo& c, const std::string& texto) {
     c.copia.pump();
 }
 
-std::string ParametrosPrograma(const std::string& comando, const std::vector<std::string>& partes) {
-    std::string s = comando;
-    for (const std::string& p : partes) s += " \"" + p + "\"";
-    return s;
-}
-
-std::string Roda(const std::string& programa, const std::string& parametros, const fs::path& pasta) {
+std::string Roda(const std::string& programa, const std::vector<std::string>& argumentos, const fs::path& pasta) {
     try {
-        const processo::Saida s = processo::Executa(programa, parametros, pasta);
+        const processo::Saida s = processo::Executa(programa, argumentos, pasta);
         if (s.codigo == 0) return {};
         return programa + " terminou com código " + std::to_string(s.codigo) + (s.erro.empty() ? "" : ": " + s.erro);
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the export and the import share: the package's name, the fixed waits and the outside
-// programs with their parameter texts (parts after the command in double quotes, one blank apart).
+// programs.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +16,9 @@ void Remove(const std::filesystem::path& arquivo);
 // The label's caption, and the window breathes.
 void Legenda(ContextoPrecoArquivo& c, const std::string& texto);
 
-// The parameter text: the command, then each part in double quotes.
-std::string ParametrosPrograma(const std::string& comando, const std::vector<std::string>& partes);
-// Runs the program and waits; its failure (not started, exit status not 0) as text, empty when done.
-std::string Roda(const std::string& programa, const std::string& parametros,
+// Runs the program with its arguments, each as it is, and waits; its failure (not started, exit
+// status not 0) as text, empty when done.
+std::string Roda(const std::string& programa, const std::vector<std::string>& argumentos,
                  const std::filesystem::path& pasta = {});
 
 }  // namespace talvex::replication::precoarquivo

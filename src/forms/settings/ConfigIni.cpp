@@ -202,6 +202,23 @@ std::string Juntas(const std::vector<std::string>& linhas) {
     return texto;
 }
 
+// In automatic mode a schedule that names no hour or minute would never run, and a run waiting for
+// it (--once) would wait for ever: refused at start, naming the key.
+std::vector<std::string> ErrosAgendamento(const C& cfg, const std::string& arquivo) {
+    std::vector<std::string> erros;
+    if (!cfg.ExecucaoAutomatica) return erros;
+    const auto confere = [&](std::string_view chave, const std::string& valor, int maximo, const char* oQue) {
+        const auto v = rtl::TryStrToInt(valor);
+        if (!v || *v < 0 || *v > maximo)
+            erros.push_back(arquivo + ": [Inicial] " + std::string(chave) + " inválida: \"" + valor + "\" (use " + oQue +
+                            " de 0 a " + std::to_string(maximo) + ")");
+    };
+    if (cfg.TipoAgendamento == "1" || cfg.TipoAgendamento == "H")
+        confere("HoraExecucaoAutomatica", cfg.HoraExecucao, 24, "uma hora");
+    if (cfg.TipoAgendamento == "1") confere("MinutoExecucaoAutomatica", cfg.MinutoExecucao, 59, "um minuto");
+    return erros;
+}
+
 }  // namespace
 
 ConfiguracaoInvalida::ConfiguracaoInvalida(std::vector<std::string> erros)
@@ -238,6 +255,7 @@ void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& r
         if (auto erro = Converte(linha, texto, cfg, runLog, arquivo)) erros.push_back(std::move(*erro));
         if (linha.efeito) linha.efeito(cfg);
     }
+    for (std::string& erro : ErrosAgendamento(cfg, arquivo)) erros.push_back(std::move(erro));
     if (!erros.empty()) throw ConfiguracaoInvalida(std::move(erros));
 }
 

@@ -147,8 +147,9 @@ std::span<const ChaveConfig> ChavesLidasNaCriacao();
 
 using RunLog = std::function<void(const std::string&)>;
 
-// A value that has no fall-back because a wrong one would reach other companies' rows: the
-// program must not connect with it. One text per such key, naming the file and the key.
+// A value that has no fall-back because a wrong one would reach other companies' rows, or, in
+// automatic mode, a schedule hour or minute that is none (the run would never come): the program
+// must not connect with it. One text per such key, naming the file and the key.
 class ConfiguracaoInvalida : public std::runtime_error {
 public:
     explicit ConfiguracaoInvalida(std::vector<std::string> erros);
@@ -160,7 +161,9 @@ private:
 
 // Reads every key of the table into cfg, completing the file. A value that does not convert
 // falls back as its row says; an invalid idImpresso is reported once through runLog. An invalid
-// company code does not stop the reading: once every key is read, ConfiguracaoInvalida.
+// company code, or in automatic mode a type "1" or "H" schedule whose HoraExecucaoAutomatica is no
+// whole number from 0 to 24 (or a type "1" MinutoExecucaoAutomatica none from 0 to 59), does not stop
+// the reading: once every key is read, ConfiguracaoInvalida.
 void LeConfiguracao(ini::IniFile& ini, ConfiguracaoInicial& cfg, const RunLog& runLog = {});
 
 // Keys that operations read when they use them (not at creation).

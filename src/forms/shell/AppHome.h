@@ -1,6 +1,7 @@
 #pragma once
 // The program's home folder: what the original keeps beside its executable. It holds
-// Config.ini, Conexao.ini, Logs/, Sqls/, data/ (the embedded databases) and the run-time lock.
+// Config.ini, Conexao.ini, Logs/, Sqls/, data/ (the embedded databases), the run-time lock and
+// UltimaExecucao.ini.
 #include <filesystem>
 
 namespace talvex {
@@ -17,6 +18,8 @@ public:
     std::filesystem::path sqls() const { return dir_ / "Sqls"; }
     std::filesystem::path data() const { return dir_ / "data"; }
     std::filesystem::path lockFile() const { return dir_ / ".talvexfc.lock"; }
+    // The day of each company's last successful scheduled run.
+    std::filesystem::path ultimaExecucao() const { return dir_ / "UltimaExecucao.ini"; }
 
     // The folder of the running executable (/proc/self/exe); the current folder when unknown.
     static std::filesystem::path ExecutableDir();

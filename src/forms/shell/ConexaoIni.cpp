@@ -1,16 +1,11 @@
 #include "forms/shell/ConexaoIni.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "forms/settings/Validacao.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/text/Cp1252.h"
 
 namespace talvex {
@@ -63,33 +58,8 @@ void GravaConexaoIni(const std::filesystem::path& arquivo,
         texto.append(NomesChavesConexao[i]).append("=").append(valores[i]).append("\r\n");
     const std::string bytes = text::Utf8ToCp1252(texto);
 
-    auto falha = [&arquivo](const char* passo) {
-        return std::runtime_error(std::string("Não foi possível ") + passo + " " + arquivo.string() + ": " +
-                                  std::strerror(errno));
-    };
-    // Beside the file and renamed over it: a crash leaves the old file or the new one, never
-    // neither. mkstemp creates it readable by its owner only, not even for a moment by others.
-    std::string temporario = arquivo.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporario.data());
-    if (fd < 0) throw falha("criar");
-    auto desiste = [&](const char* passo, bool aberto) {
-        const auto erro = falha(passo);
-        if (aberto) ::close(fd);
-        ::unlink(temporario.c_str());
-        return erro;
-    };
-    std::size_t escrito = 0;
-    while (escrito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + escrito, bytes.size() - escrito);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw desiste("gravar", true);
-        }
-        escrito += static_cast<std::size_t>(n);
-    }
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::fsync(fd) != 0) throw desiste("gravar", true);
-    if (::close(fd) != 0) throw desiste("gravar", false);
-    if (::rename(temporario.c_str(), arquivo.c_str()) != 0) throw desiste("renomear", false);
+    // It holds the database password: readable by its owner only, whatever it was before.
+    arquivo::GravaSubstituindo(arquivo, bytes, 0600);
 }
 
 }  // namespace talvex

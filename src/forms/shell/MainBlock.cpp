@@ -99,9 +99,17 @@ int MainBlock::Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMos
     if (!Inicia(app)) return SaidaOutraInstancia;
     if (antes) antes(app, *fprin_);
     app.run();
-    return StatusDoInicio();
+    return StatusDeSaida();
 }
 
 int MainBlock::StatusDoInicio() const { return fprin_ && !fprin_->PodeContinuarQk ? SaidaInicioInterrompido : 0; }
+
+int MainBlock::StatusDeSaida() const {
+    if (const int s = StatusDoInicio()) return s;
+    if (!fprin_) return 0;
+    if (fprin_->LogNaoGravado) return SaidaLogNaoGravado;
+    if (fprin_->ExecucaoAgendadaFalhou) return SaidaExecucaoFalhou;
+    return 0;
+}
 
 }  // namespace talvex

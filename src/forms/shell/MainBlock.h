@@ -17,6 +17,8 @@ inline constexpr const char* MensagemOutraInstancia = "Já existe uma instancia 
 // Exit statuses of the program, for a calling script.
 inline constexpr int SaidaOutraInstancia = 1;      // another copy runs, or the lock cannot be taken
 inline constexpr int SaidaInicioInterrompido = 3;  // no usable database, or invalid settings
+inline constexpr int SaidaExecucaoFalhou = 4;      // the last scheduled run failed or could not finish
+inline constexpr int SaidaLogNaoGravado = 5;       // a run log could not be written
 
 class MainBlock {
 public:
@@ -45,12 +47,16 @@ public:
     // Runs after the main window is created and before it is shown.
     using AntesDeMostrar = std::function<void(vcl::Application&, TFPRIN&)>;
     // The whole start on a loop and a dialog service: Inicia, then the loop until the main
-    // window closes. 0, SaidaOutraInstancia, or StatusDoInicio().
+    // window closes. 0, SaidaOutraInstancia, or StatusDeSaida().
     int Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMostrar& antes = {});
 
     // Once the main window was shown: SaidaInicioInterrompido when its start stopped (it found no
     // usable database, or the settings were invalid), else 0. While FPRIN() is valid.
     int StatusDoInicio() const;
+    // The status the program ends with once its window closed: StatusDoInicio() when the start
+    // stopped; else SaidaLogNaoGravado when a run log could not be written; else SaidaExecucaoFalhou
+    // when the last scheduled run did not succeed; else 0. While FPRIN() is valid.
+    int StatusDeSaida() const;
 
     // The main window created by Inicia, while its application lives; nullptr before.
     TFPRIN* FPRIN() const { return fprin_; }

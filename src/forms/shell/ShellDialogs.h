@@ -8,17 +8,8 @@ namespace talvex {
 // Sets the caption, a fixed border and a centred place.
 void PreparaDialogo(vcl::Form& form, const char* name, const char* caption, int width, int height);
 
-struct TFrmFaixaCodigo : vcl::Form {
-    TFrmFaixaCodigo() { PreparaDialogo(*this, "FrmFaixaCodigo", "Configurar (Faixa de Codigo)", 520, 320); }
-};
 struct TFrmRepEstMensal : vcl::Form {
     TFrmRepEstMensal() { PreparaDialogo(*this, "FrmRepEstMensal", "Rep Est Mes", 360, 220); }
-};
-struct TFrmDifEst : vcl::Form {
-    TFrmDifEst() { PreparaDialogo(*this, "FrmDifEst", "Exibe Dif. Est.", 600, 400); }
-};
-struct TFInvSubst : vcl::Form {
-    TFInvSubst() { PreparaDialogo(*this, "FInvSubst", "Relação prod. InvSubst", 420, 260); }
 };
 struct TFrmMFDBD : vcl::Form {
     TFrmMFDBD() {

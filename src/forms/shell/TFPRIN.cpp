@@ -63,7 +63,8 @@ TFPRIN::TFPRIN(AppHome home) : home_(std::move(home)) {
     LigaEventos();
 }
 
-TFPRIN::~TFPRIN() = default;
+// The grids let go of the window's tables before the tables go.
+TFPRIN::~TFPRIN() { cxGridViewProtesto.setDataSet(nullptr); }
 
 vcl::TabSheet& TFPRIN::Aba(const char* name, const char* caption) {
     vcl::TabSheet& t = PageControlGeral.addPage(name);
@@ -127,6 +128,7 @@ void TFPRIN::LigaEventos() {
     GeraparaBD1.onClick = [this] { GeraparaBD1Click(); };
     Sair1.onClick = [this] { close(); };
     LigaBaixaManual();
+    LigaProtesto();
 }
 
 namespace {

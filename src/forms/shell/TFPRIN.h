@@ -19,7 +19,9 @@
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
+#include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
 #include "forms/transfer/ContextoBaixas.h"
 #include "forms/transfer/ContextoCopia.h"
@@ -33,6 +35,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/DataGrid.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventLoop.h"
 #include "platform/vcl/Form.h"
@@ -200,6 +203,18 @@ public:
     vcl::Edit& EditDataInicialPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataInicialPro", "", {8, 24, 84, 21});
     vcl::Label& LabelDataFinalPro = Poe<vcl::Label>(TabSheetProtesto, "LabelDataFinalPro", "Final:", {100, 8, 80, 13});
     vcl::Edit& EditDataFinalPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataFinalPro", "", {100, 24, 84, 21});
+    vcl::Label& LabelLocalcobranca = Poe<vcl::Label>(TabSheetProtesto, "LabelLocalcobranca", "Local Cob.:", {192, 8, 56, 13});
+    vcl::Edit& EditLocalcobranca = Poe<vcl::Edit>(TabSheetProtesto, "EditLocalcobranca", "", {192, 24, 52, 21});
+    vcl::Label& LabelPortador = Poe<vcl::Label>(TabSheetProtesto, "LabelPortador", "Portador:", {252, 8, 60, 13});
+    vcl::Edit& EditPortador = Poe<vcl::Edit>(TabSheetProtesto, "EditPortador", "917", {252, 24, 36, 21});
+    vcl::Edit& EditNomePortador = Poe<vcl::Edit>(TabSheetProtesto, "EditNomePortador", "PORTADOR", {292, 24, 116, 21});
+    vcl::Label& LabelAgenciaCodCedente = Poe<vcl::Label>(TabSheetProtesto, "LabelAgenciaCodCedente", "Agencia/Cód Cedente", {416, 8, 120, 13});
+    vcl::Edit& EditAgenciaCodCedente = Poe<vcl::Edit>(TabSheetProtesto, "EditAgenciaCodCedente", "", {416, 24, 120, 21});
+    vcl::DBGrid& cxGridViewProtesto = Poe<vcl::DBGrid>(TabSheetProtesto, "cxGridViewProtesto", "", {8, 52, 600, 172});
+    vcl::ProgressBar& ProgressBarProtesto = Poe<vcl::ProgressBar>(TabSheetProtesto, "ProgressBarProtesto", "", {8, 236, 328, 14});
+    vcl::Button& BitBtnFiltrarprotesto = Poe<vcl::Button>(TabSheetProtesto, "BitBtnFiltrarprotesto", "Filtrar", {344, 230, 84, 26});
+    vcl::Button& BitBtnGerarArqProtesto = Poe<vcl::Button>(TabSheetProtesto, "BitBtnGerarArqProtesto", "Gerar", {434, 230, 84, 26});
+    vcl::Button& BitBtn14 = Poe<vcl::Button>(TabSheetProtesto, "BitBtn14", "Impr.", {524, 230, 84, 26});
 
     // 9 "Sobre": the coupon-file controls lie under PanelSobre
     vcl::TabSheet& TabSheetFC = Aba("TabSheetFC", "Vex F.C.");
@@ -468,6 +483,7 @@ public:
     struct ResultadoReplicacao {
         bool executou = false;
         bool parou = false;
+        bool avisado = false;  // its failure had a box of its own: no end box after it
         long long falhas = 0;
         std::string primeiroErro;
         bool ok() const { return falhas == 0 && !parou; }
@@ -485,13 +501,39 @@ public:
     void BitBtnRepCadClick();
     bool AlgumaReplicacaoMarcada() const;
     std::filesystem::path ArquivoLogExecucao(rtl::TDateTime momento) const;
-    void SalvaLogExecucao(const std::filesystem::path& arquivo);
+    // Saves the run log (MemoLog, then MemoLogExecucao, after the lines the start left) to the day's
+    // file, replacing it or, with `acrescenta`, after what it holds; owner-only. A file that cannot
+    // be written is said on standard error (by hand also in a box) and in LogNaoGravado.
+    void SalvaLogExecucao(const std::filesystem::path& arquivo, bool acrescenta = false);
     // The scheduler's tick and its run; DataExecucao: the day of the last scheduled run.
     void TimerExecucaoAutomaticaTimer();
     std::string DataExecucao;
     int ExecucoesAgendadas = 0;
     // Told when a scheduled run has ended (a headless run that does one run only).
     std::function<void()> aoTerminarExecucao;
+
+    // ---------------------------------------------------------------- unattended service
+    // A run log could not be written since the start; the last scheduled run did not succeed (the
+    // exit status says both).
+    bool LogNaoGravado = false;
+    bool ExecucaoAgendadaFalhou = false;
+    // FIRE_TRIGGERS of the program's user found 'OFF' on the database of `q` (left by a copy that was
+    // killed) is switched on again, with one run-log line naming the database.
+    void ReligaTriggersDesligados(db::Query& q, const std::string& banco);
+    // At a start in automatic mode: both databases connected once and closed, so that a switch left
+    // off is on again from the start, not from the first scheduled run.
+    void VerificaInicioAutomatico();
+    // A scheduled run: each company's periods start on the day of its last successful scheduled run
+    // (yesterday when there is none), and a company that ended without a failure records the run's day.
+    void PeriodoDaEmpresa(const std::string& codigo);
+    void EmpresaConcluida(const std::string& codigo);
+    // Runs `passo` with the application's boxes going to the run log (a scheduled run waits on none).
+    void ComDialogosDoLog(const std::function<void()>& passo);
+    bool EmExecucaoAgendada = false;
+    rtl::TDateTime DiaDaExecucao = 0;
+    // Lines the start logged (settings that could not be completed...): saved at once, and again
+    // with the first run's log.
+    std::vector<std::string> AvisosDoInicio;
 
     // ---------------------------------------------------------------- receivable write-offs
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
@@ -502,6 +544,17 @@ public:
     transfer::ContextoBaixas ContextoBaixas(vcl::Label* rotulo, vcl::ProgressBar* Pg);
     tools::ContextoBaixaManual ContextoBaixaManual();
 
+    // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
+    // The list of the tab "Protesto", made anew by "Filtrar".
+    std::unique_ptr<db::MemTable> SQLMemTableDocProtesto = tools::NovaTabelaDocProtesto();
+    void BitBtnFiltrarprotestoClick();
+    void BitBtn14Click();
+    void BitBtnGerarArqProtestoClick();
+    tools::ContextoProtesto ContextoProtesto();
+    // The tool dialogs of the menu: code ranges, stock difference, closed inventories
+    // (TFPRIN_Ferramentas.cpp).
+    tools::ContextoFerramentas ContextoFerramentas();
+
 private:
     void ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r);
     void ReplicaCfopPorProduto(ResultadoReplicacao& r);
@@ -510,6 +563,7 @@ private:
     long long MinutoUltimaExecucao = -1;
     bool AvisouAgendamento = false;
     void LigaBaixaManual();
+    void LigaProtesto();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();
@@ -531,6 +585,8 @@ private:
     void Mantem(bool& avisado, bool& falhou, const std::function<void()>& passo);
 
     AppHome home_;
+    // The boxes of a scheduled run: each a run-log line, answered with its default button.
+    vcl::HeadlessDialogs dialogosDoLog_{[this](const std::string& linha) { MemoLogExecucao.lines().add(linha); }};
     // The keep-alive already reported the outage of this connection.
     bool quedaOficialAvisada_ = false;
     bool quedaContingenciaAvisada_ = false;

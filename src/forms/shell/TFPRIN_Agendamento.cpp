@@ -1,58 +1,26 @@
 // The scheduler of the automatic run: each tick decides by the schedule whether a run is due; a
 // due run connects, presses "&Replicar" and, whatever happened, closes the databases and arms the
 // timer again.
-#include <algorithm>
-#include <initializer_list>
-
+#include "forms/shell/Agendamento.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Falha.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/FloatText.h"
 
 namespace talvex {
 
 namespace {
 
-bool Em(int v, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), v) != l.end(); }
-
-int Inteiro(const std::string& s) { return static_cast<int>(rtl::StrToInt(s)); }
-
 std::string Dia(rtl::TDateTime t) { return rtl::DateToStr(t); }
-
-// Whether the schedule has a run due at `agora`.
-bool AgendamentoDevido(const std::string& tipo, const std::string& hora, const std::string& minuto,
-                       const std::string& dataExecucao, rtl::TDateTime agora) {
-    const rtl::TimeParts t = rtl::DecodeTime(agora);
-    const int h = t.hour, m = t.minute;
-    if (tipo == "M") {
-        if (minuto == "60") return m == 1;
-        if (minuto == "15") return Em(m, {1, 15, 30, 45});
-        if (minuto == "20") return Em(m, {1, 20, 40});
-        if (minuto == "10") return Em(m, {1, 10, 20, 30, 40, 50});
-        return Em(m, {1, 30});
-    }
-    if (tipo == "1") {
-        // The dialog offers the hours 1 to 24 and the clock gives 0 to 23: 24 is midnight.
-        const int horaAgendada = Inteiro(hora) % 24;
-        return h == horaAgendada && m == Inteiro(minuto) && dataExecucao != Dia(agora);
-    }
-    if (tipo == "H") {
-        if (hora == "1") return m == 1;
-        if (hora == "2") return m == 1 && Em(h, {6, 8, 10, 12, 14, 16, 18, 20, 22});
-        if (hora == "3") return m == 1 && Em(h, {8, 11, 14, 17, 20, 23});
-        if (hora == "4") return m == 1 && Em(h, {8, 12, 17, 22});
-        if (hora == "5") return m == 1 && Em(h, {8, 13, 18, 23});
-        if (hora == "6") return m == 1 && Em(h, {8, 14, 19, 23});
-        return true;
-    }
-    return true;
-}
 
 }  // namespace
 
 void TFPRIN::TimerExecucaoAutomaticaTimer() {
     if (enviandopropostas) return;
+    // A run or a copy is going (the tick came in its breath, or a registers run is under way): a
+    // run started inside it would close its databases under it. The next tick decides again.
+    if (!BitBtnRepCad.enabled()) return;
+    if (const vcl::Application* app = vcl::Application::current(); app && app->breathing()) return;
     const rtl::TDateTime agora = rtl::Now();
     // At most one run in a scheduled minute, however quickly the run ends.
     const rtl::DateParts d = rtl::DecodeDate(agora);
@@ -64,7 +32,7 @@ void TFPRIN::TimerExecucaoAutomaticaTimer() {
         if (!AgendamentoDevido(tipo, Configuracao.HoraExecucao, Configuracao.MinutoExecucao, DataExecucao, agora))
             return;
     } catch (...) {
-        // A schedule that is no number can never be met: said once, not at every tick.
+        // Refused at start; a schedule that is no number can never be met: said once, not at every tick.
         if (!AvisouAgendamento) MemoLogExecucao.lines().add("Agendamento - " + tipo + ": " + transfer::TextoDoErro());
         AvisouAgendamento = true;
         return;
@@ -75,44 +43,53 @@ void TFPRIN::TimerExecucaoAutomaticaTimer() {
 
 void TFPRIN::ExecutaAgendamento(rtl::TDateTime agora) {
     const std::string hoje = Dia(rtl::Date());
-    // Entries and write-offs typed after the previous run: the period starts on its day (the
-    // copies skip what is there already, so a wider period copies nothing twice).
-    const std::string desde = DataExecucao.empty() ? Dia(rtl::Date() - 1) : DataExecucao;
     EditInicio.setText(hoje);
     EditFim.setText(hoje);
     TimerExecucaoAutomatica.setEnabled(false);
     MemoLog.lines().clear();
     MemoLogExecucao.lines().clear();
     UltimaReplicacao = {};
-    try {
-        FazConecaoBD();
-        for (vcl::CheckBox* c : {&CheckBoxRepProduto, &CheckBoxRepCliente, &CheckBoxCliAtualizar, &CheckBoxProdAtualizar,
-                                 &CheckBoxAtualizarPrecos, &CheckBoxRepPrecos, &CheckBoxReplicaForProd, &CheckBoxRepMovEnt})
-            c->setChecked(true);
-        if (CheckBoxReplicarGrade.visible()) CheckBoxReplicarGrade.setChecked(true);
-        EditDtInicioEnt.setText(desde);
-        EditDtFinalEnt.setText(hoje);
-        CheckBoxBaixaValor.setChecked(true);
-        EditDtInicioBaixa.setText(desde);
-        EditDtFinalBaixa.setText(hoje);
-        if (OficialConectado()) {
-            BitBtnRepCad.click();
-        } else {
-            // The connection said why in the run log; the next scheduled run tries again.
+    EmExecucaoAgendada = true;
+    DiaDaExecucao = rtl::Date();
+    // Nobody waits on a box of this run: each is a run-log line.
+    ComDialogosDoLog([&] {
+        try {
+            FazConecaoBD();
+            for (vcl::CheckBox* c : {&CheckBoxRepProduto, &CheckBoxRepCliente, &CheckBoxCliAtualizar, &CheckBoxProdAtualizar,
+                                     &CheckBoxAtualizarPrecos, &CheckBoxRepPrecos, &CheckBoxReplicaForProd, &CheckBoxRepMovEnt})
+                c->setChecked(true);
+            if (CheckBoxReplicarGrade.visible()) CheckBoxReplicarGrade.setChecked(true);
+            CheckBoxBaixaValor.setChecked(true);
+            EditDtFinalEnt.setText(hoje);
+            EditDtFinalBaixa.setText(hoje);
+            // The periods of the configured company (each company's again as the run reaches it).
+            PeriodoDaEmpresa(XTEditEmpresa.text());
+            if (OficialConectado() && DatabaseContingencia.Connected()) {
+                BitBtnRepCad.click();
+            } else {
+                // Nothing is copied without both databases; the connection said why, naming the
+                // database, and the next scheduled run tries again.
+                UltimaReplicacao.parou = true;
+                if (MemoLogExecucao.lines().empty())
+                    MemoLogExecucao.lines().add("Execução automática - " + Dia(agora) + ": banco de " +
+                                                (OficialConectado() ? "contingência" : "dados oficial") +
+                                                " não conectado");
+                SalvaLogExecucao(ArquivoLogExecucao(agora));
+            }
+        } catch (...) {
+            // The schedule stays alive: the closing steps below still run.
             UltimaReplicacao.parou = true;
+            UltimaReplicacao.falhou(transfer::TextoDoErro());
+            MemoLogExecucao.lines().add("Execução automática - " + Dia(agora) + ": " + UltimaReplicacao.primeiroErro);
             SalvaLogExecucao(ArquivoLogExecucao(agora));
         }
-    } catch (...) {
-        // The schedule stays alive: the closing steps below still run.
-        UltimaReplicacao.parou = true;
-        UltimaReplicacao.falhou(transfer::TextoDoErro());
-        MemoLogExecucao.lines().add("Execução automática - " + Dia(agora) + ": " + UltimaReplicacao.primeiroErro);
-        SalvaLogExecucao(ArquivoLogExecucao(agora));
-    }
+    });
+    EmExecucaoAgendada = false;
     FechaAgendamento(agora);
 }
 
 void TFPRIN::FechaAgendamento(rtl::TDateTime agora) {
+    ExecucaoAgendadaFalhou = !UltimaReplicacao.ok();
     try {
         FechaBancos();
     } catch (...) {

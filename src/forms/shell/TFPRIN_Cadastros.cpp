@@ -1,7 +1,6 @@
 // The registers run of the tab "Cadastros": the ticked steps in their fixed order for one company
 // or every company, the run log file at the end.
 #include <filesystem>
-#include <fstream>
 
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Falha.h"
@@ -20,10 +19,6 @@ struct RunParou : std::runtime_error {
 };
 
 }  // namespace
-
-std::filesystem::path TFPRIN::ArquivoLogExecucao(rtl::TDateTime momento) const {
-    return Home().logs() / ("LogExecucao_bd_rep" + rtl::FormatDateTime("ddmmyyyy", momento) + ".txt");
-}
 
 bool TFPRIN::AlgumaReplicacaoMarcada() const {
     for (const vcl::CheckBox* c : {&CheckBoxRepCliente, &CheckBoxCliAtualizar, &CheckBoxProdAtualizar,
@@ -69,11 +64,13 @@ void TFPRIN::BitBtnRepCadClick() {
         r.falhou(transfer::TextoDoErro());
         MemoLogExecucao.lines().add("Replicação - " + XTEditEmpresa.text() + ": " + r.primeiroErro);
     }
+    // A copy whose switch back never reached the database (a commit that failed) leaves no OFF behind.
+    if (DatabaseContingencia.Connected()) ReligaTriggersDesligados(QueryContingencia, SisBdSecundario);
     SalvaLogExecucao(arquivoLog);
     if (Automatico()) return;
     if (r.ok())
         Dialogos().messageBox("Replicação concluida com sucesso!", "Informação", vcl::MsgIcon::Information);
-    else
+    else if (!r.avisado)
         Dialogos().messageBox(std::string(replication::kLegendaFalhas) + "\n" + r.primeiroErro, "Validação",
                               vcl::MsgIcon::Warning);
 }
@@ -93,10 +90,18 @@ void TFPRIN::ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
     const bool existe = !q.Eof();
     q.Close();
     if (!existe) {
-        // With every company the range may have gaps; a configured company that is missing is said.
-        if (!todas) Avisa("Empresa configurada no ini não encontrada no banco de dados!");
+        // With every company the range may have gaps; a configured company that is missing is said,
+        // and the run copied nothing: no success after it.
+        if (!todas) {
+            const std::string texto = "Empresa configurada no ini não encontrada no banco de dados!";
+            r.falhou(texto);
+            r.avisado = !Automatico();
+            Avisa(texto);
+        }
         return;
     }
+    PeriodoDaEmpresa(codigo);
+    const long long falhasAntes = r.falhas;
 
     // A failing record is in the run log and the step goes on; a step that stopped ends the run.
     auto passo = [&r](const transfer::ResultadoCopia& p) {
@@ -139,6 +144,7 @@ void TFPRIN::ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
             throw RunParou(r.primeiroErro);
         }
     }
+    if (r.falhas == falhasAntes) EmpresaConcluida(codigo);
 }
 
 // The products' CFOP rows: their failures are in the run log and never end the run.
@@ -153,18 +159,6 @@ void TFPRIN::ReplicaCfopPorProduto(ResultadoReplicacao& r) {
         MemoLogExecucao.lines().add("CFOP POR PRODUTO - tbestproduto_cfop: " + transfer::TextoDoErro());
     }
     LabelInfoCad.setCaption("");
-}
-
-// Saved whenever a step logged anything, the run-log lines after MemoLog's, replacing the day's
-// earlier file. A file that cannot be written leaves the lines in the memos.
-void TFPRIN::SalvaLogExecucao(const std::filesystem::path& arquivo) {
-    if (MemoLog.lines().empty() && MemoLogExecucao.lines().empty()) return;
-    if (!MemoLogExecucao.lines().empty()) MemoLog.lines().add(MemoLogExecucao.lines().text());
-    try {
-        std::filesystem::create_directories(arquivo.parent_path());
-        std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << MemoLog.lines().text();
-    } catch (...) {
-    }
 }
 
 }  // namespace talvex

@@ -61,6 +61,8 @@ void TFPRIN::FazConecaoBD() {
         conexao.showModal();
         if (!conexao.PodeContinuar) {
             Dialogos().messageBox(MensagemSemConexao, "Validação", vcl::MsgIcon::Information);
+            // On its schedule nobody answered the dialog: the run stops, the schedule goes on.
+            if (Automatico()) return;
             if (vcl::Application* app = vcl::Application::current()) app->terminate();
             return;
         }
@@ -195,10 +197,15 @@ void TFPRIN::ConectaContingencia() {
         banco.Open();
         for (db::Query* q : QueriesContingencia()) q->DatabaseName = SisBdSecundario;
     } catch (const std::exception& e) {
-        Dialogos().messageBox(MensagemSemContingencia + std::string(e.what()), "Validação",
-                              vcl::MsgIcon::Information);
+        // One line that names the database, whatever the driver's text says.
+        std::string erro = e.what();
+        if (!SisBdSecundario.empty() && erro.find(SisBdSecundario) == std::string::npos)
+            erro = SisBdSecundario + ": " + erro;
+        Dialogos().messageBox(MensagemSemContingencia + erro, "Validação", vcl::MsgIcon::Information);
         SisBdSecundario.clear();
+        return;
     }
+    ReligaTriggersDesligados(QueryContingencia, SisBdSecundario);
 }
 
 void TFPRIN::MudaRegistro(bool BdContigencia) {

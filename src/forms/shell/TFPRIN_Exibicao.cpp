@@ -21,8 +21,12 @@ std::vector<std::reference_wrapper<vcl::Control>> Lista(C&... c) {
 }  // namespace
 
 void TFPRIN::FormShow() {
-    // Said at creation; no layout, no scheduler: TimerAcesso closes the window.
-    if (!ErrosConfiguracao.empty()) return;
+    // Said at creation, and kept in the day's run log; no layout, no scheduler: TimerAcesso closes
+    // the window.
+    if (!ErrosConfiguracao.empty()) {
+        SalvaLogExecucao(ArquivoLogExecucao(rtl::Now()));
+        return;
+    }
     // 1. A manual start needs both databases, except on a price-reader station. What failed was
     // said when it failed; TimerAcesso closes the window.
     if (!Automatico() && (SisBd.empty() || SisBdSecundario.empty()) && Configuracao.USALerTabPrecoTxt == "N") {
@@ -111,6 +115,7 @@ void TFPRIN::LayoutAutomatico() {
     CheckBoxBaixaValor.setChecked(true);
     EditDtInicioBaixa.setText(DataHoje());
     EditDtFinalBaixa.setText(DataHoje());
+    VerificaInicioAutomatico();
     TimerExecucaoAutomatica.setEnabled(true);
 }
 

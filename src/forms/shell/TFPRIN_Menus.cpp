@@ -31,10 +31,7 @@ void TFPRIN::MenuItemAgendamentoClick() {
     if (FrmAgendamento) FrmAgendamento->showModal();
 }
 
-void TFPRIN::MenuItemFaixaCodigoClick() { MostraEFecha<TFrmFaixaCodigo>(); }
 void TFPRIN::ESTMES1Click() { MostraEFecha<TFrmRepEstMensal>(); }
-void TFPRIN::MenuItemDifEstClick() { MostraEFecha<TFrmDifEst>(); }
-void TFPRIN::MenuItemInvSubstClick() { MostraEFecha<TFInvSubst>(); }
 void TFPRIN::GeraparaBD1Click() { MostraEFecha<TFrmMFDBD>(); }
 
 void TFPRIN::EnviaProp1Click() {

@@ -25,8 +25,20 @@ transfer::ResultadoCopia TFPRIN::ReplicaPrecosArquivo() {
 }
 
 void TFPRIN::ButtonLerPrecoArqClick() {
+    // The import's lines reach the day's run log file, after what the day's runs wrote there.
+    MemoLog.lines().clear();
+    MemoLogExecucao.lines().clear();
+    const std::filesystem::path arquivoLog = ArquivoLogExecucao(rtl::Now());
     replication::ContextoPrecoArquivo c = ContextoPrecoArquivo();
-    if (replication::ButtonLerPrecoArqClick(c).concluida) close();
+    replication::ResultadoLeituraPreco r;
+    try {
+        r = replication::ButtonLerPrecoArqClick(c);
+    } catch (...) {
+        SalvaLogExecucao(arquivoLog, true);
+        throw;
+    }
+    SalvaLogExecucao(arquivoLog, true);
+    if (r.concluida) close();
 }
 
 }  // namespace talvex

@@ -1,10 +1,10 @@
 #include "forms/transfer/Lote.h"
 
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 
 #include "framework/SqlLiterals.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 
 namespace talvex::transfer {
@@ -175,12 +175,9 @@ std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string&
 
 void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo) {
     if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path());
-    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
-    out << sql.Text();
-    out.close();
     // A trace that cannot be written is an error, never a silent gap that a run-log line would
-    // then point to.
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string());
+    // then point to. It holds customers' data: readable by its owner only.
+    arquivo::GravaDireto(arquivo, sql.Text(), 0600);
 }
 
 void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arquivo) {

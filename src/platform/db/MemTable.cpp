@@ -159,6 +159,18 @@ double MemTable::sum(std::string_view name) const {
     return st.step() ? sqlite3_column_double(st.get(), 0) : 0;
 }
 
+RowSet MemTable::select(const std::string& resto, const std::vector<Value>& valores) const {
+    if (!active_) throw DbError("Cannot perform this operation on a closed dataset");
+    Statement st(db_, "SELECT * FROM " + quoted(table_) + " " + resto);
+    for (std::size_t i = 0; i < valores.size(); ++i) bind(st.get(), static_cast<int>(i + 1), valores[i]);
+    std::vector<std::vector<Value>> rows;
+    while (st.step()) {
+        std::vector<Value>& r = rows.emplace_back();
+        for (std::size_t i = 0; i < fields_.size(); ++i) r.push_back(read(st.get(), static_cast<int>(i), fields_[i].type));
+    }
+    return RowSet(fields_, std::move(rows));
+}
+
 int MemTable::count(std::string_view name) const {
     if (!active_) return 0;
     Statement st(db_, "SELECT COUNT(" + quoted(field(name).name) + ") FROM " + quoted(table_));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/RowSet.h"
 
 struct sqlite3;
 
@@ -34,6 +35,9 @@ public:
     Value value(int row, std::string_view field) const override;
     void setValue(int row, std::string_view field, const Value& v) override;
     double sum(std::string_view field) const override;
+    // The rows of "SELECT * FROM <table> " + `resto` (a WHERE and an ORDER BY over the fields,
+    // with `?` for the values bound), read once. DbError for a text SQLite refuses.
+    RowSet select(const std::string& resto, const std::vector<Value>& valores = {}) const;
     int count(std::string_view field) const override;
 
 private:

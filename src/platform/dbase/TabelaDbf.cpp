@@ -3,6 +3,8 @@
 #include <shapefil.h>
 
 #include <cctype>
+#include <cstdint>
+#include <fstream>
 
 #include "platform/text/Ascii.h"
 #include "platform/text/Cp1252.h"
@@ -120,7 +122,42 @@ void EscritaDbf::fecha() {
     if (ec) throw ErroDbf("falha ao gravar " + d_->arquivo.string() + ": " + ec.message());
 }
 
-LeituraDbf::LeituraDbf(const std::filesystem::path& arquivo) : h_(DBFOpen(arquivo.c_str(), "rb")) {
+namespace {
+
+struct Cabecalho {
+    std::uint32_t registros = 0;
+    std::uint16_t tamanhoCabecalho = 0, tamanhoRegistro = 0;
+};
+
+// The counts the header claims, checked against the file's size before a record is read: a header
+// that claims more rows than the file holds would have the reader make them up.
+Cabecalho ConfereCabecalho(const std::filesystem::path& arquivo) {
+    const std::string nome = arquivo.filename().string();
+    std::ifstream in(arquivo, std::ios::binary);
+    unsigned char b[12] = {};
+    if (!in || !in.read(reinterpret_cast<char*>(b), sizeof b)) throw ErroDbf(nome + ": cabeçalho dBASE incompleto");
+    Cabecalho c;
+    c.registros = static_cast<std::uint32_t>(b[4] | b[5] << 8 | b[6] << 16) | static_cast<std::uint32_t>(b[7]) << 24;
+    c.tamanhoCabecalho = static_cast<std::uint16_t>(b[8] | b[9] << 8);
+    c.tamanhoRegistro = static_cast<std::uint16_t>(b[10] | b[11] << 8);
+    std::error_code ec;
+    const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, ec);
+    if (ec) throw ErroDbf(nome + ": " + ec.message());
+    const std::uintmax_t esperado =
+        c.tamanhoCabecalho + static_cast<std::uintmax_t>(c.registros) * c.tamanhoRegistro;
+    // The end-of-file mark after the last record is optional.
+    if (c.tamanhoRegistro == 0 || c.tamanhoCabecalho < 32 || (tamanho != esperado && tamanho != esperado + 1))
+        throw ErroDbf(nome + ": o cabeçalho declara " + std::to_string(c.registros) + " registro(s) de " +
+                      std::to_string(c.tamanhoRegistro) + " bytes após " + std::to_string(c.tamanhoCabecalho) +
+                      " bytes de cabeçalho, mas o arquivo tem " + std::to_string(tamanho) + " bytes");
+    return c;
+}
+
+}  // namespace
+
+LeituraDbf::LeituraDbf(const std::filesystem::path& arquivo) : h_(nullptr) {
+    const Cabecalho cabecalho = ConfereCabecalho(arquivo);
+    h_ = DBFOpen(arquivo.c_str(), "rb");
     if (!h_) throw ErroDbf("não foi possível abrir " + arquivo.string());
     int deslocamento = 1;  // the deletion flag comes first
     for (int i = 0; i < DBFGetFieldCount(H(h_)); ++i) {
@@ -131,11 +168,18 @@ LeituraDbf::LeituraDbf(const std::filesystem::path& arquivo) : h_(DBFOpen(arquiv
         deslocamentos_.push_back(deslocamento);
         deslocamento += largura;
     }
+    if (deslocamento != cabecalho.tamanhoRegistro) {
+        DBFClose(H(h_));
+        throw ErroDbf(arquivo.filename().string() + ": os campos somam " + std::to_string(deslocamento) +
+                      " bytes e o cabeçalho declara registros de " + std::to_string(cabecalho.tamanhoRegistro));
+    }
 }
 
 LeituraDbf::~LeituraDbf() { DBFClose(H(h_)); }
 
 int LeituraDbf::linhas() const { return DBFGetRecordCount(H(h_)); }
+
+bool LeituraDbf::excluida(int linha) const { return DBFIsRecordDeleted(H(h_), linha) != 0; }
 
 std::optional<std::string> LeituraDbf::valor(int linha, const std::string& campo) const {
     std::size_t i = 0;

@@ -42,7 +42,8 @@ private:
     Dados* d_;
 };
 
-// A table read whole, row by row.
+// A table read whole, row by row. A file whose header does not agree with its size (more records
+// claimed than it holds, fields that do not fill a record) is refused when opened.
 class LeituraDbf {
 public:
     explicit LeituraDbf(const std::filesystem::path& arquivo);
@@ -52,6 +53,8 @@ public:
 
     const std::vector<Campo>& campos() const { return campos_; }
     int linhas() const;
+    // The row is marked deleted ('*'): it is no row of the table.
+    bool excluida(int linha) const;
     // The field named (without regard to case) of row `linha`, trailing blanks dropped; nullopt for
     // an empty field. Numbers as written; dates as "yyyy-mm-dd". ErroDbf for an unknown name.
     std::optional<std::string> valor(int linha, const std::string& campo) const;

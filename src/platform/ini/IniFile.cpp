@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/arquivo/Gravacao.h"
 #include "platform/text/Cp1252.h"
 
 namespace talvex::ini {
@@ -124,30 +125,14 @@ void IniFile::Save() {
     std::string text;
     for (const Line& line : lines_) text.append(line.text).append("\r\n");
     const std::string bytes = text::Utf8ToCp1252(text);
-
-    fs::path temp = fileName_;
-    temp += ".tmp" + std::to_string(::getpid());
-    const auto fail = [&](const std::string& why) {
-        ::unlink(temp.c_str());
+    try {
+        // The file may hold passwords: it keeps the mode its owner gave it, 0600 when new.
+        arquivo::GravaSubstituindo(fileName_, bytes, 0600, true);
+    } catch (const arquivo::ErroGravacao& e) {
         lines_.clear();
         bytes_.clear();
-        throw IniFileError("Não foi possível gravar o arquivo " + fileName_.string() + ": " + why);
-    };
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail(ErrnoText());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string why = ErrnoText();
-            ::close(fd);
-            fail(why);
-        }
-        done += static_cast<std::size_t>(n);
+        throw IniFileError(e.what());
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) fail(ErrnoText());
-    if (::rename(temp.c_str(), fileName_.c_str()) != 0) fail(ErrnoText());
     bytes_ = bytes;
 }
 

@@ -5,9 +5,10 @@
 // - Sections and keys are found without regard to case (ASCII and the accented Latin letters).
 // - Blanks and tabs around a key and around a value are dropped on reading; the value's inner text
 //   is kept as written. Quotes are not removed.
-// - Every write goes to disk at once: the whole file is rewritten through a temporary file in the
-//   same folder and renamed over it, so a crash never leaves half a file. A missing file is
-//   created by the first write; its folder must exist.
+// - Every write goes to disk at once: the whole file is rewritten through a temporary file made
+//   safely in the same folder and renamed over it, so a crash never leaves half a file. The file
+//   keeps its mode; a missing file is created by the first write, readable by its owner only (it
+//   may hold passwords); its folder must exist.
 // - A new key goes after the last key line of its section (before the blank lines and comments
 //   that lead to the next section); a new section goes at the end of the file, after a blank line
 //   when the file is not empty. An existing key keeps its place and its spelling; only its value

@@ -38,31 +38,12 @@ fs::path LocalizaPrograma(const std::string& programa) {
     throw ErroProcesso("programa não encontrado: " + programa);
 }
 
-std::vector<std::string> PartesDoParametro(const std::string& parametros) {
-    std::vector<std::string> partes;
-    std::string atual;
-    bool aspas = false, temParte = false;
-    for (char c : parametros) {
-        if (c == '"') {
-            aspas = !aspas;
-            temParte = true;
-        } else if (c == ' ' && !aspas) {
-            if (temParte) partes.push_back(atual);
-            atual.clear();
-            temParte = false;
-        } else {
-            atual += c;
-            temParte = true;
-        }
-    }
-    if (temParte) partes.push_back(atual);
-    return partes;
-}
-
-Saida Executa(const std::string& programa, const std::string& parametros, const fs::path& pasta) {
+Saida Executa(const std::string& programa, const std::vector<std::string>& argumentos, const fs::path& pasta) {
     const fs::path caminho = LocalizaPrograma(programa);
+    // Each argument reaches the program as it is: no text is joined and split again, so a quote
+    // or a blank in a folder's name never becomes a switch.
     std::vector<std::string> partes{caminho.string()};
-    for (std::string& p : PartesDoParametro(parametros)) partes.push_back(std::move(p));
+    partes.insert(partes.end(), argumentos.begin(), argumentos.end());
     std::vector<char*> argv;
     for (std::string& p : partes) argv.push_back(p.data());
     argv.push_back(nullptr);

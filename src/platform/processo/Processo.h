@@ -16,17 +16,14 @@ struct ErroProcesso : std::runtime_error {
 // A program name without a folder is looked for beside the running executable, then in PATH.
 std::filesystem::path LocalizaPrograma(const std::string& programa);
 
-// Splits a parameter text as the shell does for a program: blanks separate the parts, a part in
-// double quotes keeps its blanks (the quotes are dropped).
-std::vector<std::string> PartesDoParametro(const std::string& parametros);
-
 struct Saida {
     int codigo = 0;    // the exit status; a signal gives 128 + its number
     std::string erro;  // the last line the program wrote to its standard error
 };
 
-// Runs `programa` with the parts of `parametros` in the folder `pasta` (the current one when empty)
-// and waits for it. ErroProcesso when the program cannot be started.
-Saida Executa(const std::string& programa, const std::string& parametros, const std::filesystem::path& pasta = {});
+// Runs `programa` with `argumentos`, each passed as it is, in the folder `pasta` (the current one
+// when empty) and waits for it. ErroProcesso when the program cannot be started.
+Saida Executa(const std::string& programa, const std::vector<std::string>& argumentos,
+              const std::filesystem::path& pasta = {});
 
 }  // namespace talvex::processo

@@ -51,9 +51,16 @@ public:
     void run();
     // A run's breath: the window's input and painting, then what is due in the loop.
     void processMessages() {
+        struct Conta {
+            int& n;
+            explicit Conta(int& c) : n(c) { ++n; }
+            ~Conta() { --n; }
+        } conta{breaths_};
         loop_.processHostEvents();
         loop_.processMessages();
     }
+    // A timer fires inside a run's breath: the run is still going under it.
+    bool breathing() const { return breaths_ > 0; }
     void terminate();
     bool terminated() const { return terminated_; }
 
@@ -78,6 +85,7 @@ private:
     std::string title_;
     std::vector<std::unique_ptr<Form>> forms_;
     Form* mainForm_ = nullptr;
+    int breaths_ = 0;
     bool terminated_ = false;
 };
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -162,11 +161,12 @@ bool Demonstra(TFPRIN& f, const std::string& empresa) {
 
     const vcl::Strings& log = f.MemoLogExecucao.lines();
     if (!log.empty()) {
-        const std::filesystem::path arquivo =
-            f.Home().logs() / ("LogExecucao_bd_rep" + talvex::rtl::FormatDateTime("ddmmyyyy", inicio) + ".txt");
-        std::filesystem::create_directories(arquivo.parent_path());
-        std::ofstream(arquivo, std::ios::binary) << log.text();
-        std::cout << "Log de execução: " << arquivo.string() << " (" << log.count() << " linhas)\n";
+        // As the program saves it: its owner's only, a failure said on standard error.
+        const std::filesystem::path arquivo = f.ArquivoLogExecucao(inicio);
+        const int linhas = log.count();
+        f.SalvaLogExecucao(arquivo);
+        std::cout << "Log de execução: " << arquivo.string() << " (" << linhas << " linhas)\n";
+        ok = ok && !f.LogNaoGravado;
     } else {
         std::cout << "Log de execução vazio: nenhum arquivo gravado\n";
     }

@@ -293,7 +293,7 @@ bool isCustomerPart(std::string_view name) {
          name == "TBUNIPJURIDICA" || name == "TBUNICLIFORREGRACOMERCIAL";
 }
 
-constexpr const char* kSizes[] = {"P", "M", "G", "GG", "36", "38", "40", "42", "UNICO"};
+constexpr const char* kSizes[] = {"P", "M", "G", "GG", "36", "38", "40", "42", "UN"};
 constexpr const char* kCsts[] = {"000", "010", "020", "040", "041", "060", "090"};
 
 class Generator {

@@ -5,6 +5,9 @@
 #include "platform/dbase/TabelaDbf.h"
 #include "platform/processo/Processo.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace talvex::replication::testing {
 namespace {
 
@@ -20,9 +23,8 @@ class PrecoArquivoTest : public PrecoArquivoFixture {
 protected:
     // Packs the tables written in the station's folder as the package of the company.
     void empacota(const fs::path& pasta) {
-        ASSERT_EQ(processo::Executa("7z", "a -tzip \"" + (pasta / pacote()).string() + "\" \"" +
-                                              (pasta / "Preco.DBF").string() + "\" \"" +
-                                              (pasta / "PrecoValores.DBF").string() + "\"")
+        ASSERT_EQ(processo::Executa("7z", {"a", "-tzip", (pasta / pacote()).string(), (pasta / "Preco.DBF").string(),
+                                           (pasta / "PrecoValores.DBF").string()})
                       .codigo,
                   0);
         fs::remove(pasta / "Preco.DBF");
@@ -139,11 +141,8 @@ TEST_F(PrecoArquivoTest, AFileWithAStatementForACodeAndAnIdThatIsNoNumberChanges
     run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECO VALUES ('001', 1, '00000001', '00', '00', 'A', 1)");
     const auto antes = rows(contingencia, kValores), itensAntes = rows(contingencia, kItens);
     {
-        // A file from the server may have any width: the code field is wide enough for a statement.
-        std::vector<Campo> campos = CamposDe(LayoutPreco());
-        campos[0].tamanho = 20;
-        dbase::EscritaDbf p(importa / "Preco.DBF", campos);
-        p.adiciona({"1) OR 1=1 --", "00000001", "00", "00", "I", "1"});
+        dbase::EscritaDbf p(importa / "Preco.DBF", CamposDe(LayoutPreco()));
+        p.adiciona({"1)--", "00000001", "00", "00", "I", "1"});
         p.adiciona({"1", "00000001", "00", "00", "I", "1; DELETE"});
         p.fecha();
         dbase::EscritaDbf v(importa / "PrecoValores.DBF", CamposDe(LayoutPrecoValores()));
@@ -169,9 +168,9 @@ TEST_F(PrecoArquivoTest, AFileWithAStatementForACodeAndAnIdThatIsNoNumberChanges
                          "Ler preço arquivo - PrecoValores.DBF linha 2 (ID_TABPREC = 'abc'): ID_TABPREC não é um número "
                          "inteiro: 'abc'",
                          "Ler preço arquivo - PrecoValores.DBF: 2 linha(s) ignorada(s)",
-                         "Ler preço arquivo - Preco.DBF linha 1 (CODIGO_TAB = '1) OR 1=1 --', PRODUTO = '00000001', COR = "
+                         "Ler preço arquivo - Preco.DBF linha 1 (CODIGO_TAB = '1)--', PRODUTO = '00000001', COR = "
                          "'00', TAMANHO = '00', ID_TABPREC = '1'): CODIGO_TAB não é um código de tabela de 1 a 3 dígitos: "
-                         "'1) OR 1=1 --'",
+                         "'1)--'",
                          "Ler preço arquivo - Preco.DBF linha 2 (CODIGO_TAB = '1', PRODUTO = '00000001', COR = '00', "
                          "TAMANHO = '00', ID_TABPREC = '1; DELETE'): ID_TABPREC não é um número inteiro: '1; DELETE'",
                          "Ler preço arquivo - Preco.DBF: 2 linha(s) ignorada(s)"}));
@@ -246,11 +245,14 @@ TEST_F(PrecoArquivoTest, AnAnswerWithoutPackageShowsItsMessageAndLogsTheReason) 
         configuraFtp(importa, k.porta, k.senha);
         auto c = contexto(importa);
         EXPECT_FALSE(ButtonLerPrecoArqClick(c).concluida);
+        ASSERT_EQ(log().size(), 1u);
+        const std::string prefixo = "Ler preço arquivo - 12345678000190_banco.7z: ";
+        ASSERT_EQ(log()[0].rfind(prefixo, 0), 0u) << log()[0];
+        // The box says why, as the run log does.
         EXPECT_EQ(ultimaMensagem(),
                   "Informação: Não foi possivel baixar o arquivo de dados do ftp, tente novamente daqui a alguns "
-                  "minutos ou solicite o envio do arquivo por email!");
-        ASSERT_EQ(log().size(), 1u);
-        EXPECT_EQ(log()[0].rfind("Ler preço arquivo - 12345678000190_banco.7z: ", 0), 0u) << log()[0];
+                  "minutos ou solicite o envio do arquivo por email!\n" +
+                      log()[0].substr(prefixo.size()));
         EXPECT_FALSE(fs::exists(importa / pacote()));
         EXPECT_FALSE(fs::exists(importa / (pacote() + ".baixando")));
     }
@@ -263,8 +265,8 @@ TEST_F(PrecoArquivoTest, AServerThatStopsAnsweringEndsTheFetchWithAnError) {
     std::ofstream(servidor / "precos" / "matriz" / pacote()) << "pacote";
     ServidorFtp ftp(servidor, "loja", "segredo", true);
     configuraFtp(importa, ftp.porta, "segredo", "1");
-    const processo::Saida s = processo::Executa(
-        talvexftp(), "B \"" + (importa / "busca.7z").string() + "\" \"" + pacote() + "\" \"resposta.txt\"");
+    const processo::Saida s =
+        processo::Executa(talvexftp(), {"B", (importa / "busca.7z").string(), pacote(), "resposta.txt"});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_EQ(test::readText(importa / "RetFTP" / "resposta.txt").rfind("ERRO\r\n", 0), 0u);
     EXPECT_FALSE(fs::exists(importa / "busca.7z"));
@@ -288,27 +290,176 @@ TEST_F(PrecoArquivoTest, AReaderStationWritesIntoItsOwnDatabase) {
     EXPECT_EQ(fireTriggersOficial(), "ON");
 }
 
-TEST_F(PrecoArquivoTest, TriggersAreOnAgainAfterAFailingItemsPassAndTheValuesStay) {
+// A fetch that fails never reads the package an earlier fetch left: its prices may be days old.
+TEST_F(PrecoArquivoTest, AFailedFetchNeverReadsAnEarlierPackage) {
+    ServidorFtp ftp(servidor, "loja", "segredo");
+    precos(oficial);
+    auto exp = contexto(importa);
+    exp.programas.transferencia = "true";
+    ASSERT_TRUE(ReplicaPrecosArquivo(exp).ok());  // the earlier package, lying in the folder
+    ASSERT_TRUE(fs::exists(importa / pacote()));
+
+    configuraFtp(importa, ftp.porta, "errada");
+    dialogs.answer(vcl::mrYes);  // fetch it again
+    auto c = contexto(importa);
+    EXPECT_FALSE(ButtonLerPrecoArqClick(c).concluida);
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "0");
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECO"), "0");
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(ultimaMensagem().rfind("Informação: Não foi possivel baixar o arquivo de dados do ftp", 0), 0u)
+        << ultimaMensagem();
+    for (const auto& m : dialogs.messages()) EXPECT_EQ(m.text.find("sucesso"), std::string::npos) << m.text;
+}
+
+// Files from the server are checked before anything is written: a header that claims rows the file
+// does not hold, or a field of another type or width, refuses the file with one run-log line.
+TEST_F(PrecoArquivoTest, AHostileFileIsRefusedWholeWithOneLine) {
     precos(oficial);
     auto exp = contexto(importa);
     exp.programas.transferencia = "true";
     ASSERT_TRUE(ReplicaPrecosArquivo(exp).ok());
-    // An items table of another layout.
-    fs::remove(importa / "Preco.DBF");
-    dbase::EscritaDbf p(importa / "Preco.DBF", {{"CODIGO_TAB", TipoCampo::Caractere, 5, 0}});
-    p.adiciona({"1"});
-    p.fecha();
+    const std::string precoBom = test::readText(importa / "Preco.DBF");
+    const std::string valoresBom = test::readText(importa / "PrecoValores.DBF");
+    const auto escreve = [&](const char* nome, const std::string& bytes) {
+        std::ofstream(importa / nome, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    // Header bytes 4 to 7: the number of records.
+    const auto registros = [](std::string bytes, std::uint32_t n) {
+        for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(4 + i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const auto produtoCurto = [&] {
+        std::vector<Campo> campos = CamposDe(LayoutPreco());
+        campos[1].tamanho = 4;  // PRODUTO C(4)
+        dbase::EscritaDbf p(importa / "Preco.DBF", campos);
+        p.adiciona({"1", "0000", "00", "00", "A", "1"});
+        p.fecha();
+    };
+    const auto numeroComoTexto = [&] {
+        std::vector<Campo> campos = CamposDe(LayoutPrecoValores());
+        campos[1] = {"LUCRO_LIQU", TipoCampo::Caractere, 20, 0};
+        dbase::EscritaDbf v(importa / "PrecoValores.DBF", campos);
+        std::vector<Opcional> linha(24);
+        linha[0] = "9";
+        v.adiciona(linha);
+        v.fecha();
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> prepara;
+        std::string linha;
+    } casos[] = {
+        {"1000 records claimed, 3 held", [&] { escreve("Preco.DBF", registros(precoBom, 1000)); },
+         "Preco.DBF: Preco.DBF: o cabeçalho declara 1000 registro(s)"},
+        {"0x7FFFFFFF records claimed", [&] { escreve("PrecoValores.DBF", registros(valoresBom, 0x7FFFFFFF)); },
+         "PrecoValores.DBF: PrecoValores.DBF: o cabeçalho declara 2147483647 registro(s)"},
+        {"PRODUTO C(4)", produtoCurto, "Preco.DBF: Preco.DBF: campo PRODUTO é C(4), o leiaute pede C(8)"},
+        {"a number as text", numeroComoTexto,
+         "PrecoValores.DBF: PrecoValores.DBF: campo LUCRO_LIQU é C(20), o leiaute pede N(20,6)"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        dialogs.clear();
+        escreve("Preco.DBF", precoBom);
+        escreve("PrecoValores.DBF", valoresBom);
+        k.prepara();
+        fs::remove(importa / pacote());
+        empacota(importa);
+        dialogs.answer(vcl::mrNo);
+        auto c = contexto(importa);
+        EXPECT_FALSE(ButtonLerPrecoArqClick(c).concluida);
+        ASSERT_EQ(log().size(), 1u);
+        EXPECT_EQ(log()[0].rfind("Ler preço arquivo - " + k.linha, 0), 0u) << log()[0];
+        EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "0");
+        EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECO"), "0");
+        for (const auto& m : dialogs.messages()) EXPECT_EQ(m.text.find("sucesso"), std::string::npos) << m.text;
+        EXPECT_NE(fireTriggers(), "OFF");
+    }
+}
+
+// A record marked deleted is no row of the table.
+TEST_F(PrecoArquivoTest, RecordsMarkedDeletedAreSkipped) {
+    precos(oficial);
+    auto exp = contexto(importa);
+    exp.programas.transferencia = "true";
+    ASSERT_TRUE(ReplicaPrecosArquivo(exp).ok());
+    // The second record of each table marked '*'.
+    for (const char* nome : {"Preco.DBF", "PrecoValores.DBF"}) {
+        std::string s = test::readText(importa / nome);
+        const std::size_t cabecalho = static_cast<unsigned char>(s[8]) | static_cast<unsigned char>(s[9]) << 8;
+        const std::size_t registro = static_cast<unsigned char>(s[10]) | static_cast<unsigned char>(s[11]) << 8;
+        s[cabecalho + registro] = '*';
+        std::ofstream(importa / nome, std::ios::binary | std::ios::trunc) << s;
+    }
+    fs::remove(importa / pacote());
+    empacota(importa);
+    dialogs.answer(vcl::mrNo);
+    auto c = contexto(importa);
+    EXPECT_TRUE(ButtonLerPrecoArqClick(c).concluida);
+    EXPECT_EQ(rows(contingencia, "SELECT ID_TABPRECOVALORES FROM DBA.TBESTITENSTABELAPRECOVALORES ORDER BY 1"),
+              (Rows{{"1"}, {"1234567"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT CODIGO_TABELA, PRODUTO FROM DBA.TBESTITENSTABELAPRECO ORDER BY 1"),
+              (Rows{{"1", "00000001"}, {"12", "00000002"}}));
+}
+
+// When the items pass ends by an error the values pass is undone with it, and the triggers are on:
+// the switch was inside the transaction. Here the database goes away in the middle of the items.
+TEST_F(PrecoArquivoTest, AnItemsPassThatFailsUndoesTheValuesAndLeavesTriggersOn) {
+    precos(oficial);
+    auto exp = contexto(importa);
+    exp.programas.transferencia = "true";
+    ASSERT_TRUE(ReplicaPrecosArquivo(exp).ok());
     fs::remove(importa / pacote());
     empacota(importa);
 
     dialogs.answer(vcl::mrNo);
     auto c = contexto(importa);
-    EXPECT_THROW(ButtonLerPrecoArqClick(c), std::runtime_error);
-    EXPECT_EQ(fireTriggers(), "ON");
-    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "3");
+    c.copia.ProcessMessages = [&] {
+        if (LabelInfoCad.caption().rfind("Copiando preco/prod ", 0) == 0) contingencia.Close();
+    };
+    EXPECT_ANY_THROW(ButtonLerPrecoArqClick(c));
+    contingencia.Open();
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "0");
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBESTITENSTABELAPRECO"), "0");
-    EXPECT_EQ(log(), std::vector<std::string>{"Ler preço arquivo - Preco.DBF: Preco.DBF sem o campo PRODUTO"});
-    EXPECT_FALSE(contingencia.InTransaction());
+    EXPECT_NE(fireTriggers(), "OFF");
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().back().rfind("Ler preço arquivo - Preco.DBF: ", 0), 0u) << log().back();
+}
+
+// A row the file cannot hold as it is stops the export: nothing is packed or sent, one line says why.
+TEST_F(PrecoArquivoTest, ARowThatCannotBeWrittenStopsTheExport) {
+    precos(oficial);
+    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, USUARIO_ATUALIZOU) VALUES (7, 'Ωmega')");
+    const fs::path marca = dir / "enviado";
+    const fs::path envia = dir / "envia";
+    std::ofstream(envia) << "#!/bin/sh\ntouch '" << marca.string() << "'\n";
+    fs::permissions(envia, fs::perms::owner_all);
+    auto c = contexto(exporta);
+    c.programas.transferencia = envia.string();
+    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_TRUE(r.interrompida);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("Gerar preço arquivo - PrecoValores.DBF (ID_TABPRECOVALORES = 7): ", 0), 0u) << log()[0];
+    EXPECT_FALSE(fs::exists(marca));
+    for (const std::string& f : {pacote(), std::string("Preco.DBF"), std::string("PrecoValores.DBF")})
+        EXPECT_FALSE(fs::exists(exporta / f)) << f;
+}
+
+// The programs get each path as it is: a quote or blanks in the station's folder never become a
+// switch of the packer.
+TEST_F(PrecoArquivoTest, AQuoteInTheFoldersNameReachesThePackerAsItIs) {
+    precos(oficial);
+    const fs::path pasta = dir / "loja\" -sdel \"x";
+    fs::create_directories(pasta);
+    auto c = contexto(pasta);
+    c.programas.transferencia = "true";
+    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+    EXPECT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(conteudo(pasta / pacote()), (std::vector<std::string>{"Preco.DBF", "PrecoValores.DBF"}));
+    EXPECT_TRUE(fs::exists(pasta / "Preco.DBF"));
+    EXPECT_TRUE(fs::exists(pasta / "PrecoValores.DBF"));
 }
 
 // A pack that fails is one run-log line and nothing is sent or kept, even when it left part of a

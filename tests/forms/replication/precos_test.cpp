@@ -30,7 +30,7 @@ protected:
                      "('001', '0000000A', 'Tomada', 'A'), ('001', '0000000B', 'Camisa', 'A'), ('001', '0000000C', 'Novo', 'A')");
         run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                           "('001', '0000000A', 'Tomada', 'A'), ('001', '0000000B', 'Camisa', 'A')");
-        run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('0006', 'Azul d''água')");
+        run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('06', 'Azul d''água')");
         // 001 and 002 valid; 003 out of date; 004 inactive.
         run(oficial, "INSERT INTO DBA.TBESTTABELAPRECO (EMPRESA, CODIGO, DESCRICAO, STATUS, DATA_VALIDADE) VALUES "
                      "('001', '001', 'Varejo', 'A', '2099/12/31'), ('001', '002', 'Atacado', 'A', '2099/12/31'), "
@@ -41,7 +41,7 @@ protected:
         valores(3, "'001', 30, 25, 20, 0, 0, '2024/01/05', 'ANA', 'N', 'A', NULL, NULL");
         for (int id = 4; id <= 7; ++id) valores(id, "'001', 1, 1, 1, 0, 0, '2023/01/01', 'ANA', 'N', 'A', NULL, NULL");
         item("001", "001", "0000000A", "00", "", 1);
-        item("001", "001", "0000000B", "0006", "M", 2);
+        item("001", "001", "0000000B", "06", "M", 2);
         item("001", "002", "0000000C", "00", "", 3);
         item("001", "003", "0000000A", "00", "", 5);
         item("001", "004", "0000000A", "00", "", 6);
@@ -102,7 +102,7 @@ protected:
 TEST_F(PrecosTest, TheConfiguredTableArrivesWithItsValuesAndLinkRows) {
     const transfer::ResultadoCopia r = replica();
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
-    EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000A", "00", ""}, {"001", "1", "0000000B", "0006", "M"}}));
+    EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000A", "00", ""}, {"001", "1", "0000000B", "06", "M"}}));
     EXPECT_EQ(ids("TBESTITENSTABELAPRECOVALORES"), "1,2");
     EXPECT_EQ(ids("TBESTITENSTABELAPRECO_LIG_VALORES"), "1,2");
     // Values as the source has them, but a new row is active, an empty date is today and an
@@ -211,9 +211,9 @@ TEST_F(PrecosTest, APresentColouredItemGetsItsGridRowAndColour) {
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTGRADE"), "0");  // only present items are looked at
     ajustes.UsuarioPadrao = "PADRÃO";
     ASSERT_TRUE(replica().ok());
-    EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO, USUARIO FROM TBESTCOR"), (Rows{{"0006", "Azul d'água", "PADRÃO"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO, USUARIO FROM TBESTCOR"), (Rows{{"06", "Azul d'água", "PADRÃO"}}));
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, PRODUTO, COR, TAMANHO, USUARIO, EXCLUIDO, REPOSICAO_SOLICITADA FROM TBESTGRADE"),
-              (Rows{{"001", "0000000B", "0006", "M", "ZUL", "N", "N"}}));
+              (Rows{{"001", "0000000B", "06", "M", "ZUL", "N", "N"}}));
     EXPECT_EQ(traco("RepInfoGrade.txt"), test::readText(kEsperado / "RepInfoGrade.txt"));
     ASSERT_TRUE(replica().ok());
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTGRADE"), "1");
@@ -332,10 +332,10 @@ TEST_F(PrecosTest, OneItemIsCopiedWhenMissingThroughItsOwnQueries) {
     QueryTrabalho.Open();
     QueryTrabalho.Next();
 
-    transfer::ResultadoCopia r = especifico("0000000B", "0006", "M", "001");
+    transfer::ResultadoCopia r = especifico("0000000B", "06", "M", "001");
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 1);
-    EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000B", "0006", "M"}}));
+    EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000B", "06", "M"}}));
     EXPECT_EQ(ids("TBESTITENSTABELAPRECOVALORES"), "2");
     EXPECT_EQ(ids("TBESTITENSTABELAPRECO_LIG_VALORES"), "2");
     EXPECT_EQ(QueryTrabalho.Fields(0).AsString(), "0000000B");
@@ -343,7 +343,7 @@ TEST_F(PrecosTest, OneItemIsCopiedWhenMissingThroughItsOwnQueries) {
     // A present item is left alone; its missing values row still arrives.
     run(contingencia, "DELETE FROM DBA.TBESTITENSTABELAPRECOVALORES");
     run(contingencia, "UPDATE DBA.TBESTITENSTABELAPRECO SET STATUS = 'X'");
-    r = especifico("0000000B", "0006", "M", "001");
+    r = especifico("0000000B", "06", "M", "001");
     EXPECT_EQ(r.copiados, 0);
     EXPECT_EQ(ids("TBESTITENSTABELAPRECOVALORES"), "2");
     EXPECT_EQ(one(contingencia, "SELECT STATUS FROM TBESTITENSTABELAPRECO"), "X");

@@ -251,6 +251,51 @@ TEST_F(ConfigIniTest, AnInvalidCompanyCodeMakesTheWholeReadingInvalid) {
     }
 }
 
+// Unattended, a schedule hour or minute that is none would never run, and a run waiting for it would
+// wait for ever: the reading is invalid, naming the key. By hand, or for the types that do not read
+// it, the value stays as it is.
+TEST_F(ConfigIniTest, AnUnattendedScheduleThatNamesNoHourIsInvalid) {
+    const auto erro = [](const std::string& chave, const std::string& valor, const std::string& uso) {
+        return "Config.ini: [Inicial] " + chave + " inválida: \"" + valor + "\" (use " + uso + ")";
+    };
+    const auto hora = [&](const std::string& v) { return erro("HoraExecucaoAutomatica", v, "uma hora de 0 a 24"); };
+    const struct {
+        std::string agendamento, tipo, hora, minuto;
+        std::vector<std::string> erros;
+    } casos[] = {
+        {"SAG", "1", "xx", "0", {hora("xx")}},
+        {"SAG", "1", "25", "0", {hora("25")}},
+        {"SAG", "1", "-3", "0", {hora("-3")}},
+        {"SAG", "1", "", "0", {hora("")}},
+        {"SAG", "1", "19", "60", {erro("MinutoExecucaoAutomatica", "60", "um minuto de 0 a 59")}},
+        {"SAG", "1", "x", "y", {hora("x"), erro("MinutoExecucaoAutomatica", "y", "um minuto de 0 a 59")}},
+        {"SAG", "H", "xx", "0", {hora("xx")}},
+        {"SAG", "1", "24", "45", {}},
+        {"SAG", "1", "00", "00", {}},
+        {"SAG", "H", "7", "xx", {}},
+        {"SAG", "M", "xx", "xx", {}},
+        {"SAG", "S", "xx", "xx", {}},
+        {"NAG", "1", "xx", "0", {}},  // by hand: no schedule runs
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.agendamento + " " + c.tipo + " " + c.hora + " " + c.minuto);
+        fs::remove(path_);
+        std::ofstream(path_, std::ios::binary) << "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=" << c.agendamento
+                                               << "\r\nTipoAgendamento=" << c.tipo << "\r\nHoraExecucaoAutomatica="
+                                               << c.hora << "\r\nMinutoExecucaoAutomatica=" << c.minuto << "\r\n";
+        ini::IniFile ini(path_);
+        ConfiguracaoInicial cfg;
+        std::vector<std::string> erros;
+        try {
+            LeConfiguracao(ini, cfg);
+        } catch (const ConfiguracaoInvalida& e) {
+            erros = e.Erros();
+        }
+        EXPECT_EQ(erros, c.erros);
+        EXPECT_EQ(cfg.HoraExecucao, c.hora);
+    }
+}
+
 TEST_F(ConfigIniTest, TheHookRunsRightAfterSomentePropostaSequenciaOrigem) {
     fs::remove(path_);
     ini::IniFile ini(path_);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,11 +25,12 @@ struct Execucao {
 };
 
 // Runs `programa` with `args`; standard output to `saida`, errors to `erros` (the same file when
-// equal). `env` is the whole environment besides ODBCINI and HOME, which point into `home`.
+// equal). `env` is the whole environment besides ODBCINI and HOME, which point into `home`. With
+// `discoCheioEm`, no file of the program can grow past that many bytes: a disk that fills.
 inline Execucao Executa(const std::filesystem::path& programa, const std::filesystem::path& home,
                         std::vector<std::string> args, const std::filesystem::path& saida,
                         const std::filesystem::path& erros, std::chrono::milliseconds limite,
-                        std::vector<std::string> env = {}) {
+                        std::vector<std::string> env = {}, rlim_t discoCheioEm = 0) {
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -47,7 +49,23 @@ inline Execucao Executa(const std::filesystem::path& programa, const std::filesy
     argv.push_back(nullptr);
     Execucao r;
     pid_t pid = 0;
+    // The limit goes with the process image across exec; a write past it fails (EFBIG) instead of
+    // ending the program, as a full disk's write fails.
+    rlimit antes{};
+    ::getrlimit(RLIMIT_FSIZE, &antes);
+    struct sigaction ignora {}, sinal {};
+    ignora.sa_handler = SIG_IGN;
+    if (discoCheioEm) {
+        rlimit r2 = antes;
+        r2.rlim_cur = discoCheioEm;
+        ::sigaction(SIGXFSZ, &ignora, &sinal);
+        ::setrlimit(RLIMIT_FSIZE, &r2);
+    }
     const int erro = posix_spawn(&pid, p.c_str(), &acoes, nullptr, argv.data(), envp.data());
+    if (discoCheioEm) {
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        ::sigaction(SIGXFSZ, &sinal, nullptr);
+    }
     posix_spawn_file_actions_destroy(&acoes);
     if (erro != 0) return r;
     int status = 0;

@@ -10,6 +10,8 @@
 
 #include "BancosTeste.h"
 #include "Programa.h"
+#include "forms/shell/MainBlock.h"
+#include "support/DadosGerados.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 
 namespace talvex::testing {
@@ -77,6 +79,44 @@ TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
     EXPECT_EQ(db::testing::scalar(*contingencia,
                                   "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'"),
               "ON");
+    fs::remove_all(home);
+}
+
+// A disk that fills during the run: the run cannot finish, and the program says so in its exit status
+// and on standard error; the run log is written, the triggers are on, and the next run (with room
+// again) copies what the first could not.
+TEST(TalvexfcAutomatico, ARunOnADiskThatFillsEndsNonZeroWithTriggersOn) {
+    const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "app" / "talvexfc";
+    if (!fs::exists(programa) || !test::geradorCompilado()) GTEST_SKIP() << "program not built";
+    const fs::path home = fs::temp_directory_path() / ("talvexfc_disco_" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "data");
+    for (const auto& [banco, args] : {std::pair{"OFICIAL", "--rows 50 --companies 1"},
+                                      std::pair{"CONTINGENCIA", "--rows 50 --companies 1 --tables TBGEREMPRESA,TBGERCIDADE"}}) {
+        CriaBanco(home / "data" / (std::string(banco) + ".db"), "");
+        runScriptText(*db::openEmbedded(home / "data" / (std::string(banco) + ".db"), "DBA"), test::geraDados(home, args));
+    }
+    Escreve(home / "Conexao.ini", "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
+    Escreve(home / "Config.ini", "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=S\r\n");
+
+    const fs::path saida = home / "stdout.txt", erros = home / "stderr.txt";
+    const Execucao e = Executa(programa, home, {"--home", home.string(), "--headless", "--once"}, saida, erros,
+                               std::chrono::seconds(120), {}, 400000);
+    const std::string textoErros = readText(erros);
+    ASSERT_TRUE(e.terminou) << textoErros;
+    EXPECT_EQ(e.status, SaidaExecucaoFalhou) << textoErros;
+    EXPECT_NE(textoErros.find("talvexfc: a execução agendada falhou: "), std::string::npos) << textoErros;
+    std::string log;
+    for (const auto& f : fs::directory_iterator(home / "Logs")) log += readText(f.path());
+    EXPECT_NE(log.find("disk I/O error"), std::string::npos) << log;
+    auto contingencia = db::openEmbedded(home / "data" / "CONTINGENCIA.db", "DBA");
+    const std::string gatilhos = "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'";
+    EXPECT_EQ(db::testing::scalar(*contingencia, gatilhos), "ON");
+    contingencia.reset();
+
+    const Execucao outra = Executa(programa, home, {"--home", home.string(), "--headless", "--once"}, saida, erros,
+                                   std::chrono::seconds(120));
+    EXPECT_EQ(outra.status, 0) << readText(erros);
     fs::remove_all(home);
 }
 

@@ -1,5 +1,5 @@
 // The program run headless by a script: its exit status says whether the start found a usable
-// database and valid settings.
+// database and valid settings, and, unattended, whether its run succeeded.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,6 +61,33 @@ const Inicio kInicios[] = {
          Escreve(h / "Conexao.ini", "Tipo=4\r\nNmBdOficial=../OFICIAL\r\nNmBdContigencia=CONTINGENCIA\r\n");
      },
      SaidaInicioInterrompido, kInterrompido},
+    // Unattended: a schedule hour that is none is refused at start, naming the key, instead of a
+    // program that waits for ever.
+    {"InvalidScheduleHour",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "Config.ini", "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=1\r\n"
+                                   "HoraExecucaoAutomatica=xx\r\n");
+     },
+     SaidaInicioInterrompido, "talvexfc: Config.ini: [Inicial] HoraExecucaoAutomatica inválida: \"xx\""},
+    {"ScheduleHourPastTheDay",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "Config.ini", "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=H\r\n"
+                                   "HoraExecucaoAutomatica=25\r\n");
+     },
+     SaidaInicioInterrompido, "talvexfc: Config.ini: [Inicial] HoraExecucaoAutomatica inválida: \"25\""},
+    // Unattended, --once: a run that failed ends the program with its own status.
+    {"AFailedScheduledRun",
+     [](const fs::path& h) {
+         CriaBanco(h / "data" / "OFICIAL.db",
+                   std::string(DadosEmpresas) +
+                       "INSERT INTO DBA.TBESTPRODUTO_CFOP (EMPRESA, PRODUTO, CFOP_EST) VALUES ('001', '00000001', '5102')\n");
+         CriaBanco(h / "data" / "CONTINGENCIA.db", std::string(DadosEmpresas) + "DROP TABLE DBA.TBESTPRODUTO_CFOP\n");
+         Escreve(h / "Conexao.ini", "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
+         Escreve(h / "Config.ini", "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=S\r\n");
+     },
+     SaidaExecucaoFalhou, "talvexfc: a execução agendada falhou: "},
 };
 
 class TalvexfcHeadlessTest : public ::testing::TestWithParam<Inicio> {};

@@ -9,6 +9,7 @@
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "platform/ini/IniFile.h"
+#include "support/DiscoCheio.h"
 #include "support/TempDir.h"
 
 using namespace talvex;
@@ -205,30 +206,31 @@ TEST_F(AgendamentoTest, FecharWritesNothing) {
 TEST_F(AgendamentoTest, AConfigIniThatCannotBeWrittenIsReportedAndKeptWhole) {
     principal_ = &Abre();
     const std::string antes = LeArquivo(home_ / "Config.ini");
-    // The settings are rewritten through a temporary file beside them: a folder in its place
-    // makes the write fail while the file stays readable.
-    const fs::path bloqueio = home_ / ("Config.ini.tmp" + std::to_string(::getpid()));
-    fs::create_directory(bloqueio);
-    Agendamento([&](TFrmAgendamento& d) {
-        d.CheckBoxHabilitaAgendamento.userClick();
-        d.ComboBoxTipoAgendamento.userSelect(2);
-        d.BitBtn1.userClick();
-        EXPECT_EQ(d.modalResult(), vcl::mrNone);  // stays open
-        EXPECT_EQ(LeArquivo(home_ / "Config.ini"), antes);
-        fs::remove(bloqueio);
-        d.BitBtn1.userClick();  // and writes once it can
-    });
-    const auto msgs = dialogs_.messages();
-    ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_EQ(msgs[0].caption, "Validação");
-    EXPECT_EQ(msgs[0].icon, vcl::MsgIcon::Error);
-    EXPECT_EQ(msgs[0].text.rfind("Não foi possível gravar o arquivo " + (home_ / "Config.ini").string() + ": ", 0), 0u)
-        << msgs[0].text;
-    EXPECT_EQ(msgs[1].caption, "Informação");
-    EXPECT_EQ(dialogs_.records()[0].answer, vcl::mrOk);
-    EXPECT_NE(LeArquivo(home_ / "Config.ini"), antes);
-    EXPECT_EQ(Chave("TipoAgendamento"), "M");
-    EXPECT_EQ(Chave("MinutoExecucaoAutomatica"), "60");
+    // A full disk makes the write fail while the file stays whole and readable.
+    EXPECT_EQ(talvex::test::ComDiscoCheio(10, [&] {
+                  Agendamento([&](TFrmAgendamento& d) {
+                      d.CheckBoxHabilitaAgendamento.userClick();
+                      d.ComboBoxTipoAgendamento.userSelect(2);
+                      d.BitBtn1.userClick();
+                      EXPECT_EQ(d.modalResult(), vcl::mrNone);  // stays open
+                      EXPECT_EQ(LeArquivo(home_ / "Config.ini"), antes);
+                      talvex::test::DiscoLivre();
+                      d.BitBtn1.userClick();  // and writes once it can
+                  });
+                  const auto msgs = dialogs_.messages();
+                  ASSERT_EQ(msgs.size(), 2u);
+                  EXPECT_EQ(msgs[0].caption, "Validação");
+                  EXPECT_EQ(msgs[0].icon, vcl::MsgIcon::Error);
+                  EXPECT_EQ(msgs[0].text.rfind("Não foi possível gravar o arquivo " + (home_ / "Config.ini").string() + ": ", 0),
+                            0u)
+                      << msgs[0].text;
+                  EXPECT_EQ(msgs[1].caption, "Informação");
+                  EXPECT_EQ(dialogs_.records()[0].answer, vcl::mrOk);
+                  EXPECT_NE(LeArquivo(home_ / "Config.ini"), antes);
+                  EXPECT_EQ(Chave("TipoAgendamento"), "M");
+                  EXPECT_EQ(Chave("MinutoExecucaoAutomatica"), "60");
+              }),
+              0);
 }
 
 }  // namespace

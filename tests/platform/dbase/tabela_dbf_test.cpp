@@ -2,6 +2,8 @@
 // cannot hold is refused, never cut.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/dbase/TabelaDbf.h"
 #include "support/Scripts.h"
 #include "support/TempDir.h"
@@ -75,6 +77,64 @@ TEST(TabelaDbf, ValuesTheFieldCannotHoldAreRefusedAndTheRowIsNotAdded) {
 TEST(TabelaDbf, AMissingFileIsAnError) {
     test::TempDir dir;
     EXPECT_THROW(LeituraDbf(dir / "NADA.DBF"), ErroDbf);
+}
+
+void TresLinhas(const std::filesystem::path& arquivo) {
+    EscritaDbf t(arquivo, kCampos);
+    for (const char* nome : {"um", "dois", "tres"}) t.adiciona({nome, "1", "2024-01-01"});
+    t.fecha();
+}
+
+// A file from another station may lie in its header: the header must agree with the file's size
+// before any record is read, and the fields must fill the record it declares.
+TEST(TabelaDbf, AHeaderThatDoesNotAgreeWithTheFileIsRefused) {
+    test::TempDir dir;
+    const auto arquivo = dir / "T.DBF";
+    TresLinhas(arquivo);
+    const std::string bom = test::readText(arquivo);
+    ASSERT_NO_THROW(LeituraDbf{arquivo});
+    // The bytes from `pos` replaced, in a file of its own.
+    const auto altera = [&](std::size_t pos, std::string bytes, const std::string& resto = "") {
+        std::string s = bom;
+        s.replace(pos, bytes.size(), bytes);
+        s += resto;
+        std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << s;
+    };
+    const struct {
+        const char* caso;
+        std::size_t pos;
+        std::string bytes;
+        std::string resto;
+    } casos[] = {
+        {"1000 records claimed, 3 held", 4, std::string("\xE8\x03\x00\x00", 4), ""},
+        {"0x7FFFFFFF records claimed", 4, std::string("\xFF\xFF\xFF\x7F", 4), ""},
+        {"2 records claimed, 3 held", 4, std::string("\x02\x00\x00\x00", 4), ""},
+        {"a record longer than its fields", 10, std::string("\x30\x00", 2), std::string(3 * (0x30 - 33), ' ')},
+        {"bytes after the end mark", 0, "", "garbage"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        altera(k.pos, k.bytes, k.resto);
+        EXPECT_THROW(LeituraDbf{arquivo}, ErroDbf);
+    }
+    // Without the optional end mark the file is whole.
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << bom.substr(0, bom.size() - 1);
+    EXPECT_EQ(LeituraDbf(arquivo).linhas(), 3);
+}
+
+TEST(TabelaDbf, ARecordMarkedDeletedIsSaid) {
+    test::TempDir dir;
+    const auto arquivo = dir / "T.DBF";
+    TresLinhas(arquivo);
+    std::string s = test::readText(arquivo);
+    const std::size_t cabecalho = static_cast<unsigned char>(s[8]) | static_cast<unsigned char>(s[9]) << 8;
+    const std::size_t registro = static_cast<unsigned char>(s[10]) | static_cast<unsigned char>(s[11]) << 8;
+    s[cabecalho + registro] = '*';
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << s;
+    LeituraDbf l(arquivo);
+    EXPECT_FALSE(l.excluida(0));
+    EXPECT_TRUE(l.excluida(1));
+    EXPECT_FALSE(l.excluida(2));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/ini/IniFile.h"
+#include "support/DiscoCheio.h"
+#include "support/Scripts.h"
 #include "support/TempDir.h"
 
 using talvex::ini::IniFile;
@@ -134,18 +136,46 @@ TEST_F(IniFileTest, SeveralKeysReachTheDiskTogetherOrNotAtAll) {
     ini.WriteStrings("Inicial", {{"B", "2"}, {"a", "3"}, {"C", ""}});
     EXPECT_EQ(Bytes(), "[Inicial]\r\nA=3\r\nB=2\r\nC=\r\n");
 
-    // The rewrite goes through a temporary file beside the settings; a folder in its place
-    // makes it fail while the file itself stays readable.
-    const fs::path temp = dir_ / ("Config.ini.tmp" + std::to_string(::getpid()));
-    fs::create_directory(temp);
+    // A disk that fills during the rewrite leaves the file as it was, and the object reads the
+    // disk again; once there is room the next write goes through.
     const std::string antes = Bytes();
-    EXPECT_THROW(ini.WriteStrings("Inicial", {{"A", "9"}, {"D", "4"}}), IniFileError);
-    EXPECT_EQ(Bytes(), antes);
-    EXPECT_EQ(ini.ReadString("Inicial", "A", "?"), "3");
-    EXPECT_FALSE(ini.ValueExists("Inicial", "D"));
-    fs::remove(temp);
-    ini.WriteString("Inicial", "E", "5");
-    EXPECT_EQ(Bytes(), "[Inicial]\r\nA=3\r\nB=2\r\nC=\r\nE=5\r\n");
+    EXPECT_EQ(talvex::test::ComDiscoCheio(10, [&] {
+                  EXPECT_THROW(ini.WriteStrings("Inicial", {{"A", "9"}, {"D", "4"}}), IniFileError);
+                  EXPECT_EQ(Bytes(), antes);
+                  EXPECT_EQ(ini.ReadString("Inicial", "A", "?"), "3");
+                  EXPECT_FALSE(ini.ValueExists("Inicial", "D"));
+                  talvex::test::DiscoLivre();
+                  ini.WriteString("Inicial", "E", "5");
+                  EXPECT_EQ(Bytes(), "[Inicial]\r\nA=3\r\nB=2\r\nC=\r\nE=5\r\n");
+                  // No temporary file is left behind.
+                  for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path(), path_);
+              }),
+              0);
+}
+
+// Config.ini holds the file server's password: a rewrite keeps the mode its owner gave it, a new
+// file is its owner's only, and the temporary file is made where nobody can have put a link.
+TEST_F(IniFileTest, ARewriteKeepsTheFilesModeAndANewFileIsTheOwnersOnly) {
+    IniFile novo(dir_ / "Novo.ini");
+    novo.WriteString("FTP", "Senha", "segredo");
+    EXPECT_EQ(fs::status(dir_ / "Novo.ini").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    Put("[FTP]\r\nSenha=x\r\n");
+    for (const fs::perms modo : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        fs::permissions(path_, modo);
+        IniFile ini(path_);
+        ini.WriteString("FTP", "Senha", "outra");
+        EXPECT_EQ(fs::status(path_).permissions(), modo);
+    }
+    // The old fixed temporary names are no trap: a link there is neither followed nor written.
+    const fs::path alvo = dir_ / "alvo";
+    std::ofstream(alvo) << "intacto";
+    fs::create_symlink(alvo, dir_ / ("Config.ini.tmp" + std::to_string(::getpid())));
+    IniFile ini(path_);
+    ini.WriteString("FTP", "Senha", "terceira");
+    EXPECT_EQ(talvex::test::readText(alvo), "intacto");
+    EXPECT_EQ(ini.ReadString("FTP", "Senha", ""), "terceira");
 }
 
 // A file that cannot be read is no error until it is used: each read and write then says why.

@@ -1,29 +1,36 @@
-// Outside programs: the parameter text split as the shell does, the exit status and the last
-// error line of the child, its working folder.
+// Outside programs: each argument reaches the program as it is, the exit status and the last error
+// line of the child, its working folder.
 #include <gtest/gtest.h>
 
 #include "platform/processo/Processo.h"
+#include "support/Scripts.h"
 #include "support/TempDir.h"
 
 namespace talvex::processo {
 namespace {
 
-TEST(Processo, ParameterTextKeepsQuotedBlanks) {
-    EXPECT_EQ(PartesDoParametro(R"(a -tzip "/a b/p.7z" "/x/*.dbf")"),
-              (std::vector<std::string>{"a", "-tzip", "/a b/p.7z", "/x/*.dbf"}));
-    EXPECT_EQ(PartesDoParametro(R"(B "" "n")"), (std::vector<std::string>{"B", "", "n"}));
+// Quotes, blanks and switch-like texts are arguments, never split or taken as more switches.
+TEST(Processo, EveryArgumentArrivesAsItIs) {
+    test::TempDir dir;
+    const std::vector<std::string> argumentos{"a \"b\" -sdel", "", "\"", "x\" \"-y", "d'Ávila\\ \t*"};
+    std::vector<std::string> chamada{"-c", "for a in \"$@\"; do printf '%s|' \"$a\"; done > saida", "sh"};
+    chamada.insert(chamada.end(), argumentos.begin(), argumentos.end());
+    ASSERT_EQ(Executa("sh", chamada, dir.path()).codigo, 0);
+    std::string esperado;
+    for (const std::string& a : argumentos) esperado += a + "|";
+    EXPECT_EQ(test::readText(dir / "saida"), esperado);
 }
 
 TEST(Processo, ExitStatusErrorLineAndFolder) {
     test::TempDir dir;
-    const Saida s = Executa("sh", R"(-c "echo primeira >&2; echo ultima >&2; touch aqui; exit 3")", dir.path());
+    const Saida s = Executa("sh", {"-c", "echo primeira >&2; echo ultima >&2; touch aqui; exit 3"}, dir.path());
     EXPECT_EQ(s.codigo, 3);
     EXPECT_EQ(s.erro, "ultima");
     EXPECT_TRUE(std::filesystem::exists(dir / "aqui"));
-    EXPECT_EQ(Executa("true", "").codigo, 0);
+    EXPECT_EQ(Executa("true", {}).codigo, 0);
     // Standard input is no terminal: a program that reads it ends.
-    EXPECT_EQ(Executa("sh", R"(-c "read x; exit 5")").codigo, 5);
-    EXPECT_THROW(Executa("programa-que-nao-existe-talvex", ""), ErroProcesso);
+    EXPECT_EQ(Executa("sh", {"-c", "read x; exit 5"}).codigo, 5);
+    EXPECT_THROW(Executa("programa-que-nao-existe-talvex", {}), ErroProcesso);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Printed reports in the window: Qt's print preview shows every page of the document.
+#include <gtest/gtest.h>
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+
+#include "QtApp.h"
+#include "gui/PreviaRelatorio.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace talvex;
+
+TEST(PreviaRelatorio, ThePreviewShowsEveryPageOfTheDocument) {
+    talvex::testing::qtApp();
+    report::Documento d{"Teste", 210, 297, {}};
+    for (int i = 0; i < 3; ++i)
+        d.paginas.push_back({{{report::Traco::Tipo::Texto, 10, 10, 50, 5, "Página " + std::to_string(i + 1), {}, {}}}});
+    int paginas = -1;
+    QString titulo;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QPrintPreviewDialog* previa = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(w); p && p->isVisible()) previa = p;
+        if (!previa) return;
+        titulo = previa->windowTitle();
+        if (auto* w = previa->findChild<QPrintPreviewWidget*>()) paginas = w->pageCount();
+        previa->reject();
+    });
+    vigia.start(20);
+    test::TempDir dir("previa");
+    gui::PreviaRelatorio(dir.path()).imprime(d, "Teste");
+    EXPECT_EQ(paginas, 3);
+    EXPECT_EQ(titulo, "Teste");
+}
+
+}  // namespace
