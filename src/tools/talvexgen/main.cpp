@@ -691,6 +691,32 @@ class Generator {
     std::vector<std::string> places;                         // stock place codes
   };
 
+  // One to four distinct products of company `e`, from a random one on, each with one of its grid
+  // rows (`noGrid` for a product without): the items of an entry or an order.
+  struct ProductPick {
+    std::string code;
+    std::pair<std::string, std::string> combo;  // colour, size literals
+    Shape shape;
+  };
+  std::vector<ProductPick> someProducts(int e, Rng& rng, const std::pair<std::string, std::string>& noGrid) const {
+    std::vector<ProductPick> picks;
+    const Table* prod = find("TBESTPRODUTO");
+    if (!prod) return picks;
+    const Plan pp = plan(*prod);
+    const long n = std::min(rng.range(1, 4), pp.rows);
+    const long p0 = rng.range(0, std::max(pp.rows - 1, 0L));
+    for (long k = 0; k < n; ++k) {
+      const long p = (p0 + k) % pp.rows;
+      const Values pk = keyValues(pp, p);
+      const auto code = pk.find("CODIGO_INT");
+      if (code == pk.end()) break;
+      Shape s = shape(e, p);
+      const auto combo = s.grid.empty() ? noGrid : rng.pick(s.grid);
+      picks.push_back({code->second, combo, std::move(s)});
+    }
+    return picks;
+  }
+
   // Decided by the product's number alone, so the product, its grid and its stock places agree
   // whichever of the three tables is generated.
   Shape shape(int e, long i) const {

@@ -286,24 +286,15 @@ struct Generator::Orders {
   }
 
   void items(Order& o, int e, long i, Rng& rng) const {
-    const Table* prod = g.find("TBESTPRODUTO");
-    if (!prod) return;
-    const Plan pp = g.plan(*prod);
     const std::vector<std::string>& tables = g.codes("TBESTTABELAPRECO", "CODIGO");
-    const long count = std::min(rng.range(1, 4), pp.rows);
-    const long p0 = rng.range(0, std::max(pp.rows - 1, 0L));
-    for (long k = 0; k < count; ++k) {
-      const long p = (p0 + k) % pp.rows;  // distinct products
-      const Values pk = keyValues(pp, p);
-      const auto code = pk.find("CODIGO_INT");
-      if (code == pk.end()) break;
-      const Shape s = g.shape(e, p);
+    // Without a grid as the price items have it, so the item's price is found.
+    const auto picks = g.someProducts(e, rng, {"'00'", "''"});
+    for (long k = 0; k < static_cast<long>(picks.size()); ++k) {
+      const ProductPick& pick = picks[static_cast<std::size_t>(k)];
       Item it;
-      it.product = code->second;
-      // As the price items have it, so the item's price is found.
-      const auto combo = s.grid.empty() ? std::pair<std::string, std::string>{"'00'", "''"} : rng.pick(s.grid);
-      it.colour = combo.first;
-      it.size = combo.second;
+      it.product = pick.code;
+      it.colour = pick.combo.first;
+      it.size = pick.combo.second;
       it.group = quote(pad(k + 1, 3));
       const long milli = rng.chance(75) ? rng.range(1, 12) * 1000 : rng.range(100, 25000);
       const long suggested = rng.range(100, 500000);  // ten-thousandths
