@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
@@ -128,6 +127,7 @@ void TFPRIN::LigaEventos() {
     GeraparaBD1.onClick = [this] { GeraparaBD1Click(); };
     Sair1.onClick = [this] { close(); };
     LigaBaixaManual();
+    LigaRetaguarda();
     LigaProtesto();
 }
 

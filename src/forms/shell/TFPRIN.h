@@ -183,11 +183,31 @@ public:
 
     // 4 "Atual. Preço"
     vcl::TabSheet& TabSheetAtualizaPreco = Aba("TabSheetAtualizaPreco", "Atual. Preço");
-    vcl::CheckBox& CheckBoxAlterarDescFisc = Poe<vcl::CheckBox>(TabSheetAtualizaPreco, "CheckBoxAlterarDescFisc", "Alterar Des. Fisc (FC)?", {8, 8, 160, 17});
+    vcl::Label& LabelSerieNF = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelSerieNF", "Serie", {8, 8, 40, 13});
+    vcl::Edit& EditSerieNF = Poe<vcl::Edit>(TabSheetAtualizaPreco, "EditSerieNF", "", {8, 24, 40, 21});
+    vcl::Label& LabelNumeroNF = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelNumeroNF", "NF", {56, 8, 40, 13});
+    vcl::Edit& EditNumeroNF = Poe<vcl::Edit>(TabSheetAtualizaPreco, "EditNumeroNF", "", {56, 24, 80, 21});
+    vcl::Label& LabelFornecedorNF = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelFornecedorNF", "Fornecedor", {144, 8, 70, 13});
+    vcl::Edit& EditFornecedor = Poe<vcl::Edit>(TabSheetAtualizaPreco, "EditFornecedor", "", {144, 24, 64, 21});
+    vcl::Label& LabelAjustePreco = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelAjustePreco", "% Preco", {8, 56, 70, 13});
+    vcl::CurrencyEdit& CurrencyEditAjustePreco = Poe<vcl::CurrencyEdit>(TabSheetAtualizaPreco, "CurrencyEditAjustePreco", "", {8, 72, 70, 21});
+    vcl::Label& LabelPercMinimo = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelPercMinimo", "% Minimo", {86, 56, 70, 13});
+    vcl::CurrencyEdit& CurrencyEditPercMinimo = Poe<vcl::CurrencyEdit>(TabSheetAtualizaPreco, "CurrencyEditPercMinimo", "", {86, 72, 70, 21});
+    vcl::Label& LabelPercMinimoLib = Poe<vcl::Label>(TabSheetAtualizaPreco, "LabelPercMinimoLib", "% Minimo Lib", {164, 56, 80, 13});
+    vcl::CurrencyEdit& CurrencyEditPercMinimoLIb = Poe<vcl::CurrencyEdit>(TabSheetAtualizaPreco, "CurrencyEditPercMinimoLIb", "", {164, 72, 70, 21});
+    vcl::CheckBox& CheckBoxAlteraPreco = Poe<vcl::CheckBox>(TabSheetAtualizaPreco, "CheckBoxAlteraPreco", "Alterar Preço?", {8, 104, 160, 17});
+    vcl::CheckBox& CheckBoxAlterarDescFisc = Poe<vcl::CheckBox>(TabSheetAtualizaPreco, "CheckBoxAlterarDescFisc", "Alterar Des. Fisc (FC)?", {8, 124, 160, 17});
+    vcl::Button& BitBtn4 = Poe<vcl::Button>(TabSheetAtualizaPreco, "BitBtn4", "&Ajustar", {430, 224, 84, 28});
+    vcl::Button& BitBtn6 = Poe<vcl::Button>(TabSheetAtualizaPreco, "BitBtn6", "&Sair", {522, 224, 84, 28});
 
     // 5 "Manutenção", 6 "Gerar Dados"
     vcl::TabSheet& TabSheetManutencao = Aba("TabSheetManutencao", "Manutenção");
     vcl::TabSheet& TabSheetGeraDados = Aba("TabSheetGeraDados", "Gerar Dados");
+    vcl::CheckBox& CheckBoxArqDBFtxt = Poe<vcl::CheckBox>(TabSheetGeraDados, "CheckBoxArqDBFtxt", "em arquivo dbf", {8, 8, 150, 17});
+    vcl::CheckBox& CheckBoxArqClientes = Poe<vcl::CheckBox>(TabSheetGeraDados, "CheckBoxArqClientes", "Clientes", {8, 32, 150, 17});
+    vcl::CheckBox& CheckBoxArqProdutos = Poe<vcl::CheckBox>(TabSheetGeraDados, "CheckBoxArqProdutos", "Produtos", {8, 52, 150, 17});
+    vcl::Button& BitBtn8 = Poe<vcl::Button>(TabSheetGeraDados, "BitBtn8", "&Gerar", {430, 224, 84, 28});
+    vcl::Button& BitBtn9 = Poe<vcl::Button>(TabSheetGeraDados, "BitBtn9", "&Sair", {522, 224, 84, 28});
 
     // 7 "Preço manual"
     vcl::TabSheet& TabSheetAtuaPrecoManual = Aba("TabSheetAtuaPrecoManual", "Preço manual");
@@ -512,6 +532,16 @@ public:
     // Told when a scheduled run has ended (a headless run that does one run only).
     std::function<void()> aoTerminarExecucao;
 
+    // ---------------------------------------------------------------- back-office tools
+    // ECF > "RelSefazPA" and "SPED" (TFPRIN_Retaguarda.cpp).
+    void MenuRelSefazPA1Click();
+    void SPED1Click();
+    // "&Ajustar" of "Atual. Preço" (TFPRIN_Retaguarda.cpp).
+    void BitBtn4Click();
+    // "&Gerar" of "Gerar Dados" (TFPRIN_Retaguarda.cpp); the unload utility it starts.
+    void BitBtn8Click();
+    std::string ProgramaDescarga = "talvexunload";
+
     // ---------------------------------------------------------------- unattended service
     // A run log could not be written since the start; the last scheduled run did not succeed (the
     // exit status says both).
@@ -563,6 +593,7 @@ private:
     long long MinutoUltimaExecucao = -1;
     bool AvisouAgendamento = false;
     void LigaBaixaManual();
+    void LigaRetaguarda();
     void LigaProtesto();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);

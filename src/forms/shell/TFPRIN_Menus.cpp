@@ -1,7 +1,6 @@
 // The main menu's items.
 #include <memory>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
@@ -30,9 +29,6 @@ void TFPRIN::MenuItemGeralClick() {
 void TFPRIN::MenuItemAgendamentoClick() {
     if (FrmAgendamento) FrmAgendamento->showModal();
 }
-
-void TFPRIN::ESTMES1Click() { MostraEFecha<TFrmRepEstMensal>(); }
-void TFPRIN::GeraparaBD1Click() { MostraEFecha<TFrmMFDBD>(); }
 
 void TFPRIN::EnviaProp1Click() {
     if (Configuracao.idImpressoInformado == 0) {

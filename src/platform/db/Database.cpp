@@ -89,6 +89,21 @@ Database* Database::find(std::string_view name) {
     return nullptr;
 }
 
+void EmTransacao(Database& d, const std::function<void()>& passos) {
+    d.StartTransaction();
+    try {
+        passos();
+        d.Commit();
+    } catch (...) {
+        try {
+            d.Rollback();
+        } catch (...) {
+            // The steps' own error is the one to report.
+        }
+        throw;
+    }
+}
+
 CommitGroup::CommitGroup(Database& d, int texts, std::chrono::milliseconds every) : d_(d) {
     if (!d_.Connected() || d_.InTransaction()) return;
     active_ = d_.connection().beginGroup(texts, every);

@@ -3,6 +3,7 @@
 // connection that the query components bound to its name use.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ private:
     bool broken_ = false;
     unsigned long long textsSent_ = 0;
 };
+
+// Runs `passos` in a transaction of `d`: committed when they end, rolled back when they throw (their
+// error goes on; a rollback that fails too does not hide it).
+void EmTransacao(Database& d, const std::function<void()>& passos);
 
 // The texts the database's connection runs while the scope lasts share one transaction, committed
 // every `texts` texts or `every`, whichever comes first, and when the scope ends; each text stays

@@ -70,8 +70,6 @@ struct EscritaDbf::Dados {
 EscritaDbf::EscritaDbf(const std::filesystem::path& arquivo, std::vector<Campo> campos) : d_(new Dados) {
     d_->arquivo = arquivo;
     d_->campos = std::move(campos);
-    std::error_code ec;
-    std::filesystem::remove(arquivo, ec);
     // Written under a name of its own and given the table's name (case kept) when complete.
     d_->temporario = arquivo.parent_path() / (".~" + arquivo.stem().string() + ".dbf");
     // LDID 87: the ANSI code page, Windows-1252.

@@ -23,7 +23,8 @@ struct Campo {
     int decimais = 0;  // numbers only
 };
 
-// A new table, replacing a file of the same name; rows are appended one at a time.
+// A new table, rows appended one at a time. It replaces a file of the same name only when closed
+// whole (fecha); until then, and when it never is, the earlier file stays as it was.
 class EscritaDbf {
 public:
     EscritaDbf(const std::filesystem::path& arquivo, std::vector<Campo> campos);

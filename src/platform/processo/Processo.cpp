@@ -38,7 +38,34 @@ fs::path LocalizaPrograma(const std::string& programa) {
     throw ErroProcesso("programa não encontrado: " + programa);
 }
 
-Saida Executa(const std::string& programa, const std::vector<std::string>& argumentos, const fs::path& pasta) {
+namespace {
+
+// A pipe holding the whole text, its write end closed: the child reads the text, then the end.
+// The text fits the pipe's buffer, so nothing waits for the child.
+int EntradaEmTubo(const std::string& entrada) {
+    if (entrada.size() > 4096) throw ErroProcesso("entrada longa demais para o programa");
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) throw ErroProcesso(std::string("pipe: ") + std::strerror(errno));
+    std::size_t escrito = 0;
+    while (escrito < entrada.size()) {
+        const ssize_t n = ::write(tubo[1], entrada.data() + escrito, entrada.size() - escrito);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int erro = errno;
+            ::close(tubo[0]);
+            ::close(tubo[1]);
+            throw ErroProcesso(std::string("pipe: ") + std::strerror(erro));
+        }
+        escrito += static_cast<std::size_t>(n);
+    }
+    ::close(tubo[1]);
+    return tubo[0];
+}
+
+}  // namespace
+
+Saida Executa(const std::string& programa, const std::vector<std::string>& argumentos, const fs::path& pasta,
+              const std::string& entrada) {
     const fs::path caminho = LocalizaPrograma(programa);
     // Each argument reaches the program as it is: no text is joined and split again, so a quote
     // or a blank in a folder's name never becomes a switch.
@@ -49,11 +76,23 @@ Saida Executa(const std::string& programa, const std::vector<std::string>& argum
     argv.push_back(nullptr);
 
     // The child's errors go to an unnamed temporary file read once it has ended.
-    const int erros = ::open(fs::temp_directory_path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    const int erros = ::open(fs::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (erros < 0) throw ErroProcesso(std::string("arquivo temporário: ") + std::strerror(errno));
+    int tubo = -1;
+    if (!entrada.empty()) {
+        try {
+            tubo = EntradaEmTubo(entrada);
+        } catch (...) {
+            ::close(erros);
+            throw;
+        }
+    }
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    if (tubo >= 0)
+        posix_spawn_file_actions_adddup2(&acoes, tubo, 0);
+    else
+        posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&acoes, erros, 2);
     posix_spawn_file_actions_addclose(&acoes, erros);
@@ -61,6 +100,7 @@ Saida Executa(const std::string& programa, const std::vector<std::string>& argum
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, caminho.c_str(), &acoes, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&acoes);
+    if (tubo >= 0) ::close(tubo);
     if (rc != 0) {
         ::close(erros);
         throw ErroProcesso("não foi possível iniciar " + caminho.string() + ": " + std::strerror(rc));

@@ -2,6 +2,8 @@
 // Starting an outside program as a process of its own (the shell's "open" of a program with
 // parameters) and waiting for it. The child gets no terminal: standard input, output and error
 // go nowhere (the last line of its errors is kept), so a program that would ask a question ends instead of waiting.
+// A secret the child needs (a password) goes through its standard input, never its arguments,
+// which every user of the machine can read.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -22,8 +24,10 @@ struct Saida {
 };
 
 // Runs `programa` with `argumentos`, each passed as it is, in the folder `pasta` (the current one
-// when empty) and waits for it. ErroProcesso when the program cannot be started.
+// when empty) and waits for it. `entrada`, when not empty, is what the child reads on its standard
+// input (through a pipe, never a file; at most 4096 bytes). ErroProcesso when the program cannot be
+// started.
 Saida Executa(const std::string& programa, const std::vector<std::string>& argumentos,
-              const std::filesystem::path& pasta = {});
+              const std::filesystem::path& pasta = {}, const std::string& entrada = {});
 
 }  // namespace talvex::processo

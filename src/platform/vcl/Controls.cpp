@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/vcl/Form.h"
 
@@ -149,14 +150,18 @@ void DateEdit::setDate(std::optional<std::chrono::year_month_day> d) {
 
 // ---------------------------------------------------------------- CurrencyEdit
 
-void CurrencyEdit::setValue(double v) {
-    value_ = v;
-    setText(rtl::FormatFloat(displayFormat_, v));
+double CurrencyEdit::value() const {
+    std::string t = text();
+    std::erase(t, '.');
+    return rtl::TryStrToFloat(t).value_or(0);
 }
 
+void CurrencyEdit::setValue(double v) { setText(rtl::FormatFloat(displayFormat_, v)); }
+
 void CurrencyEdit::setDisplayFormat(std::string f) {
+    const double v = value();
     displayFormat_ = std::move(f);
-    setValue(value_);
+    setValue(v);
 }
 
 // ---------------------------------------------------------------- CheckBox

@@ -77,17 +77,17 @@ public:
     void setDate(std::optional<std::chrono::year_month_day> d);
 };
 
-// A number shown in its display format (",0.00;-,0.00"): the text follows the value.
+// A numeric edit: Value shown in its display format (",0.00;-,0.00"); the text typed reads back as
+// a number ("1.234,5" is 1234.5), 0 when it is empty or no number.
 class CurrencyEdit : public Edit {
 public:
     CurrencyEdit() { setValue(0); }
-    double value() const { return value_; }
+    double value() const;
     void setValue(double v);
     const std::string& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(std::string f);
 
 private:
-    double value_ = 0;
     std::string displayFormat_ = ",0.00;-,0.00";
 };
 

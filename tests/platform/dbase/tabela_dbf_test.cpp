@@ -74,6 +74,31 @@ TEST(TabelaDbf, ValuesTheFieldCannotHoldAreRefusedAndTheRowIsNotAdded) {
     EXPECT_EQ(l.valor(0, "NOME"), "€ ok");
 }
 
+// A table abandoned before it is closed (its writer failed) leaves the earlier file whole and no
+// half-written one beside it; one closed whole replaces it.
+TEST(TabelaDbf, TheEarlierFileStaysUntilTheNewOneIsWhole) {
+    test::TempDir dir;
+    {
+        EscritaDbf t(dir / "T.DBF", kCampos);
+        t.adiciona({"antiga", "1", std::nullopt});
+        t.fecha();
+    }
+    const std::string antes = test::readText(dir / "T.DBF");
+    {
+        EscritaDbf t(dir / "T.DBF", kCampos);
+        t.adiciona({"nova", "2", std::nullopt});
+        EXPECT_EQ(test::readText(dir / "T.DBF"), antes);
+    }
+    EXPECT_EQ(test::readText(dir / "T.DBF"), antes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    {
+        EscritaDbf t(dir / "T.DBF", kCampos);
+        t.adiciona({"nova", "2", std::nullopt});
+        t.fecha();
+    }
+    EXPECT_EQ(LeituraDbf(dir / "T.DBF").valor(0, "NOME"), "nova");
+}
+
 TEST(TabelaDbf, AMissingFileIsAnError) {
     test::TempDir dir;
     EXPECT_THROW(LeituraDbf(dir / "NADA.DBF"), ErroDbf);

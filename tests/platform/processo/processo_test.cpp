@@ -33,5 +33,17 @@ TEST(Processo, ExitStatusErrorLineAndFolder) {
     EXPECT_THROW(Executa("programa-que-nao-existe-talvex", {}), ErroProcesso);
 }
 
+// A secret reaches the child on its standard input, whole, and then the input ends; it is in no
+// parameter of the child.
+TEST(Processo, TextOnStandardInput) {
+    test::TempDir dir;
+    const Saida s = Executa("sh", {"-c", "cat > lido; tr '\\0' ' ' < /proc/$$/cmdline > parametros"}, dir.path(),
+                            "pwd=S3GR3D0;x\nsegunda");
+    EXPECT_EQ(s.codigo, 0) << s.erro;
+    EXPECT_EQ(test::readText(dir / "lido"), "pwd=S3GR3D0;x\nsegunda");
+    EXPECT_EQ(test::readText(dir / "parametros").find("S3GR3D0"), std::string::npos);
+    EXPECT_THROW(Executa("true", {}, {}, std::string(5000, 'x')), ErroProcesso);
+}
+
 }  // namespace
 }  // namespace talvex::processo

@@ -122,6 +122,27 @@ TEST(Edit, CaseLimitAndChange) {
     EXPECT_EQ(changes, (std::vector<std::string>{"AÇÃO", "ABC", "", "X", "XY", "XYZ", "XY"}));
 }
 
+// Value shown in the display format; the text typed (thousands separators or not) reads back as
+// the number, and what is no number as 0.
+TEST(CurrencyEdit, ValueAndText) {
+    Form f;
+    auto& e = f.add<CurrencyEdit>("CurrencyEditAjustePreco");
+    EXPECT_EQ(e.text(), "0,00");
+    e.setValue(1234.5);
+    EXPECT_EQ(e.text(), "1.234,50");
+    EXPECT_DOUBLE_EQ(e.value(), 1234.5);
+    e.setValue(-12.345);
+    EXPECT_EQ(e.text(), "-12,35");
+    const std::pair<const char*, double> digitados[] = {{"12,5", 12.5}, {"1.000,25", 1000.25}, {"", 0}, {"x", 0}};
+    for (const auto& [texto, valor] : digitados) {
+        e.userSetText(texto);
+        EXPECT_DOUBLE_EQ(e.value(), valor) << texto;
+    }
+    e.setValue(7);
+    e.setDisplayFormat("0.0");
+    EXPECT_EQ(e.text(), "7,0");
+}
+
 TEST(ComboBox, PickOnlyListFollowsItems) {
     Form f;
     auto& c = f.add<ComboBox>("ComboBoxHora");

@@ -1,0 +1,83 @@
+#include "forms/tools/TFrmMFDBD.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "forms/tools/GravacaoMFD.h"
+#include "forms/tools/LeituraMFD.h"
+#include "platform/db/Database.h"
+
+namespace talvex::tools {
+
+namespace {
+
+std::string leArquivo(const std::string& nome) {
+    std::ifstream in(nome, std::ios::binary);
+    if (!in) throw std::runtime_error("Não foi possível abrir o arquivo MFD: " + nome);
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("Não foi possível ler o arquivo MFD: " + nome);
+    return s.str();
+}
+
+}  // namespace
+
+TFrmMFDBD::TFrmMFDBD(ContextoMFD contexto, vcl::Dialogs& dialogos)
+    : contexto_(std::move(contexto)), dialogos_(dialogos) {
+    setName("FrmMFDBD");
+    setCaption("Gera MFD - BD (Tabelas : TBPEDIDOMFD e  TBPEDIDOITEMMFD)");
+    setBorderStyle(vcl::BorderStyle::Dialog);
+    setPosition(vcl::FormPosition::ScreenCenter);
+    setClientWidth(496);
+    setClientHeight(210);
+    EditValidador.setText(ValidadorPadrao);
+    RadioGroup1.items().assign({"Oficial", "FC"});
+    RadioGroup1.setItemIndex(1);
+    BitBtn1.onClick = [this] { BitBtn1Click(); };
+    BitBtn2.onClick = [this] { BitBtn2Click(); };
+    doCreate();
+}
+
+void TFrmMFDBD::BitBtn1Click() {
+    BitBtn1.setEnabled(false);
+    try {
+        Importa();
+    } catch (const ErroMFD& e) {
+        dialogos_.messageBox(std::string("Arquivo MFD não importado; as tabelas ficam como estavam.\n") + e.what(),
+                             "Validação", vcl::MsgIcon::Warning);
+    } catch (...) {
+        BitBtn1.setEnabled(true);
+        cxLabel1.setCaption("Aguardando...");
+        cxProgressBar1.setPosition(0);
+        throw;
+    }
+    BitBtn1.setEnabled(true);
+    cxLabel1.setCaption("Aguardando...");
+    cxProgressBar1.setPosition(0);
+}
+
+void TFrmMFDBD::Importa() {
+    auto legenda = [this](const char* texto) {
+        cxLabel1.setCaption(texto);
+        if (contexto_.ProcessMessages) contexto_.ProcessMessages();
+    };
+    const std::string& nome = RadioGroup1.itemIndex() == 0 ? contexto_.SisBd : contexto_.SisBdSecundario;
+    db::Database* banco = nome.empty() ? nullptr : db::Database::find(nome);
+    if (!banco) throw std::runtime_error("Banco de dados não conectado: " + (nome.empty() ? "(sem nome)" : nome));
+
+    legenda("Aguarde abrindo arquivo MFD...");
+    const std::vector<std::string> linhas = LinhasMFD(leArquivo(FilenameEdit1.text()));
+    legenda("Lendo linhas do arquivo MFD...");
+    cxProgressBar1.setMax(static_cast<int>(linhas.size()));
+    const std::vector<CupomMFD> cupons = LeMFD(linhas, EditValidador.text(), [this](int linha) {
+        cxProgressBar1.setPosition(linha);
+        if (contexto_.ProcessMessages) contexto_.ProcessMessages();
+    });
+
+    legenda("Preparando banco de dados...");
+    CriaTabelasMFD(*banco);
+    GravaMFD(*banco, contexto_.SisEmpresa, cupons);
+    dialogos_.messageBox("Arquivo lido com sucesso!", "Informação", vcl::MsgIcon::Information);
+}
+
+}  // namespace talvex::tools
