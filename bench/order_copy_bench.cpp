@@ -14,11 +14,6 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/replication/ContextoAlterados.h"
-#include "forms/replication/Precos.h"
-#include "forms/transfer/Cliente.h"
-#include "forms/transfer/Comissionado.h"
-#include "forms/transfer/Produto.h"
 #include "forms/transfer/Venda.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
@@ -56,8 +51,7 @@ int main(int argc, char** argv) {
     db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
     const fs::path esquema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema";
     const fs::path dados = dir / "dados.sql";
-    const std::string gera = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() +
-                             " --schema " + (esquema / "business.sql").string() + " --rows 200 --companies 1 --orders " +
+    const std::string gera = bench::gerador(esquema / "business.sql") + " --rows 200 --companies 1 --orders " +
                              std::to_string(n) + " --today 2024-03-20 > " + dados.string();
     if (std::system(gera.c_str()) != 0) return 1;
     // Loaded by another process: the peak memory measured is the copy's.
@@ -80,37 +74,15 @@ int main(int argc, char** argv) {
     bench::BancosDeCopia bancos(dir);
     db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
-    transfer::ContextoCopia& ctx = bancos.ctx;
-    ctx.ajustes.CopiarObservacaoPedido = true;
-    db::Query cliente, produto, cor, precoOF, precoFC;
-    cliente.DatabaseName = produto.DatabaseName = cor.DatabaseName = precoOF.DatabaseName = "OFICIAL";
-    precoFC.DatabaseName = "CONTINGENCIA";
-    vcl::CheckBox caixa;
-    transfer::ContextoCliente cli{ctx, {.Automatico = true}, cliente, caixa, caixa};
-    transfer::ContextoProduto pro{ctx, {}, produto, cor, caixa, caixa, caixa, caixa, caixa};
-    replication::ContextoPrecoEspecifico preco{ctx, {.SisEmpresa = "001"}, precoOF, precoFC};
-    transfer::ContextoVenda venda{
-        ctx,
-        {.idImpressoInformado = 1,
-         .Automatico = true,
-         .ExisteUltimaConsNFEOF = true,
-         .EXISTEUltimaConsNFEFC = true,
-         .ExisteTabelaDocFiscal = true},
-        {.comissionado = [&](const std::string& e, const std::string& c) {
-             return transfer::VerificaComissionado(ctx, e, c, false);
-         },
-         .cliente = [&](const std::string& e, const std::string& c) {
-             return transfer::VerificaCliente(cli, e, c, false, false, false);
-         },
-         .produto = [&](const std::string& e, const std::string& c) {
-             return transfer::VerificaProduto(pro, e, c, false, false);
-         },
-         .preco = [&](const std::string& p, const std::string& c, const std::string& t, const std::string& tab) {
-             return replication::ReplicaPrecoEspecifico(preco, p, c, t, tab);
-         }}};
-
+    copiador::ContextoCopia ctx = bancos.contexto([](copiador::AjustesCopia& a) {
+        a.Automatico = true;
+        a.CopiarObservacaoPedido = true;
+        a.idImpressoInformado = 1;
+        a.ExisteUltimaConsNFEOF = a.EXISTEUltimaConsNFEFC = true;
+        a.ExisteTabelaDocFiscal = true;
+    });
     std::vector<std::string> pedidos;
-    db::Query& trabalho = bancos.trabalho;
+    db::Query& trabalho = bancos.trabalho();
     trabalho.SQL().Add("SELECT PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' ORDER BY 1");
     for (trabalho.Open(); !trabalho.Eof(); trabalho.Next()) pedidos.push_back(trabalho.Fields(0).AsString());
     trabalho.Close();
@@ -126,7 +98,7 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         long long falhas = 0;
         for (const std::string& pedido : pedidos)
-            falhas += transfer::VerificaVendaEspecifica(venda, "001", pedido, false).copia.falhas;
+            falhas += transfer::VerificaVendaEspecifica(ctx, "001", pedido, false).copia.falhas;
         const double s = seconds(t0, Clock::now());
         ok = ok && falhas == 0;
         std::printf("%-26s %8.0f orders/s %9.0f rows/s %7.1fx  %5.1f texts/order  (%.2f s, %lld failures)\n", nome,
@@ -136,7 +108,8 @@ int main(int argc, char** argv) {
                     falhas);
     }
     std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    if (!bancos.log.lines().lines().empty()) std::printf("first failure: %s\n", bancos.log.lines().lines().front().c_str());
+    const auto& falhas = bancos.componentes->MemoLogExecucao.lines().lines();
+    if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
     oficial.Close();
     contingencia.Close();
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
 #include "forms/tools/TFrmProposta.h"
+#include "forms/transfer/Venda.h"
 
 namespace talvex {
 
@@ -42,12 +43,15 @@ void TFPRIN::EnviaProp1Click() {
             conectou = true;
             FazConecaoBD();
         }
+        // The run's settings once the dialog is open: every order it sends lands as an open proposal.
+        NovaExecucao();
+        copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
         tools::TFrmProposta dialogo(QueryPesquisa, QueryContingencia, Dialogos(),
                                    {.SisCodEmpresa = SisEmpresa,
                                     .SisCodEmpresaDestino = SisEmpresaDestino,
                                     .SomentePropostaSequenciaOrigem = Configuracao.SomentePropostaSequenciaOrigem},
-                                   [this](const std::string& empresa, const std::string& pedido, bool novo) {
-                                       return VerificaVendaEspecifica(empresa, pedido, novo);
+                                   [&ctx](const std::string& empresa, const std::string& pedido, bool novo) {
+                                       return transfer::VerificaVendaEspecifica(ctx, empresa, pedido, novo);
                                    });
         dialogo.showModal();
     } catch (...) {

@@ -2,23 +2,33 @@
 
 #include <stdexcept>
 
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Preenchimento.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/Venda.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
+
+using namespace copiador;
 
 namespace {
 
 const char* const kReducao =
     "EMPRESA,ID_ECFREDUCAO,SERIE_ECF,CRZ,NRUSUARIO,COO,CRO,DATAMOV,DTHORAEMISSAO,VALORBRUTO,EMITIU_MEMORIAFISCAL";
 
-void abre(db::Query& q, std::vector<std::string> linhas, const std::vector<std::pair<std::string, db::Value>>& valores) {
+using Valores = std::vector<std::pair<std::string, db::Value>>;
+
+// The text on `q`, its values inlined (not opened).
+void poe(db::Query& q, std::vector<std::string> linhas, const Valores& valores) {
     q.Reset();
     q.SQL().setLines(std::move(linhas));
     for (const auto& [nome, valor] : valores) q.ParamByName(nome).setValue(valor);
     Parametros(q.SQL());
+}
+
+void abre(db::Query& q, std::vector<std::string> linhas, const Valores& valores) {
+    poe(q, std::move(linhas), valores);
     q.Open();
 }
 
@@ -27,46 +37,36 @@ db::Value dia(const std::string& texto) {
     const rtl::DateParts d = rtl::DecodeDate(rtl::StrToDate(texto));
     return db::Value(db::Date{d.year, d.month, d.day});
 }
-std::pair<db::Value, db::Value> periodo(const ContextoDocFiscal& c) {
-    return {dia(c.EditInicio.text()), dia(c.EditFim.text())};
-}
+std::pair<db::Value, db::Value> periodo(const AjustesCopia& a) { return {dia(a.Inicio), dia(a.Fim)}; }
 
-void abreReducoes(db::Query& q, const std::string& empresa, long long id, const ContextoDocFiscal* c) {
+// The one reduction `id` (`a` null) or those of the movement period, on `q` (not opened).
+void poeReducoes(db::Query& q, const std::string& empresa, long long id, const AjustesCopia* a) {
     std::vector<std::string> linhas{"SELECT * FROM dba.TBVENECF_REDUCAO ", "WHERE TBVENECF_REDUCAO.EMPRESA = :EMPRESA "};
-    std::vector<std::pair<std::string, db::Value>> valores{{"EMPRESA", db::Value(empresa)}};
-    if (!c) {
+    Valores valores{{"EMPRESA", db::Value(empresa)}};
+    if (!a) {
         linhas.push_back(" AND TBVENECF_REDUCAO.ID_ECFREDUCAO = :ID ");
         valores.emplace_back("ID", db::Value(static_cast<std::int64_t>(id)));
     } else {
         linhas.push_back("AND (DATE(DTHORAEMISSAO) >= :DATAINICIAL AND DATE(DTHORAEMISSAO) <= :DATAFINAL) ");
-        const auto [inicio, fim] = periodo(*c);
+        const auto [inicio, fim] = periodo(*a);
         valores.emplace_back("DATAINICIAL", inicio);
         valores.emplace_back("DATAFINAL", fim);
     }
     linhas.push_back("ORDER BY  TBVENECF_REDUCAO.ID_ECFREDUCAO ");
-    abre(q, std::move(linhas), valores);
+    poe(q, std::move(linhas), valores);
 }
 
 // The current reduction of `z` with its totalizers, when the destination company lacks it: false
 // when it has it.
-bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& totais, db::Query& lote,
-                  const std::string& empresa) {
+bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& totais, const std::string& empresa) {
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const db::Value id = z.FieldByName("ID_ECFREDUCAO").value();
     ctx.probe(true);
-    abre(lote, {"SELECT NULL FROM  dba.TBVENECF_REDUCAO", "WHERE EMPRESA = :EMPRESA AND ID_ECFREDUCAO = :ID"},
-         {{"EMPRESA", db::Value(destino)}, {"ID", id}});
-    const bool existe = !lote.Eof();
-    lote.Close();
-    if (existe) return false;
+    if (base.existe("TBVENECF_REDUCAO", {{"EMPRESA", db::Value(destino)}, {"ID_ECFREDUCAO", id}})) return false;
 
     db::SqlText t;
     t.setLines({"BEGIN", " DECLARE @IDTOTALIZADOR INTEGER ", "INSERT INTO dba.TBVENECF_REDUCAO",
-                std::string("(") + kReducao + ")", "VALUES", "(:" + [] {
-                    std::string v = kReducao, s;
-                    for (char ch : v) s += ch == ',' ? std::string(",:") : std::string(1, ch);
-                    return s;
-                }() + ")"});
+                std::string("(") + kReducao + ")", "VALUES", "(" + ValoresDasColunas(kReducao) + ")"});
     PreenchePorNome(t, z, {&destino, RegraObservacao::NaoSeAplica});
     Parametros(t);
     ctx.probe(false);
@@ -93,17 +93,17 @@ bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& t
     }
     totais.Close();
     t.Add("END");
-    PoeLiteral(lote, t.Lines());
+    Lote lote = base.lote();
+    lote << t;
     ctx.probe(true);
-    SalvaTraco(lote.SQL(), base.traco(kTracoReducao));
-    ExecutaAtomico(lote, ctx.DatabaseContingencia, false, ctx.ajustes.SisUsuarioBD);
+    base.grava(lote);
     return true;
 }
 
 // The orders of a reduction copied now, which the destination holds without one, get it; each
 // update that fails is a failure of its order and the next goes on.
-void ligaPedidos(ContextoCopia& ctx, Copiador& base, ResultadoCopia& r, db::Query& z, db::Query& pedidos,
-                 db::Query& lote, const std::string& empresa) {
+void ligaPedidos(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& pedidos, db::Query& sonda,
+                 const std::string& empresa) {
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const db::Value id = z.FieldByName("ID_ECFREDUCAO").value();
     ctx.probe(false);
@@ -113,22 +113,22 @@ void ligaPedidos(ContextoCopia& ctx, Copiador& base, ResultadoCopia& r, db::Quer
         const db::Value pedido = pedidos.FieldByName("PEDIDO").value();
         try {
             ctx.probe(true);
-            abre(lote, {"SELECT ID_ECFREDUCAO FROM  dba.TBVENPEDIDO", "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
+            abre(sonda, {"SELECT ID_ECFREDUCAO FROM  dba.TBVENPEDIDO", "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
                  {{"EMPRESA", db::Value(destino)}, {"PEDIDO", pedido}});
-            const bool semReducao =
-                !lote.Eof() && (lote.Fields(0).IsNull() || lote.Fields(0).AsInteger() == 0);
-            lote.Close();
+            const bool semReducao = !sonda.Eof() && (sonda.Fields(0).IsNull() || sonda.Fields(0).AsInteger() == 0);
+            sonda.Close();
             if (!semReducao) continue;
-            lote.Reset();
-            lote.SQL().setLines({"UPDATE dba.TBVENPEDIDO SET ID_ECFREDUCAO = :ID ",
-                                 "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"});
-            SalvaTraco(lote.SQL(), base.traco(kTracoReducao));
-            lote.ParamByName("ID").setValue(id);
-            lote.ParamByName("EMPRESA").setAsString(destino);
-            lote.ParamByName("PEDIDO").setValue(pedido);
-            lote.ExecSQL();
+            db::SqlText u;
+            u.setLines({"UPDATE dba.TBVENPEDIDO SET ID_ECFREDUCAO = :ID ", "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"});
+            u.ParamByName("ID").setValue(id);
+            u.ParamByName("EMPRESA").setAsString(destino);
+            u.ParamByName("PEDIDO").setValue(pedido);
+            Parametros(u);
+            Lote lote = base.lote();
+            lote << u;
+            base.grava(lote);
         } catch (...) {
-            base.falha(r, NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(destino)}, {"PEDIDO", pedido}}));
+            base.falha(NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(destino)}, {"PEDIDO", pedido}}));
         }
     }
     pedidos.Close();
@@ -141,42 +141,43 @@ Chave chaveReducao(const std::string& empresa, const db::Value& id) {
 }  // namespace
 
 ResultadoCopia CopiaReducaoZ(ContextoCopia& ctx, const std::string& pEmpresa, long long id) {
-    Copiador base(ctx, {.passo = "Redução Z"});
-    db::Query z("QueryReducao"), totais("QueryReducaoTotais"), lote("QueryReducaoLote");
+    Copiador base(ctx, {.passo = "Redução Z", .traco = kTracoReducao});
+    db::Query z("QueryReducao"), totais("QueryReducaoTotais");
     z.DatabaseName = totais.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
-    lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
-    return base.executa(NomeRegistro("TBVENECF_REDUCAO", chaveReducao(pEmpresa, db::Value(static_cast<std::int64_t>(id)))),
-                        [&](ResultadoCopia& r) {
-                            ctx.probe(false);
-                            abreReducoes(z, pEmpresa, id, nullptr);
-                            if (z.Eof()) return;
-                            ++r.lidos;
-                            (copiaReducao(ctx, base, z, totais, lote, pEmpresa) ? r.copiados : r.ignorados) += 1;
-                            z.Close();
-                        });
+    return base.um(NomeRegistro("TBVENECF_REDUCAO", chaveReducao(pEmpresa, db::Value(static_cast<std::int64_t>(id)))),
+                   [&] {
+                       ctx.probe(false);
+                       poeReducoes(z, pEmpresa, id, nullptr);
+                       z.Open();
+                       if (z.Eof()) return Desfecho::SemPasso;
+                       const Desfecho d =
+                           copiaReducao(ctx, base, z, totais, pEmpresa) ? Desfecho::Copiado : Desfecho::Ignorado;
+                       z.Close();
+                       return d;
+                   });
 }
 
-ResultadoCopia VerificaDadosPAFECF(ContextoDocFiscal& c, const std::string& pEmpresa, long long ReducaoEspecifica) {
-    ContextoCopia& ctx = c.venda.copia;
+ResultadoCopia VerificaDadosPAFECF(ContextoCopia& ctx, const std::string& pEmpresa, long long ReducaoEspecifica) {
     if (ReducaoEspecifica != 0) return CopiaReducaoZ(ctx, pEmpresa, ReducaoEspecifica);
-    Copiador base(ctx, {.passo = "Dados PAF-ECF", .barra = &c.ProgressBarUni});
-    db::Query z("QueryReducao"), totais("QueryReducaoTotais"), pedidos("QueryReducaoPedidos"), lote("QueryReducaoLote");
+    Copiador base(ctx, {.passo = "Dados PAF-ECF", .progresso = {.barra = &ctx.ProgressBarUni}, .traco = kTracoReducao});
+    db::Query z("QueryReducao"), totais("QueryReducaoTotais"), pedidos("QueryReducaoPedidos"), sonda("QueryReducaoSonda");
     z.DatabaseName = totais.DatabaseName = pedidos.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
-    lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
-    return base.executa("seleção", [&](ResultadoCopia& r) {
-        ctx.probe(false);
-        abreReducoes(z, pEmpresa, 0, &c);
-        base.total(z.RecordCount());
-        base.paraCada(
-            r, z,
-            [&] {
-                if (!copiaReducao(ctx, base, z, totais, lote, pEmpresa)) return Desfecho::Ignorado;
-                ligaPedidos(ctx, base, r, z, pedidos, lote, pEmpresa);
-                return Desfecho::Copiado;
-            },
-            [&] { return NomeRegistro("TBVENECF_REDUCAO", chaveReducao(pEmpresa, z.FieldByName("ID_ECFREDUCAO").value())); });
-        z.Close();
-    });
+    sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    return base.copia(
+        {.query = &z,
+         .prepara =
+             [&] {
+                 ctx.probe(false);
+                 return true;
+             },
+         .linhas = [&](db::Query& q) { poeReducoes(q, pEmpresa, 0, &ctx.ajustes); },
+         .contaLinhas = true},
+        [&] {
+            if (!copiaReducao(ctx, base, z, totais, pEmpresa)) return Desfecho::Ignorado;
+            ligaPedidos(ctx, base, z, pedidos, sonda, pEmpresa);
+            return Desfecho::Copiado;
+        },
+        [&] { return NomeRegistro("TBVENECF_REDUCAO", chaveReducao(pEmpresa, z.FieldByName("ID_ECFREDUCAO").value())); });
 }
 
 namespace {
@@ -205,76 +206,70 @@ bool docExiste(db::Query& sonda, const std::string& destino, db::Query& d) {
 
 }  // namespace
 
-ResultadoCopia VerificaMovDocFisal(ContextoDocFiscal& c, const std::string& pEmpresa, const std::string& pPedido) {
-    ContextoCopia& ctx = c.venda.copia;
+ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido) {
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const bool doPeriodo = pPedido.empty();
-    Copiador base(ctx, {.passo = "Doc.Fiscal", .paraNaFalha = true, .barra = doPeriodo ? &c.ProgressBarUni : nullptr});
-    db::Query linhas("QueryDocFiscal"), lote("QueryDocFiscalLote");
+    Copiador base(ctx, {.passo = "Doc.Fiscal",
+                        .canal = {.memo = true, .prefixoMemo = kPrefixoDocFiscal},
+                        .paraNaFalha = true,
+                        .progresso = {.barra = doPeriodo ? &ctx.ProgressBarUni : nullptr},
+                        .traco = kTracoDocFiscal});
+    db::Query linhas("QueryDocFiscal"), sonda("QueryDocFiscalSonda");
     linhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
-    lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
-    auto anota = [&] { Loga(c.MemoLog, kPrefixoDocFiscal + TextoDoErro()); };
-    return base.executa("seleção", [&](ResultadoCopia& r) {
-        try {
-            ctx.probe(false);
-            abre(ctx.QueryPesquisa, {"SELECT TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = 'TBVENPEDIDO_DOC_FISCAL' "}, {});
-            const bool existe = !ctx.QueryPesquisa.Eof();
-            ctx.QueryPesquisa.Close();
-            if (!existe) throw std::runtime_error("O banco oficial não tem a tabela TBVENPEDIDO_DOC_FISCAL");
-            std::vector<std::string> texto{"SELECT * from dba.TBVENPEDIDO_DOC_FISCAL ", "WHERE  EMPRESA = :EMPRESA AND "};
-            std::vector<std::pair<std::string, db::Value>> valores{{"EMPRESA", db::Value(pEmpresa)}};
-            if (!doPeriodo) {
-                texto.push_back(" PEDIDO = :PEDIDO ");
-                valores.emplace_back("PEDIDO", db::Value(pPedido));
-            } else {
-                texto.push_back("(DATE(DATADOC)  >= :DtIni AND DATE(DATADOC) <= :DtFim)   ");
-                const auto [inicio, fim] = periodo(c);
-                valores.emplace_back("DtIni", inicio);
-                valores.emplace_back("DtFim", fim);
-            }
-            abre(linhas, std::move(texto), valores);
-            base.total(linhas.RecordCount());
-        } catch (...) {
-            anota();
-            throw;
-        }
-        base.paraCada(
-            r, linhas,
-            [&] {
-                try {
-                    const ResultadoVenda v =
-                        VerificaVendaEspecifica(c.venda, pEmpresa, linhas.FieldByName("PEDIDO").AsString(), false);
-                    // A row of an order that could not be copied would name no order.
-                    if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
-                    ctx.probe(true);
-                    if (docExiste(lote, destino, linhas)) return Desfecho::Ignorado;
-                    db::SqlText t;
-                    t.setLines({"BEGIN", "  DECLARE @IDDOC INTEGER ", "  SELECT @IDDOC = :IDSEQPEDIDODOCFISCAL ",
-                                "  IF EXISTS(SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
-                                "IDSEQPEDIDODOCFISCAL = :IDSEQPEDIDODOCFISCAL)  ",
-                                "  SELECT @IDDOC = (SELECT MAX(IDSEQPEDIDODOCFISCAL) FROM dba.TBVENPEDIDO_DOC_FISCAL "
-                                "WHERE EMPRESA = :EMPRESA) + 1  ",
-                                "     INSERT INTO dba.TBVENPEDIDO_DOC_FISCAL",
-                                "      (EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)", "     VALUES",
-                                "      (:EMPRESA,@IDDOC,:PEDIDO,:DATADOC,:TIPODOC)", "END"});
-                    PreenchePorNome(t, linhas, {&destino, RegraObservacao::NaoSeAplica});
-                    Parametros(t);
-                    PoeLiteral(lote, t.Lines());
-                    SalvaTraco(lote.SQL(), base.traco(kTracoDocFiscal));
-                    ExecutaAtomico(lote, ctx.DatabaseContingencia, false, ctx.ajustes.SisUsuarioBD);
-                    return Desfecho::Copiado;
-                } catch (...) {
-                    anota();
-                    throw;
-                }
-            },
-            [&] {
-                return NomeRegistro("TBVENPEDIDO_DOC_FISCAL",
-                                    {{"EMPRESA", db::Value(pEmpresa)},
-                                     {"IDSEQPEDIDODOCFISCAL", linhas.FieldByName("IDSEQPEDIDODOCFISCAL").value()}});
-            });
-        linhas.Close();
-    });
+    sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    return base.copia(
+        {.query = &linhas,
+         .prepara =
+             [&] {
+                 ctx.probe(false);
+                 abre(ctx.QueryPesquisa, {"SELECT TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = 'TBVENPEDIDO_DOC_FISCAL' "}, {});
+                 const bool existe = !ctx.QueryPesquisa.Eof();
+                 ctx.QueryPesquisa.Close();
+                 if (!existe) throw std::runtime_error("O banco oficial não tem a tabela TBVENPEDIDO_DOC_FISCAL");
+                 return true;
+             },
+         .linhas =
+             [&](db::Query& q) {
+                 std::vector<std::string> texto{"SELECT * from dba.TBVENPEDIDO_DOC_FISCAL ", "WHERE  EMPRESA = :EMPRESA AND "};
+                 Valores valores{{"EMPRESA", db::Value(pEmpresa)}};
+                 if (!doPeriodo) {
+                     texto.push_back(" PEDIDO = :PEDIDO ");
+                     valores.emplace_back("PEDIDO", db::Value(pPedido));
+                 } else {
+                     texto.push_back("(DATE(DATADOC)  >= :DtIni AND DATE(DATADOC) <= :DtFim)   ");
+                     const auto [inicio, fim] = periodo(ctx.ajustes);
+                     valores.emplace_back("DtIni", inicio);
+                     valores.emplace_back("DtFim", fim);
+                 }
+                 poe(q, std::move(texto), valores);
+             },
+         .contaLinhas = true},
+        [&] {
+            const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, linhas.FieldByName("PEDIDO").AsString(), false);
+            // A row of an order that could not be copied would name no order.
+            if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+            ctx.probe(true);
+            if (docExiste(sonda, destino, linhas)) return Desfecho::Ignorado;
+            db::SqlText t;
+            t.setLines({"BEGIN", "  DECLARE @IDDOC INTEGER ", "  SELECT @IDDOC = :IDSEQPEDIDODOCFISCAL ",
+                        "  IF EXISTS(SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
+                        "IDSEQPEDIDODOCFISCAL = :IDSEQPEDIDODOCFISCAL)  ",
+                        "  SELECT @IDDOC = (SELECT MAX(IDSEQPEDIDODOCFISCAL) FROM dba.TBVENPEDIDO_DOC_FISCAL "
+                        "WHERE EMPRESA = :EMPRESA) + 1  ",
+                        "     INSERT INTO dba.TBVENPEDIDO_DOC_FISCAL", "      (EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
+                        "     VALUES", "      (:EMPRESA,@IDDOC,:PEDIDO,:DATADOC,:TIPODOC)", "END"});
+            PreenchePorNome(t, linhas, {&destino, RegraObservacao::NaoSeAplica});
+            Parametros(t);
+            Lote lote = base.lote();
+            lote << t;
+            base.grava(lote);
+            return Desfecho::Copiado;
+        },
+        [&] {
+            return NomeRegistro("TBVENPEDIDO_DOC_FISCAL",
+                                {{"EMPRESA", db::Value(pEmpresa)},
+                                 {"IDSEQPEDIDODOCFISCAL", linhas.FieldByName("IDSEQPEDIDODOCFISCAL").value()}});
+        });
 }
 
 }  // namespace talvex::transfer

@@ -2,12 +2,13 @@
 // once, inside the entry's guard, so a second run never writes an entry twice.
 #include <functional>
 
+#include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/EntradaPassos.h"
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::entrada {
+
+using namespace copiador;
 
 namespace {
 
@@ -63,27 +64,6 @@ constexpr Filha kFilhas[] = {
     {"TBESTENTRADA_ADICIONAIS_ITENS", "EMPRESA,FORNECEDOR,SERIE,NUMERO_NF,ADICIONAL,PRODUTO,COR,TAMANHO,VALOR", ""},
 };
 
-// "A,B" as ":A,:B", with `troca` naming the columns written as a fixed text.
-std::string valores(const std::string& colunas, const std::function<std::optional<std::string>(const std::string&)>& troca) {
-    std::string s, nome;
-    auto fecha = [&] {
-        if (nome.empty()) return;
-        const std::optional<std::string> fixo = troca(nome);
-        s += fixo ? *fixo : ":" + nome;
-        nome.clear();
-    };
-    for (char ch : colunas) {
-        if (ch == ',') {
-            fecha();
-            s += ',';
-        } else {
-            nome += ch;
-        }
-    }
-    fecha();
-    return s;
-}
-
 bool em(const std::vector<std::string>& lista, const std::string& nome) {
     for (const auto& n : lista)
         if (n == nome) return true;
@@ -112,7 +92,7 @@ void cabecalho(db::SqlText& t, const FonteLote& f, const std::string& destino) {
     for (const auto& l : kCabecalho) colunas += l;
     t.Add("   (" + colunas + ")");
     t.Add("   VALUES");
-    t.Add("   (" + valores(colunas, [&](const std::string& n) -> std::optional<std::string> {
+    t.Add("   (" + ValoresDasColunas(colunas, [&](const std::string& n) -> std::optional<std::string> {
               if (em(kCabecalhoNulo, n)) return "NULL";
               if (n == "STATUS" && f.RepComoCancelado) return "'C'";
               return std::nullopt;
@@ -145,19 +125,19 @@ void movimentos(db::SqlText& t, db::Query& m, const FonteLote& f, const db::Fiel
     m.Close();
 }
 
-void item(db::SqlText& t, db::Query& i, const ContextoEntrada& c, const std::string& destino) {
+void item(db::SqlText& t, db::Query& i, const AjustesCopia& a, const std::string& destino) {
     t.Add("INSERT INTO DBA.TBESTITENSENTRADA");
     std::string colunas;
     for (const auto& l : kItem) colunas += l;
     t.Add("(" + colunas + ")");
     t.Add("VALUES");
-    t.Add("(" + valores(colunas, [](const std::string& n) -> std::optional<std::string> {
+    t.Add("(" + ValoresDasColunas(colunas, [](const std::string& n) -> std::optional<std::string> {
               if (n == "PRAZO_ULT_COMPRA_ANT" || n == "FP_PRAZO_ULT_COMPRA") return "NULL";
               return std::nullopt;
           }) + ")");
     PreenchePorNome(t, i, {&destino, RegraObservacao::NaoSeAplica});
     t.ParamByName("CST_ICMS").setAsString(
-        CstDoItem(i.FieldByName("CST_ICMS"), i.FieldByName("ALIQUOTA_ICMS_NORMAL"), c.ajustes.CstPadraoEnt));
+        CstDoItem(i.FieldByName("CST_ICMS"), i.FieldByName("ALIQUOTA_ICMS_NORMAL"), a.CstPadraoEnt));
     Parametros(t);
 }
 
@@ -167,7 +147,7 @@ void filhas(db::SqlText& t, db::Query& q, const FonteLote& f, const std::string&
         for (; !q.Eof(); q.Next()) {
             t.Add(std::string("INSERT INTO DBA.") + filha.tabela);
             t.Add(std::string(" (") + filha.colunas + ")");
-            t.Add(" VALUES (" + valores(filha.colunas, [&](const std::string& n) -> std::optional<std::string> {
+            t.Add(" VALUES (" + ValoresDasColunas(filha.colunas, [&](const std::string& n) -> std::optional<std::string> {
                       if (n == filha.nula) return "NULL";
                       return std::nullopt;
                   }) + ")");
@@ -187,8 +167,8 @@ std::string CstDoItem(const db::Field& cst, const db::Field& aliquotaNormal, con
     return s;
 }
 
-db::SqlText Lote(const FonteLote& f, const std::function<void(const std::string& produto)>& antesDoItem) {
-    const ContextoCopia& ctx = f.c.forProd.alterados.produto.copia;
+db::SqlText TextoDoLote(const FonteLote& f, const std::function<void(const std::string& produto)>& antesDoItem) {
+    const ContextoCopia& ctx = f.ctx;
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     // The official reads of one entry, apart from the window's queries the called copies use.
     db::Query itens("QueryPedidos"), linhas("QueryMovimentos");
@@ -201,7 +181,7 @@ db::SqlText Lote(const FonteLote& f, const std::function<void(const std::string&
     for (; !itens.Eof(); itens.Next()) {
         antesDoItem(itens.FieldByName("PRODUTO").AsString());
         if (!f.RepComoCancelado) movimentos(t, linhas, f, itens.FieldByName("IDENTIFICADOR"), destino);
-        item(t, itens, f.c, destino);
+        item(t, itens, ctx.ajustes, destino);
     }
     itens.Close();
     filhas(t, linhas, f, destino);

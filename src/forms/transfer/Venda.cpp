@@ -2,13 +2,19 @@
 
 #include <stdexcept>
 
-#include "forms/transfer/Copiador.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/replication/Precos.h"
+#include "forms/transfer/Cliente.h"
+#include "forms/transfer/Comissionado.h"
 #include "forms/transfer/DocFiscal.h"
+#include "forms/transfer/Produto.h"
 #include "forms/transfer/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 
 namespace talvex::transfer {
+
+using namespace copiador;
 
 namespace venda {
 
@@ -128,92 +134,75 @@ std::string NovoNumero(db::Query& q, const std::string& destino, int impresso) {
 
 }  // namespace venda
 
-ResultadoVenda VerificaVendaEspecifica(ContextoVenda& c, const std::string& pEmpresa, const std::string& pPedido,
+ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido,
                                        bool GeraNovoNumero) {
-    ContextoCopia& ctx = c.copia;
     const AjustesCopia& a = ctx.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
-    const Falha canal = c.ajustes.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, kPrefixoVenda};
-    Copiador base(ctx, {.passo = "Venda", .canal = canal});
-    // The order's own reads, apart from the window's queries the called copies use.
+    Copiador base(ctx, {.passo = "Venda",
+                        .canal = a.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, kPrefixoVenda},
+                        .traco = kTracoVenda});
+    // The order's own reads and batch, apart from the window's queries the called copies use.
     db::Query pedido("QueryVenda"), filhas("QueryVendaFilhas"), detalhe("QueryVendaDetalhe"), lote("QueryVendaLote");
     pedido.DatabaseName = filhas.DatabaseName = detalhe.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
 
+    // A copy the order called that failed has said so; by hand the order's own box says why the
+    // order was not written, and nothing of it is.
+    auto chama = [&](const ResultadoCopia& chamada) {
+        if (chamada.ok()) return;
+        if (!a.Automatico)
+            ctx.Dialogos.messageBox(kPrefixoVenda + chamada.primeiroErro, "Validação", vcl::MsgIcon::Information);
+        throw FalhaRegistrada(chamada.primeiroErro);
+    };
+
     ResultadoVenda v;
-    const std::string registro = NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", db::Value(pPedido)}});
-    v.copia = base.executa(registro, [&](ResultadoCopia& r) {
-        // By hand the order's own box says why it was not written, also when a copy it called failed.
-        auto chama = [&](const ResultadoCopia& chamada) {
-            if (chamada.ok()) return;
-            if (!c.ajustes.Automatico)
-                ctx.Dialogos.messageBox(kPrefixoVenda + chamada.primeiroErro, "Validação", vcl::MsgIcon::Information);
-            throw FalhaRegistrada(chamada.primeiroErro);
-        };
+    v.copia = base.um(NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", db::Value(pPedido)}}),
+                      [&] {
         ctx.probe(false);
         venda::AbrePedido(pedido, pEmpresa, pPedido);
-        if (pedido.Eof()) return;
-        ++r.lidos;
+        if (pedido.Eof()) return Desfecho::SemPasso;
 
         ctx.probe(true);
         std::string numero = pPedido;
         if (GeraNovoNumero) {
             // Drawn only for an order the destination has no copy of.
-            if (std::string copia = venda::CopiaExistente(pedido, filhas, ctx.QueryContingencia, pEmpresa, destino);
-                !copia.empty()) {
+            if (std::string copia = venda::CopiaExistente(pedido, filhas, lote, pEmpresa, destino); !copia.empty()) {
                 v.pedido = copia;
-                ++r.ignorados;
-                return;
+                return Desfecho::Ignorado;
             }
-            numero = venda::NovoNumero(ctx.QueryContingencia, destino, c.ajustes.idImpressoInformado);
+            numero = venda::NovoNumero(lote, destino, a.idImpressoInformado);
         }
-        if (ExisteRegistro(ctx.QueryContingencia, "TBVENPEDIDO",
-                           {{"EMPRESA", db::Value(destino)}, {"PEDIDO", db::Value(numero)}})) {
+        if (base.existe(lote, "TBVENPEDIDO", {{"EMPRESA", db::Value(destino)}, {"PEDIDO", db::Value(numero)}})) {
             // Another order has the number drawn: this one is not copied, and that is no success.
             if (GeraNovoNumero)
                 throw std::runtime_error("O número " + numero + " retornado por DBA.RetornaUltimoCodigo já é de outro "
                                          "pedido da empresa " + destino + "; o pedido " + pPedido + " não foi copiado");
             v.pedido = numero;
-            ++r.ignorados;
-            return;
+            return Desfecho::Ignorado;
         }
 
-        chama(c.copias.comissionado(pEmpresa, pedido.FieldByName("COMISSIONADO").AsString()));
+        chama(VerificaComissionado(ctx, pEmpresa, pedido.FieldByName("COMISSIONADO").AsString(), false));
         const db::Field& cliente = pedido.FieldByName("CLIENTE");
-        if (!cliente.IsNull() && !cliente.AsString().empty()) chama(c.copias.cliente(pEmpresa, cliente.AsString()));
+        if (!cliente.IsNull() && !cliente.AsString().empty())
+            chama(VerificaCliente(ctx, pEmpresa, cliente.AsString(), false, false, false));
 
-        const venda::Fonte fonte{pedido,
-                                 filhas,
-                                 detalhe,
-                                 pEmpresa,
-                                 destino,
-                                 numero,
-                                 GeraNovoNumero,
-                                 c.ajustes,
-                                 a.CopiarObservacaoPedido,
-                                 a.DesabilitarTrigger,
-                                 a.SisUsuarioBD};
+        const venda::Fonte fonte{pedido, filhas, detalhe, pEmpresa, numero, GeraNovoNumero, a};
         const db::SqlText texto = venda::Lote(
             fonte, {.reducao = [&](long long id) { chama(CopiaReducaoZ(ctx, pEmpresa, id)); },
                     .item =
                         [&](db::Query& item) {
                             const std::string produto = item.FieldByName("PRODUTO").AsString();
-                            chama(c.copias.produto(pEmpresa, produto));
+                            chama(VerificaProduto(ctx, pEmpresa, produto, false, false));
                             const db::Field& tabela = item.FieldByName("TABELA");
-                            chama(c.copias.preco(produto, item.FieldByName("COR").AsString(),
-                                                 item.FieldByName("TAMANHO").AsString(),
-                                                 tabela.IsNull() ? std::string() : tabela.AsString()));
+                            chama(replication::ReplicaPrecoEspecifico(
+                                ctx, produto, item.FieldByName("COR").AsString(),
+                                item.FieldByName("TAMANHO").AsString(), tabela.IsNull() ? std::string() : tabela.AsString()));
                         }});
-        db::SqlText inlinado = texto;
-        Parametros(inlinado);
         ctx.probe(true);
-        SalvaTraco(inlinado, base.traco(kTracoVenda));
-        // Run with its values bound: the engine reads one text for every order of the same rows.
-        lote.Reset();
-        lote.SQL() = texto;
-        ExecutaAtomico(lote, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+        // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
+        base.gravaComValores(texto, a.DesabilitarTrigger, kTracoVenda, &lote);
         v.pedido = numero;
-        ++r.copiados;
+        return Desfecho::Copiado;
     });
     if (!v.copia.ok()) v.pedido.clear();
     return v;

@@ -4,15 +4,17 @@
 #include <optional>
 #include <vector>
 
+#include "forms/copiador/Lote.h"
+#include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/EntradaPassos.h"
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
 #include "forms/transfer/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer::venda {
+
+using namespace copiador;
 
 namespace {
 
@@ -88,29 +90,7 @@ const Linhas kChequeNulo{"CONTA_CTB",   "TRANSACAO",  "EMPRESA_CCUSTO", "CODIGO_
                          "CODIGO_APL", "ID_MOV_CCUSTO", "ID_CUSTODIA",  "ID_INTEGRACAO_CTB"};
 const std::string kParcela = "EMPRESA,PEDIDO,PARCELA,VENCIMENTO,VALOR,VENCIMENTO_ORIGINAL,VALOR_ORIGINAL,LOCAL_COBRANCA";
 
-// A value written in place of a column's parameter; nullopt: the parameter.
-using Troca = std::function<std::optional<std::string>(const std::string& coluna)>;
-
-// "A,B" as ":A,:B", the columns `troca` names written as it says.
-std::string valores(const std::string& colunas, const Troca& troca) {
-    std::string s, nome;
-    auto fecha = [&] {
-        if (nome.empty()) return;
-        const std::optional<std::string> fixo = troca ? troca(nome) : std::nullopt;
-        s += fixo ? *fixo : ":" + nome;
-        nome.clear();
-    };
-    for (char ch : colunas) {
-        if (ch == ',') {
-            fecha();
-            s += ',';
-        } else {
-            nome += ch;
-        }
-    }
-    fecha();
-    return s;
-}
+using Troca = TrocaDeValor;
 
 Troca nulos(const Linhas& colunas) {
     return [&colunas](const std::string& n) -> std::optional<std::string> {
@@ -127,7 +107,7 @@ db::SqlText insercao(const std::string& cabeca, const Linhas& colunas, const Tro
         l.push_back((i == 0 ? "(" : "") + colunas[i] + (i + 1 == colunas.size() ? ")" : ""));
     l.push_back("VALUES");
     for (std::size_t i = 0; i < colunas.size(); ++i)
-        l.push_back((i == 0 ? "(" : "") + valores(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
+        l.push_back((i == 0 ? "(" : "") + ValoresDasColunas(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
     db::SqlText t;
     t.setLines(std::move(l));
     return t;
@@ -179,7 +159,7 @@ namespace {
 // make of it, and adds it to the batch.
 void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
               const std::function<void(db::SqlText&)>& depois = {}) {
-    PreenchePorNome(s, origem, {&f.destino, RegraObservacao::NaoSeAplica});
+    PreenchePorNome(s, origem, {&f.a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
     for (const char* n : {"PEDIDO", "PEDIDO_VENDA"})
         for (std::size_t k = 0; k < s.ParamCount(); ++k)
             if (db::SameName(s.Params(k).Name(), n)) s.Params(k).setAsString(f.numero);
@@ -207,8 +187,8 @@ void cabecalho(Texto& texto, const Fonte& f) {
         if (n == "ID_INTEGRACAO_CTB") return "NULL";
         return std::nullopt;
     });
-    PreenchePorNome(t, f.pedido,
-                    {&f.destino, f.CopiarObservacaoPedido ? RegraObservacao::Copia : RegraObservacao::Nula});
+    PreenchePorNome(t, f.pedido, {&f.a.SisCodEmpresaDestino,
+                                  f.a.CopiarObservacaoPedido ? RegraObservacao::Copia : RegraObservacao::Nula});
     if (f.novoNumero)
         t.ParamByName("PEDIDO").setAsString(f.numero);
     else
@@ -362,7 +342,8 @@ db::SqlText Lote(const Fonte& f, const Antes& antes) {
     Texto t;
     t.literal("BEGIN");
     t.literal("DECLARE @IDDOCFISCAL INTEGER ");
-    if (f.desabilitaTrigger) t.literal(TriggerDentroDoBloco(f.usuario, false));
+    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
+    if (gatilhos.desabilita) t.literal(gatilhos.texto(false, "", ""));
 
     // An identifier the engine reads as a number is written as one, never as text.
     const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
@@ -398,7 +379,7 @@ db::SqlText Lote(const Fonte& f, const Antes& antes) {
     parcelas(t, f, pedido);
     if (f.a.ExisteTabelaDocFiscal) documentosFiscais(t, f, pedido);
 
-    if (f.desabilitaTrigger) t.literal(TriggerDentroDoBloco(f.usuario, true));
+    if (gatilhos.desabilita) t.literal(gatilhos.texto(true, "", ""));
     t.literal("END");
     return t.sql;
 }

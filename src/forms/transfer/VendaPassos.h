@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/copiador/Ajustes.h"
 #include "forms/transfer/Venda.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
@@ -30,13 +31,9 @@ struct Fonte {
     db::Query& filhas;    // official: the rows that hang on the order
     db::Query& detalhe;   // official: a receivable's instalments and write-offs
     const std::string& empresa;  // source company
-    const std::string& destino;  // destination company, written into every EMPRESA
     const std::string& numero;   // the number the order is written under
     bool novoNumero;
-    const AjustesVenda& a;
-    bool CopiarObservacaoPedido;
-    bool desabilitaTrigger;
-    const std::string& usuario;
+    const copiador::AjustesCopia& a;  // the destination company, the trigger switch, what is copied
 };
 
 // What is made present while the batch is built: the order's Z reduction (a non-zero identifier)

@@ -38,7 +38,6 @@ protected:
         run(contingencia, "CREATE TRIGGER TR_PARCELAS AFTER UPDATE ON DBA.TBVENPEDIDO_PARCELAS REFERENCING NEW AS N FOR "
                           "EACH ROW BEGIN INSERT INTO DBA.ATUALIZADOS VALUES ('PARCELAS', N.EMPRESA, N.PEDIDO) END");
         ajustes.enviandopropostas = true;
-        QueryPesquisa.DatabaseName = "OFICIAL";
     }
     TFrmProposta& dialogo(bool origem = false, const std::string& destino = "001") {
         SisEmpresaDestino = destino;
@@ -47,8 +46,7 @@ protected:
                                                             .SisCodEmpresaDestino = destino,
                                                             .SomentePropostaSequenciaOrigem = origem},
                                             [this](const std::string& e, const std::string& p, bool novo) {
-                                                transfer::ContextoVenda c = venda();
-                                                return transfer::VerificaVendaEspecifica(c, e, p, novo);
+                                                return transfer::VerificaVendaEspecifica(ctx, e, p, novo);
                                             });
         return *d_;
     }

@@ -1,8 +1,8 @@
 #pragma once
-// The changed-records fixture plus what the order copy reads: its settings, the copies it calls
-// (salesperson, customer, product, price item) on the fixture's real components, the contingency
-// database's numbering function and a clock on 20/03/2024. `compara` checks every column a copy
-// writes of every row of an order against its source.
+// The changed-records fixture plus what the order copy reads: its settings, the contingency
+// database's numbering function and a clock on 20/03/2024. The copies an order calls
+// (salesperson, customer, product, price item) run on the frame's components as the window's do.
+// `compara` checks every column a copy writes of every row of an order against its source.
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,11 +11,7 @@
 #include <vector>
 
 #include "forms/replication/AlteradosFixture.h"
-#include "forms/replication/Precos.h"
-#include "forms/transfer/Comissionado.h"
-#include "forms/transfer/Cliente.h"
 #include "forms/transfer/DocFiscal.h"
-#include "forms/transfer/Produto.h"
 #include "forms/transfer/Venda.h"
 #include "platform/rtl/DateTime.h"
 #include "support/DadosGerados.h"
@@ -28,8 +24,6 @@ protected:
         AlteradosFixture::SetUp();
         test::runScript(contingencia.connection(),
                         std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "procedures.sql");
-        QueryPrecoOF.DatabaseName = "OFICIAL";
-        QueryPrecoFC.DatabaseName = "CONTINGENCIA";
         rtl::SetClock([] { return rtl::EncodeDate(2024, 3, 20) + rtl::EncodeTime(9, 30, 0, 0); });
         ajustes.idImpressoInformado = 3;
         // New numbers from 0005001 on: none of them a source order's.
@@ -43,33 +37,8 @@ protected:
         AlteradosFixture::TearDown();
     }
 
-    ContextoVenda venda() {
-        alterados_.reset();
-        alterados_.emplace(contexto());
-        preco_.reset();
-        preco_.emplace(replication::ContextoPrecoEspecifico{ctx, {.SisEmpresa = "001"}, QueryPrecoOF, QueryPrecoFC});
-        CopiasDaVenda copias{
-            .comissionado = [this](const std::string& e, const std::string& c) {
-                ++chamadas["comissionado"];
-                return VerificaComissionado(ctx, e, c, false);
-            },
-            .cliente = [this](const std::string& e, const std::string& c) {
-                ++chamadas["cliente"];
-                return VerificaCliente(alterados_->cliente, e, c, false, false, false);
-            },
-            .produto = [this](const std::string& e, const std::string& c) {
-                ++chamadas["produto"];
-                return VerificaProduto(alterados_->produto, e, c, false, false);
-            },
-            .preco = [this](const std::string& p, const std::string& c, const std::string& t, const std::string& tab) {
-                ++chamadas["preco"];
-                return replication::ReplicaPrecoEspecifico(*preco_, p, c, t, tab);
-            }};
-        return {ctx, ajustes, copias};
-    }
     ResultadoVenda copia(const std::string& pedido, bool novoNumero) {
-        ContextoVenda c = venda();
-        return VerificaVendaEspecifica(c, "001", pedido, novoNumero);
+        return VerificaVendaEspecifica(ctx, "001", pedido, novoNumero);
     }
 
     // The official database with the generator's sample data of one company sold up to 20/03/2024.
@@ -108,13 +77,6 @@ protected:
             for (std::size_t j = 0; j < colunas.size(); ++j)
                 EXPECT_EQ(c[i][j], o[i][j]) << tabela << "." << colunas[j][0] << ", linha " << i << " de " << deOficial;
     }
-    AjustesVenda ajustes;
-    db::Query QueryPrecoOF{"QueryPrecoOF"}, QueryPrecoFC{"QueryPrecoFC"};
-    std::map<std::string, int> chamadas;
-
-private:
-    std::optional<replication::ContextoAlterados> alterados_;
-    std::optional<replication::ContextoPrecoEspecifico> preco_;
 };
 
 }  // namespace talvex::transfer::testing

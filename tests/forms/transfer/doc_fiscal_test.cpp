@@ -30,26 +30,15 @@ protected:
         for (const char* p : {"'0000001', 1", "'0000002', 1", "'0000003', 2", "'0000004', NULL"})
             run(oficial, std::string("INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, ID_ECFREDUCAO, NATUREZA_OPERACAO, "
                                      "CONDICAO_PAGAMENTO, COMISSIONADO) VALUES ('001', ") + p + ", 5102, 1, '007')");
-        EditInicio.setText("18/03/2024");
-        EditFim.setText("20/03/2024");
+        ajustes.Inicio = "18/03/2024";
+        ajustes.Fim = "20/03/2024";
     }
-    ContextoDocFiscal docFiscal() { return {venda(), EditInicio, EditFim, ProgressBarUni, MemoLog}; }
-    ResultadoCopia reducoes(long long id) {
-        ContextoDocFiscal c = docFiscal();
-        return VerificaDadosPAFECF(c, "001", id);
-    }
-    ResultadoCopia documentos(const std::string& pedido) {
-        ContextoDocFiscal c = docFiscal();
-        return VerificaMovDocFisal(c, "001", pedido);
-    }
+    ResultadoCopia reducoes(long long id) { return VerificaDadosPAFECF(ctx, "001", id); }
+    ResultadoCopia documentos(const std::string& pedido) { return VerificaMovDocFisal(ctx, "001", pedido); }
     Rows totalizadores() {
         return rows(contingencia, "SELECT EMPRESA, ID_ECFTOTALIZADOR, ID_ECFREDUCAO, TOTALIZADOR, VALOR FROM "
                                   "DBA.TBVENECF_REDUCAO_TOTALIZADOR ORDER BY 2");
     }
-
-    vcl::Edit EditInicio, EditFim;
-    vcl::ProgressBar ProgressBarUni;
-    vcl::Memo MemoLog;
 };
 
 TEST_F(DocFiscalTest, OneReductionWithItsTotalizers) {

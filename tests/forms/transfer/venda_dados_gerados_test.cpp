@@ -66,7 +66,7 @@ protected:
             {"PEDIDO", numero},
             {"ID_INTEGRACAO_CTB", "NULL"},
             {"REGISTRADO", novoNumero ? "X.REGISTRADO" : "'S'"},
-            {"OBSERVACAO", ctx.ajustes.CopiarObservacaoPedido ? "TRIM(X.OBSERVACAO)" : "NULL"}};
+            {"OBSERVACAO", ajustes.CopiarObservacaoPedido ? "TRIM(X.OBSERVACAO)" : "NULL"}};
         for (const char* c : {"TRANSPORTADORA", "VEICULO", "NF_SERVICO", "NRPROTOLOCOCANCELAMENTONFCE",
                               "CODIGO_APL_PECA", "CODIGO_APL_SERVICO", "CODIGO_CCUSTO_PECA", "CODIGO_CCUSTO_SERVICO",
                               "COMISSAO_ADICIONAL", "EMPRESA_CCUSTO", "ID_MOV_CCUSTO", "MOTIVO_PERDA", "PEDIDO_ORIGEM",

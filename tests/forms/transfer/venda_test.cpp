@@ -148,14 +148,12 @@ TEST_F(VendaTest, TheRegistersTheOrderNamesAreMadePresentFirst) {
     run(contingencia, "UPDATE DBA.TBESTCOMISSIONADO SET NOME = 'Local'");
     run(contingencia, "UPDATE DBA.TBVENECF_REDUCAO SET VALORBRUTO = 1");
     run(contingencia, "UPDATE DBA.TBESTITENSTABELAPRECO SET STATUS = 'X'");
-    chamadas.clear();
     v = copia("0000043", false);
     ASSERT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
     EXPECT_EQ(one(contingencia, "SELECT NOME FROM DBA.TBESTCOMISSIONADO"), "Local");
     EXPECT_EQ(one(contingencia, "SELECT VALORBRUTO FROM DBA.TBVENECF_REDUCAO"), "1.00");
     EXPECT_EQ(one(contingencia, "SELECT STATUS FROM DBA.TBESTITENSTABELAPRECO"), "X");
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENECF_REDUCAO_TOTALIZADOR"), 2);
-    EXPECT_EQ(chamadas, (std::map<std::string, int>{{"cliente", 1}, {"comissionado", 1}, {"preco", 1}, {"produto", 1}}));
     EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_TRUE(log().empty()) << log().front();
 }
@@ -165,7 +163,7 @@ TEST_F(VendaTest, AnOrderWithoutCustomerTakesItsConsumer) {
     run(oficial, "UPDATE DBA.TBVENPEDIDO SET CLIENTE = ''");
     const ResultadoVenda v = copia("0000042", false);
     ASSERT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
-    EXPECT_EQ(chamadas.count("cliente"), 0u);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNICLIFOR"), 0);
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, PEDIDO, NOME_CLIENTE FROM DBA.TBVENCONSUMIDOR"),
               (Rows{{"001", "0000042", "Não vai"}}));
 }
@@ -232,7 +230,7 @@ TEST_F(VendaTest, TheSignedXmlArrivesByteForByte) {
 // The settings that change what is written, each case against the copy with the defaults.
 struct Ajuste {
     const char* nome;
-    std::function<void(AjustesVenda&, AjustesCopia&)> muda;
+    std::function<void(AjustesCopia&)> muda;
     const char* consulta;  // on the contingency database after the copy
     Rows esperado;
 };
@@ -241,7 +239,7 @@ void PrintTo(const Ajuste& a, std::ostream* os) { *os << a.nome; }
 class VendaAjustes : public VendaTest, public ::testing::WithParamInterface<Ajuste> {};
 
 TEST_P(VendaAjustes, WriteWhatTheSettingSays) {
-    GetParam().muda(ajustes, ctx.ajustes);
+    GetParam().muda(ajustes);
     const ResultadoVenda v = copia("0000042", false);
     ASSERT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
     EXPECT_EQ(rows(contingencia, GetParam().consulta), GetParam().esperado);
@@ -249,31 +247,31 @@ TEST_P(VendaAjustes, WriteWhatTheSettingSays) {
 }
 
 const Ajuste kAjustes[] = {
-    {"XmlLongList", [](AjustesVenda&, AjustesCopia&) {},
+    {"XmlLongList", [](AjustesCopia&) {},
      "SELECT MENSAGEM, XML_DISTRIBUICAO, QTD_CONSULTAS, ID_NIVEL FROM DBA.TBVENNFECORVANE",
      {{"SEM RETORNO", kXml, "2", "1"}}},
-    {"NoXmlLongList", [](AjustesVenda& a, AjustesCopia&) { a.CopiarInfoXMLDanfe = false; },
+    {"NoXmlLongList", [](AjustesCopia& a) { a.CopiarInfoXMLDanfe = false; },
      "SELECT N.MENSAGEM, N.XML_DISTRIBUICAO, N.QTD_CONSULTAS, C.MENSAGEM, C.XML_DISTRIBUICAO, C.XML_BACKUP FROM "
      "DBA.TBVENNFECORVANE N, DBA.TBVENNFCE C",
      {{"RETORNO NFE", "NULL", "2", "SEM RETORNO", "NULL", "NULL"}}},
     {"NoXmlShortList",
-     [](AjustesVenda& a, AjustesCopia&) {
+     [](AjustesCopia& a) {
          a.CopiarInfoXMLDanfe = false;
          a.EXISTEUltimaConsNFEFC = false;
      },
      "SELECT MENSAGEM, XML_DISTRIBUICAO, ULTIMA_CONSULTA, QTD_CONSULTAS FROM DBA.TBVENNFECORVANE",
      {{"", "NULL", "NULL", "NULL"}}},
-    {"NoNote", [](AjustesVenda&, AjustesCopia& c) { c.CopiarObservacaoPedido = false; },
+    {"NoNote", [](AjustesCopia& a) { a.CopiarObservacaoPedido = false; },
      "SELECT OBSERVACAO FROM DBA.TBVENPEDIDO", {{"NULL"}}},
-    {"IcmsRules", [](AjustesVenda& a, AjustesCopia&) { a.UtilizaRegraicms = true; },
+    {"IcmsRules", [](AjustesCopia& a) { a.UtilizaRegraicms = true; },
      "SELECT P.NFE_VOLUME, I.CFOP, I.CST_ICMS_ECF, I.ALIQ_ICMS_ECF FROM DBA.TBVENPEDIDO P JOIN DBA.TBVENITENSPEDIDO I ON "
      "I.PEDIDO = P.PEDIDO ORDER BY I.AGRUPAMENTO",
      {{"2 caixas", "5102", "000", "12.00"}, {"2 caixas", "5405", "060", "0.00"}}},
-    {"DefaultTaxSituation", [](AjustesVenda& a, AjustesCopia&) { a.CstPadraoVen = "041"; },
+    {"DefaultTaxSituation", [](AjustesCopia& a) { a.CstPadraoVen = "041"; },
      "SELECT COD_ST_ICMS FROM DBA.TBVENITENSPEDIDO ORDER BY AGRUPAMENTO", {{"041"}, {"060"}}},
-    {"WithoutFiscalDocuments", [](AjustesVenda& a, AjustesCopia&) { a.ExisteTabelaDocFiscal = false; },
+    {"WithoutFiscalDocuments", [](AjustesCopia& a) { a.ExisteTabelaDocFiscal = false; },
      "SELECT COUNT(*) FROM DBA.TBVENPEDIDO_DOC_FISCAL", {{"0"}}},
-    {"Proposal", [](AjustesVenda& a, AjustesCopia&) { a.enviandopropostas = true; },
+    {"Proposal", [](AjustesCopia& a) { a.enviandopropostas = true; },
      "SELECT STATUS, REGISTRADO, PROPOSTA, DATA_VENDA, DATA_PEDIDO, (SELECT COUNT(*) FROM DBA.TBRECORIGEM), "
      "(SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO), (SELECT COUNT(*) FROM DBA.TBVENPEDIDO_PARCELAS) FROM DBA.TBVENPEDIDO",
      {{"A", "N", "S", "NULL", "2024-03-20", "0", "0", "2"}}},
