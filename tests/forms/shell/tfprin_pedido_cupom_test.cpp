@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/shell/PedidoCupomFixture.h"
+#include "support/Bancos.h"
 
 namespace talvex::testing {
 namespace {
@@ -125,6 +126,170 @@ TEST_F(PedidoCupom, ANormalFileWhoseOrderTheOfficialDatabaseHolds) {
     // The file among the processed ones, as it was.
     EXPECT_TRUE(Nomes(f.PastasFC.DirAProcessar).empty());
     EXPECT_EQ(test::readText(f.PastasFC.DirProcessados / "P0000777_000321.TXT"), Normal());
+}
+
+
+// A virtual file and a normal one the official database does not hold: the consumer nature of
+// operation, the view's condition, salesperson and customer, one instalment of the sale total.
+TEST_F(PedidoCupom, AVirtualFileAndANormalOneWithoutAnOfficialOrder) {
+    TFPRIN& f = AbreCom();
+    cupom::VendaCupom virtual_ = Venda("26,00");
+    virtual_.itens = {{"00000123", "CAMISA VERDE", "01", "2,000", "10,00", "0,00"},
+                      {"00000456", "CALÇA D'ÁGUA", "NN", "1", "5,00", "0,50"}};
+    virtual_.vendedor = "12";
+    virtual_.condicao = "30 DIAS";
+    cupom::VendaCupom normal = virtual_;
+    normal.vendedor = "123";
+    normal.condicao.reset();
+    normal.forma = "3";
+    Grava(f.PastasFC.DirAProcessar, "PV0000901_1234.TXT", cupom::EscreveCupom(virtual_));
+    Grava(f.PastasFC.DirAProcessar, "P0000902.TXT", cupom::EscreveCupom(normal), 2025, 3, 6, 0, 0, 0);
+    Reprocessa(f);
+    ASSERT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{});
+    db::Database& c = f.DatabaseContingencia;
+    const std::string colunas =
+        "SELECT PEDIDO, CLIENTE, NATUREZA_OPERACAO, GERA_ANALISE_COMPRA, GERA_COMISSAO, GERA_ESTOQUE, GERA_FINANCEIRO, "
+        "CONDICAO_PAGAMENTO, COMISSIONADO, DATA_PEDIDO, DATA_VENDA, BASE_CALC_ICMS, VALOR_ICMS, TOTAL_PECA, TOTAL_PEDIDO, "
+        "NUMERO_ECF, NUMERO_COO, SERIE_ECF, USUARIO FROM DBA.TBVENPEDIDO ORDER BY PEDIDO";
+    EXPECT_EQ(Linha(c, colunas),
+              "0000901|NULL|2|N|S|N|S|7|12|2025-03-05|2025-03-05|20.00|3.60|26.00|26.00|001234|001234|ECF1|MARIA|\n"
+              "0000902|000042|2|N|S|N|S|1|0001|2025-03-06|2025-03-06|20.00|3.60|25.00|25.00|NULL|NULL|ECF1|MARIA|\n");
+    EXPECT_EQ(Linha(c, "SELECT * FROM DBA.TBVENPEDIDO_PARCELAS ORDER BY PEDIDO"),
+              "001|0000901|1|2025-03-05|26.00|2025-03-05|26.00|NULL|\n"
+              "001|0000902|1|2025-03-06|26.00|2025-03-06|26.00|NULL|\n");
+    EXPECT_EQ(Linha(c, "SELECT PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, ALIQUOTA_ICMS, BASE_CALC_ICMS, VALOR_ICMS "
+                       "FROM DBA.TBVENITENSPEDIDO ORDER BY PEDIDO, AGRUPAMENTO"),
+              "0000901|00000123|02|M|001|18.00|20.00|3.60|\n0000901|00000456|00|00|002|12.00|0.00|0.00|\n"
+              "0000902|00000123|02|M|001|18.00|20.00|3.60|\n0000902|00000456|00|00|002|12.00|0.00|0.00|\n");
+    EXPECT_EQ(Conta(c, "TBVENCONSUMIDOR"), "2");
+    EXPECT_EQ(Conta(c, "TBRECORIGEM"), "0");
+    EXPECT_EQ(Nomes(f.PastasFC.DirProcessados), (std::set<std::string>{"P0000902.TXT", "PV0000901_1234.TXT"}));
+    EXPECT_EQ(test::FireTriggers(c, f.SisUsuarioBD), "ON");
+}
+
+// An order already there: a file without coupon number writes nothing, one with a number writes
+// that number, the series and the sale date, nothing else; the same files again write nothing twice.
+TEST_F(PedidoCupom, AnOrderAlreadyThereAndTheSameFilesAgain) {
+    TFPRIN& f = AbreCom();
+    Grava(f.PastasFC.DirAProcessar, "P0000777_000321.TXT", Normal());
+    Grava(f.PastasFC.DirAProcessar, "PV0000901.TXT", Normal());
+    Reprocessa(f);
+    db::Database& c = f.DatabaseContingencia;
+    const std::vector<std::string> tabelas = {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENPEDIDO_PARCELAS", "TBVENCONSUMIDOR",
+                                              "TBRECORIGEM", "TBRECDOCUMENTO", "TBRECBAIXA", "TBUNICLIFOR", "TBESTPRODUTO"};
+    auto tudo = [&] {
+        std::string t;
+        for (const std::string& n : tabelas) t += n + "\n" + Linha(c, "SELECT * FROM DBA." + n + " ORDER BY 1, 2, 3");
+        return t;
+    };
+    const std::string antes = tudo();
+    // The same files again: nothing written twice, each file once among the processed.
+    Grava(f.PastasFC.DirAProcessar, "P0000777_000321.TXT", Normal());
+    Grava(f.PastasFC.DirAProcessar, "PV0000901.TXT", Normal());
+    Reprocessa(f);
+    EXPECT_EQ(tudo(), antes);
+    EXPECT_EQ(Nomes(f.PastasFC.DirProcessados), (std::set<std::string>{"P0000777_000321.TXT", "PV0000901.TXT"}));
+    EXPECT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{});
+
+    // A coupon number for the virtual order, on another day: only those four columns change.
+    const std::string cabecalho = "SELECT * FROM DBA.TBVENPEDIDO WHERE PEDIDO = '0000901'";
+    Mapa esperado = Colunas(c, cabecalho);
+    esperado["NUMERO_ECF"] = esperado["NUMERO_COO"] = "004321";
+    esperado["DATA_VENDA"] = "2025-04-01";
+    Grava(f.PastasFC.DirAProcessar, "PV0000901_4321.TXT", Normal(), 2025, 4, 1);
+    Reprocessa(f);
+    EXPECT_EQ(Colunas(c, cabecalho), esperado);
+    EXPECT_EQ(Conta(c, "TBVENITENSPEDIDO"), "4");
+}
+
+// A writer that fails part way leaves nothing of the order, not even the product it copied for it;
+// by hand the file goes to the failed files with its error, otherwise it stays where it was.
+TEST_F(PedidoCupom, AWriterThatFailsMidwayLeavesNoRow) {
+    auto o = db::openEmbedded(home_ / "data" / "OFICIAL.db", "DBA");
+    o->execute("INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, POSSUI_GRADE) VALUES ('001', '00000789', 'MEIA', 'N')");
+    o.reset();
+    TFPRIN& f = AbreCom();
+    cupom::VendaCupom v = Venda();
+    v.itens = {{"00000789", "MEIA", "01", "1", "3,00", "0"}, {"00000456", "CALÇA D'ÁGUA", "01", "dois", "5,00", "0"}};
+    const std::string bytes = cupom::EscreveCupom(v);
+    Grava(f.PastasFC.DirAProcessar, "P0000903.TXT", bytes);
+    db::Database& c = f.DatabaseContingencia;
+    const std::vector<std::string> tabelas = {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENPEDIDO_PARCELAS", "TBVENCONSUMIDOR"};
+
+    // Not moved (the loop has not run by hand yet): the file stays, an error file says why.
+    f.BitBtnVisualizar.click();
+    f.CheckListBoxClick();
+    EXPECT_FALSE(f.GravaPedidoNormal("P0000903.TXT"));
+    for (const std::string& t : tabelas) EXPECT_EQ(Conta(c, t), "0") << t;
+    EXPECT_EQ(db::testing::scalar(c.connection(), "SELECT COUNT(*) FROM DBA.TBESTPRODUTO WHERE CODIGO_INT = '00000789'"), "0");
+    EXPECT_EQ(Nomes(f.PastasFC.DirAProcessar), (std::set<std::string>{"P0000903.TXT"}));
+    EXPECT_EQ(Nomes(f.PastasFC.DirNaoProcessados), (std::set<std::string>{"PV0000903_para_uni_Erro.txt"}));
+    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
+    const std::string linha = f.MemoLogExecucao.lines()[0];
+    EXPECT_TRUE(linha.starts_with("Pedido do arquivo de cupom - P0000903.TXT: ")) << linha;
+    EXPECT_EQ(test::readText(f.PastasFC.DirNaoProcessados / "PV0000903_para_uni_Erro.txt"),
+              linha.substr(std::string("Pedido do arquivo de cupom - P0000903.TXT: ").size()) + "\r\n");
+    EXPECT_NE(test::FireTriggers(c, f.SisUsuarioBD), "OFF");
+
+    // By hand: moved, with its error file, and the loop goes on with the next file.
+    Grava(f.PastasFC.DirAProcessar, "P0000904.TXT", Normal());
+    f.MemoLogExecucao.lines().clear();
+    dialogs_.clear();
+    Reprocessa(f);
+    EXPECT_EQ(Nomes(f.PastasFC.DirAProcessar), std::set<std::string>{});
+    EXPECT_EQ(Nomes(f.PastasFC.DirNaoProcessados),
+              (std::set<std::string>{"P0000903.TXT", "PV0000903_Erro.txt", "PV0000903_para_uni_Erro.txt"}));
+    EXPECT_EQ(test::readText(f.PastasFC.DirNaoProcessados / "P0000903.TXT"), bytes);
+    EXPECT_EQ(Nomes(f.PastasFC.DirProcessados), (std::set<std::string>{"P0000904.TXT"}));
+    EXPECT_EQ(db::testing::scalar(c.connection(), "SELECT LIST(PEDIDO) FROM DBA.TBVENPEDIDO"), "0000904");
+    EXPECT_EQ(f.MemoLogExecucao.lines().count(), 1);
+    // No box of its own: the end of the loop, then the listing of a folder left empty.
+    ASSERT_EQ(dialogs_.messages().size(), 2u);
+    EXPECT_EQ(dialogs_.messages()[0].text, "Processo finalizado!");
+    EXPECT_EQ(dialogs_.messages()[1].text, "Nenhum arquivo encontrado no diretório , favor verificar!");
+}
+
+// A failed file whose name the failed files already hold: both are kept, and the run log says so.
+TEST_F(PedidoCupom, ATakenNameInTheTargetKeepsBothFiles) {
+    TFPRIN& f = AbreCom();
+    Grava(f.PastasFC.DirProcessados, "P0000777_000321.TXT", "uma venda anterior");
+    Grava(f.PastasFC.DirAProcessar, "P0000777_000321.TXT", Normal());
+    Reprocessa(f);
+    EXPECT_EQ(test::readText(f.PastasFC.DirProcessados / "P0000777_000321.TXT"), "uma venda anterior");
+    EXPECT_EQ(test::readText(f.PastasFC.DirProcessados / "P0000777_000321.2.TXT"), Normal());
+    EXPECT_EQ(f.MemoLogExecucao.lines().lines(),
+              std::vector<std::string>{"Arquivo P0000777_000321.TXT: já havia outro com este nome em " +
+                                       f.PastasFC.DirProcessados.string() + "; gravado como P0000777_000321.2.TXT"});
+}
+
+// The official order's instalments in instalment order whatever order its database gives them in,
+// and an origin without documents, whose instalments are written once.
+TEST_F(PedidoCupom, OfficialInstalmentsInTheirOrderAndEachOnce) {
+    auto o = db::openEmbedded(home_ / "data" / "OFICIAL.db", "DBA");
+    // The official table without its key: rows come back as they were stored.
+    o->execute("DROP TABLE DBA.TBVENPEDIDO_PARCELAS");
+    o->execute("CREATE TABLE DBA.TBVENPEDIDO_PARCELAS (EMPRESA CHAR(3), PEDIDO CHAR(7), PARCELA INTEGER, VENCIMENTO DATE, "
+               "VALOR NUMERIC(15,2), VENCIMENTO_ORIGINAL DATE, VALOR_ORIGINAL NUMERIC(15,2), LOCAL_COBRANCA INTEGER)");
+    for (const char* p : {"3, '2025-06-05'", "1, '2025-04-05'", "2, '2025-05-05'"})
+        o->execute(std::string("INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VENCIMENTO) VALUES ('001', '0000777', ") + p + ")");
+    o->execute("DELETE FROM DBA.TBRECBAIXA");
+    o->execute("DELETE FROM DBA.TBRECDOCUMENTO");
+    o.reset();
+    TFPRIN& f = AbreCom();
+    Grava(f.PastasFC.DirAProcessar, "P0000777.TXT", Normal("100,01"));
+    Reprocessa(f);
+    ASSERT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{});
+    EXPECT_EQ(Linha(f.DatabaseContingencia, "SELECT PARCELA, VENCIMENTO, VALOR FROM DBA.TBVENPEDIDO_PARCELAS ORDER BY PARCELA"),
+              "1|2025-04-05|8.33|\n2|2025-05-05|8.33|\n3|2025-06-05|8.34|\n");
+    EXPECT_EQ(Conta(f.DatabaseContingencia, "TBRECORIGEM"), "1");
+    EXPECT_EQ(Conta(f.DatabaseContingencia, "TBRECDOCUMENTO"), "0");
+}
+
+TEST(ParcelasCupom, TheLastInstalmentTakesUpTheRounding) {
+    EXPECT_EQ(transfer::ValoresDasParcelas(100, 3), (std::vector<double>{33.33, 33.33, 33.34}));
+    EXPECT_EQ(transfer::ValoresDasParcelas(100.01, 3), (std::vector<double>{33.34, 33.34, 33.33}));
+    EXPECT_EQ(transfer::ValoresDasParcelas(0.3, 3), (std::vector<double>{0.1, 0.1, 0.1}));
+    EXPECT_EQ(transfer::ValoresDasParcelas(25, 1), (std::vector<double>{25}));
 }
 
 }  // namespace
