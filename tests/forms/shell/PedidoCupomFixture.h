@@ -13,6 +13,8 @@
 
 namespace talvex::testing {
 
+using Mapa = std::map<std::string, std::string>;
+
 // Rows both databases hold.
 inline constexpr const char* CadastrosCupom = R"(
 INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('01', 'AZUL')

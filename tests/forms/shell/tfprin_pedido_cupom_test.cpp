@@ -9,7 +9,6 @@ namespace talvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Mapa = std::map<std::string, std::string>;
 
 class PedidoCupom : public PedidoCupomFixture {
 protected:
