@@ -5,6 +5,9 @@
 #include "forms/shell/PedidoCupomFixture.h"
 #include "support/Bancos.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace talvex::testing {
 namespace {
 
@@ -289,6 +292,81 @@ TEST(ParcelasCupom, TheLastInstalmentTakesUpTheRounding) {
     EXPECT_EQ(transfer::ValoresDasParcelas(100.01, 3), (std::vector<double>{33.34, 33.34, 33.33}));
     EXPECT_EQ(transfer::ValoresDasParcelas(0.3, 3), (std::vector<double>{0.1, 0.1, 0.1}));
     EXPECT_EQ(transfer::ValoresDasParcelas(25, 1), (std::vector<double>{25}));
+}
+
+}  // namespace
+}  // namespace talvex::testing
+
+namespace talvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The loop killed at every moment the window breathes (between items, once an order is in, after
+// each file): run again, every file is in its folder once and every order is written once, as in
+// a run that was never interrupted.
+class CupomInterrompido : public PedidoCupomFixture {
+protected:
+    void Prepara() {
+        app_.reset();
+        for (const char* b : {"OFICIAL.db", "CONTINGENCIA.db"}) fs::remove(home_ / "data" / b);
+        fs::remove_all(home_ / "Reprocessa");
+        CriaBanco(home_ / "data" / "OFICIAL.db", std::string(DadosEmpresas) + CadastrosCupom + PedidoOficialCupom);
+        CriaBanco(home_ / "data" / "CONTINGENCIA.db", std::string(DadosEmpresas) + CadastrosCupom + ContingenciaCupom);
+        const fs::path pasta = home_ / "Reprocessa" / "AProcessar" / "001";
+        fs::create_directories(pasta);
+        cupom::VendaCupom ruim = Venda();
+        ruim.itens[1].quantidade = "dois";
+        Grava(pasta, "P0000777_000321.TXT", Normal());
+        Grava(pasta, "PV0000901_1234.TXT", Normal("26,00"));
+        Grava(pasta, "P0000902.TXT", Normal());
+        Grava(pasta, "P0000903.TXT", cupom::EscreveCupom(ruim));
+    }
+    // The rows of the orders (the server's clock left out) and the folders.
+    std::string Estado(TFPRIN& f) {
+        db::Database& c = f.DatabaseContingencia;
+        c.connection().execute("UPDATE DBA.TBVENPEDIDO SET DATA_HORA_VENDA = NULL");
+        std::string t;
+        for (const char* n : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENCONSUMIDOR", "TBVENPEDIDO_PARCELAS", "TBRECORIGEM",
+                              "TBRECDOCUMENTO", "TBRECBAIXA", "TBESTPRODUTO", "TBUNICLIFOR"})
+            t += std::string(n) + "\n" + Linha(c, std::string("SELECT * FROM DBA.") + n + " ORDER BY 1, 2, 3");
+        for (const char* p : {"AProcessar", "Processados", "NaoProcessados"}) {
+            t += p;
+            for (const std::string& n : Nomes(home_ / "Reprocessa" / p / "001")) t += " " + n;
+            t += "\n";
+        }
+        return t;
+    }
+};
+
+TEST_F(CupomInterrompido, KilledAndRunAgainLosesNoFileAndWritesNoOrderTwice) {
+    Prepara();
+    Reprocessa(AbreCom());
+    const std::string inteiro = Estado(static_cast<TFPRIN&>(*app_->mainForm()));
+    EXPECT_NE(inteiro.find("Processados P0000777_000321.TXT P0000902.TXT PV0000901_1234.TXT"), std::string::npos) << inteiro;
+    EXPECT_NE(inteiro.find("NaoProcessados P0000903.TXT PV0000903_Erro.txt"), std::string::npos) << inteiro;
+    for (int morte = 1;; ++morte) {
+        SCOPED_TRACE(morte);
+        Prepara();
+        std::fflush(nullptr);
+        const pid_t filho = fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            int n = 0;
+            loop_.setHostEvents([&] {
+                if (++n == morte) _exit(0);
+            });
+            Reprocessa(AbreCom());
+            _exit(1);
+        }
+        int estado = 0;
+        waitpid(filho, &estado, 0);
+        ASSERT_TRUE(WIFEXITED(estado));
+        if (WEXITSTATUS(estado) == 1) break;  // no breath left to die at
+        Reprocessa(AbreCom());
+        EXPECT_EQ(Estado(static_cast<TFPRIN&>(*app_->mainForm())), inteiro);
+        ASSERT_LT(morte, 100);
+    }
 }
 
 }  // namespace
