@@ -81,19 +81,6 @@ fs::path Temporario(const fs::path& pasta, mode_t modo, const std::function<int(
     return nome;
 }
 
-int EscreveTudo(int fd, std::string_view bytes) {
-    std::size_t feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        feito += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 fs::path CopiaTemporaria(const fs::path& arquivo, const fs::path& pasta) {
     Descritor origem(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,23 +33,19 @@ namespace fs = std::filesystem;
 using talvex::cupom::ItemCupom;
 using talvex::cupom::VendaCupom;
 
+// The same numbers on every platform: the engine's output is fixed by the standard, and the
+// ranges are taken from it without a library distribution.
 class Rng {
 public:
-    explicit Rng(std::uint64_t seed) : s_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (s_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    long range(long lo, long hi) { return hi <= lo ? lo : lo + static_cast<long>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    explicit Rng(std::uint64_t seed) : g_(seed) {}
+    long range(long lo, long hi) { return hi <= lo ? lo : lo + static_cast<long>(g_() % static_cast<std::uint64_t>(hi - lo + 1)); }
     template <class C>
     const auto& pick(const C& c) {
         return c[static_cast<std::size_t>(range(0, static_cast<long>(std::size(c)) - 1))];
     }
 
 private:
-    std::uint64_t s_;
+    std::mt19937_64 g_;
 };
 
 struct Opcoes {
