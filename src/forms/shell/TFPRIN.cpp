@@ -130,6 +130,7 @@ void TFPRIN::LigaEventos() {
     LigaBaixaManual();
     LigaRetaguarda();
     LigaProtesto();
+    LigaAtualFiscal();
 }
 
 namespace {
