@@ -1,8 +1,11 @@
 #include "forms/tools/Sintegra.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
+#include "forms/settings/Validacao.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "framework/UniUteis.h"
 #include "platform/arquivo/Gravacao.h"
@@ -108,6 +111,10 @@ std::string Registro75(rtl::TDateTime inicio, rtl::TDateTime fim, const ProdutoS
 }
 
 std::filesystem::path GeraSintegra(ContextoSintegra& c) {
+    // The code names the file: nothing but the company's digits may reach its name.
+    const std::optional<std::string> empresa = CodigoEmpresa(c.Empresa);
+    if (!empresa) throw std::runtime_error("Código de empresa inválido: " + c.Empresa);
+    c.Empresa = *empresa;
     c.reconecta();
     const rtl::TDateTime inicio = rtl::StrToDate(c.Inicio);
     const rtl::TDateTime fim = rtl::StrToDate(c.Fim);

@@ -100,13 +100,19 @@ TEST_F(Sintegra, NoRuleForTheStateAndNoSales) {
               std::vector<std::string>{"Informação: Foi gerado um arquivo com o nome de sintegra no c:\\ do computador!"});
 }
 
-// A period that is no date stops before anything is written; an earlier file of the day stays.
+// A period that is no date, or a company that is no code, stops before anything is written; an
+// earlier file of the day stays.
 TEST_F(Sintegra, AnInvalidPeriodWritesNothing) {
     executa("CONTINGENCIA", kVendas);
     TFPRIN& f = Periodo("001", "15/03/2024", "15/03/2024");
     f.GeraSintegra();
     const std::string antes = LeArquivo(arquivo());
     f.EditFim.setText("31/02/2024");
+    EXPECT_THROW(f.GeraSintegra(), std::exception);
+    EXPECT_EQ(LeArquivo(arquivo()), antes);
+    // The company's code names the file: a text that is no code is refused.
+    f.EditFim.setText("15/03/2024");
+    f.XTEditEmpresa.setText("../1");
     EXPECT_THROW(f.GeraSintegra(), std::exception);
     EXPECT_EQ(LeArquivo(arquivo()), antes);
 }
