@@ -110,10 +110,14 @@ TEST_F(Sintegra, AnInvalidPeriodWritesNothing) {
     f.EditFim.setText("31/02/2024");
     EXPECT_THROW(f.GeraSintegra(), std::exception);
     EXPECT_EQ(LeArquivo(arquivo()), antes);
-    // The company's code names the file: a text that is no code is refused.
+    // The company's code names the file: a text that is no code is refused, a short one padded.
     f.EditFim.setText("15/03/2024");
     f.XTEditEmpresa.setText("../1");
     EXPECT_THROW(f.GeraSintegra(), std::exception);
+    EXPECT_EQ(LeArquivo(arquivo()), antes);
+    fs::remove(arquivo());
+    f.XTEditEmpresa.setText("1");
+    f.GeraSintegra();
     EXPECT_EQ(LeArquivo(arquivo()), antes);
 }
 
