@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "forms/transfer/ContextoCopia.h"
+#include <functional>
+#include <optional>
+
+#include "forms/copiador/Contexto.h"
 #include "platform/db/Connection.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/EventLoop.h"
@@ -104,36 +107,37 @@ inline void carregaScript(db::Connection& c, const std::filesystem::path& dados)
 }
 
 // OFICIAL and CONTINGENCIA of the data folder (set with db::SetDatabaseEnvironment) opened as the
-// window opens them, and the components of a copy run on them, the message pump included.
+// window opens them, and the components of copy runs on them, the message pump included.
 struct BancosDeCopia {
-    explicit BancosDeCopia(const std::filesystem::path& dir)
-        : ctx{oficial, contingencia, pesquisa, trabalho, cont, cont2, bar, atualiza, log, dialogs,
-              {.DesabilitarTrigger = true,
-               .SisUsuarioBD = "DBA",
-               .DirSql = (dir / "Sqls").string(),
-               .SisCodEmpresa = "001",
-               .SisCodEmpresaDestino = "001"},
-              {},
-              [this] { loop.processMessages(); }} {
+    explicit BancosDeCopia(const std::filesystem::path& dir) : dir_(dir) {
         for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
             d->AliasName = "ASA 11.0 Sample";
             d->DatabaseName = nome;
             d->Params = {"USER NAME=DBA", "PASSWORD=sql"};
             d->Open();
         }
-        pesquisa.DatabaseName = trabalho.DatabaseName = "OFICIAL";
-        cont.DatabaseName = cont2.DatabaseName = "CONTINGENCIA";
+        componentes.emplace(oficial, contingencia);
     }
 
+    // A run's context: company 001 into 001, triggers switched by DBA, with `muda` applied.
+    copiador::ContextoCopia contexto(const std::function<void(copiador::AjustesCopia&)>& muda = {}) {
+        copiador::AjustesCopia a;
+        a.DesabilitarTrigger = true;
+        a.SisUsuarioBD = "DBA";
+        a.DirSql = (dir_ / "Sqls").string();
+        a.SisCodEmpresa = a.SisCodEmpresaDestino = a.EmpresaOrigem = "001";
+        if (muda) muda(a);
+        return componentes->contexto(std::move(a), [this] { loop.processMessages(); });
+    }
+    db::Query& trabalho() { return componentes->QueryTrabalho; }
+
     db::Database oficial{"DatabaseBDQuorvel"}, contingencia{"DatabaseContingencia"};
-    db::Query pesquisa, trabalho, cont, cont2;
-    vcl::ProgressBar bar;
-    vcl::CheckBox atualiza;
-    vcl::Memo log;
-    vcl::HeadlessDialogs dialogs{[](const std::string&) {}};
+    std::optional<copiador::Componentes> componentes;
     vcl::ManualClock clock;
     vcl::EventLoop loop{clock};
-    transfer::ContextoCopia ctx;
+
+private:
+    std::filesystem::path dir_;
 };
 
 }  // namespace talvex::bench

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     bench::BancosDeCopia bancos(dir);
     db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
-    transfer::ContextoCopia& ctx = bancos.ctx;
+    copiador::ContextoCopia ctx = bancos.contexto();
 
     const long rssAntes = maxRssKb();
     const double plano = plainRate(dir, n);
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     auto mede = [&](const char* nome) {
         const unsigned long long textos = contingencia.textsSent();
         const auto t0 = Clock::now();
-        const transfer::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
+        const copiador::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
         const double s = seconds(t0, Clock::now());
         std::printf("%-34s %10.0f rows/s %7.1fx  %5.2f texts/row  (%.2f s; %s)\n", nome, n / s, plano / (n / s),
                     static_cast<double>(contingencia.textsSent() - textos) / n, s, r.resumo().c_str());

@@ -61,35 +61,17 @@ int main(int argc, char** argv) {
     }
 
     bench::BancosDeCopia bancos(dir);
-    db::Query produto, cor, corPreco;
-    produto.DatabaseName = cor.DatabaseName = corPreco.DatabaseName = "OFICIAL";
-    db::Query cliente;
-    cliente.DatabaseName = "OFICIAL";
-    vcl::CheckBox nada, atualizar;
-    vcl::DateEdit dataCli, dataProd, dataPreco;
-    vcl::Edit tabela;
-    vcl::Label label, labelP;
-    vcl::ProgressBar bar, barP;
-    auto contexto = [&] {
-        return replication::ContextoPrecos{
-            {{bancos.ctx, {}, cliente, nada, nada},
-             {bancos.ctx, {}, produto, cor, nada, nada, nada, nada, nada},
-             {},
-             true,
-             dataCli,
-             dataProd,
-             label,
-             bar},
-            {.TabelaPrecoNova = true, .AtualizaTodasAsTabelas = "S", .SisEmpresa = "001"},
-            corPreco,
-            atualizar,
-            dataPreco,
-            tabela,
-            labelP,
-            barP};
+    // Every valid table, as a run not by hand.
+    auto contexto = [&](bool atualiza, copiador::Dia desde) {
+        return bancos.contexto([&](copiador::AjustesCopia& a) {
+            a.TabelaPrecoNova = true;
+            a.AtualizaTodasAsTabelas = "S";
+            a.AtualizarPrecos = atualiza;
+            a.DataVerPreco = desde;
+        });
     };
 
-    const long long linhas = bench::contaLinhas(bancos.trabalho, kPrecos);
+    const long long linhas = bench::contaLinhas(bancos.trabalho(), kPrecos);
     const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, kPrecos, linhas);
     std::printf("products: %d, price rows (values, items, links): %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n", n,
                 linhas, plano);
@@ -103,14 +85,13 @@ int main(int argc, char** argv) {
     };
     for (const Rodada& r : {Rodada{"first run (inserts)", false, false}, Rodada{"no changes, updates off", false, false},
                             Rodada{"no changes, updates on", true, false}, Rodada{"10% changed, by date", true, true}}) {
-        atualizar.setChecked(r.atualiza);
-        dataPreco.setDate(r.desdeData ? std::optional(std::chrono::year_month_day{std::chrono::year{2030}, std::chrono::month{1},
-                                                                                   std::chrono::day{1}})
-                                      : std::nullopt);
-        replication::ContextoPrecos c = contexto();
+        copiador::ContextoCopia c = contexto(
+            r.atualiza, r.desdeData ? copiador::Dia(std::chrono::year_month_day{std::chrono::year{2030}, std::chrono::month{1},
+                                                                                  std::chrono::day{1}})
+                                    : std::nullopt);
         const unsigned long long textos = bancos.contingencia.textsSent();
         const auto t0 = Clock::now();
-        const transfer::ResultadoCopia res = replication::ReplicaPrecos(c, false);
+        const copiador::ResultadoCopia res = replication::ReplicaPrecos(c, false);
         const double s = seconds(t0, Clock::now());
         ok = ok && res.ok();
         std::printf("%-26s %9.0f rows read/s %7.1fx  read %lld, written %lld  %5.1f texts/row  (%.2f s)%s\n", r.nome,

@@ -53,22 +53,11 @@ int main(int argc, char** argv) {
     bench::BancosDeCopia bancos(dir);
     db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
-    db::Query& trabalho = bancos.trabalho;
-    db::Query produto, cor;
-    produto.DatabaseName = cor.DatabaseName = "OFICIAL";
-    vcl::CheckBox atualizar, novos, custo, custoCtb, alm;
-    atualizar.setChecked(true);
-    novos.setChecked(true);
-    alm.setChecked(true);
-    transfer::ContextoProduto c{bancos.ctx,
-                                {},
-                                produto,
-                                cor,
-                                atualizar,
-                                novos,
-                                custo,
-                                custoCtb,
-                                alm};
+    db::Query& trabalho = bancos.trabalho();
+    // Both boxes of the product group ticked, the stock places with their stock.
+    copiador::ContextoCopia c = bancos.contexto([](copiador::AjustesCopia& a) {
+        a.ProdAtualizar = a.RepProduto = a.ReplicarAlm = true;
+    });
 
     std::vector<std::string> codigos;
     trabalho.SQL().Add("SELECT CODIGO_INT FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001' ORDER BY 1");

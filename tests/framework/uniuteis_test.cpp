@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 
@@ -219,8 +220,8 @@ TEST(UniUteis, StringGrids) {
 }
 
 TEST(UniUteis, ArquivoEmUso) {
-    const auto dir = std::filesystem::temp_directory_path() / ("talvex_uso_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempDir tmp{"uso"};
+    const auto& dir = tmp.path();
     const std::string file = (dir / "a.txt").string();
     EXPECT_FALSE(ArquivoEmUso(file));  // missing
     std::ofstream(file) << "x";
@@ -253,5 +254,4 @@ TEST(UniUteis, ArquivoEmUso) {
     ::waitpid(child, &status, 0);
     EXPECT_FALSE(ArquivoEmUso(file));
     for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
-    std::filesystem::remove_all(dir);
 }

@@ -106,7 +106,8 @@ TEST_F(DocVencidosView, TheGridShowsAndEditsTheTable) {
     EXPECT_EQ(t->item(1, 0)->checkState(), Qt::Checked);
 }
 
-// The documentation's picture: the dialog at its size with sample rows and the footer.
+// The documentation's picture: the dialog at its size, its grid with the sample rows and its
+// footer drawn where they are.
 TEST_F(DocVencidosView, PictureOfTheDialog) {
     const fs::path file = PictureFolder() / "due-documents.png";
     ASSERT_TRUE(gui::saveScreenshot(*view, file.string()));
@@ -114,6 +115,8 @@ TEST_F(DocVencidosView, PictureOfTheDialog) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), 772);
     EXPECT_EQ(picture.height(), 473);
+    EXPECT_TRUE(talvex::testing::Desenhado(picture, view->window(), linhas()));
+    EXPECT_TRUE(talvex::testing::Desenhado(picture, view->window(), rodape()));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -497,13 +498,29 @@ TEST_F(FormViewTest, EveryKindIsDrawnAndAnswers) {
 }
 
 TEST_F(FormViewTest, ScreenshotIsWritten) {
+    form.setClientWidth(400);
+    form.setClientHeight(240);
+    form.pages.setBounds(0, 0, 400, 200);
+    form.check.setBounds(8, 8, 150, 17);
+    form.edit.setBounds(8, 30, 100, 21);
     form.check.setChecked(true);
     const auto dir = std::filesystem::path(TALVEX_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
     const auto file = dir / "formview_test.png";
     std::filesystem::remove(file);
     ASSERT_TRUE(gui::saveScreenshot(*view, file.string()));
-    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    // The file is the window as it is: unticked, the box's place changes and the edit's does not.
+    const QImage marcado(QString::fromStdString(file.string()));
+    form.check.setChecked(false);
+    const QImage desmarcado = view->window()->grab().toImage();
+    auto lugar = [&](const QImage& i, QWidget* c) {
+        return i.convertToFormat(QImage::Format_RGB32).copy(QRect(c->mapTo(view->window(), QPoint(0, 0)), c->size()));
+    };
+    QWidget* caixa = w<QCheckBox>(form.check);
+    QWidget* texto = w<QLineEdit>(form.edit);
+    EXPECT_EQ(marcado.size(), desmarcado.size());
+    EXPECT_NE(lugar(marcado, caixa), lugar(desmarcado, caixa));
+    EXPECT_EQ(lugar(marcado, texto), lugar(desmarcado, texto));
 
     // The picture drawn back by an image control; a missing file draws nothing.
     auto& image = form.log.add<vcl::Image>("ImageLogo");

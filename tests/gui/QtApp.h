@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 
 namespace talvex::testing {
 
@@ -30,6 +32,13 @@ inline QApplication& qtApp() {
         theQtApp() = new QApplication(argc, argv);
     }
     return *theQtApp();
+}
+
+// Whether `picture`, taken of `janela`, shows `w` at its place as `w` draws itself.
+inline bool Desenhado(const QImage& picture, QWidget* janela, QWidget* w) {
+    const QImage parte = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect onde(w->mapTo(janela, QPoint(0, 0)), parte.size());
+    return !parte.isNull() && picture.convertToFormat(QImage::Format_RGB32).copy(onde) == parte;
 }
 
 }  // namespace talvex::testing

@@ -10,13 +10,17 @@
 
 namespace talvex::test {
 
+// A new folder of its own under the system's temporary folder; the caller removes it.
+inline std::filesystem::path PastaNova(const std::string& prefix = "talvex") {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
+}
+
+// The same, removed when the object goes.
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "talvex") {
-        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        path_ = tmpl;
-    }
+    explicit TempDir(const std::string& prefix = "talvex") : path_(PastaNova(prefix)) {}
     ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);

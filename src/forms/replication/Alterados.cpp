@@ -1,71 +1,35 @@
-// The common frame of the three selection steps: caption, count, the rows handed on one by one
-// with their caption and the window's breath, and the end caption; and the three selections.
+// The three selection steps: caption, count and rows on QueryTrabalho, each row handed to its
+// copy, and the end caption; and the three selections.
 #include "forms/replication/Alterados.h"
 
-#include <functional>
-
-#include "forms/replication/ReplicaCadastrosGerais.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/transfer/Cliente.h"
-#include "forms/transfer/Falha.h"
-#include "forms/transfer/Lote.h"
+#include "forms/transfer/FiltroSigla.h"
 #include "forms/transfer/Produto.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
-struct Passo {
-    std::string legenda;     // the step's caption
-    std::string prefixo;     // of each row's caption
-    std::string fim;         // the caption at the end of a run without failures
-    std::function<void(db::Query&)> contagem, selecao;
-    std::function<ResultadoCopia(db::Query&)> linha;
-};
-
-// An error of the count, the selection or a row: one run-log line, and the step goes on as it can.
-void registra(ContextoCopia& ctx, ResultadoCopia& r, const std::string& legenda, const std::string& onde) {
-    RegistraFalha(ctx, {}, legenda, onde, TextoDoErro(), r);
+// A step of the registers run: caption `legenda`, each row's caption `prefixo` n de m, `fim` at its
+// end; a write of its own runs as one text.
+Descricao passo(ContextoCopia& ctx, const std::string& legenda, const std::string& prefixo, const std::string& fim) {
+    return {.passo = legenda,
+            .progresso = {.rotulo = &ctx.LabelInfoCad,
+                          .barra = &ctx.ProgressBarRepCad,
+                          .legenda = legenda,
+                          .legendaDaLinha = Contador(prefixo),
+                          .fim = fim},
+            .escrita = Escrita::Simples};
 }
 
-ResultadoCopia percorre(ContextoAlterados& c, const Passo& p) {
-    ContextoCopia& ctx = c.cliente.copia;
-    ResultadoCopia r;
-    vcl::ProgressBar& bar = c.ProgressBarRepCad;
-    c.LabelInfoCad.setCaption(p.legenda);
-    bar.setPosition(0);
-    db::Query& q = ctx.QueryTrabalho;
-    try {
-        q.Reset();
-        p.contagem(q);
-        Parametros(q.SQL());
-        long long total = 0;
-        for (q.Open(); !q.Eof(); q.Next()) total += q.Fields(0).AsInteger();  // one count per part
-        bar.setMax(static_cast<int>(total));
-    } catch (...) {
-        bar.setMax(0);
-        registra(ctx, r, p.legenda, "contagem");
-    }
-    try {
-        q.Reset();
-        p.selecao(q);
-        Parametros(q.SQL());
-        for (q.Open(); !q.Eof(); q.Next()) {
-            bar.stepBy(1);
-            c.LabelInfoCad.setCaption(p.prefixo + std::to_string(bar.position()) + " de " + std::to_string(bar.max()));
-            ctx.pump();
-            r += p.linha(q);
-        }
-    } catch (...) {
-        registra(ctx, r, p.legenda, "seleção");
-    }
-    q.Close();
-    bar.setMax(0);
-    bar.setPosition(0);
-    c.LabelInfoCad.setCaption(r.ok() ? p.fim : kLegendaFalhas);
-    return r;
+// A called copy's outcome as the row's: its failure is in the run log already.
+Desfecho desfecho(const ResultadoCopia& r) {
+    if (!r.ok()) throw FalhaRegistrada(r.primeiroErro);
+    return r.copiados ? Desfecho::Copiado : Desfecho::Ignorado;
 }
 
 void adiciona(db::Query& q, std::initializer_list<const char*> linhas) {
@@ -74,10 +38,10 @@ void adiciona(db::Query& q, std::initializer_list<const char*> linhas) {
 
 }  // namespace
 
-ResultadoCopia ReplicaClientes(ContextoAlterados& c) {
-    const AjustesCopia& a = c.cliente.copia.ajustes;
-    const auto data = c.cxDateEditDataVerCli.date();
-    const bool novos = c.cliente.CheckBoxRepCliente.checked(), atualizar = c.cliente.CheckBoxCliAtualizar.checked();
+ResultadoCopia ReplicaClientes(ContextoCopia& ctx) {
+    const AjustesCopia& a = ctx.ajustes;
+    const Dia& data = a.DataVerCli;
+    const bool novos = a.RepCliente, atualizar = a.CliAtualizar;
     auto filtro = [&](db::Query& q) {
         q.SQL().Add("WHERE TBUNICLIFOR.EMPRESA = :EMPRESA  ");
         if (data) {
@@ -91,119 +55,121 @@ ResultadoCopia ReplicaClientes(ContextoAlterados& c) {
                              "date(DATA_AUTORIZACAO) >= :data) ",
                              " ) "});
             q.SQL().Add(")");
-            if (db::Param* p = q.SQL().FindParam("DATA"))
-                p->setValue(Dia(*data));
+            if (db::Param* p = q.SQL().FindParam("DATA")) p->setValue(DataDe(*data));
         }
         q.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
+        Parametros(q.SQL());
     };
     const std::string juncao = "FROM dba.TBUNICLIFORDADOS JOIN dba.TBUNICLIFOR ON TBUNICLIFORDADOS.CODIGO = TBUNICLIFOR.CODIGO ";
-    return percorre(c, {"Cliente", "Cliente: ", kLegendaSucesso,
-                        [&](db::Query& q) {
-                            q.SQL().Add("SELECT count(*) " + juncao);
-                            filtro(q);
-                        },
-                        [&](db::Query& q) {
-                            q.SQL().Add("SELECT TBUNICLIFORDADOS.CODIGO " + juncao);
-                            filtro(q);
-                        },
-                        [&](db::Query& q) {
-                            return VerificaCliente(c.cliente, a.SisCodEmpresa, q.Fields(0).AsString(), false, false, true);
-                        }});
+    Copiador base(ctx, passo(ctx, "Cliente", "Cliente: ", kLegendaSucesso));
+    db::Query& q = ctx.QueryTrabalho;
+    return base.copia(
+        {.contagem =
+             [&](db::Query& c) {
+                 c.SQL().Add("SELECT count(*) " + juncao);
+                 filtro(c);
+             },
+         .linhas =
+             [&](db::Query& c) {
+                 c.SQL().Add("SELECT TBUNICLIFORDADOS.CODIGO " + juncao);
+                 filtro(c);
+             }},
+        [&] { return desfecho(transfer::VerificaCliente(ctx, a.SisCodEmpresa, q.Fields(0).AsString(), false, false, true)); },
+        [&] { return "TBUNICLIFORDADOS (CODIGO = " + LiteralTexto(q.Fields(0).AsString()) + ")"; });
 }
 
 namespace {
 
-// The link written when missing, the values in the text; registered now by "AUTOR".
-void escreveRegra(ContextoCopia& ctx, const std::string& cliente, const std::string& regra) {
-    PoeLiteral(ctx.QueryContingencia,
-               {"BEGIN ", "    DECLARE @IDREGRA INTEGER", "    DECLARE @CLIENTE VARCHAR(06)", "    SET @IDREGRA = " + regra,
-                "    SET @CLIENTE = " + LiteralTexto(cliente),
-                "    IF NOT EXISTS (SELECT NULL FROM dba.tbunicliforregracomercial WHERE CLIENTE = @CLIENTE AND  "
-                "ID_REGRACOMERCIAL = @IDREGRA) ",
-                "    BEGIN", "       INSERT INTO dba.tbunicliforregracomercial",
-                "       (CLIENTE,ID_REGRACOMERCIAL,DATA_CADASTRO,USUARIO,STATUS) ", "       VALUES",
-                "       (@CLIENTE,@IDREGRA,NOW(*),'AUTOR','A') ", "    END ", "END "});
-    ctx.QueryContingencia.ExecSQL();
+// The link written when missing, the values in the text; registered now by "AUTOR". No trigger
+// switch and nothing saved.
+void escreveRegra(Copiador& base, const std::string& cliente, const std::string& regra) {
+    Lote l = base.lote();
+    l << "BEGIN " << "    DECLARE @IDREGRA INTEGER" << "    DECLARE @CLIENTE VARCHAR(06)" << "    SET @IDREGRA = " + regra
+      << "    SET @CLIENTE = " + LiteralTexto(cliente)
+      << "    IF NOT EXISTS (SELECT NULL FROM dba.tbunicliforregracomercial WHERE CLIENTE = @CLIENTE AND  "
+         "ID_REGRACOMERCIAL = @IDREGRA) "
+      << "    BEGIN" << "       INSERT INTO dba.tbunicliforregracomercial"
+      << "       (CLIENTE,ID_REGRACOMERCIAL,DATA_CADASTRO,USUARIO,STATUS) " << "       VALUES"
+      << "       (@CLIENTE,@IDREGRA,NOW(*),'AUTOR','A') " << "    END " << "END ";
+    base.grava(l, "");
 }
 
 }  // namespace
 
-ResultadoCopia ReplicaRegraClientes(ContextoAlterados& c) {
-    ContextoCopia& ctx = c.cliente.copia;
+ResultadoCopia ReplicaRegraClientes(ContextoCopia& ctx) {
     const std::string& empresa = ctx.ajustes.SisCodEmpresa;
     auto resto = [&](db::Query& q) {
         adiciona(q, {"key join dba.tbuniclifordados ", "key join dba.tbuniclifor ",
                      "where empresa = :EMPRESA AND tbunicliforregracomercial.STATUS = 'A' "});
         q.ParamByName("EMPRESA").setAsString(empresa);
+        Parametros(q.SQL());
     };
-    return percorre(c, {"Regra do Cliente", "RegraCliente: ", kLegendaSucesso,
-                        [&](db::Query& q) {
-                            q.SQL().Add("select count(*) from dba.tbunicliforregracomercial ");
-                            resto(q);
-                        },
-                        [&](db::Query& q) {
-                            q.SQL().Add("select tbunicliforregracomercial.* from dba.tbunicliforregracomercial ");
-                            resto(q);
-                        },
-                        [&](db::Query& q) {
-                            const std::string cliente = q.FieldByName("CLIENTE").AsString();
-                            const std::string regra = Literal(q.FieldByName("ID_REGRACOMERCIAL").value());
-                            ResultadoCopia r;
-                            r.lidos = 1;
-                            try {
-                                escreveRegra(ctx, cliente, regra);
-                                r.copiados = 1;
-                                return r;
-                            } catch (...) {
-                            }
-                            // Its customer may be missing: copied first, then the link once more.
-                            r += VerificaCliente(c.cliente, empresa, cliente, false, false, true);
-                            try {
-                                escreveRegra(ctx, cliente, regra);
-                                r.copiados = 1;
-                            } catch (...) {
-                                RegistraFalha(ctx, {}, "Regra do Cliente",
-                                              "tbunicliforregracomercial (CLIENTE = " + LiteralTexto(cliente) +
-                                                  ", ID_REGRACOMERCIAL = " + regra + ")",
-                                              TextoDoErro(), r);
-                            }
-                            return r;
-                        }});
+    Copiador base(ctx, passo(ctx, "Regra do Cliente", "RegraCliente: ", kLegendaSucesso));
+    db::Query& q = ctx.QueryTrabalho;
+    return base.copia(
+        {.contagem =
+             [&](db::Query& c) {
+                 c.SQL().Add("select count(*) from dba.tbunicliforregracomercial ");
+                 resto(c);
+             },
+         .linhas =
+             [&](db::Query& c) {
+                 c.SQL().Add("select tbunicliforregracomercial.* from dba.tbunicliforregracomercial ");
+                 resto(c);
+             }},
+        [&] {
+            const std::string cliente = q.FieldByName("CLIENTE").AsString();
+            const std::string regra = Literal(q.FieldByName("ID_REGRACOMERCIAL").value());
+            try {
+                escreveRegra(base, cliente, regra);
+                return Desfecho::Copiado;
+            } catch (...) {
+            }
+            // Its customer may be missing: copied first, then the link once more.
+            base.somaFalhas(transfer::VerificaCliente(ctx, empresa, cliente, false, false, true));
+            escreveRegra(base, cliente, regra);
+            return Desfecho::Copiado;
+        },
+        [&] {
+            return "tbunicliforregracomercial (CLIENTE = " + LiteralTexto(q.FieldByName("CLIENTE").AsString()) +
+                   ", ID_REGRACOMERCIAL = " + Literal(q.FieldByName("ID_REGRACOMERCIAL").value()) + ")";
+        });
 }
 
-ResultadoCopia ReplicaProdutos(ContextoAlterados& c) {
-    const AjustesCopia& a = c.produto.copia.ajustes;
-    const auto data = c.cxDateEditDataVerProd.date();
-    const bool novos = c.produto.CheckBoxRepProduto.checked(), atualizar = c.produto.CheckBoxProdAtualizar.checked();
-    if (const auto aviso = AvisoSigla(c.sigla)) Loga(c.produto.copia.MemoLogExecucao, *aviso);
+ResultadoCopia ReplicaProdutos(ContextoCopia& ctx) {
+    const AjustesCopia& a = ctx.ajustes;
+    const Dia& data = a.DataVerProd;
+    const bool novos = a.RepProduto, atualizar = a.ProdAtualizar;
+    if (const auto aviso = transfer::AvisoSigla(a)) Loga(ctx.MemoLogExecucao, *aviso);
     auto monta = [&](db::Query& q, const std::string& select, bool contagem) {
         q.SQL().Add(select);
-        q.SQL().Add(c.IgnorarProdutosInativos
+        q.SQL().Add(a.IgnorarProdutosInativos
                         ? (contagem ? "WHERE EMPRESA = :EMPRESA and status <> 'E' " : "WHERE EMPRESA = :EMPRESA AND STATUS <> 'E' ")
                         : "WHERE EMPRESA = :EMPRESA  ");
         if (novos && data) q.SQL().Add(" AND DATA_CADASTRO >= :DATA ");
-        AdicionaSiglaProdutoRep(q, c.sigla);
+        transfer::AdicionaSiglaProdutoRep(q, a);
         if (atualizar && data) {
             q.SQL().Add("UNION ALL ");
             q.SQL().Add(select);
-            q.SQL().Add(c.IgnorarProdutosInativos ? "WHERE EMPRESA = :EMPRESA and status <> 'E' AND EXISTS "
+            q.SQL().Add(a.IgnorarProdutosInativos ? "WHERE EMPRESA = :EMPRESA and status <> 'E' AND EXISTS "
                                                   : "WHERE EMPRESA = :EMPRESA and EXISTS ");
             adiciona(q, {"(SELECT NULL FROM dba.TBESTPRODUTOdadosant ",
                          "WHERE TBESTPRODUTOdadosant.EMPRESA = TBESTPRODUTO.EMPRESA AND ",
                          "TBESTPRODUTOdadosant.CODIGO_INT = TBESTPRODUTO.CODIGO_INT AND ",
                          "DATE(TBESTPRODUTOdadosant.DATAHORA) >= :DATA) "});
-            AdicionaSiglaProdutoRep(q, c.sigla);
+            transfer::AdicionaSiglaProdutoRep(q, a);
         }
         q.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
-        if (db::Param* p = q.SQL().FindParam("DATA"))
-            p->setValue(Dia(*data));
+        if (db::Param* p = q.SQL().FindParam("DATA")) p->setValue(DataDe(*data));
+        Parametros(q.SQL());
     };
-    return percorre(c, {"Produto", "Produto: ", std::string(kLegendaSucesso) + ".",
-                        [&](db::Query& q) { monta(q, "SELECT count(*) FROM dba.TBESTPRODUTO ", true); },
-                        [&](db::Query& q) { monta(q, "SELECT CODIGO_INT FROM dba.TBESTPRODUTO ", false); },
-                        [&](db::Query& q) {
-                            return VerificaProduto(c.produto, a.SisCodEmpresa, q.Fields(0).AsString(), true, false);
-                        }});
+    Copiador base(ctx, passo(ctx, "Produto", "Produto: ", std::string(kLegendaSucesso) + "."));
+    db::Query& q = ctx.QueryTrabalho;
+    return base.copia(
+        {.contagem = [&](db::Query& c) { monta(c, "SELECT count(*) FROM dba.TBESTPRODUTO ", true); },
+         .linhas = [&](db::Query& c) { monta(c, "SELECT CODIGO_INT FROM dba.TBESTPRODUTO ", false); }},
+        [&] { return desfecho(transfer::VerificaProduto(ctx, a.SisCodEmpresa, q.Fields(0).AsString(), true, false)); },
+        [&] { return "TBESTPRODUTO (CODIGO_INT = " + LiteralTexto(q.Fields(0).AsString()) + ")"; });
 }
 
 }  // namespace talvex::replication

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "forms/transfer/ContextoCopia.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::replication {
 
-using transfer::ContextoCopia;
-using transfer::ResultadoCopia;
+using copiador::ContextoCopia;
+using copiador::ResultadoCopia;
 
 // One table of the generic copy: what the caller states about it.
 struct Copia {
@@ -32,7 +32,7 @@ ResultadoCopia GeraCadastros(ContextoCopia& ctx, const std::string& NomeTabela, 
 
 // Overwrites the listed columns of the contingency rows with the official values of the same key,
 // in one transaction: the first failing row undoes the whole table. Only with "Atualiza Cadastros
-// Gerais?" ticked. A table without key columns is left alone with a run-log line. TBGERSENHA is
+// Gerais?" ticked. `ProgressBar` is ProgressBarSec, the only bar the window gives it. A table without key columns is left alone with a run-log line. TBGERSENHA is
 // matched on NOME.
 ResultadoCopia AtualizaCadastro(ContextoCopia& ctx, const std::string& NomeTabela,
                                 const std::vector<std::string>& CamposAtualizaveis, const std::string& Condicao,

@@ -1,15 +1,17 @@
 // The generic copy of one register table: insert-only, keyed by the catalogue.
 #include "forms/replication/CadastrosGerais.h"
-#include "forms/transfer/Catalogo.h"
-#include "forms/transfer/ChavesDoDestino.h"
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Preenchimento.h"
+#include <optional>
+
+#include "forms/copiador/Catalogo.h"
+#include "forms/copiador/ChavesDoDestino.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/FloatText.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
@@ -48,21 +50,15 @@ std::string marcaDoDestino(ContextoCopia& ctx, const Copia& c, bool porEmpresa) 
     return marca;
 }
 
-long long conta(db::Query& q, const Copia& c, const Filtro& f) {
-    q.Reset();
+void contagem(db::Query& q, const Copia& c, const Filtro& f) {
     q.SQL().Add("SELECT ");
     q.SQL().Add(" Count(*) ");
     q.SQL().Add("FROM DBA." + c.tabela);
     f.aplica(q);
     f.preenche(q);
-    q.Open();
-    const long long n = q.Fields(0).AsInteger();
-    q.Close();
-    return n;
 }
 
-void abreOrigem(db::Query& q, const Copia& c, const Filtro& f, const std::string& ordem) {
-    q.Reset();
+void selecao(db::Query& q, const Copia& c, const Filtro& f, const std::string& ordem) {
     q.SQL().Add("SELECT ");
     q.SQL().Add(c.script.empty() ? " * " : c.script);
     q.SQL().Add("FROM DBA." + c.tabela);
@@ -70,12 +66,10 @@ void abreOrigem(db::Query& q, const Copia& c, const Filtro& f, const std::string
     if (!c.filtro.empty()) q.SQL().Add(c.filtro);
     if (!ordem.empty()) q.SQL().Add(ordem);
     f.preenche(q);
-    q.Open();
 }
 
 // One batch per row: the guard on the key, the insert of the source row's columns.
-db::SqlText modelo(const Copia& c, db::Query& origem, const std::vector<std::string>& chaves,
-                   const AjustesCopia& a) {
+Lote modelo(Copiador& base, const Copia& c, db::Query& origem, const std::vector<std::string>& chaves) {
     std::string colunas, valores;
     for (std::size_t i = 0; i < origem.FieldCount(); ++i) {
         const std::string& nome = origem.Fields(i).FieldName();
@@ -83,60 +77,69 @@ db::SqlText modelo(const Copia& c, db::Query& origem, const std::vector<std::str
         colunas += (colunas.empty() ? "" : ",") + nome;
         valores += (valores.empty() ? ":" : ",:") + nome;
     }
-    std::vector<std::string> l{"BEGIN"};
-    if (a.DesabilitarTrigger) l.push_back("  \t" + TriggerBlocoProprio(a.SisUsuarioBD, false));
-    l.push_back("   IF NOT EXISTS (SELECT NULL FROM DBA." + c.tabela);
-    l.push_back("      WHERE 1=1");
-    for (const auto& k : chaves) l.push_back(" AND " + k + " = :" + k);
+    Lote l = base.lote();
+    l << "BEGIN";
+    l.desliga("  \tBEGIN ");
+    l << "   IF NOT EXISTS (SELECT NULL FROM DBA." + c.tabela << "      WHERE 1=1";
+    for (const auto& k : chaves) l << " AND " + k + " = :" + k;
     if (chaves.empty() && !c.chaveSemCatalogo.empty())
-        l.push_back(" AND " + c.chaveSemCatalogo + " = :" + c.chaveSemCatalogo + " ");
-    l.insert(l.end(), {"   ) begin", "          INSERT INTO DBA." + c.tabela, "(" + colunas + ")", "VALUES",
-                       "(" + valores + ")", "     END"});
-    if (a.DesabilitarTrigger) l.push_back("  \t" + TriggerBlocoProprio(a.SisUsuarioBD, true));
-    l.push_back("END");
-    db::SqlText t;
-    t.setLines(std::move(l));
-    return t;
+        l << " AND " + c.chaveSemCatalogo + " = :" + c.chaveSemCatalogo + " ";
+    l << "   ) begin" << "          INSERT INTO DBA." + c.tabela << "(" + colunas + ")" << "VALUES"
+      << "(" + valores + ")" << "     END";
+    l.liga("  \tBEGIN ");
+    l << "END";
+    return l;
 }
 
 }  // namespace
 
 ResultadoCopia CopiaCadastro(ContextoCopia& ctx, const Copia& c, const std::string& passo) {
-    Copiador base(ctx, {.passo = passo, .barra = &ctx.ProgressBarSec});
-    return base.executa(c.tabela, [&](ResultadoCopia& r) {
-        const AjustesCopia& a = base.ajustes();
-        std::vector<std::string> chaves;
-        Filtro f{.porEmpresa = c.empresaForcada, .empresa = a.SisCodEmpresa, .codigoPrincipal = c.codigoPrincipal};
-        if (!c.empresaForcada) {
-            chaves = ChavesDoCatalogo(ctx.QueryPesquisa, c.tabela, "AND PKEY = 'Y' ");
-            f.porEmpresa = TemEmpresa(chaves);
-        }
-        if (!c.codigoPrincipal.empty()) f.marca = marcaDoDestino(ctx, c, f.porEmpresa);
-        const std::vector<std::string> guarda =
-            chaves.empty() && !c.chaveSemCatalogo.empty() ? std::vector<std::string>{c.chaveSemCatalogo} : chaves;
-        PresencaNoDestino presenca(ctx.QueryContingencia2, ctx.DatabaseContingencia.DatabaseName, c.tabela, guarda,
-                                   a.SisCodEmpresaDestino);
-        db::Query& origem = ctx.QueryTrabalho;
-        base.total(conta(origem, c, f));
-        abreOrigem(origem, c, f, presenca.ordem());
-
-        const db::SqlText texto = modelo(c, origem, chaves, a);
-        db::Query& lote = ctx.QueryContingencia;
-        lote.Reset();
-        lote.SQL() = texto;
-        const PreenchimentoPorNome preenche(texto, origem, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
-        const std::filesystem::path traco = base.traco("RepCadastro" + c.tabela + ".txt");
-        base.paraCada(
-            r, origem,
-            [&] {
-                if (presenca.existe(origem)) return Desfecho::Ignorado;
-                preenche.aplica(lote.SQL(), origem);
-                ExecutaVinculado(lote, texto, a.DesabilitarTrigger, a.SisUsuarioBD, traco);
-                return Desfecho::Copiado;
-            },
-            [&] { return NomeRegistro(c.tabela, ChaveDaLinha(origem, guarda, a.SisCodEmpresaDestino)); });
-        origem.Close();
-    });
+    const AjustesCopia& a = ctx.ajustes;
+    Copiador base(ctx, {.passo = passo,
+                        .registro = c.tabela,
+                        .progresso = {.barra = &ctx.ProgressBarSec, .mostraBarra = true}});
+    std::vector<std::string> chaves, guarda;
+    Filtro f{.porEmpresa = c.empresaForcada, .empresa = a.SisCodEmpresa, .codigoPrincipal = c.codigoPrincipal};
+    std::optional<PresencaNoDestino> presenca;
+    db::Query& origem = ctx.QueryTrabalho;
+    db::Query& lote = base.consulta();
+    db::SqlText texto;
+    bool comGatilho = false;
+    std::optional<PreenchimentoPorNome> preenche;
+    const std::string traco = "RepCadastro" + c.tabela + ".txt";
+    return base.copia(
+        {.query = &origem,
+         .prepara =
+             [&] {
+                 if (!c.empresaForcada) {
+                     chaves = ChavesDoCatalogo(ctx.QueryPesquisa, c.tabela, "AND PKEY = 'Y' ");
+                     f.porEmpresa = TemEmpresa(chaves);
+                 }
+                 if (!c.codigoPrincipal.empty()) f.marca = marcaDoDestino(ctx, c, f.porEmpresa);
+                 guarda = chaves.empty() && !c.chaveSemCatalogo.empty() ? std::vector<std::string>{c.chaveSemCatalogo}
+                                                                        : chaves;
+                 presenca.emplace(ctx.QueryContingencia2, ctx.DatabaseContingencia.DatabaseName, c.tabela, guarda,
+                                  a.SisCodEmpresaDestino);
+                 return true;
+             },
+         .contagem = [&](db::Query& q) { contagem(q, c, f); },
+         .linhas = [&](db::Query& q) { selecao(q, c, f, presenca->ordem()); }},
+        [&] {
+            if (!preenche) {
+                // The template is the rows' own: made once, from the first row's columns.
+                const Lote l = modelo(base, c, origem, chaves);
+                texto = l.texto();
+                comGatilho = l.comGatilho();
+                lote.Reset();
+                lote.SQL() = texto;
+                preenche.emplace(texto, origem, Preenchimento{&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+            }
+            if (presenca->existe(origem)) return Desfecho::Ignorado;
+            preenche->aplica(lote.SQL(), origem);
+            base.gravaVinculado(lote, texto, traco, comGatilho);
+            return Desfecho::Copiado;
+        },
+        [&] { return NomeRegistro(c.tabela, ChaveDaLinha(origem, guarda, a.SisCodEmpresaDestino)); });
 }
 
 ResultadoCopia GeraCadastros(ContextoCopia& ctx, const std::string& NomeTabela, const std::string& Script,

@@ -1,47 +1,33 @@
 #pragma once
-// What the stock copies share: the frame of a step (caption, bar, count, selection, standalone
-// trigger switch, end caption), the literals of their statements and the batches of a stock place
-// and of a grid row with its colour.
+// What the stock copies share: the description of a step (its caption, bar and row captions, the
+// triggers off around it, the first failure ends it), its selection, the literals of their
+// statements and the batch of a stock place.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "forms/replication/ContextoEstoque.h"
-#include "forms/transfer/Copiador.h"
+#include "forms/copiador/Copiador.h"
 
 namespace talvex::replication::estoque {
 
-struct Passo {
-    const char* nome;      // the run log's step, and the caption while counting
-    const char* contador;  // "Alm: " ... " de " ...
-    vcl::Label& legenda;
-    vcl::ProgressBar& barra;
-    // Appends the condition after "WHERE EMPRESA = :EMPRESA" (count or selection) and sets its
-    // parameters but EMPRESA.
-    std::function<void(db::Query&, bool contagem)> selecao;
-    std::vector<std::string> chave;  // the destination key besides EMPRESA
-    const char* tabela;
-};
+// `nome` names the step in the run log and is its caption while it counts; each row's caption is
+// `contador` n de m.
+copiador::Descricao Passo(const char* nome, const char* contador, vcl::Label& legenda, vcl::ProgressBar& barra);
 
-// Counts, selects and walks the rows; `linha` writes one (a failure it reports goes on the result). The caption ends on success or failure.
-transfer::ResultadoCopia Percorre(ContextoEstoque& c, const Passo& p,
-                                  const std::function<transfer::Desfecho(transfer::Copiador&, transfer::ResultadoCopia&, db::Query&)>& linha);
+// "SELECT count(*) FROM dba.<tabela> " (or "SELECT * ...") and the condition `condicao` appends
+// after "WHERE EMPRESA = :EMPRESA" (setting its parameters but EMPRESA), inlined.
+copiador::Selecao Selecao(const copiador::ContextoCopia& ctx, const char* tabela,
+                          std::function<void(db::Query&, bool contagem)> condicao);
 
 // The key of the current row as the destination sees it.
-transfer::Chave ChaveDestino(ContextoEstoque& c, db::Query& o, const std::vector<std::string>& colunas);
+copiador::Chave ChaveDestino(const copiador::AjustesCopia& a, db::Query& o, const std::vector<std::string>& colunas);
 
 // Text through Quotedstr2, numbers with a point (null 0), codes and colour and size quoted.
 std::string Texto(db::Query& o, const char* campo);
 std::string Numero(db::Query& o, const char* campo);
 std::string Codigo(db::Query& o, const char* campo);
 
-// "BEGIN   SET OPTION u.FIRE_TRIGGERS = 'OFF' END " when the run switches triggers.
-void Gatilho(std::vector<std::string>& l, const transfer::AjustesCopia& a, bool ligado, const char* antes = "BEGIN   ");
-
 // The insert of a stock place; PERMITE_ESTOQUE_NEGATIVO "S" with AtualizarPEN.
-std::vector<std::string> InsercaoAlmox(ContextoEstoque& c, db::Query& o);
-
-// Saves the batch to Sqls/<traco> and runs it on the contingency database, whole or not at all.
-void Executa(ContextoEstoque& c, std::vector<std::string> linhas, const char* traco);
+void InsercaoAlmox(copiador::Lote& l, const copiador::AjustesCopia& a, db::Query& o);
 
 }  // namespace talvex::replication::estoque

@@ -4,16 +4,16 @@
 #include <array>
 #include <string_view>
 
-#include "forms/replication/ReplicaCadastrosGerais.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Valores.h"
 #include "forms/transfer/Cliente.h"
-#include "forms/transfer/Copiador.h"
+#include "forms/transfer/FiltroSigla.h"
 #include "forms/transfer/Produto.h"
-#include "forms/transfer/Valores.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
@@ -65,71 +65,60 @@ std::string juntaColunas(auto&& nomes) {
     return s;
 }
 
-std::string trigger(const AjustesCopia& a, std::string_view molde, bool ligado) {
-    return std::string(molde) + TriggerDentroDoBloco(a.SisUsuarioBD, ligado) + "END ";
-}
-
-std::vector<std::string> insercao(const ContextoForProd& c, const AjustesCopia& a, db::Query& o) {
-    const AjustesForProd& f = c.ajustes;
-    std::vector<std::string> l;
-    if (a.DesabilitarTrigger) l.push_back(trigger(a, "BEGIN   ", false));
-    l.push_back("BEGIN ");
-    l.push_back("INSERT INTO dba.TBESTFOR_PROD");
-    l.push_back("(EMPRESA,PRODUTO,FORNECEDOR,USUARIO,DATA_ULT_COMPRA,VALOR_ULT_COMPRA,FRETE_ULT_COMPRA,"
-                "PRAZO_ULT_COMPRA,DATA_ENTRADA,HOMOLOGADO,QTD_COMPRA_SEGUIDA,STATUS");
-    if (f.ExisteCodigoCalc) l.push_back(",codigo_calc");
-    if (f.UtilizaRegraicmsForProd) l.push_back(juntaColunas(kImpostos));
-    l.push_back(")");
-    l.push_back("VALUES");
+void insercao(Lote& l, const AjustesCopia& a, db::Query& o) {
+    l.desliga("BEGIN   ");
+    l << "BEGIN ";
+    l << "INSERT INTO dba.TBESTFOR_PROD";
+    l << "(EMPRESA,PRODUTO,FORNECEDOR,USUARIO,DATA_ULT_COMPRA,VALOR_ULT_COMPRA,FRETE_ULT_COMPRA,"
+         "PRAZO_ULT_COMPRA,DATA_ENTRADA,HOMOLOGADO,QTD_COMPRA_SEGUIDA,STATUS";
+    if (a.ExisteCodigoCalc) l << ",codigo_calc";
+    if (a.UtilizaRegraicmsForProd) l << juntaColunas(kImpostos);
+    l << ")";
+    l << "VALUES";
     // Purchase data, approval and status of a new link are its own, whatever the source holds.
     std::string v = "(" + LiteralTexto(a.SisCodEmpresaDestino) + "," + TextoOuNulo(o.FieldByName("PRODUTO")) + "," +
                     TextoOuNulo(o.FieldByName("FORNECEDOR")) + "," + Citado(o.FieldByName("USUARIO")) +
                     ",NULL,0,0,NULL,NULL,'N',0,'A'";
-    if (f.ExisteCodigoCalc) {
+    if (a.ExisteCodigoCalc) {
         const std::string calc = o.FieldByName("CODIGO_CALC").AsString();
-        v += "," + Quotedstr2(calc.empty() ? f.CalculoPadrao : calc);
+        v += "," + Quotedstr2(calc.empty() ? a.CalculoPadrao : calc);
     }
-    if (f.UtilizaRegraicmsForProd)
+    if (a.UtilizaRegraicmsForProd)
         for (std::string_view col : kImpostos) v += "," + imposto(o, col, false);
-    l.push_back(v + ")");
-    l.push_back("END ");
-    if (a.DesabilitarTrigger) l.push_back(trigger(a, "BEGIN   ", true));
-    return l;
+    l << v + ")";
+    l << "END ";
+    l.liga("BEGIN   ");
 }
 
-std::vector<std::string> atualizacao(const ContextoForProd& c, const AjustesCopia& a, db::Query& o) {
-    const AjustesForProd& f = c.ajustes;
+void atualizacao(Lote& l, const AjustesCopia& a, db::Query& o) {
     std::vector<std::pair<std::string_view, std::string>> sets;
-    if (f.UtilizaRegraicmsForProd)
+    if (a.UtilizaRegraicmsForProd)
         for (std::string_view col : kImpostos) {
             if (col == "CODIGO_AJUBENINC_APURA_ICMS") break;
             if (col != "GERA_OUTRAS_OBRIG_TRIB") sets.emplace_back(col, imposto(o, col, true));
         }
-    if (f.ExisteCodigoCalc) sets.emplace_back("codigo_calc", TextoOuNulo(o.FieldByName("CODIGO_CALC")));
+    if (a.ExisteCodigoCalc) sets.emplace_back("codigo_calc", TextoOuNulo(o.FieldByName("CODIGO_CALC")));
     sets.emplace_back("STATUS", TextoOuNulo(o.FieldByName("STATUS")));
-    if (f.UtilizaRegraicmsForProd)
+    if (a.UtilizaRegraicmsForProd)
         for (std::string_view col : kImpostosNoFimDaAtualizacao) sets.emplace_back(col, imposto(o, col, true));
 
-    std::vector<std::string> l{"BEGIN"};
-    if (a.DesabilitarTrigger) l.push_back(trigger(a, " BEGIN ", false));
-    l.push_back("   BEGIN  ");
-    l.push_back("     UPDATE dba.TBESTFOR_PROD SET ");
+    l << "BEGIN";
+    l.desliga(" BEGIN ");
+    l << "   BEGIN  ";
+    l << "     UPDATE dba.TBESTFOR_PROD SET ";
     for (std::size_t i = 0; i < sets.size(); ++i)
-        l.push_back("       " + std::string(sets[i].first) + " = " + sets[i].second + (i + 1 < sets.size() ? "," : ""));
-    l.push_back("     WHERE EMPRESA = " + LiteralTexto(a.SisCodEmpresaDestino) +
-                " AND FORNECEDOR = " + TextoOuNulo(o.FieldByName("FORNECEDOR")) +
-                " AND PRODUTO = " + TextoOuNulo(o.FieldByName("PRODUTO")));
-    l.push_back("   END ");
-    if (a.DesabilitarTrigger) l.push_back(trigger(a, " BEGIN   ", true));
-    l.push_back("END");
-    return l;
+        l << "       " + std::string(sets[i].first) + " = " + sets[i].second + (i + 1 < sets.size() ? "," : "");
+    l << "     WHERE EMPRESA = " + LiteralTexto(a.SisCodEmpresaDestino) +
+             " AND FORNECEDOR = " + TextoOuNulo(o.FieldByName("FORNECEDOR")) +
+             " AND PRODUTO = " + TextoOuNulo(o.FieldByName("PRODUTO"));
+    l << "   END ";
+    l.liga(" BEGIN   ");
+    l << "END";
 }
 
 // The source links with their product, supplier and supplier data; `select` is the column list.
-void selecao(ContextoForProd& c, db::Query& q, const std::string& select, const std::string& Produto,
+void selecao(const AjustesCopia& a, db::Query& q, const std::string& select, const std::string& Produto,
              const std::string& Fornecedor) {
-    ContextoAlterados& alt = c.alterados;
-    q.Reset();
     q.SQL().Add(select);
     q.SQL().Add("LEFT OUTER JOIN dba.TBESTPRODUTO ON TBESTPRODUTO.EMPRESA = TBESTFOR_PROD.EMPRESA AND "
                 "TBESTPRODUTO.CODIGO_INT = TBESTFOR_PROD.PRODUTO ");
@@ -137,8 +126,8 @@ void selecao(ContextoForProd& c, db::Query& q, const std::string& select, const 
                 "TBUNICLIFOR.CODIGO = TBESTFOR_PROD.FORNECEDOR ");
     q.SQL().Add("LEFT OUTER JOIN dba.TBUNICLIFORDADOS ON TBUNICLIFORDADOS.CODIGO = TBUNICLIFOR.CODIGO ");
     q.SQL().Add("WHERE TBESTFOR_PROD.EMPRESA = :EMPRESA ");
-    const auto dataCli = alt.cxDateEditDataVerCli.date();
-    const auto dataProd = alt.cxDateEditDataVerProd.date();
+    const Dia& dataCli = a.DataVerCli;
+    const Dia& dataProd = a.DataVerProd;
     if (!Produto.empty()) {
         q.SQL().Add("AND TBESTFOR_PROD.FORNECEDOR = :FORNECEDOR AND TBESTFOR_PROD.PRODUTO = :PRODUTO ");
     } else {
@@ -146,104 +135,76 @@ void selecao(ContextoForProd& c, db::Query& q, const std::string& select, const 
         if (dataCli) q.SQL().Add(" AND (TBUNICLIFORDADOS.DATA_CADASTRO >= :DATACLI) ");
         if (dataProd) q.SQL().Add(" AND TBESTPRODUTO.DATA_CADASTRO >= :DATAPROD ");
     }
-    AdicionaSiglaForProdRep(q, alt.sigla);
-    q.ParamByName("EMPRESA").setAsString(alt.produto.copia.ajustes.SisCodEmpresa);
+    transfer::AdicionaSiglaForProdRep(q, a);
+    q.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
     if (!Produto.empty()) {
         q.ParamByName("FORNECEDOR").setAsString(Fornecedor);
         q.ParamByName("PRODUTO").setAsString(Produto);
     } else {
-        if (dataCli) q.ParamByName("DATACLI").setValue(Dia(*dataCli));
-        if (dataProd) q.ParamByName("DATAPROD").setValue(Dia(*dataProd));
+        if (dataCli) q.ParamByName("DATACLI").setValue(DataDe(*dataCli));
+        if (dataProd) q.ParamByName("DATAPROD").setValue(DataDe(*dataProd));
     }
     Parametros(q.SQL());
 }
 
 }  // namespace
 
-ResultadoCopia ReplicaForProd(ContextoForProd& c, const std::string& Produto, const std::string& Fornecedor) {
-    ContextoAlterados& alt = c.alterados;
-    ContextoCopia& ctx = alt.produto.copia;
+ResultadoCopia ReplicaForProd(ContextoCopia& ctx, const std::string& Produto, const std::string& Fornecedor) {
     const AjustesCopia& a = ctx.ajustes;
     const bool selecionando = Produto.empty();
-    vcl::ProgressBar& bar = alt.ProgressBarRepCad;
-    Copiador base(ctx, {.passo = "For/Prod", .paraNaFalha = true});
-    ResultadoCopia r;
-    if (selecionando) {
-        alt.LabelInfoCad.setCaption("For/Prod");
-        bar.setPosition(0);
-        try {
-            selecao(c, c.QueryForProd, "SELECT count(*) FROM dba.TBESTFOR_PROD ", Produto, Fornecedor);
-            c.QueryForProd.Open();
-            bar.setMax(c.QueryForProd.Fields(0).AsInteger());
-        } catch (...) {
-            // The bar goes without a maximum; the selection below decides whether the step failed.
-            bar.setMax(0);
-            base.falha(r, "contagem");
-        }
-    }
-    r += base.executa("seleção", [&](ResultadoCopia& res) {
-        db::Query& o = c.QueryForProd;
-        selecao(c, o, "SELECT UTILIZA_VALORES_APURACAO_ICMS_ST as UTIL_VLR_APUST,TBESTFOR_PROD.*  FROM dba.TBESTFOR_PROD ",
-                Produto, Fornecedor);
-        o.Open();
-        if (o.Eof()) return;
-        // On again on every way out, also when no batch of a link ran.
-        TriggersDesligados triggers(c.QueryForProdCont, a.SisUsuarioBD, a.DesabilitarTrigger);
-        const auto traco = base.traco("VexFCForProd.txt");
-        auto executa = [&](std::vector<std::string> linhas) {
-            PoeLiteral(c.QueryForProdCont, std::move(linhas));
-            SalvaTraco(c.QueryForProdCont.SQL(), traco);
+    Progresso progresso;
+    if (selecionando)
+        progresso = {.rotulo = &ctx.LabelInfoCad,
+                     .barra = &ctx.ProgressBarRepCad,
+                     .legenda = "For/Prod",
+                     .legendaDaLinha = Contador("For/Prod: "),
+                     .fim = kLegendaSucesso};
+    // Off as a statement of its own once there are links, on again on every way out.
+    Copiador base(ctx, {.passo = "For/Prod",
+                        .paraNaFalha = true,
+                        .progresso = progresso,
+                        .gatilho = Gatilho::EmVolta,
+                        .traco = "VexFCForProd.txt"});
+    db::Query& o = ctx.QueryForProd;
+    db::Query& cont = ctx.QueryForProdCont;
+    Selecao s{.query = &o,
+              .linhas = [&](db::Query& q) {
+                  selecao(a, q, "SELECT UTILIZA_VALORES_APURACAO_ICMS_ST as UTIL_VLR_APUST,TBESTFOR_PROD.*  FROM dba.TBESTFOR_PROD ",
+                          Produto, Fornecedor);
+              }};
+    if (selecionando)
+        s.contagem = [&](db::Query& q) { selecao(a, q, "SELECT count(*) FROM dba.TBESTFOR_PROD ", Produto, Fornecedor); };
+    return base.copia(
+        s,
+        [&] {
+            const std::string produto = o.FieldByName("PRODUTO").AsString();
+            const std::string fornecedor = o.FieldByName("FORNECEDOR").AsString();
+            Lote l = base.lote();
             ctx.probe(true);
-            ExecutaAtomico(c.QueryForProdCont, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
-        };
-        base.paraCada(
-            res, o,
-            [&] {
-                if (selecionando) {
-                    bar.stepBy(1);
-                    alt.LabelInfoCad.setCaption("For/Prod: " + std::to_string(bar.position()) + " de " +
-                                                std::to_string(bar.max()));
-                }
-                const std::string produto = o.FieldByName("PRODUTO").AsString();
-                const std::string fornecedor = o.FieldByName("FORNECEDOR").AsString();
-                ctx.probe(true);
-                if (ExisteRegistro(c.QueryForProdCont, "TBESTFOR_PROD",
-                                   {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
-                                    {"FORNECEDOR", db::Value(fornecedor)},
-                                    {"PRODUTO", db::Value(produto)}})) {
-                    if (!c.CheckBoxAtualizaForProd.checked()) return Desfecho::Ignorado;
-                    executa(atualizacao(c, a, o));
-                    return Desfecho::Copiado;
-                }
+            if (base.existe(cont, "TBESTFOR_PROD",
+                            {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
+                             {"FORNECEDOR", db::Value(fornecedor)},
+                             {"PRODUTO", db::Value(produto)}})) {
+                if (!a.AtualizaForProd) return Desfecho::Ignorado;
+                atualizacao(l, a, o);
+            } else {
                 // Each copy has logged its own failure; the link is not written without them.
                 auto precisa = [&](const ResultadoCopia& sub) {
                     if (!sub.ok()) throw FalhaRegistrada(sub.primeiroErro);
                 };
-                if (!alt.produto.CheckBoxRepProduto.checked())
-                    precisa(VerificaProduto(alt.produto, c.ajustes.SisEmpresa, produto, false, false));
-                if (!alt.cliente.CheckBoxRepCliente.checked())
-                    precisa(VerificaCliente(alt.cliente, c.ajustes.SisEmpresa, fornecedor, false, false, false));
-                executa(insercao(c, a, o));
-                return Desfecho::Copiado;
-            },
-            [&] {
-                return NomeRegistro("TBESTFOR_PROD", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
-                                                      {"FORNECEDOR", o.FieldByName("FORNECEDOR").value()},
-                                                      {"PRODUTO", o.FieldByName("PRODUTO").value()}});
-            });
-        try {
-            triggers.liga();
-        } catch (...) {
-            base.falha(res, "FIRE_TRIGGERS");
-        }
-    });
-    c.QueryForProd.Close();
-    if (selecionando) {
-        bar.setMax(0);
-        bar.setPosition(0);
-        alt.LabelInfoCad.setCaption(r.ok() ? kLegendaSucesso : kLegendaFalhas);
-    }
-    return r;
+                if (!a.RepProduto) precisa(transfer::VerificaProduto(ctx, a.SisCodEmpresa, produto, false, false));
+                if (!a.RepCliente) precisa(transfer::VerificaCliente(ctx, a.SisCodEmpresa, fornecedor, false, false, false));
+                insercao(l, a, o);
+            }
+            ctx.probe(true);
+            base.grava(l, base.descricao().traco, &cont);
+            return Desfecho::Copiado;
+        },
+        [&] {
+            return NomeRegistro("TBESTFOR_PROD", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
+                                                  {"FORNECEDOR", o.FieldByName("FORNECEDOR").value()},
+                                                  {"PRODUTO", o.FieldByName("PRODUTO").value()}});
+        });
 }
 
 }  // namespace talvex::replication

@@ -7,7 +7,7 @@ namespace talvex::replication {
 namespace {
 
 using Colunas = std::vector<std::string>;
-using C = const ContextoCadastrosGerais&;
+using C = const copiador::AjustesCopia&;
 
 std::string junta(const Colunas& c) {
     std::string s;
@@ -77,20 +77,20 @@ const char* const kFiltroRegraCondicao =
     " AND EXISTS (SELECT NULL FROM DBA.TBESTCONDICAOPAGTO WHERE TBESTCONDICAOPAGTO.EMPRESA = "
     "TBVENREGRACOMERCIALCPG.EMPRESA AND TBESTCONDICAOPAGTO.CODIGO = TBVENREGRACOMERCIALCPG.CONDICAO) ";
 
-bool usuarios(C c) { return !c.ajustes.IgnorarUsuarioAcesso; }
-bool acesso(C c) { return !(c.ajustes.IgnorarUsuarioAcesso && c.ajustes.IgnorarSomenteAcesso); }
-bool regiao(C c) { return c.ajustes.ExisteRegiao; }
-bool nbmNcm(C c) { return c.CheckBoxNBMNCM.checked(); }
-bool atualizaNcm(C c) { return c.CheckBoxAtualizaNCM.checked(); }
-bool nfeNivelConsulta(C c) { return c.ajustes.ScriptBd > "005609"; }
-bool linha(C c) { return c.ajustes.UsaLInha; }
-bool infoContabil(C c) { return c.CheckBoxInfoContabil.checked(); }
-bool regraIcms(C c) { return c.ajustes.UtilizaRegraicms; }
-bool forcaCondicao(C c) { return c.ajustes.forcacondicaopagamento; }
-bool comissionado(C c) { return !c.ajustes.IgnorarComissionado; }
+bool usuarios(C c) { return !c.IgnorarUsuarioAcesso; }
+bool acesso(C c) { return !(c.IgnorarUsuarioAcesso && c.IgnorarSomenteAcesso); }
+bool regiao(C c) { return c.ExisteRegiao; }
+bool nbmNcm(C c) { return c.NBMNCM; }
+bool atualizaNcm(C c) { return c.AtualizaNCM; }
+bool nfeNivelConsulta(C c) { return c.ScriptBd > "005609"; }
+bool linha(C c) { return c.UsaLInha; }
+bool infoContabil(C c) { return c.InfoContabil; }
+bool regraIcms(C c) { return c.UtilizaRegraicms; }
+bool forcaCondicao(C c) { return c.forcacondicaopagamento; }
+bool comissionado(C c) { return !c.IgnorarComissionado; }
 
-ResultadoCopia senhas(transfer::ContextoCopia& ctx, const std::string&) { return VerificaSenha(ctx); }
-ResultadoCopia situacoes(transfer::ContextoCopia& ctx, const std::string& passo) {
+ResultadoCopia senhas(ContextoCopia& ctx, const std::string&) { return VerificaSenha(ctx); }
+ResultadoCopia situacoes(ContextoCopia& ctx, const std::string& passo) {
     return transfer::AtualizaSituacaoTributaria(ctx, passo);
 }
 

@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "forms/replication/CadastrosGerais.h"
-#include "forms/replication/ContextoCadastrosGerais.h"
 
 namespace talvex::replication {
 
 enum class Passe { SemEmpresa, PorEmpresa };
 
 // Whether a step runs with the run's settings, flags and check boxes; nullptr: always.
-using Portao = bool (*)(const ContextoCadastrosGerais&);
+using Portao = bool (*)(const copiador::AjustesCopia&);
 
 // A copier of its own in a step (users, tax situations); `passo` names it in the run log.
-using AcaoPropria = ResultadoCopia (*)(transfer::ContextoCopia&, const std::string& passo);
+using AcaoPropria = ResultadoCopia (*)(ContextoCopia&, const std::string& passo);
 
 struct Atualizacao {
     std::string tabela;  // empty: no update

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "forms/transfer/ContextoCopia.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 #include "platform/vcl/Controls.h"
 
 namespace talvex::replication {
@@ -37,7 +37,7 @@ struct ProgramasPrecoArquivo {
 };
 
 struct ContextoPrecoArquivo {
-    transfer::ContextoCopia copia;
+    copiador::ContextoCopia copia;
     std::filesystem::path pastaPrograma;  // the package, the tables and RetFTP live here
     std::string cnpjEmpresa;              // siscnpjempresa, masked or not
     bool leitorPreco = false;             // USALerTabPrecoTxt "S": the import writes the official database
@@ -58,11 +58,11 @@ std::filesystem::path PacotePreco(const ContextoPrecoArquivo& c);
 // The export: the two tables, the package, the send. A table row that cannot be written as it is,
 // a pack or a send that fails, a package that is not there: one run-log line each, in the result.
 // An error of the official database's queries reaches the caller.
-transfer::ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c);
+copiador::ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c);
 
 struct ResultadoLeituraPreco {
     bool concluida = false;        // both passes ran and nothing failed: the program ends
-    transfer::ResultadoCopia valores, itens;
+    copiador::ResultadoCopia valores, itens;
 };
 
 // The import of "Ler Preço Arquivo": the confirmation, the fetch (a failed one never reads a package

@@ -3,13 +3,13 @@
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/replication/PrecoArquivoLayout.h"
 #include "forms/replication/PrecoArquivoProgramas.h"
-#include "forms/transfer/Copiador.h"
+#include "forms/copiador/Copiador.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
 namespace fs = std::filesystem;
-using namespace transfer;
+using namespace copiador;
 using namespace precoarquivo;
 
 namespace {

@@ -10,14 +10,14 @@
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/replication/PrecoArquivoLayout.h"
 #include "forms/replication/PrecoArquivoProgramas.h"
-#include "forms/transfer/Copiador.h"
+#include "forms/copiador/Copiador.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Ascii.h"
 
 namespace talvex::replication {
 
 namespace fs = std::filesystem;
-using namespace transfer;
+using namespace copiador;
 using namespace precoarquivo;
 using Opcional = std::optional<std::string>;
 

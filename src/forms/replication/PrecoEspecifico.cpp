@@ -1,30 +1,30 @@
 // The copy of one price item that movement copiers ask for: through its own two queries, so the
 // caller's queries keep their rows, without progress, product copy or grid row.
+#include "forms/copiador/Copiador.h"
 #include "forms/replication/Precos.h"
 #include "forms/replication/PrecosLotes.h"
-#include "forms/transfer/Copiador.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
-ResultadoCopia ReplicaPrecoEspecifico(ContextoPrecoEspecifico& c, const std::string& Produto, const std::string& Cor,
+ResultadoCopia ReplicaPrecoEspecifico(ContextoCopia& ctx, const std::string& Produto, const std::string& Cor,
                                       const std::string& Tamanho, const std::string& Tabela) {
     if (Tabela.empty() || Produto.empty()) return {};
-    ContextoCopia& ctx = c.copia;
     const AjustesCopia& a = ctx.ajustes;
-    const LotesPreco lotes(a, c.ajustes);
+    const LotesPreco lotes(a);
     Copiador base(ctx, {.passo = "Preço"});
     const Chave item{{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
                      {"CODIGO_TABELA", db::Value(Tabela)},
                      {"PRODUTO", db::Value(Produto)},
                      {"COR", db::Value(Cor)},
                      {"TAMANHO", db::Value(Tamanho)}};
-    return base.executa(NomeRegistro("TBESTITENSTABELAPRECO", item), [&](ResultadoCopia& r) {
-        db::Query& o = c.QueryPrecoOF;
+    db::Query& o = ctx.QueryPrecoOF;
+    db::Query& fc = ctx.QueryPrecoFC;
+    return base.um(NomeRegistro("TBESTITENSTABELAPRECO", item), [&] {
         o.Reset();
-        if (c.ajustes.TabelaPrecoNova) {
+        if (a.TabelaPrecoNova) {
             // STATUS is the values row's; the item's own comes as STATUS1.
             o.SQL().Add("SELECT  TBESTITENSTABELAPRECO.EMPRESA, TBESTITENSTABELAPRECO.PRODUTO, "
                         "TBESTITENSTABELAPRECO.COR, TBESTITENSTABELAPRECO.TAMANHO, "
@@ -46,27 +46,24 @@ ResultadoCopia ReplicaPrecoEspecifico(ContextoPrecoEspecifico& c, const std::str
         Parametros(o.SQL());
         ctx.probe(false);
         o.Open();
-        if (o.Eof()) return;
-        ++r.lidos;
-        auto executa = [&](std::vector<std::string> linhas) {
-            PoeLiteral(c.QueryPrecoFC, std::move(linhas));
+        if (o.Eof()) return Desfecho::SemPasso;
+        auto grava = [&](void (LotesPreco::*lote)(Lote&, db::Query&) const) {
+            Lote l = base.lote();
+            (lotes.*lote)(l, o);
             ctx.probe(true);
-            ExecutaAtomico(c.QueryPrecoFC, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+            base.grava(l, "", &fc);
         };
-        if (c.ajustes.TabelaPrecoNova) {
+        if (a.TabelaPrecoNova) {
             const db::Value id = o.FieldByName("ID_TABPRECOVALORES").value();
             ctx.probe(true);
-            if (!ExisteRegistro(c.QueryPrecoFC, "TBESTITENSTABELAPRECOVALORES", {{"ID_TABPRECOVALORES", id}}))
-                executa(lotes.insercaoValores(o));
+            if (!base.existe(fc, "TBESTITENSTABELAPRECOVALORES", {{"ID_TABPRECOVALORES", id}}))
+                grava(&LotesPreco::insercaoValores);
         }
         ctx.probe(true);
-        if (ExisteRegistro(c.QueryPrecoFC, "TBESTITENSTABELAPRECO", item)) {
-            ++r.ignorados;
-        } else {
-            executa(lotes.insercaoItem(o));
-            ++r.copiados;
-        }
+        const bool presente = base.existe(fc, "TBESTITENSTABELAPRECO", item);
+        if (!presente) grava(&LotesPreco::insercaoItem);
         o.Close();
+        return presente ? Desfecho::Ignorado : Desfecho::Copiado;
     });
 }
 

@@ -3,15 +3,15 @@
 #include <optional>
 #include <unordered_set>
 
+#include "forms/copiador/Copiador.h"
 #include "forms/replication/PrecosLotes.h"
-#include "forms/replication/ReplicaCadastrosGerais.h"
-#include "forms/transfer/Copiador.h"
+#include "forms/transfer/FiltroSigla.h"
 #include "forms/transfer/Produto.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
@@ -41,45 +41,35 @@ std::string ListaCitada(const std::string& lista) {
 
 class CopiaPrecos {
 public:
-    CopiaPrecos(ContextoPrecos& c, bool manual)
-        : c_(c),
-          alt_(c.alterados),
-          ctx_(c.alterados.produto.copia),
-          a_(ctx_.ajustes),
-          p_(c.ajustes),
+    CopiaPrecos(ContextoCopia& ctx, bool manual)
+        : ctx_(ctx),
+          a_(ctx.ajustes),
           manual_(manual),
-          label_(manual ? c.LabelInfoCadP : alt_.LabelInfoCad),
-          bar_(manual ? c.ProgressBarRepCadP : alt_.ProgressBarRepCad),
-          lotes_(a_, p_),
-          base_(ctx_, {.passo = kPasso, .paraNaFalha = true}) {}
+          label_(manual ? ctx.LabelInfoCadP : ctx.LabelInfoCad),
+          bar_(manual ? ctx.ProgressBarRepCadP : ctx.ProgressBarRepCad),
+          lotes_(a_) {}
 
     ResultadoCopia executa() {
-        label_.setCaption("Preços");
-        bar_.setPosition(0);
         ResultadoCopia r;
-        tabelas_ = escolheTabelas(r);
-        data_ = c_.cxDateEditDataVerPreco.date();
+        {
+            Copiador base(ctx_, {.passo = kPasso});
+            tabelas_ = escolheTabelas(base, r);
+        }
         bool contaItens = true;
-        if (p_.TabelaPrecoNova) {
+        if (a_.TabelaPrecoNova) {
             const ResultadoCopia v = passeValores();
-            // The values pass ends at its first failure; the items pass runs all the same.
-            if (!v.ok()) {
-                alt_.ProgressBarRepCad.setMax(0);
-                contaItens = false;
-            }
+            // The values pass ends at its first failure; the items pass runs all the same, uncounted.
+            contaItens = v.ok();
             r += v;
         }
-        r += passeItens(contaItens);
-        alt_.ProgressBarRepCad.setMax(0);
-        alt_.ProgressBarRepCad.setPosition(0);
-        alt_.LabelInfoCad.setCaption(r.ok() ? kLegendaSucesso : kLegendaFalhas);
+        r += passeItens(contaItens, r.ok());
         return r;
     }
 
 private:
-    Tabelas escolheTabelas(ResultadoCopia& r) {
-        if (manual_) return {"AND CODIGO_TABELA = :TABELA", c_.Edittab.text()};
-        if (p_.AtualizaTodasAsTabelas == "N") return {"AND CODIGO_TABELA = :TABELA", p_.TabelaPreco};
+    Tabelas escolheTabelas(Copiador& base, ResultadoCopia& r) {
+        if (manual_) return {"AND CODIGO_TABELA = :TABELA", a_.Tabela};
+        if (a_.AtualizaTodasAsTabelas == "N") return {"AND CODIGO_TABELA = :TABELA", a_.TabelaPreco};
         std::string lista;
         try {
             db::Query& q = ctx_.QueryTrabalho;
@@ -95,132 +85,121 @@ private:
             q.Close();
         } catch (...) {
             // The copy goes on with the configured table, but the log says why.
-            base_.falha(r, "lista de tabelas");
+            base.falha(r, "lista de tabelas");
         }
-        return {"AND CODIGO_TABELA IN (" + (lista.empty() ? LiteralTexto(p_.TabelaPreco) : lista) + ")", std::nullopt};
+        return {"AND CODIGO_TABELA IN (" + (lista.empty() ? LiteralTexto(a_.TabelaPreco) : lista) + ")", std::nullopt};
     }
 
     void parametros(db::Query& q) {
         q.ParamByName("EMPRESA").setAsString(a_.SisCodEmpresa);
         if (tabelas_.tabela) q.ParamByName("TABELA").setAsString(*tabelas_.tabela);
-        if (data_) q.ParamByName("DATA").setValue(Dia(*data_));
+        if (a_.DataVerPreco) q.ParamByName("DATA").setValue(DataDe(*a_.DataVerPreco));
         Parametros(q.SQL());
     }
 
     void selecaoValores(db::Query& q, const char* select) {
-        q.Reset();
         q.SQL().Add(std::string(select) + "FROM dba.TBESTITENSTABELAPRECOVALORES ");
         q.SQL().Add("WHERE 1=1 ");
-        if (data_) q.SQL().Add(" and Data_Ult_Atualizacao >= :DATA ");
+        if (a_.DataVerPreco) q.SQL().Add(" and Data_Ult_Atualizacao >= :DATA ");
         q.SQL().Add(" AND EXISTS (SELECT NULL FROM dba.TBESTITENSTABELAPRECO WHERE TBESTITENSTABELAPRECO.EMPRESA = "
                     ":EMPRESA AND  TBESTITENSTABELAPRECO.ID_TABPRECOVALORES =  "
                     "TBESTITENSTABELAPRECOVALORES.ID_TABPRECOVALORES ");
         q.SQL().Add(tabelas_.condicao);
-        AdicionaSiglaPrecoRep(q, alt_.sigla);
+        transfer::AdicionaSiglaPrecoRep(q, a_);
         q.SQL().Add(") ");
         parametros(q);
     }
 
     void selecaoItens(db::Query& q, const char* select) {
-        q.Reset();
         q.SQL().Add(std::string(select) + "FROM dba.TBESTITENSTABELAPRECO ");
         q.SQL().Add("WHERE EMPRESA = :EMPRESA ");
         q.SQL().Add(tabelas_.condicao);
-        if (data_) {
+        if (a_.DataVerPreco) {
             // The older schema has no values table: its items carry their own date.
-            q.SQL().Add(p_.TabelaPrecoNova
+            q.SQL().Add(a_.TabelaPrecoNova
                             ? " and Exists (Select null from dba.TBESTITENSTABELAPRECOVALORES where "
                               "TBESTITENSTABELAPRECOVALORES.ID_TABPRECOVALORES = "
                               "TBESTITENSTABELAPRECO.ID_TABPRECOVALORES and  Data_Ult_Atualizacao >= :DATA) "
                             : " and DATA_ULT_ATUALIZACAO >= :DATA ");
         }
-        AdicionaSiglaPrecoRep(q, alt_.sigla);
+        transfer::AdicionaSiglaPrecoRep(q, a_);
         parametros(q);
     }
 
-    void conta(const std::function<void(db::Query&)>& selecao) {
-        try {
-            db::Query& q = ctx_.QueryTrabalho;
-            selecao(q);
-            ctx_.probe(false);
-            q.Open();
-            bar_.setMax(static_cast<int>(q.Fields(0).AsInteger()));
-            q.Close();
-        } catch (...) {
-            // Only the bar needs it; the selection itself reports what is wrong.
-            alt_.ProgressBarRepCad.setMax(0);
-        }
-        bar_.setPosition(0);
+    // One pass: the rows of the selection on QueryTrabalho, with the triggers off around all of it
+    // when asked and on again on every way out. The first pass shows "Preços"; the items pass
+    // ends on the registers tab.
+    Descricao descricao(const std::string& tabela, bool primeiro) {
+        Descricao d{.passo = kPasso,
+                    .registro = tabela,
+                    .paraNaFalha = true,
+                    .progresso = {.rotulo = &label_,
+                                  .barra = &bar_,
+                                  .legenda = primeiro ? "Preços" : "",
+                                  .legendaDaLinha = Contador("Preço: ")},
+                    .gatilho = Gatilho::EmVolta};
+        return d;
     }
 
-    void progresso() {
-        bar_.stepBy(1);
-        label_.setCaption("Preço: " + std::to_string(bar_.position()) + " de " + std::to_string(bar_.max()));
-    }
-
-    void executaLote(std::vector<std::string> linhas) {
-        db::Query& q = ctx_.QueryContingencia;
-        PoeLiteral(q, std::move(linhas));
+    bool existeValores(Copiador& base, const db::Value& id) {
         ctx_.probe(true);
-        ExecutaAtomico(q, ctx_.DatabaseContingencia, a_.DesabilitarTrigger, a_.SisUsuarioBD);
+        return base.existe("TBESTITENSTABELAPRECOVALORES", {{"ID_TABPRECOVALORES", id}});
     }
 
-    bool existeValores(const db::Value& id) {
+    void grava(Copiador& base, void (LotesPreco::*lote)(Lote&, db::Query&) const, db::Query& o) {
+        Lote l = base.lote();
+        (lotes_.*lote)(l, o);
         ctx_.probe(true);
-        return ExisteRegistro(ctx_.QueryContingencia, "TBESTITENSTABELAPRECOVALORES", {{"ID_TABPRECOVALORES", id}});
-    }
-
-    // One pass: the selection opened on QueryTrabalho, then every row, with the triggers off around
-    // all of it when asked and on again on every way out.
-    ResultadoCopia passe(const std::string& tabela, const std::function<void(db::Query&)>& selecao,
-                         const std::function<Desfecho(db::Query&, ResultadoCopia&)>& linha,
-                         const std::function<Chave(db::Query&)>& chave) {
-        return base_.executa(tabela, [&](ResultadoCopia& res) {
-            db::Query& o = ctx_.QueryTrabalho;
-            selecao(o);
-            ctx_.probe(false);
-            o.Open();
-            if (o.Eof()) return;
-            TriggersDesligados triggers = base_.triggersDesligados();
-            base_.paraCada(
-                res, o,
-                [&] {
-                    progresso();
-                    return linha(o, res);
-                },
-                [&] { return NomeRegistro(tabela, chave(o)); });
-            try {
-                triggers.liga();
-            } catch (...) {
-                base_.falha(res, "FIRE_TRIGGERS");
-            }
-        });
+        base.grava(l, "");
     }
 
     ResultadoCopia passeValores() {
-        conta([&](db::Query& q) { selecaoValores(q, "SELECT count(*) "); });
-        return passe(
-            "TBESTITENSTABELAPRECOVALORES", [&](db::Query& q) { selecaoValores(q, "SELECT * "); },
-            [&](db::Query& o, ResultadoCopia&) {
-                if (!existeValores(o.FieldByName("ID_TABPRECOVALORES").value())) {
-                    executaLote(lotes_.insercaoValores(o));
+        Copiador base(ctx_, descricao("TBESTITENSTABELAPRECOVALORES", true));
+        db::Query& o = ctx_.QueryTrabalho;
+        return base.copia(
+            {.query = &o,
+             .contagem =
+                 [&](db::Query& q) {
+                     selecaoValores(q, "SELECT count(*) ");
+                     ctx_.probe(false);
+                 },
+             .linhas =
+                 [&](db::Query& q) {
+                     selecaoValores(q, "SELECT * ");
+                     ctx_.probe(false);
+                 }},
+            [&] {
+                if (!existeValores(base, o.FieldByName("ID_TABPRECOVALORES").value())) {
+                    grava(base, &LotesPreco::insercaoValores, o);
                     return Desfecho::Copiado;
                 }
-                if (!c_.CheckBoxAtualizarPrecos.checked()) return Desfecho::Ignorado;
-                executaLote(lotes_.atualizacaoValores(o));
+                if (!a_.AtualizarPrecos) return Desfecho::Ignorado;
+                grava(base, &LotesPreco::atualizacaoValores, o);
                 return Desfecho::Copiado;
             },
-            [](db::Query& o) -> Chave {
-                return {{"ID_TABPRECOVALORES", o.FieldByName("ID_TABPRECOVALORES").value()}};
-            });
+            [&] { return NomeRegistro("TBESTITENSTABELAPRECOVALORES",
+                                      {{"ID_TABPRECOVALORES", o.FieldByName("ID_TABPRECOVALORES").value()}}); });
     }
 
-    ResultadoCopia passeItens(bool contaItens) {
-        if (contaItens) conta([&](db::Query& q) { selecaoItens(q, "SELECT count(*) "); });
-        return passe(
-            "TBESTITENSTABELAPRECO", [&](db::Query& q) { selecaoItens(q, "SELECT * "); },
-            [&](db::Query& o, ResultadoCopia& res) { return item(o, res); },
-            [&](db::Query& o) { return chaveItem(o); });
+    ResultadoCopia passeItens(bool conta, bool valoresOk) {
+        Descricao d = descricao("TBESTITENSTABELAPRECO", !a_.TabelaPrecoNova);
+        // At the end, whatever happened, the registers tab's bar and label: after a failing values
+        // pass they say so too.
+        d.progresso.fim = valoresOk ? kLegendaSucesso : kLegendaFalhas;
+        d.progresso.rotuloDoFim = &ctx_.LabelInfoCad;
+        d.progresso.barraDoFim = &ctx_.ProgressBarRepCad;
+        Copiador base(ctx_, d);
+        db::Query& o = ctx_.QueryTrabalho;
+        Selecao s{.query = &o, .linhas = [&](db::Query& q) {
+                      selecaoItens(q, "SELECT * ");
+                      ctx_.probe(false);
+                  }};
+        if (conta)
+            s.contagem = [&](db::Query& q) {
+                selecaoItens(q, "SELECT count(*) ");
+                ctx_.probe(false);
+            };
+        return base.copia(s, [&] { return item(base, o); }, [&] { return NomeRegistro("TBESTITENSTABELAPRECO", chaveItem(o)); });
     }
 
     Chave chaveItem(db::Query& o) const {
@@ -232,9 +211,9 @@ private:
     }
 
     // The values row an item points at, from the official database when the destination lacks it.
-    void garanteValores(db::Query& item) {
+    void garanteValores(Copiador& base, db::Query& item) {
         const db::Value id = item.FieldByName("ID_TABPRECOVALORES").value();
-        if (id.isNull() || existeValores(id)) return;
+        if (id.isNull() || existeValores(base, id)) return;
         db::Query& q = ctx_.QueryPesquisa;
         q.Reset();
         q.SQL().Add("SELECT * FROM dba.TBESTITENSTABELAPRECOVALORES ");
@@ -243,21 +222,21 @@ private:
         Parametros(q.SQL());
         ctx_.probe(false);
         q.Open();
-        if (!q.Eof()) executaLote(lotes_.insercaoValores(q));
+        if (!q.Eof()) grava(base, &LotesPreco::insercaoValores, q);
         q.Close();
     }
 
     // The grid row (and its colour) of a present coloured item. A failure is logged and counted; the
     // item's update still follows.
-    void garanteGrade(db::Query& item, ResultadoCopia& res) {
+    void garanteGrade(Copiador& base, db::Query& item) {
         const Chave chave{{"EMPRESA", db::Value(a_.SisCodEmpresaDestino)},
                           {"PRODUTO", item.FieldByName("PRODUTO").value()},
                           {"COR", item.FieldByName("COR").value()},
                           {"TAMANHO", item.FieldByName("TAMANHO").value()}};
         try {
             ctx_.probe(true);
-            if (ExisteRegistro(ctx_.QueryContingencia, "TBESTGRADE", chave)) return;
-            db::Query& cor = c_.QueryCor;
+            if (base.existe("TBESTGRADE", chave)) return;
+            db::Query& cor = ctx_.QueryCor;
             cor.Reset();
             cor.SQL().Add("SELECT * FROM dba.TBESTCOR");
             cor.SQL().Add("WHERE CODIGO = :COR");
@@ -267,68 +246,62 @@ private:
             cor.Open();
             const std::string descricao = cor.Eof() ? std::string() : cor.FieldByName("Descricao").AsString();
             cor.Close();
-            db::Query& q = ctx_.QueryContingencia;
-            q.Reset();
-            for (std::string& linha : lotes_.grade()) q.SQL().Add(std::move(linha));
-            q.ParamByName("EMPRESA").setAsString(a_.SisCodEmpresaDestino);
-            q.ParamByName("PRODUTO").setValue(item.FieldByName("PRODUTO").value());
-            q.ParamByName("COR").setValue(item.FieldByName("COR").value());
-            q.ParamByName("TAMANHO").setValue(item.FieldByName("TAMANHO").value());
-            q.ParamByName("USUARIO").setAsString("ZUL");
-            q.ParamByName("DESCRICAO").setAsString(descricao);
-            Parametros(q.SQL());
-            SalvaTraco(q.SQL(), base_.traco("RepInfoGrade.txt"));
+            Lote l = base.lote();
+            lotes_.grade(l);
+            l.preenche([&](db::SqlText& t) {
+                t.ParamByName("EMPRESA").setAsString(a_.SisCodEmpresaDestino);
+                t.ParamByName("PRODUTO").setValue(item.FieldByName("PRODUTO").value());
+                t.ParamByName("COR").setValue(item.FieldByName("COR").value());
+                t.ParamByName("TAMANHO").setValue(item.FieldByName("TAMANHO").value());
+                t.ParamByName("USUARIO").setAsString("ZUL");
+                t.ParamByName("DESCRICAO").setAsString(descricao);
+            });
             ctx_.probe(true);
-            ExecutaAtomico(q, ctx_.DatabaseContingencia, a_.DesabilitarTrigger, a_.SisUsuarioBD);
+            base.grava(l, "RepInfoGrade.txt");
         } catch (const db::TransactionLost&) {
             throw;
         } catch (...) {
-            base_.falha(res, NomeRegistro("TBESTGRADE", chave));
+            base.falha(NomeRegistro("TBESTGRADE", chave));
         }
     }
 
-    Desfecho item(db::Query& o, ResultadoCopia& res) {
-        if (p_.TabelaPrecoNova) garanteValores(o);
+    Desfecho item(Copiador& base, db::Query& o) {
+        if (a_.TabelaPrecoNova) garanteValores(base, o);
         const Chave chave = chaveItem(o);
         ctx_.probe(true);
-        if (!ExisteRegistro(ctx_.QueryContingencia, "TBESTITENSTABELAPRECO", chave)) {
+        if (!base.existe("TBESTITENSTABELAPRECO", chave)) {
             // A product's other items of this run find it copied already: once per run is enough.
             const std::string codigo = o.FieldByName("PRODUTO").AsString();
             if (!produtosCopiados_.contains(codigo)) {
-                const ResultadoCopia produto = VerificaProduto(alt_.produto, p_.SisEmpresa, codigo, false, false);
+                const ResultadoCopia produto = transfer::VerificaProduto(ctx_, a_.SisCodEmpresa, codigo, false, false);
                 // The product copy logged its own failure; the item is not written without its product.
                 if (!produto.ok()) throw FalhaRegistrada(produto.primeiroErro);
                 produtosCopiados_.insert(codigo);
             }
             ctx_.probe(true);
             // The product copy may have brought the item along.
-            if (ExisteRegistro(ctx_.QueryContingencia, "TBESTITENSTABELAPRECO", chave)) return Desfecho::Ignorado;
-            executaLote(lotes_.insercaoItem(o));
+            if (base.existe("TBESTITENSTABELAPRECO", chave)) return Desfecho::Ignorado;
+            grava(base, &LotesPreco::insercaoItem, o);
             return Desfecho::Copiado;
         }
-        if (o.FieldByName("COR").AsString() != "00") garanteGrade(o, res);
-        if (!c_.CheckBoxAtualizarPrecos.checked()) return Desfecho::Ignorado;
-        executaLote(lotes_.atualizacaoItem(o));
+        if (o.FieldByName("COR").AsString() != "00") garanteGrade(base, o);
+        if (!a_.AtualizarPrecos) return Desfecho::Ignorado;
+        grava(base, &LotesPreco::atualizacaoItem, o);
         return Desfecho::Copiado;
     }
 
-    ContextoPrecos& c_;
-    ContextoAlterados& alt_;
     ContextoCopia& ctx_;
     const AjustesCopia& a_;
-    const AjustesPrecos& p_;
     bool manual_;
     vcl::Label& label_;
     vcl::ProgressBar& bar_;
     LotesPreco lotes_;
-    Copiador base_;
     Tabelas tabelas_;
-    std::optional<std::chrono::year_month_day> data_;
     std::unordered_set<std::string> produtosCopiados_;
 };
 
 }  // namespace
 
-ResultadoCopia ReplicaPrecos(ContextoPrecos& c, bool Manual) { return CopiaPrecos(c, Manual).executa(); }
+ResultadoCopia ReplicaPrecos(ContextoCopia& ctx, bool Manual) { return CopiaPrecos(ctx, Manual).executa(); }
 
 }  // namespace talvex::replication

@@ -4,47 +4,20 @@
 // movement copiers ask for before they write rows that need its price.
 #include <string>
 
-#include "forms/replication/ContextoAlterados.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::replication {
 
-struct AjustesPrecos {
-    bool TabelaPrecoNova = true;              // amounts in values rows, items point at them
-    std::string TabelaPreco = "001";          // the table of an automatic run (read at every run)
-    std::string AtualizaTodasAsTabelas = "N";  // "N": that table only; else every valid table
-    std::string UsuarioPadrao = "REPLICA";
-    double PercentualMInimoPadrao = 0;
-    std::string IgnoraMinimosTabelaPreco = "N";
-    bool NaoUsarPrecoVendaAutomaticoFC = false;
-    std::string SisEmpresa;  // the company the product copy reads
-};
-
-struct ContextoPrecos {
-    ContextoAlterados alterados;  // product copy, prefix filter, the registers tab's label and bar
-    AjustesPrecos ajustes;
-    db::Query& QueryCor;                      // official: the colour of a new grid row
-    vcl::CheckBox& CheckBoxAtualizarPrecos;   // "Atualizar Registros?"
-    vcl::DateEdit& cxDateEditDataVerPreco;    // "Verificar apartir do dia:"; empty: all
-    vcl::Edit& Edittab;                       // the table of a manual run
-    vcl::Label& LabelInfoCadP;                // the tab "Preço manual"
-    vcl::ProgressBar& ProgressBarRepCadP;
-};
-
-// The values pass (newer schema) and the items pass. A failure in the values pass ends that pass
-// only; one in the items pass ends the copy. Both are in the result and the run log.
-transfer::ResultadoCopia ReplicaPrecos(ContextoPrecos& c, bool Manual);
-
-struct ContextoPrecoEspecifico {
-    transfer::ContextoCopia copia;
-    AjustesPrecos ajustes;
-    db::Query& QueryPrecoOF;  // official
-    db::Query& QueryPrecoFC;  // contingency
-};
+// The values pass (newer schema) and the items pass: the table of "Preço manual" (`Manual`, its
+// label and bar) or those of the settings (the registers tab's). A failure in the values pass
+// ends that pass only; one in the items pass ends the copy. Both are in the result and the run log.
+copiador::ResultadoCopia ReplicaPrecos(copiador::ContextoCopia& ctx, bool Manual);
 
 // One price item of the source company, with its values row, when missing in the destination; a
-// present item is left as it is. Nothing is done for an empty product or table.
-transfer::ResultadoCopia ReplicaPrecoEspecifico(ContextoPrecoEspecifico& c, const std::string& Produto,
+// present item is left as it is. Nothing is done for an empty product or table. Through its own
+// queries (QueryPrecoOF, QueryPrecoFC), so the caller's keep their rows; no progress.
+copiador::ResultadoCopia ReplicaPrecoEspecifico(copiador::ContextoCopia& ctx, const std::string& Produto,
                                                 const std::string& Cor, const std::string& Tamanho,
                                                 const std::string& Tabela);
 

@@ -4,14 +4,13 @@
 #include <string_view>
 
 #include "forms/replication/PrecoMinimo.h"
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Valores.h"
+#include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
@@ -39,25 +38,21 @@ std::string vazio(const db::Field& f) { return f.IsNull() ? std::string() : f.As
 
 }  // namespace
 
-std::string LotesPreco::bloco(const char* inicio, bool ligado) const {
-    return std::string(inicio) + TriggerDentroDoBloco(a_.SisUsuarioBD, ligado) + "END ";
-}
-
 std::string LotesPreco::minimo(db::Query& o, const std::string& coluna) const {
     const db::Field& f = o.FieldByName(coluna);
     // Without a default percentage the source's own minimum stays, digit for digit.
-    if (p_.PercentualMInimoPadrao == 0) return NumeroOuZero(f);
+    if (a_.PercentualMInimoPadrao == 0) return NumeroOuZero(f);
     return AjustaNumero(
-        PrecoMinimo(o.FieldByName("PRECO_VENDA_INFORMADO").AsFloat(), f.AsFloat(), p_.PercentualMInimoPadrao));
+        PrecoMinimo(o.FieldByName("PRECO_VENDA_INFORMADO").AsFloat(), f.AsFloat(), a_.PercentualMInimoPadrao));
 }
 
 std::string LotesPreco::percentualMinimo(db::Query& o, const std::string& coluna) const {
-    if (p_.PercentualMInimoPadrao != 0) return AjustaNumero(p_.PercentualMInimoPadrao);
+    if (a_.PercentualMInimoPadrao != 0) return AjustaNumero(a_.PercentualMInimoPadrao);
     return NumeroOuZero(o.FieldByName(coluna));
 }
 
 std::string LotesPreco::automatico(db::Query& o, bool citado) const {
-    if (p_.NaoUsarPrecoVendaAutomaticoFC) return "'N'";
+    if (a_.NaoUsarPrecoVendaAutomaticoFC) return "'N'";
     const db::Field& f = o.FieldByName("PRECO_VENDA_AUTOMATICO");
     return citado ? Citado(f) : TextoOuNulo(f);
 }
@@ -74,37 +69,31 @@ std::string LotesPreco::valorNaInsercao(db::Query& o, const std::string& c) cons
     }
     if (c == "USUARIO_ATUALIZOU") {
         const db::Field& f = o.FieldByName(c);
-        return vazio(f).empty() ? LiteralTexto(p_.UsuarioPadrao) : Citado(f);
+        return vazio(f).empty() ? LiteralTexto(a_.UsuarioPadrao) : Citado(f);
     }
     if (c == "PRECO_VENDA_AUTOMATICO") return automatico(o, false);
     if (c == "STATUS") return "'A'";  // a new values row is active, whatever the source says
     return NumeroOuZero(o.FieldByName(c));
 }
 
-std::vector<std::string> LotesPreco::insercaoValores(db::Query& o) const {
+void LotesPreco::insercaoValores(Lote& l, db::Query& o) const {
     std::vector<std::string> colunas, valores;
     for (std::string_view c : kValores) {
         colunas.emplace_back(c);
         valores.push_back(valorNaInsercao(o, std::string(c)));
     }
-    std::vector<std::string> l;
-    if (a_.DesabilitarTrigger) l.push_back(bloco("BEGIN   ", false));
-    l.push_back("BEGIN ");
-    l.push_back("INSERT INTO dba.TBESTITENSTABELAPRECOVALORES");
-    l.push_back("(" + junta(colunas, ",") + ")");
-    l.push_back("VALUES");
-    l.push_back("(" + junta(valores, ",") + ")");
-    l.push_back("END ");
-    if (a_.DesabilitarTrigger) l.push_back(bloco("BEGIN   ", true));
-    return l;
+    l.desliga("BEGIN   ");
+    l << "BEGIN " << "INSERT INTO dba.TBESTITENSTABELAPRECOVALORES" << "(" + junta(colunas, ",") + ")" << "VALUES"
+      << "(" + junta(valores, ",") + ")" << "END ";
+    l.liga("BEGIN   ");
 }
 
-std::vector<std::string> LotesPreco::atualizacaoValores(db::Query& o) const {
+void LotesPreco::atualizacaoValores(Lote& l, db::Query& o) const {
     auto num = [&](const char* c) { return std::string(c) + " = " + NumeroOuZero(o.FieldByName(c)); };
     std::vector<std::string> sets{num("COMISSAO_VENDA"), num("PRECO_VENDA_INFORMADO"), num("COMISSAO_EXCEDENTE"),
                                   num("PRECO_VENDA_SUGERIDO")};
     // Any other setting keeps the minimums the contingency database holds.
-    if (p_.IgnoraMinimosTabelaPreco == "N") {
+    if (a_.IgnoraMinimosTabelaPreco == "N") {
         for (const char* c : {"PRECO_VENDA_MINIMO", "PRECO_VENDA_MINIMO_LIB"})
             sets.push_back(std::string(c) + " = " + minimo(o, c));
         for (const char* c : {"PERC_VENDA_MINIMO", "PERC_VENDA_MINIMO_LIB"})
@@ -117,37 +106,26 @@ std::vector<std::string> LotesPreco::atualizacaoValores(db::Query& o) const {
     sets.push_back("USUARIO_ATUALIZOU = " + Citado(o.FieldByName("USUARIO_ATUALIZOU")));
     sets.push_back("STATUS = " + Citado(o.FieldByName("STATUS")));
 
-    std::vector<std::string> l{"BEGIN"};
-    if (a_.DesabilitarTrigger) l.push_back(bloco("   BEGIN ", false));
-    l.push_back("   BEGIN  ");
-    l.push_back("      UPDATE dba.TBESTITENSTABELAPRECOVALORES SET ");
-    for (std::size_t i = 0; i < sets.size(); ++i) l.push_back("      " + sets[i] + (i + 1 < sets.size() ? "," : ""));
-    l.push_back("      WHERE ID_TABPRECOVALORES = " + TextoOuNulo(o.FieldByName("ID_TABPRECOVALORES")));
-    l.push_back("   END ");
-    if (a_.DesabilitarTrigger) l.push_back(bloco("   BEGIN ", true));
-    l.push_back("END");
-    return l;
+    l << "BEGIN";
+    l.desliga("   BEGIN ");
+    l << "   BEGIN  " << "      UPDATE dba.TBESTITENSTABELAPRECOVALORES SET ";
+    for (std::size_t i = 0; i < sets.size(); ++i) l << "      " + sets[i] + (i + 1 < sets.size() ? "," : "");
+    l << "      WHERE ID_TABPRECOVALORES = " + TextoOuNulo(o.FieldByName("ID_TABPRECOVALORES")) << "   END ";
+    l.liga("   BEGIN ");
+    l << "END";
 }
 
-std::vector<std::string> LotesPreco::insercaoItem(db::Query& o) const {
+void LotesPreco::insercaoItem(Lote& l, db::Query& o) const {
     const std::string chave = LiteralTexto(a_.SisCodEmpresaDestino) + "," + TextoOuNulo(o.FieldByName("CODIGO_TABELA")) +
                               "," + TextoOuNulo(o.FieldByName("PRODUTO")) + "," + Citado(o.FieldByName("COR")) +
                               "," + Citado(o.FieldByName("TAMANHO"));
-    std::vector<std::string> l;
-    if (a_.DesabilitarTrigger) l.push_back(bloco("BEGIN   ", false));
-    l.push_back("BEGIN ");
-    l.push_back("INSERT INTO dba.TBESTITENSTABELAPRECO");
-    if (p_.TabelaPrecoNova) {
+    l.desliga("BEGIN   ");
+    l << "BEGIN " << "INSERT INTO dba.TBESTITENSTABELAPRECO";
+    if (a_.TabelaPrecoNova) {
         const std::string id = TextoOuNulo(o.FieldByName("ID_TABPRECOVALORES"));
-        l.push_back("(EMPRESA,CODIGO_TABELA,PRODUTO,COR,TAMANHO,STATUS,ID_TABPRECOVALORES) ");
-        l.push_back("VALUES");
-        l.push_back("(" + chave + ",'A'," + id + ")");
-        l.push_back("END ");
-        l.push_back("BEGIN ");
-        l.push_back("INSERT INTO dba.TBESTITENSTABELAPRECO_LIG_VALORES");
-        l.push_back("(EMPRESA,CODIGO_TABELA,PRODUTO,COR,TAMANHO,ID_TABPRECOVALORES) ");
-        l.push_back("VALUES");
-        l.push_back("(" + chave + "," + id + ")");
+        l << "(EMPRESA,CODIGO_TABELA,PRODUTO,COR,TAMANHO,STATUS,ID_TABPRECOVALORES) " << "VALUES"
+          << "(" + chave + ",'A'," + id + ")" << "END " << "BEGIN " << "INSERT INTO dba.TBESTITENSTABELAPRECO_LIG_VALORES"
+          << "(EMPRESA,CODIGO_TABELA,PRODUTO,COR,TAMANHO,ID_TABPRECOVALORES) " << "VALUES" << "(" + chave + "," + id + ")";
     } else {
         std::vector<std::string> colunas, valores;
         for (std::string_view c : kValores)
@@ -155,13 +133,11 @@ std::vector<std::string> LotesPreco::insercaoItem(db::Query& o) const {
                 colunas.emplace_back(c);
                 valores.push_back(valorNaInsercao(o, std::string(c)));
             }
-        l.push_back("(EMPRESA,CODIGO_TABELA,PRODUTO,COR,TAMANHO,STATUS," + junta(colunas, ",") + ") ");
-        l.push_back("VALUES");
-        l.push_back("(" + chave + ",'A'," + junta(valores, ",") + ")");
+        l << "(EMPRESA,CODIGO_TABELA,PRODUTO,COR,TAMANHO,STATUS," + junta(colunas, ",") + ") " << "VALUES"
+          << "(" + chave + ",'A'," + junta(valores, ",") + ")";
     }
-    l.push_back("END ");
-    if (a_.DesabilitarTrigger) l.push_back(bloco("BEGIN   ", true));
-    return l;
+    l << "END ";
+    l.liga("BEGIN   ");
 }
 
 std::string LotesPreco::chaveDoItem(db::Query& o) const {
@@ -171,18 +147,16 @@ std::string LotesPreco::chaveDoItem(db::Query& o) const {
            " AND TAMANHO = " + Citado(o.FieldByName("TAMANHO"));
 }
 
-std::vector<std::string> LotesPreco::atualizacaoItem(db::Query& o) const {
-    std::vector<std::string> l{"BEGIN"};
-    if (a_.DesabilitarTrigger) l.push_back(bloco("   BEGIN ", false));
-    l.push_back("   BEGIN  ");
-    l.push_back("      UPDATE dba.TBESTITENSTABELAPRECO SET ");
-    l.push_back("      STATUS = " + TextoOuNulo(o.FieldByName("STATUS")));
-    if (p_.TabelaPrecoNova) {
-        l.push_back(",ID_TABPRECOVALORES = " + TextoOuNulo(o.FieldByName("ID_TABPRECOVALORES")));
+void LotesPreco::atualizacaoItem(Lote& l, db::Query& o) const {
+    l << "BEGIN";
+    l.desliga("   BEGIN ");
+    l << "   BEGIN  " << "      UPDATE dba.TBESTITENSTABELAPRECO SET " << "      STATUS = " + TextoOuNulo(o.FieldByName("STATUS"));
+    if (a_.TabelaPrecoNova) {
+        l << ",ID_TABPRECOVALORES = " + TextoOuNulo(o.FieldByName("ID_TABPRECOVALORES"));
     } else {
         auto num = [&](const char* c) { return std::string(c) + " = " + NumeroOuZero(o.FieldByName(c)); };
         // The minimums follow the rule here whatever IgnoraMinimosTabelaPreco says.
-        l.push_back("," + junta({num("COMISSAO_VENDA"), num("PRECO_VENDA_INFORMADO"), num("COMISSAO_EXCEDENTE"),
+        l << "," + junta({num("COMISSAO_VENDA"), num("PRECO_VENDA_INFORMADO"), num("COMISSAO_EXCEDENTE"),
                                  num("PRECO_VENDA_SUGERIDO"),
                                  "PRECO_VENDA_MINIMO = " + minimo(o, "PRECO_VENDA_MINIMO"),
                                  "PRECO_VENDA_MINIMO_LIB = " + minimo(o, "PRECO_VENDA_MINIMO_LIB"),
@@ -191,34 +165,26 @@ std::vector<std::string> LotesPreco::atualizacaoItem(db::Query& o) const {
                                  num("CUSTO_OPERACIONAL"), num("LUCRO_LIQUIDO"),
                                  "DATA_ULT_ATUALIZACAO = " + DataOuNulo(o.FieldByName("DATA_ULT_ATUALIZACAO")),
                                  "USUARIO_ATUALIZOU = " + Citado(o.FieldByName("USUARIO_ATUALIZOU"))},
-                                ","));
+                                ",");
     }
-    l.push_back(chaveDoItem(o));
-    l.push_back("   END ");
-    if (a_.DesabilitarTrigger) l.push_back(bloco("   BEGIN ", true));
-    l.push_back("END");
-    return l;
+    l << chaveDoItem(o) << "   END ";
+    l.liga("   BEGIN ");
+    l << "END";
 }
 
-std::vector<std::string> LotesPreco::grade() const {
-    std::vector<std::string> l;
-    if (a_.DesabilitarTrigger) l.push_back(bloco("BEGIN   ", false));
-    l.push_back("BEGIN  ");
-    l.push_back("   IF NOT EXISTS(SELECT NULL FROM dba.TBESTCOR WHERE CODIGO = :COR) BEGIN ");
-    l.push_back("     insert into dba.TBESTCOR (CODIGO,DESCRICAO,USUARIO) ");
-    l.push_back("     VALUES (:COR,:DESCRICAO," + LiteralTexto(p_.UsuarioPadrao) + ") ");
-    l.push_back("   END ");
-    l.push_back("INSERT INTO dba.TBESTGRADE ");
-    l.push_back("(EMPRESA,PRODUTO,COR,TAMANHO,USUARIO,EXCLUIDO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,QTD_VENDIDA_ACU_BALANCO,"
-                "QTD_VENDIDA_ACU_ORIGEM,DATA_ULT_AUT_COMPRA,DATA_ULT_ENTRADA,DATA_PRI_VENDA,DATA_ULT_VENDA,"
-                "PRAZO_ULT_COMPRA,DATA_ULT_INVENTARIO,REPOSICAO_SOLICITADA,QUANTIDADE_RESERVADA,CODIGO_BARRA,"
-                "CODIGO_FABRICACAO,CODIGO_REFERENCIA,QUANTIDADE_TRANSITO) ");
-    l.push_back("VALUES (:EMPRESA,:PRODUTO,:COR,:TAMANHO,:USUARIO,'N',0,0,0,");
-    l.push_back("0,NULL,NULL,NULL,NULL,NULL,");
-    l.push_back("NULL,'N',0,NULL,NULL,NULL,0)");
-    l.push_back("END  ");
-    if (a_.DesabilitarTrigger) l.push_back(bloco("BEGIN   ", true));
-    return l;
+void LotesPreco::grade(Lote& l) const {
+    l.desliga("BEGIN   ");
+    l << "BEGIN  " << "   IF NOT EXISTS(SELECT NULL FROM dba.TBESTCOR WHERE CODIGO = :COR) BEGIN "
+      << "     insert into dba.TBESTCOR (CODIGO,DESCRICAO,USUARIO) "
+      << "     VALUES (:COR,:DESCRICAO," + LiteralTexto(a_.UsuarioPadrao) + ") " << "   END "
+      << "INSERT INTO dba.TBESTGRADE "
+      << "(EMPRESA,PRODUTO,COR,TAMANHO,USUARIO,EXCLUIDO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,QTD_VENDIDA_ACU_BALANCO,"
+         "QTD_VENDIDA_ACU_ORIGEM,DATA_ULT_AUT_COMPRA,DATA_ULT_ENTRADA,DATA_PRI_VENDA,DATA_ULT_VENDA,"
+         "PRAZO_ULT_COMPRA,DATA_ULT_INVENTARIO,REPOSICAO_SOLICITADA,QUANTIDADE_RESERVADA,CODIGO_BARRA,"
+         "CODIGO_FABRICACAO,CODIGO_REFERENCIA,QUANTIDADE_TRANSITO) "
+      << "VALUES (:EMPRESA,:PRODUTO,:COR,:TAMANHO,:USUARIO,'N',0,0,0," << "0,NULL,NULL,NULL,NULL,NULL,"
+      << "NULL,'N',0,NULL,NULL,NULL,0)" << "END  ";
+    l.liga("BEGIN   ");
 }
 
 }  // namespace talvex::replication

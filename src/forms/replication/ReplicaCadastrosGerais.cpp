@@ -1,19 +1,19 @@
 #include "forms/replication/ReplicaCadastrosGerais.h"
 
-#include "forms/transfer/Falha.h"
-#include "forms/transfer/Lote.h"
+#include <optional>
+
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
-bool rodaAtualizacao(const ContextoCadastrosGerais& c, const Atualizacao& a) {
+bool rodaAtualizacao(const AjustesCopia& c, const Atualizacao& a) {
     if (a.tabela.empty()) return false;
-    if (a.portaoU && c.ajustes.IgnorarAtualizacaoCadGerais && c.ajustes.TipoProcessamento == "OA") return false;
-    if (a.regraIcmsProd && c.ajustes.NaoAtualizarRegraIcmsProd) return false;
+    if (a.portaoU && c.IgnorarAtualizacaoCadGerais && c.Automatico) return false;
+    if (a.regraIcmsProd && c.NaoAtualizarRegraIcmsProd) return false;
     return true;
 }
 
@@ -27,7 +27,7 @@ ResultadoCopia falhaDoPasso(ContextoCopia& ctx, const std::string& legenda, cons
 
 class Execucao {
 public:
-    explicit Execucao(ContextoCadastrosGerais& c) : c_(c), ctx_(c.copia) {}
+    explicit Execucao(ContextoCopia& ctx) : ctx_(ctx) {}
     ResultadoCadastrosGerais resultado;
 
     // Records what a copy did; true when it ran to its end.
@@ -39,15 +39,13 @@ public:
     }
 
     void passo(const PassoCadastro& p) {
-        const AjustesCopia& a = ctx_.ajustes;
         try {
-            TriggersDesligados t(ctx_.QueryContingencia, a.SisUsuarioBD,
-                                 p.gatilho != Gatilho::Nenhum && a.DesabilitarTrigger, TextoAvulso::Recuado,
-                                 p.gatilho == Gatilho::Natureza);
+            std::optional<TriggersDoPasso> t;
+            if (p.gatilho != Gatilho::Nenhum) t.emplace(ctx_, TextoAvulso::Recuado, p.gatilho == Gatilho::Natureza);
             corpo(p);
-            t.liga();
+            if (t) t->liga();
         } catch (...) {
-            anota(p.legenda, "FIRE_TRIGGERS", falhaDoPasso(ctx_, p.legenda, "FIRE_TRIGGERS"));
+            anota(p.legenda, kRegistroGatilho, falhaDoPasso(ctx_, p.legenda, kRegistroGatilho));
         }
     }
 
@@ -64,19 +62,18 @@ private:
             }
         }
         const Atualizacao& at = p.atualizacao;
-        if (!rodaAtualizacao(c_, at)) return;
+        if (!rodaAtualizacao(ctx_.ajustes, at)) return;
         if (at.propria) {
             // Like every other update, only with "Atualiza Cadastros Gerais?" ticked.
-            if (ctx_.CheckBoxAtualizaCadGerais.checked()) anota(p.legenda, at.tabela, at.propria(ctx_, p.legenda), true);
+            if (ctx_.ajustes.AtualizaCadGerais) anota(p.legenda, at.tabela, at.propria(ctx_, p.legenda), true);
             return;
         }
         std::vector<std::string> colunas = at.colunas;
-        if (at.comRegiao && c_.ajustes.ExisteRegiao) colunas.push_back("REGIAO");
+        if (at.comRegiao && ctx_.ajustes.ExisteRegiao) colunas.push_back("REGIAO");
         anota(p.legenda, at.tabela, AtualizaCadastro(ctx_, at.tabela, colunas, "", &ctx_.ProgressBarSec, p.legenda),
               true);
     }
 
-    ContextoCadastrosGerais& c_;
     ContextoCopia& ctx_;
 };
 
@@ -84,14 +81,7 @@ private:
 // transaction, committed only when every copy of the group went through.
 class Refrescamento {
 public:
-    Refrescamento(ContextoCadastrosGerais& c, Execucao& e) : c_(c), e_(e) {}
-    ~Refrescamento() {
-        if (!aberto_) return;
-        try {
-            c_.copia.DatabaseContingencia.Rollback();
-        } catch (...) {
-        }
-    }
+    Refrescamento(ContextoCopia& ctx, Execucao& e) : ctx_(ctx), e_(e) {}
 
     // Closes the group in progress and opens `r` when its setting asks for it. A failing delete
     // is passed on: it ends the pass.
@@ -99,79 +89,80 @@ public:
         if (r == atual_) return;
         fecha();
         atual_ = r;
-        if (r == Refresco::LigCondicao && c_.ajustes.forcacondicaopagamento) abre(deleteCondicao());
-        if (r == Refresco::RegrasComerciais && c_.ajustes.forcaregracomercial == "S") abre(deleteRegras());
+        if (r == Refresco::LigCondicao && ctx_.ajustes.forcacondicaopagamento) abre(deleteCondicao());
+        if (r == Refresco::RegrasComerciais && ctx_.ajustes.forcaregracomercial == "S") abre(deleteRegras());
     }
 
     void fecha() {
         atual_ = Refresco::Nenhum;
-        if (!aberto_) return;
-        aberto_ = false;
-        ContextoCopia& ctx = c_.copia;
-        if (e_.resultado.total.falhas != falhasAntes_) {
-            ctx.DatabaseContingencia.Rollback();
-            Loga(ctx.MemoLogExecucao, "Atualização forçada desfeita (" + tabelas_ + "): a cópia falhou");
+        if (!transacao_) return;
+        const bool falhou = e_.resultado.total.falhas != falhasAntes_;
+        // Closed before it is undone or kept: an error here leaves nothing open.
+        struct Fecha {
+            std::optional<Transacao>& t;
+            ~Fecha() { t.reset(); }
+        } fecha{transacao_};
+        if (falhou) {
+            transacao_->desfaz();
+            Loga(ctx_.MemoLogExecucao, "Atualização forçada desfeita (" + tabelas_ + "): a cópia falhou");
         } else {
-            ctx.DatabaseContingencia.Commit();
+            transacao_->confirma();
         }
     }
     const std::string& tabelas() const { return tabelas_; }
 
 private:
     void abre(db::Query& apaga) {
-        c_.copia.DatabaseContingencia.StartTransaction();
-        aberto_ = true;
+        transacao_.emplace(ctx_.DatabaseContingencia);
         falhasAntes_ = e_.resultado.total.falhas;
         apaga.ExecSQL();
     }
     db::Query& deleteCondicao() {
         tabelas_ = "tbestligcondicao";
-        db::Query& q = c_.copia.QueryContingencia;
+        db::Query& q = ctx_.QueryContingencia;
         q.Reset();
         q.SQL().Add("DELETE FROM  dba.tbestligcondicao");
         q.SQL().Add("WHERE EMPRESA = :EMPRESA ");
-        q.ParamByName("EMPRESA").setAsString(c_.copia.ajustes.SisCodEmpresaDestino);  // bound, not inlined
+        q.ParamByName("EMPRESA").setAsString(ctx_.ajustes.SisCodEmpresaDestino);  // bound, not inlined
         return q;
     }
     db::Query& deleteRegras() {
         tabelas_.clear();
-        const std::string empresa = Literal(db::Value(c_.copia.ajustes.SisCodEmpresaDestino));
+        const std::string empresa = Literal(db::Value(ctx_.ajustes.SisCodEmpresaDestino));
         std::vector<std::string> linhas;
         // Without the salesperson steps nothing would copy the salesperson links back.
         for (const char* t : {"TBVENREGRACOMERCIALALM", "TBVENREGRACOMERCIALCPG", "TBVENREGRACOMERCIALNAT",
                               "TBVENREGRACOMERCIALTAB", "TBVENREGRACOMERCIALCOM"}) {
-            if (c_.ajustes.IgnorarComissionado && std::string(t) == "TBVENREGRACOMERCIALCOM") continue;
+            if (ctx_.ajustes.IgnorarComissionado && std::string(t) == "TBVENREGRACOMERCIALCOM") continue;
             linhas.push_back(std::string("DELETE FROM  dba.") + t + " WHERE EMPRESA = " + empresa);
             tabelas_ += (tabelas_.empty() ? "" : ", ") + std::string(t);
         }
-        PoeLiteral(c_.copia.QueryContingencia, std::move(linhas));
-        return c_.copia.QueryContingencia;
+        PoeLiteral(ctx_.QueryContingencia, std::move(linhas));
+        return ctx_.QueryContingencia;
     }
 
-    ContextoCadastrosGerais& c_;
+    ContextoCopia& ctx_;
     Execucao& e_;
     Refresco atual_ = Refresco::Nenhum;
-    bool aberto_ = false;
+    std::optional<Transacao> transacao_;
     long long falhasAntes_ = 0;
     std::string tabelas_;
 };
 
 }  // namespace
 
-bool PortaoAberto(const ContextoCadastrosGerais& c, const PassoCadastro& p) { return !p.portao || p.portao(c); }
+bool PortaoAberto(const AjustesCopia& a, const PassoCadastro& p) { return !p.portao || p.portao(a); }
 
-ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCadastrosGerais& c, bool SemEmpresa) {
-    ContextoCopia& ctx = c.copia;
-    const AjustesCopia& a = ctx.ajustes;
+ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCopia& ctx, bool SemEmpresa) {
     const Passe passe = SemEmpresa ? Passe::SemEmpresa : Passe::PorEmpresa;
-    Execucao e(c);
+    Execucao e(ctx);
     // A fixed maximum, larger than either pass: the bar never reaches its end.
-    c.ProgressBarRepCad.setPosition(0);
-    c.ProgressBarRepCad.setMax(57);
+    ctx.ProgressBarRepCad.setPosition(0);
+    ctx.ProgressBarRepCad.setMax(57);
     try {
-        TriggersDesligados moldura(ctx.QueryContingencia, a.SisUsuarioBD, a.DesabilitarTrigger, TextoAvulso::Moldura);
+        TriggersDoPasso moldura(ctx, TextoAvulso::Moldura);
         {
-            Refrescamento grupo(c, e);
+            Refrescamento grupo(ctx, e);
             for (const PassoCadastro& p : PassosCadastrosGerais()) {
                 if (p.passe != passe) continue;
                 try {
@@ -180,10 +171,10 @@ ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCadastrosGerais& c, bool
                     e.anota(p.legenda, grupo.tabelas(), falhaDoPasso(ctx, p.legenda, grupo.tabelas()));
                     break;
                 }
-                const bool aberto = PortaoAberto(c, p);
+                const bool aberto = PortaoAberto(ctx.ajustes, p);
                 if (!aberto && !p.legendaSempre) continue;
-                c.LabelInfoCad.setCaption(p.legenda);
-                c.ProgressBarRepCad.stepBy(1);
+                ctx.LabelInfoCad.setCaption(p.legenda);
+                ctx.ProgressBarRepCad.stepBy(1);
                 ctx.pump();
                 if (aberto) e.passo(p);
             }
@@ -191,11 +182,11 @@ ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCadastrosGerais& c, bool
         }
         moldura.liga();
     } catch (...) {
-        e.anota("FIRE_TRIGGERS", "", falhaDoPasso(ctx, "Cadastros gerais", "FIRE_TRIGGERS"));
+        e.anota(kRegistroGatilho, "", falhaDoPasso(ctx, "Cadastros gerais", kRegistroGatilho));
     }
-    c.LabelInfoCad.setCaption(e.resultado.ok() ? kLegendaSucesso : kLegendaFalhas);
-    c.ProgressBarRepCad.setMax(0);
-    c.ProgressBarRepCad.setPosition(0);
+    ctx.LabelInfoCad.setCaption(e.resultado.ok() ? kLegendaSucesso : kLegendaFalhas);
+    ctx.ProgressBarRepCad.setMax(0);
+    ctx.ProgressBarRepCad.setPosition(0);
     return e.resultado;
 }
 

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/replication/ContextoCadastrosGerais.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/replication/ListaCadastrosGerais.h"
-#include "forms/transfer/Resultado.h"
 
 namespace talvex::replication {
 
@@ -23,8 +22,8 @@ struct ResultadoCadastrosGerais {
     bool ok() const { return total.ok(); }
 };
 
-inline constexpr const char* kLegendaSucesso = "Replicado com SUCESSO";
-inline constexpr const char* kLegendaFalhas = "Replicado com FALHAS (ver log de execução)";
+using copiador::kLegendaFalhas;
+using copiador::kLegendaSucesso;
 
 // Runs the steps of one pass in order. A step's failure is in the run log (the stock places also
 // show theirs in a box) and the next step goes on; a forced delete that fails ends the pass. With
@@ -32,9 +31,9 @@ inline constexpr const char* kLegendaFalhas = "Replicado com FALHAS (ver log de 
 // whatever happened. A forced refresh deletes the company's links and copies them again in one
 // contingency transaction: when a copy of the group fails, the delete is undone too. The caption
 // at the end says success only when nothing failed.
-ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCadastrosGerais& c, bool SemEmpresa);
+ResultadoCadastrosGerais ReplicaCadastrosGerais(ContextoCopia& ctx, bool SemEmpresa);
 
-// Whether the step's gate lets it run with the context's settings, flags and check boxes.
-bool PortaoAberto(const ContextoCadastrosGerais& c, const PassoCadastro& p);
+// Whether the step's gate lets it run with the run's settings, flags and check boxes.
+bool PortaoAberto(const copiador::AjustesCopia& a, const PassoCadastro& p);
 
 }  // namespace talvex::replication

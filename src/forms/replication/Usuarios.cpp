@@ -1,11 +1,11 @@
 // The users copy: missing users inserted, the password of the others refreshed.
 #include "forms/replication/CadastrosGerais.h"
-#include "forms/transfer/Copiador.h"
+#include "forms/copiador/Copiador.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
 
-using namespace transfer;
+using namespace copiador;
 
 namespace {
 
@@ -48,32 +48,26 @@ void renovaSenha(db::Query& q, db::Query& origem, const db::Value& nome) {
 }  // namespace
 
 ResultadoCopia VerificaSenha(ContextoCopia& ctx) {
-    Copiador base(ctx, {.passo = "Usuário", .barra = &ctx.ProgressBarSec});
-    return base.executa("TBGERSENHA", [&](ResultadoCopia& r) {
-        db::Query& origem = ctx.QueryPesquisa;
-        origem.Reset();
-        origem.SQL().Add("SELECT count(*) FROM DBA.TBGERSENHA ");
-        origem.Open();
-        base.total(origem.Fields(0).AsInteger());
-        origem.Reset();
-        origem.SQL().Add("SELECT *  FROM DBA.TBGERSENHA ");
-        origem.Open();
-        db::Query& q = ctx.QueryContingencia;
-        auto chave = [&] { return Chave{{"NOME", origem.FieldByName("nome").value()}}; };
-        base.paraCada(
-            r, origem,
-            [&] {
-                const Chave k = chave();
-                if (!ExisteRegistro(q, "TBGERSENHA", k)) {
-                    insere(q, origem);
-                    return Desfecho::Copiado;
-                }
-                renovaSenha(q, origem, k[0].second);
-                return Desfecho::Ignorado;
-            },
-            [&] { return NomeRegistro("TBGERSENHA", chave()); });
-        origem.Close();
-    });
+    Copiador base(ctx, {.passo = "Usuário",
+                        .registro = "TBGERSENHA",
+                        .progresso = {.barra = &ctx.ProgressBarSec, .mostraBarra = true}});
+    db::Query& origem = ctx.QueryPesquisa;
+    db::Query& q = base.consulta();
+    auto chave = [&] { return Chave{{"NOME", origem.FieldByName("nome").value()}}; };
+    return base.copia(
+        {.query = &origem,
+         .contagem = [](db::Query& c) { c.SQL().Add("SELECT count(*) FROM DBA.TBGERSENHA "); },
+         .linhas = [](db::Query& c) { c.SQL().Add("SELECT *  FROM DBA.TBGERSENHA "); }},
+        [&] {
+            const Chave k = chave();
+            if (!base.existe("TBGERSENHA", k)) {
+                insere(q, origem);
+                return Desfecho::Copiado;
+            }
+            renovaSenha(q, origem, k[0].second);
+            return Desfecho::Ignorado;
+        },
+        [&] { return NomeRegistro("TBGERSENHA", chave()); });
 }
 
 }  // namespace talvex::replication

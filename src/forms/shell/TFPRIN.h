@@ -11,22 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "forms/replication/ContextoAlterados.h"
-#include "forms/replication/ContextoEstoque.h"
-#include "forms/replication/ForProd.h"
-#include "forms/replication/Precos.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 #include "forms/replication/PrecoArquivo.h"
-#include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/settings/ConfigIni.h"
-#include "forms/tools/BaixaManual.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
-#include "forms/transfer/ContextoBaixas.h"
-#include "forms/transfer/ContextoCopia.h"
-#include "forms/transfer/ContextoCliente.h"
-#include "forms/transfer/ContextoProduto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -432,52 +424,20 @@ public:
     vcl::Dialogs& Dialogos() const;
 
     // ---------------------------------------------------------------- copies
-    // The copy operations on this window's databases, queries and controls, each with the settings
-    // and company codes as they are when it starts.
-    transfer::ResultadoCopia GeraCadastros(const std::string& NomeTabela, const std::string& Script,
-                                           const std::string& CodigoPrincipal, bool ExisteEmpresaPar,
-                                           const std::string& IgnoraCampo);
-    transfer::ResultadoCopia AtualizaCadastros(const std::string& NomeTabela,
-                                               const std::vector<std::string>& CamposAtualizaveis,
-                                               const std::string& Condicao, vcl::ProgressBar* ProgressBar);
-    transfer::ResultadoCopia VerificaSenha();
-    replication::ResultadoCadastrosGerais ReplicaCadastrosGerais(bool SemEmpresa);
-    transfer::ResultadoCopia AtualizaSituacaoTributaria();
-    bool PedidoExisteContigencia(const std::string& Pedido);
-    transfer::ResultadoCopia VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo,
-                                                  bool Reprocessando);
-    transfer::ResultadoCopia VerificaProduto(const std::string& pEmpresa, const std::string& PProduto, bool Reprocessando,
-                                             bool ProdutoEspecifico);
+    // The run's settings as they are now: Config.ini's, the schema flags, the company codes and
+    // the ticks, dates and edits of the tabs. `precosAutomaticos`: the price tables of a run not
+    // by hand, read from Config.ini again (and completed there).
+    copiador::AjustesCopia AjustesDaCopia(bool precosAutomaticos = false);
+    // This window's databases, queries, captions, bars, memos and boxes with `ajustes`.
+    copiador::ContextoCopia ContextoDaCopia(copiador::AjustesCopia ajustes);
+    // A copy or a run by hand starts here: what the run has said once starts anew.
+    void NovaExecucao();
     // "Produto Especifico": asks for a code and copies that product of the company.
     void ButtonProdEspClick();
-    transfer::ResultadoCopia VerificaCliente(const std::string& pEmpresa, const std::string& PCliente, bool Reprocessando,
-                                             bool Fornecedor, bool VexFC);
     // "Cliente Especifico": asks for a code and copies that customer or supplier of the company.
     void Button1Click();
-    // New and changed customers, their rule links and products of the running company.
-    transfer::ResultadoCopia ReplicaClientes();
-    transfer::ResultadoCopia ReplicaRegraClientes();
-    transfer::ResultadoCopia ReplicaProdutos();
-    // Supplier-product links: all of the company (Produto empty) or one pair.
-    transfer::ResultadoCopia ReplicaForProd(const std::string& Produto, const std::string& Fornecedor);
-    // Price tables of the running company: the table of "Preço manual" (Manual) or those of the
-    // settings.
-    transfer::ResultadoCopia ReplicaPrecos(bool Manual);
-    // One missing price item (and its values row) of the running company.
-    transfer::ResultadoCopia ReplicaPrecoEspecifico(const std::string& Produto, const std::string& Cor,
-                                                    const std::string& Tamanho, const std::string& Tabela);
     // "&Replicar" of "Preço manual".
     void BitBtn10Click();
-    // The minimum price written for an informed price, by the default minimum percentage.
-    double CalculaPercPrecoMinimo(double Preco, double PercMinimo) const;
-    // Stock entries of the period in EditInicio..EditFim (TFPRIN_Estoque.cpp).
-    transfer::ResultadoCopia VerificaEntrada(const std::string& pEmpresa, bool Reprocessando, bool RepUni,
-                                             bool RepComoCancelado);
-    // Stock per stock place, monthly stock of EditInicio..EditFim, and the product grid.
-    transfer::ResultadoCopia ReplicaAlmox();
-    transfer::ResultadoCopia ReplicaEstoqueMensal();
-    transfer::ResultadoCopia ReplicaGrade();
-    replication::ContextoEstoque ContextoEstoque();
     // The period edits of "Mov Ent": digits on entering, "dd/mm/yyyy" on leaving.
     void EditDtEntEnter(vcl::Edit& edit);
     void EditDtEntExit(vcl::Edit& edit);
@@ -486,23 +446,12 @@ public:
     void Localdecobrana1Click();
     void CadastraComissionadoNovo1Click();
 
-    // The price files: the export the registers run calls with "Gerar em Arquivo?" ticked, and
-    // "Ler Preço Arquivo", which ends the program after an import that wrote every row.
-    transfer::ResultadoCopia ReplicaPrecosArquivo();
+    // "Ler Preço Arquivo", which ends the program after an import that wrote every row; the
+    // export runs as a step of the registers run with "Gerar em Arquivo?" ticked.
     void ButtonLerPrecoArqClick();
-    replication::ContextoPrecoArquivo ContextoPrecoArquivo();
+    replication::ContextoPrecoArquivo ContextoPrecoArquivo(copiador::ContextoCopia ctx);
     replication::EsperasPrecoArquivo EsperasPrecoArquivo;
     replication::ProgramasPrecoArquivo ProgramasPrecoArquivo;
-
-    // A copy run's context: this window's components and a copy of the settings and company
-    // codes of this moment.
-    transfer::ContextoCopia ContextoCopia();
-    replication::ContextoCadastrosGerais ContextoCadastrosGerais();
-    transfer::ContextoProduto ContextoProduto();
-    transfer::ContextoCliente ContextoCliente();
-    replication::ContextoAlterados ContextoAlterados();
-    replication::ContextoForProd ContextoForProd();
-    replication::AjustesPrecos AjustesDePrecos(bool Manual);
 
     // ---------------------------------------------------------------- registers run and scheduler
     // What the last registers run did: whether it ran, stopped early, and its failures.
@@ -516,7 +465,7 @@ public:
         void falhou(const std::string& erro) {
             if (falhas++ == 0) primeiroErro = erro;
         }
-        void conta(const transfer::ResultadoCopia& r) {
+        void conta(const copiador::ResultadoCopia& r) {
             if (r.ok()) return;
             if (falhas == 0) primeiroErro = r.primeiroErro;
             falhas += r.falhas;
@@ -583,11 +532,7 @@ public:
     // ---------------------------------------------------------------- receivable write-offs
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
     std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
-    transfer::ResultadoCopia VerificaBaixas(const std::string& pEmpresa, const std::string& DtI, const std::string& DtF,
-                                            vcl::ProgressBar* Pg, bool Reprocessando, bool PorValor);
     void BitBtnVerBaixasClick();
-    transfer::ContextoBaixas ContextoBaixas(vcl::Label* rotulo, vcl::ProgressBar* Pg);
-    tools::ContextoBaixaManual ContextoBaixaManual();
 
     // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
     // The list of the tab "Protesto", made anew by "Filtrar".
@@ -601,8 +546,8 @@ public:
     tools::ContextoFerramentas ContextoFerramentas();
 
 private:
-    void ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r);
-    void ReplicaCfopPorProduto(ResultadoReplicacao& r);
+    // The run of company n; false when a step stopped and the run ends. `ultima`: the range's last.
+    bool ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r);
     void ExecutaAgendamento(rtl::TDateTime agora);
     void FechaAgendamento(rtl::TDateTime agora);
     long long MinutoUltimaExecucao = -1;
@@ -639,6 +584,8 @@ private:
     bool quedaContingenciaAvisada_ = false;
 
     DialogosDaAplicacao dialogos_;
+    // What the copy or run going on has said once (shared by its contexts).
+    std::shared_ptr<copiador::Execucao> execucao_;
 };
 
 }  // namespace talvex

@@ -3,7 +3,7 @@
 // timer again.
 #include "forms/shell/Agendamento.h"
 #include "forms/shell/TFPRIN.h"
-#include "forms/transfer/Falha.h"
+#include "forms/copiador/Falha.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 
@@ -33,7 +33,7 @@ void TFPRIN::TimerExecucaoAutomaticaTimer() {
             return;
     } catch (...) {
         // Refused at start; a schedule that is no number can never be met: said once, not at every tick.
-        if (!AvisouAgendamento) MemoLogExecucao.lines().add("Agendamento - " + tipo + ": " + transfer::TextoDoErro());
+        if (!AvisouAgendamento) MemoLogExecucao.lines().add("Agendamento - " + tipo + ": " + copiador::TextoDoErro());
         AvisouAgendamento = true;
         return;
     }
@@ -79,7 +79,7 @@ void TFPRIN::ExecutaAgendamento(rtl::TDateTime agora) {
         } catch (...) {
             // The schedule stays alive: the closing steps below still run.
             UltimaReplicacao.parou = true;
-            UltimaReplicacao.falhou(transfer::TextoDoErro());
+            UltimaReplicacao.falhou(copiador::TextoDoErro());
             MemoLogExecucao.lines().add("Execução automática - " + Dia(agora) + ": " + UltimaReplicacao.primeiroErro);
             SalvaLogExecucao(ArquivoLogExecucao(agora));
         }
@@ -93,7 +93,7 @@ void TFPRIN::FechaAgendamento(rtl::TDateTime agora) {
     try {
         FechaBancos();
     } catch (...) {
-        MemoLogExecucao.lines().add("Execução automática - fechar bancos: " + transfer::TextoDoErro());
+        MemoLogExecucao.lines().add("Execução automática - fechar bancos: " + copiador::TextoDoErro());
     }
     const rtl::DateParts d = rtl::DecodeDate(agora);
     DataExecucao = StrZero(d.day, 2, 0) + "/" + StrZero(d.month, 2, 0) + "/" + StrZero(d.year, 4, 0);

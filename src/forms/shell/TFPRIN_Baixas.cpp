@@ -1,42 +1,13 @@
-// The tab "Baixa Manual" and the receivable write-off copy as the main window offers them.
+// The tab "Baixa Manual" as the main window offers it.
 #include "forms/shell/TFPRIN.h"
-#include "forms/transfer/Baixas.h"
+#include "forms/tools/BaixaManual.h"
 
 namespace talvex {
 
-transfer::ContextoBaixas TFPRIN::ContextoBaixas(vcl::Label* rotulo, vcl::ProgressBar* Pg) {
-    const ConfiguracaoInicial& c = Configuracao;
-    transfer::AjustesBaixas ajustes{.EmpresaOrigem = XTEditEmpresa.text(),
-                                    .Registradora = c.Registradora,
-                                    .CaixaFinanceiro = c.CaixaFinanceiro,
-                                    .HistoricoCaixa = c.HistoricoCaixa,
-                                    .SisUsuario = c.SisUsuario,
-                                    .DtHoraUltimaBaixa = ConfigIni ? LeChave(*ConfigIni, chaves::DtHoraUltimaBaixa) : ""};
-    return {ContextoCopia(), std::move(ajustes), MemoLog, rotulo, Pg};
-}
-
-transfer::ResultadoCopia TFPRIN::VerificaBaixas(const std::string& /*pEmpresa*/, const std::string& DtI,
-                                                const std::string& DtF, vcl::ProgressBar* Pg, bool /*Reprocessando*/,
-                                                bool PorValor) {
-    transfer::ContextoBaixas c = ContextoBaixas(PorValor ? &LabelInfoDocs : &LabelInfo, Pg);
-    return transfer::VerificaBaixas(c, DtI, DtF, PorValor);
-}
-
-tools::ContextoBaixaManual TFPRIN::ContextoBaixaManual() {
-    return {ContextoBaixas(&LabelInfoDocs, &ProgressBarInfoDocs),
-            *SQLMemQueryDocVencido,
-            EditDtInicioBaixa,
-            EditDtFinalBaixa,
-            CheckBoxBaixaValor,
-            LabelInfoDocs,
-            ProgressBarInfoDocs,
-            Configuracao.UsuarioPadrao,
-            Automatico()};
-}
-
 void TFPRIN::BitBtnVerBaixasClick() {
-    tools::ContextoBaixaManual c = ContextoBaixaManual();
-    tools::BitBtnVerBaixasClick(c);
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    tools::BitBtnVerBaixasClick(ctx, *SQLMemQueryDocVencido);
 }
 
 void TFPRIN::LigaBaixaManual() {

@@ -2,23 +2,17 @@
 // or every company, the run log file at the end.
 #include <filesystem>
 
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Passos.h"
+#include "forms/replication/PrecoArquivo.h"
+#include "forms/replication/Registros.h"
 #include "forms/shell/TFPRIN.h"
-#include "forms/transfer/Falha.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FloatText.h"
 
 namespace talvex {
-
-namespace {
-
-// A step that ended before its last record ends the run: later steps would miss what it left out.
-struct RunParou : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-}  // namespace
 
 bool TFPRIN::AlgumaReplicacaoMarcada() const {
     for (const vcl::CheckBox* c : {&CheckBoxRepCliente, &CheckBoxCliAtualizar, &CheckBoxProdAtualizar,
@@ -51,17 +45,16 @@ void TFPRIN::BitBtnRepCadClick() {
         return;
     }
     r.executou = true;
+    NovaExecucao();
     try {
         const bool todas = CheckBoxTodasasEmpresas.checked();
         const int primeira = todas ? 1 : static_cast<int>(rtl::StrToInt(XTEditEmpresa.text()));
         const int ultima = todas ? TotalEmpresas : primeira;
-        for (int n = primeira; n <= ultima; ++n) ReplicaEmpresa(n, todas, r);
-    } catch (const RunParou&) {
-        // The step's own run-log line says what failed.
-        r.parou = true;
+        for (int n = primeira; n <= ultima; ++n)
+            if (!ReplicaEmpresa(n, todas, ultima, r)) break;
     } catch (...) {
         r.parou = true;
-        r.falhou(transfer::TextoDoErro());
+        r.falhou(copiador::TextoDoErro());
         MemoLogExecucao.lines().add("Replicação - " + XTEditEmpresa.text() + ": " + r.primeiroErro);
     }
     // A copy whose switch back never reached the database (a commit that failed) leaves no OFF behind.
@@ -71,11 +64,11 @@ void TFPRIN::BitBtnRepCadClick() {
     if (r.ok())
         Dialogos().messageBox("Replicação concluida com sucesso!", "Informação", vcl::MsgIcon::Information);
     else if (!r.avisado)
-        Dialogos().messageBox(std::string(replication::kLegendaFalhas) + "\n" + r.primeiroErro, "Validação",
+        Dialogos().messageBox(std::string(copiador::kLegendaFalhas) + "\n" + r.primeiroErro, "Validação",
                               vcl::MsgIcon::Warning);
 }
 
-void TFPRIN::ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
+bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r) {
     const std::string codigo = StrZero(n, 3, 0);
     XTEditEmpresa.setText(codigo);
     SisEmpresa = SisCodEmpresa = codigo;
@@ -98,67 +91,38 @@ void TFPRIN::ReplicaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
             r.avisado = !Automatico();
             Avisa(texto);
         }
-        return;
+        return true;
     }
     PeriodoDaEmpresa(codigo);
     const long long falhasAntes = r.falhas;
 
-    // A failing record is in the run log and the step goes on; a step that stopped ends the run.
-    auto passo = [&r](const transfer::ResultadoCopia& p) {
-        r.conta(p);
-        if (p.interrompida) throw RunParou(p.primeiroErro);
-    };
-    if (CheckBoxRepGerais.checked()) {
-        r.conta(ReplicaCadastrosGerais(true).total);
-        r.conta(ReplicaCadastrosGerais(false).total);
-    }
-    if (CheckBoxCliAtualizar.checked() || CheckBoxRepCliente.checked()) passo(ReplicaClientes());
-    if (CheckBoxRepRegraCli.checked()) passo(ReplicaRegraClientes());
-    if (CheckBoxProdAtualizar.checked() || CheckBoxRepProduto.checked()) {
-        passo(ReplicaProdutos());
-        ReplicaCfopPorProduto(r);
-    }
-    if (CheckBoxRepPrecos.checked()) passo(CheckBoxGerarArquivo.checked() ? ReplicaPrecosArquivo() : ReplicaPrecos(false));
-    if (CheckBoxReplicarGrade.checked()) passo(ReplicaGrade());
-    if (CheckBoxReplicarAlm.checked()) passo(ReplicaAlmox());
-    if (CheckBoxReplicaForProd.checked()) passo(ReplicaForProd("", ""));
+    // The stock entries' period is the group's own (each company's in a scheduled run).
     if (CheckBoxRepMovEnt.checked()) {
-        LabelInfoCad.setCaption("Replicando mov. ent...");
         EditInicio.setText(EditDtInicioEnt.text());
         EditFim.setText(EditDtFinalEnt.text());
-        struct Limpa {
-            TFPRIN& f;
-            ~Limpa() {
-                f.LabelInfoCad.setCaption("");
-                f.ProgressBarRepCad.setPosition(0);
-            }
-        } limpa{*this};
-        passo(VerificaEntrada(SisCodEmpresa, false, true, true));
     }
-    // The write-off press reports its own failure in the run log and goes on to the caller.
-    if (!EditDtInicioBaixa.text().empty()) {
-        try {
-            BitBtnVerBaixas.click();
-        } catch (...) {
-            r.falhou(transfer::TextoDoErro());
-            throw RunParou(r.primeiroErro);
-        }
+
+    // A failing record is in the run log and the step goes on; a step that stopped ends the run,
+    // and the run log names what did not run.
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia(CheckBoxRepPrecos.checked()));
+    const replication::GanchosCadastros ganchos{
+        .precosArquivo =
+            [this](copiador::ContextoCopia& c) {
+                replication::ContextoPrecoArquivo p = ContextoPrecoArquivo(c);
+                return replication::ReplicaPrecosArquivo(p);
+            },
+        .docVencidos = SQLMemQueryDocVencido.get()};
+    const std::string seguintes =
+        todas && n < ultima ? "empresas " + StrZero(n + 1, 3, 0) + " a " + StrZero(ultima, 3, 0) : "";
+    const copiador::ResultadoPassos p =
+        copiador::ExecutaPassos(ctx, replication::PassosCadastros(ganchos), "Replicação - " + codigo, seguintes);
+    for (const auto& [nome, resultado] : p.passos) r.conta(resultado);
+    if (p.parou) {
+        r.parou = true;
+        return false;
     }
     if (r.falhas == falhasAntes) EmpresaConcluida(codigo);
-}
-
-// The products' CFOP rows: their failures are in the run log and never end the run.
-void TFPRIN::ReplicaCfopPorProduto(ResultadoReplicacao& r) {
-    LabelInfoCad.setCaption("CFOP POR PRODUTO");
-    try {
-        r.conta(GeraCadastros("tbestproduto_cfop", "", "", false, ""));
-        if (!(Configuracao.IgnorarAtualizacaoCadGerais && Automatico()))
-            r.conta(AtualizaCadastros("tbestproduto_cfop", {"CFOP_EST", "CFOP_FORA"}, "", &ProgressBarSec));
-    } catch (...) {
-        r.falhou(transfer::TextoDoErro());
-        MemoLogExecucao.lines().add("CFOP POR PRODUTO - tbestproduto_cfop: " + transfer::TextoDoErro());
-    }
-    LabelInfoCad.setCaption("");
+    return true;
 }
 
 }  // namespace talvex

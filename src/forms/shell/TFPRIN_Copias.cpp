@@ -1,169 +1,106 @@
-// The copy operations as the main window offers them: each runs on a context made when it starts.
-#include "forms/replication/Alterados.h"
+// The copies as the main window offers them: the run's settings taken from the window as they are
+// when it starts, its components, and the handlers of the one-record copies.
+#include "forms/copiador/Copiador.h"
 #include "forms/replication/CadastrosGerais.h"
-#include "forms/replication/ForProd.h"
 #include "forms/replication/Precos.h"
-#include "forms/replication/ReplicaCadastrosGerais.h"
-#include "forms/replication/PrecoMinimo.h"
+#include "forms/settings/AjustesDaConfiguracao.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Comissionado.h"
 #include "forms/transfer/Produto.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FloatText.h"
-#include "forms/transfer/SituacaoTributaria.h"
 
 namespace talvex {
 
-transfer::ContextoCopia TFPRIN::ContextoCopia() {
-    const transfer::AjustesCopia ajustes{.DesabilitarTrigger = Configuracao.DesabilitarTrigger,
-                                         .SisUsuarioBD = SisUsuarioBD,
-                                         .DirSql = DirSql,
-                                         .SisCodEmpresa = SisEmpresa,
-                                         .SisCodEmpresaDestino = SisEmpresaDestino,
-                                         .CopiarObservacaoPedido = Configuracao.CopiarObservacaoPedido};
-    return {DatabaseBDQuorvel, DatabaseContingencia, QueryPesquisa, QueryTrabalho, QueryContingencia,
-            QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais, MemoLogExecucao, dialogos_, ajustes,
-            [this](bool c) { MudaRegistro(c); },
-            [] {
-                if (vcl::Application* a = vcl::Application::current()) a->processMessages();
-            }};
-}
+copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
+    copiador::AjustesCopia a;
+    a.SisCodEmpresa = SisEmpresa;
+    a.SisCodEmpresaDestino = SisEmpresaDestino;
+    a.EmpresaOrigem = XTEditEmpresa.text();
+    a.SisUsuarioBD = SisUsuarioBD;
+    a.DirSql = DirSql;
+    a.Automatico = Automatico();
 
-replication::ContextoCadastrosGerais TFPRIN::ContextoCadastrosGerais() {
-    const ConfiguracaoInicial& c = Configuracao;
-    const replication::AjustesCadastrosGerais ajustes{.IgnorarUsuarioAcesso = c.IgnorarUsuarioAcesso,
-                                                      .IgnorarSomenteAcesso = c.IgnorarSomenteAcesso,
-                                                      .IgnorarAtualizacaoCadGerais = c.IgnorarAtualizacaoCadGerais,
-                                                      .IgnorarComissionado = c.IgnorarComissionado,
-                                                      .UtilizaRegraicms = c.UtilizaRegraicms,
-                                                      .NaoAtualizarRegraIcmsProd = c.NaoAtualizarRegraIcmsProd,
-                                                      .forcacondicaopagamento = c.forcacondicaopagamento,
-                                                      .forcaregracomercial = c.forcaregracomercial,
-                                                      .UsaLInha = UsaLInha,
-                                                      .TipoProcessamento = TipoProcessamento,
-                                                      .ExisteRegiao = ExisteRegiao,
-                                                      .ScriptBd = ScriptBd};
-    return {ContextoCopia(), ajustes,      CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
-            LabelInfoCad,    ProgressBarRepCad};
-}
+    a.TabelaPrecoNova = TabelaPrecoNova;
+    a.ExisteRegiao = ExisteRegiao;
+    a.ExisteCodigoCalc = ExisteCodigoCalc;
+    a.ScriptBd = ScriptBd;
 
-transfer::ContextoProduto TFPRIN::ContextoProduto() {
-    const ConfiguracaoInicial& c = Configuracao;
-    const transfer::AjustesProduto ajustes{.DescricaoFiscalIgualDescricao = c.DescricaoFiscalIgualDescricao,
-                                           .NaoAtualizacaoDescFiscal = c.NaoAtualizacaoDescFiscal,
-                                           .UtilizaRegraicms = c.UtilizaRegraicms,
-                                           .NaoAtualizarRegraIcmsProd = c.NaoAtualizarRegraIcmsProd,
-                                           .UsaLInha = UsaLInha,
-                                           .AtualizarEstoqueCMP = c.AtualizarEstoqueCMP,
-                                           .UsuarioPadrao = c.UsuarioPadrao};
-    return {ContextoCopia(),       ajustes,           QueryTrabalhoProduto,       QueryCor,
-            CheckBoxProdAtualizar, CheckBoxRepProduto, CheckBoxAtualizaDadosCusto, CheckBoxDadosCustoCTB,
-            CheckBoxReplicarAlm};
-}
-
-transfer::ResultadoCopia TFPRIN::VerificaProduto(const std::string& pEmpresa, const std::string& PProduto,
-                                                 bool Reprocessando, bool ProdutoEspecifico) {
-    transfer::ContextoProduto c = ContextoProduto();
-    return transfer::VerificaProduto(c, pEmpresa, PProduto, Reprocessando, ProdutoEspecifico);
-}
-
-transfer::ContextoCliente TFPRIN::ContextoCliente() {
-    const transfer::AjustesCliente ajustes{.UtilizaRegraicms = Configuracao.UtilizaRegraicms,
-                                           .ExisteCodigoCalc = ExisteCodigoCalc,
-                                           .Automatico = Automatico()};
-    return {ContextoCopia(), ajustes, QueryCliente, CheckBoxCliAtualizar, CheckBoxRepCliente};
-}
-
-transfer::ResultadoCopia TFPRIN::VerificaCliente(const std::string& pEmpresa, const std::string& PCliente,
-                                                 bool Reprocessando, bool Fornecedor, bool VexFC) {
-    transfer::ContextoCliente c = ContextoCliente();
-    return transfer::VerificaCliente(c, pEmpresa, PCliente, Reprocessando, Fornecedor, VexFC);
-}
-
-replication::ContextoAlterados TFPRIN::ContextoAlterados() {
-    const ConfiguracaoInicial& c = Configuracao;
-    return {ContextoCliente(),
-            ContextoProduto(),
-            {.UsaSiglaProdutoRep = c.UsaSiglaProdutoRep,
-             .SiglaProdutoREP = c.SiglaProdutoREP,
-             .QtdSiglaProdutoRep = c.QtdSiglaProdutoRep},
-            c.IgnorarProdutosInativos,
-            cxDateEditDataVerCli,
-            cxDateEditDataVerProd,
-            LabelInfoCad,
-            ProgressBarRepCad};
-}
-
-transfer::ResultadoCopia TFPRIN::ReplicaClientes() {
-    replication::ContextoAlterados c = ContextoAlterados();
-    return replication::ReplicaClientes(c);
-}
-
-transfer::ResultadoCopia TFPRIN::ReplicaRegraClientes() {
-    replication::ContextoAlterados c = ContextoAlterados();
-    return replication::ReplicaRegraClientes(c);
-}
-
-transfer::ResultadoCopia TFPRIN::ReplicaProdutos() {
-    replication::ContextoAlterados c = ContextoAlterados();
-    return replication::ReplicaProdutos(c);
-}
-
-replication::ContextoForProd TFPRIN::ContextoForProd() {
-    return {ContextoAlterados(),
-            {.ExisteCodigoCalc = ExisteCodigoCalc,
-             .UtilizaRegraicmsForProd = Configuracao.UtilizaRegraicmsForProd,
-             .CalculoPadrao = Configuracao.CalculoPadrao,
-             .SisEmpresa = SisEmpresa},
-            QueryForProd,
-            QueryForProdCont,
-            CheckBoxAtualizaForProd};
-}
-
-transfer::ResultadoCopia TFPRIN::ReplicaForProd(const std::string& Produto, const std::string& Fornecedor) {
-    replication::ContextoForProd c = ContextoForProd();
-    return replication::ReplicaForProd(c, Produto, Fornecedor);
-}
-
-replication::AjustesPrecos TFPRIN::AjustesDePrecos(bool Manual) {
-    const ConfiguracaoInicial& c = Configuracao;
-    replication::AjustesPrecos a{.TabelaPrecoNova = TabelaPrecoNova,
-                                 .UsuarioPadrao = c.UsuarioPadrao,
-                                 .PercentualMInimoPadrao = c.PercentualMInimoPadrao,
-                                 .IgnoraMinimosTabelaPreco = c.IgnoraMinimosTabelaPreco,
-                                 .NaoUsarPrecoVendaAutomaticoFC = c.NaoUsarPrecoVendaAutomaticoFC,
-                                 .SisEmpresa = SisEmpresa};
-    // An automatic run reads its tables from the file each time (and completes the file).
-    if (!Manual && ConfigIni) {
-        a.TabelaPreco = LeChave(*ConfigIni, chaves::TabelaPreco);
-        a.AtualizaTodasAsTabelas = LeChave(*ConfigIni, chaves::AtualizaTodasAsTabelasReplicacao);
+    AplicaConfiguracao(Configuracao, a);
+    a.UsaLInha = UsaLInha;
+    if (ConfigIni) {
+        a.DtHoraUltimaBaixa = LeChave(*ConfigIni, chaves::DtHoraUltimaBaixa);
+        // A run not by hand reads its tables from the file each time (and completes the file).
+        if (precosAutomaticos) {
+            a.TabelaPreco = LeChave(*ConfigIni, chaves::TabelaPreco);
+            a.AtualizaTodasAsTabelas = LeChave(*ConfigIni, chaves::AtualizaTodasAsTabelasReplicacao);
+        }
     }
+
+    a.RepGerais = CheckBoxRepGerais.checked();
+    a.InfoContabil = CheckBoxInfoContabil.checked();
+    a.NBMNCM = CheckBoxNBMNCM.checked();
+    a.AtualizaNCM = CheckBoxAtualizaNCM.checked();
+    a.AtualizaCadGerais = CheckBoxAtualizaCadGerais.checked();
+    a.CliAtualizar = CheckBoxCliAtualizar.checked();
+    a.RepCliente = CheckBoxRepCliente.checked();
+    a.RepRegraCli = CheckBoxRepRegraCli.checked();
+    a.DataVerCli = cxDateEditDataVerCli.date();
+    a.ProdAtualizar = CheckBoxProdAtualizar.checked();
+    a.RepProduto = CheckBoxRepProduto.checked();
+    a.AtualizaDadosCusto = CheckBoxAtualizaDadosCusto.checked();
+    a.DadosCustoCTB = CheckBoxDadosCustoCTB.checked();
+    a.ReplicarAlm = CheckBoxReplicarAlm.checked();
+    a.ReplicarGrade = CheckBoxReplicarGrade.checked();
+    a.DataVerProd = cxDateEditDataVerProd.date();
+    a.RepPrecos = CheckBoxRepPrecos.checked();
+    a.AtualizarPrecos = CheckBoxAtualizarPrecos.checked();
+    a.GerarArquivo = CheckBoxGerarArquivo.checked();
+    a.DataVerPreco = cxDateEditDataVerPreco.date();
+    a.ReplicaForProd = CheckBoxReplicaForProd.checked();
+    a.AtualizaForProd = CheckBoxAtualizaForProd.checked();
+    a.RepMovEnt = CheckBoxRepMovEnt.checked();
+    a.DtInicioEnt = EditDtInicioEnt.text();
+    a.DtFinalEnt = EditDtFinalEnt.text();
+    a.Inicio = EditInicio.text();
+    a.Fim = EditFim.text();
+    a.Tabela = Edittab.text();
+    a.DtInicioBaixa = EditDtInicioBaixa.text();
+    a.DtFinalBaixa = EditDtFinalBaixa.text();
+    a.BaixaValor = CheckBoxBaixaValor.checked();
     return a;
 }
 
-transfer::ResultadoCopia TFPRIN::ReplicaPrecos(bool Manual) {
-    replication::ContextoPrecos c{ContextoAlterados(), AjustesDePrecos(Manual), QueryCor,
-                                  CheckBoxAtualizarPrecos, cxDateEditDataVerPreco, Edittab,
-                                  LabelInfoCadP,           ProgressBarRepCadP};
-    return replication::ReplicaPrecos(c, Manual);
+copiador::ContextoCopia TFPRIN::ContextoDaCopia(copiador::AjustesCopia ajustes) {
+    if (!execucao_) NovaExecucao();
+    return {copiador::Bancos{DatabaseBDQuorvel, DatabaseContingencia, QueryPesquisa, QueryTrabalho, QueryTrabalhoProduto,
+                             QueryCor, QueryCliente, QueryForProd, QueryPrecoOF, QueryContingencia, QueryContingencia2,
+                             QueryForProdCont, QueryPrecoFC},
+            copiador::Tela{LabelInfoCad, ProgressBarRepCad, ProgressBarSec, LabelInfo, ProgressBarUni, LabelInfoCadP,
+                           ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, MemoLog, MemoLogExecucao, dialogos_},
+            std::move(ajustes),
+            [this](bool c) { MudaRegistro(c); },
+            [] {
+                if (vcl::Application* a = vcl::Application::current()) a->processMessages();
+            },
+            ConfigIni.get(),
+            execucao_};
 }
 
-transfer::ResultadoCopia TFPRIN::ReplicaPrecoEspecifico(const std::string& Produto, const std::string& Cor,
-                                                        const std::string& Tamanho, const std::string& Tabela) {
-    replication::ContextoPrecoEspecifico c{ContextoCopia(), AjustesDePrecos(true), QueryPrecoOF, QueryPrecoFC};
-    return replication::ReplicaPrecoEspecifico(c, Produto, Cor, Tamanho, Tabela);
-}
+void TFPRIN::NovaExecucao() { execucao_ = std::make_shared<copiador::Execucao>(); }
 
 void TFPRIN::BitBtn10Click() {
     CheckBoxAtualizarPrecos.setChecked(true);
     CheckBoxRepPrecos.setChecked(true);
-    const transfer::ResultadoCopia r = ReplicaPrecos(true);
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    const copiador::ResultadoCopia r = replication::ReplicaPrecos(ctx, true);
     ProgressBarRepCadP.setMax(0);
     ProgressBarRepCadP.setPosition(0);
     if (!r.ok()) {
         // The failure is in the run log; the operator sees it and no completion follows.
-        LabelInfoCadP.setCaption(replication::kLegendaFalhas);
+        LabelInfoCadP.setCaption(copiador::kLegendaFalhas);
         Dialogos().messageBox(r.primeiroErro, "Erro", vcl::MsgIcon::Error);
         return;
     }
@@ -171,15 +108,13 @@ void TFPRIN::BitBtn10Click() {
     Dialogos().messageBox("Processo de replicação concluido!", "Informação", vcl::MsgIcon::Information);
 }
 
-double TFPRIN::CalculaPercPrecoMinimo(double Preco, double PercMinimo) const {
-    return replication::PrecoMinimo(Preco, PercMinimo, Configuracao.PercentualMInimoPadrao);
-}
-
 void TFPRIN::Button1Click() {
     const std::string resposta = Dialogos().inputBox("TalvexFC", "Informe o codigo do cliente/fornecedor", "");
     const std::string codigo = StrZero(static_cast<double>(rtl::StrToInt(resposta)), 6, 0);
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     // The copy showed its own failure: no success follows it.
-    if (!VerificaCliente(SisCodEmpresa, codigo, false, false, false).ok()) return;
+    if (!transfer::VerificaCliente(ctx, ctx.ajustes.SisCodEmpresa, codigo, false, false, false).ok()) return;
     Dialogos().messageBox("Cliente/fornecedor replicado com sucesso!", "Informação", vcl::MsgIcon::Information);
 }
 
@@ -187,63 +122,28 @@ void TFPRIN::ButtonProdEspClick() {
     const std::string resposta = Dialogos().inputBox("TalvexFC", "Informe o codigo do Produto", "");
     // An answer that is no number is the conversion error of the application's error box.
     const std::string codigo = StrZero(static_cast<double>(rtl::StrToInt(resposta)), 8, 0);
-    const transfer::ResultadoCopia r = VerificaProduto(SisCodEmpresa, codigo, false, true);
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    const copiador::ResultadoCopia r = transfer::VerificaProduto(ctx, ctx.ajustes.SisCodEmpresa, codigo, false, true);
     if (!r.ok()) throw std::runtime_error(r.primeiroErro);
     Dialogos().messageBox("Produto replicado com sucesso!", "Informação", vcl::MsgIcon::Information);
 }
 
-transfer::ResultadoCopia TFPRIN::GeraCadastros(const std::string& NomeTabela, const std::string& Script,
-                                               const std::string& CodigoPrincipal, bool ExisteEmpresaPar,
-                                               const std::string& IgnoraCampo) {
-    transfer::ContextoCopia ctx = ContextoCopia();
-    return replication::GeraCadastros(ctx, NomeTabela, Script, CodigoPrincipal, ExisteEmpresaPar, IgnoraCampo);
-}
-
-transfer::ResultadoCopia TFPRIN::AtualizaCadastros(const std::string& NomeTabela,
-                                                   const std::vector<std::string>& CamposAtualizaveis,
-                                                   const std::string& Condicao, vcl::ProgressBar* ProgressBar) {
-    transfer::ContextoCopia ctx = ContextoCopia();
-    return replication::AtualizaCadastros(ctx, NomeTabela, CamposAtualizaveis, Condicao, ProgressBar);
-}
-
-transfer::ResultadoCopia TFPRIN::VerificaSenha() {
-    transfer::ContextoCopia ctx = ContextoCopia();
-    return replication::VerificaSenha(ctx);
-}
-
-replication::ResultadoCadastrosGerais TFPRIN::ReplicaCadastrosGerais(bool SemEmpresa) {
-    replication::ContextoCadastrosGerais c = ContextoCadastrosGerais();
-    return replication::ReplicaCadastrosGerais(c, SemEmpresa);
-}
-
-transfer::ResultadoCopia TFPRIN::AtualizaSituacaoTributaria() {
-    transfer::ContextoCopia ctx = ContextoCopia();
-    return transfer::AtualizaSituacaoTributaria(ctx);
-}
-
-bool TFPRIN::PedidoExisteContigencia(const std::string& Pedido) {
-    transfer::ContextoCopia ctx = ContextoCopia();
-    return transfer::PedidoExisteContigencia(ctx, Pedido);
-}
-
-transfer::ResultadoCopia TFPRIN::VerificaComissionado(const std::string& pEmpresa, const std::string& PCodigo,
-                                                      bool Reprocessando) {
-    transfer::ContextoCopia ctx = ContextoCopia();
-    return transfer::VerificaComissionado(ctx, pEmpresa, PCodigo, Reprocessando);
-}
-
 void TFPRIN::MenuItemNaturezaClick() {
-    transfer::ContextoCopia ctx = ContextoCopia();
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     replication::MenuItemNaturezaClick(ctx);
 }
 
 void TFPRIN::Localdecobrana1Click() {
-    transfer::ContextoCopia ctx = ContextoCopia();
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     replication::Localdecobrana1Click(ctx);
 }
 
 void TFPRIN::CadastraComissionadoNovo1Click() {
-    transfer::ContextoCopia ctx = ContextoCopia();
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     transfer::CadastraComissionadoNovo1Click(ctx, XTEditEmpresa.text());
 }
 

@@ -3,6 +3,7 @@
 #include "forms/shell/TFPRIN.h"
 #include "forms/tools/AjustePreco.h"
 #include "forms/tools/AtualFiscal.h"
+#include "forms/tools/BaixaManual.h"
 #include "forms/tools/ReprocessaIcms.h"
 #include "forms/tools/Sintegra.h"
 #include "framework/UniUteis.h"

@@ -7,8 +7,8 @@
 
 namespace talvex {
 
-replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo() {
-    return {ContextoCopia(),
+replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo(copiador::ContextoCopia ctx) {
+    return {std::move(ctx),
             Home().dir(),
             siscnpjempresa,
             Configuracao.USALerTabPrecoTxt == "S",
@@ -19,17 +19,13 @@ replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo() {
             [](std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }};
 }
 
-transfer::ResultadoCopia TFPRIN::ReplicaPrecosArquivo() {
-    replication::ContextoPrecoArquivo c = ContextoPrecoArquivo();
-    return replication::ReplicaPrecosArquivo(c);
-}
-
 void TFPRIN::ButtonLerPrecoArqClick() {
     // The import's lines reach the day's run log file, after what the day's runs wrote there.
     MemoLog.lines().clear();
     MemoLogExecucao.lines().clear();
     const std::filesystem::path arquivoLog = ArquivoLogExecucao(rtl::Now());
-    replication::ContextoPrecoArquivo c = ContextoPrecoArquivo();
+    NovaExecucao();
+    replication::ContextoPrecoArquivo c = ContextoPrecoArquivo(ContextoDaCopia(AjustesDaCopia()));
     replication::ResultadoLeituraPreco r;
     try {
         r = replication::ButtonLerPrecoArqClick(c);

@@ -7,8 +7,8 @@
 
 #include "forms/shell/TFPRIN.h"
 #include "forms/shell/UltimasExecucoes.h"
-#include "forms/transfer/Falha.h"
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Falha.h"
+#include "forms/copiador/Lote.h"
 #include "framework/SqlLiterals.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/text/Ascii.h"
@@ -74,7 +74,7 @@ void TFPRIN::ReligaTriggersDesligados(db::Query& q, const std::string& banco) {
         const bool desligado = !q.Eof() && text::upperAscii(q.Fields(0).AsString()) == "OFF";
         q.Close();
         if (!desligado) return;
-        transfer::TriggerAvulso(q, SisUsuarioBD, true);
+        copiador::TriggerAvulso(q, SisUsuarioBD, true);
         MemoLogExecucao.lines().add("Conexão - " + banco + ": FIRE_TRIGGERS do usuário " + SisUsuarioBD +
                                     " estava 'OFF', deixado por uma cópia interrompida; religado");
     } catch (const std::exception& e) {

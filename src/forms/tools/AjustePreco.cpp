@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Lote.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FloatText.h"
@@ -67,22 +67,29 @@ void reprecifica(const ContextoAjustePreco& c, const Item& item, long long id) {
     q.ParamByName("PERC_MINI").setAsFloat(100 - minimo);
     q.ParamByName("PERC_MINI_LIB").setAsFloat(100 - minimoLib);
     q.ParamByName("ID_TABPRECOVALORES").setAsInteger(id);
-    transfer::ExecutaLote(q);
+    Parametros(q.SQL());
+    q.ExecSQL();
 }
 
 // The contingency database's triggers are off for this batch only and on again however it ends.
 void encurtaDescricao(const ContextoAjustePreco& c, const Item& item) {
     db::Query& q = c.QueryPesquisaCont;
-    transfer::Lote lote(q, transfer::FormaLote::Composto, transfer::PosicaoTrigger::BlocoProprio,
-                        c.DesabilitarTrigger, c.SisUsuarioBD);
-    lote.adiciona("  UPDATE DBA.TBESTPRODUTO SET ");
-    lote.adiciona("  DESCRICAO_FISCAL =  :DESCRICAO ");
-    lote.adiciona("  WHERE EMPRESA = :EMPRESA AND CODIGO_INT = :PRODUTO ");
-    lote.fecha();
-    q.ParamByName("DESCRICAO").setAsString(DescricaoFiscalCurta(item.descricao));
-    q.ParamByName("EMPRESA").setAsString(c.EmpresaDestino);
-    q.ParamByName("PRODUTO").setValue(item.produto);
-    lote.executa();
+    copiador::Lote lote({c.DesabilitarTrigger, c.SisUsuarioBD});
+    lote << "BEGIN ";
+    lote.desliga();
+    lote << "  UPDATE DBA.TBESTPRODUTO SET ";
+    lote << "  DESCRICAO_FISCAL =  :DESCRICAO ";
+    lote << "  WHERE EMPRESA = :EMPRESA AND CODIGO_INT = :PRODUTO ";
+    lote.liga();
+    lote << "END";
+    lote.preenche([&](db::SqlText& t) {
+        t.ParamByName("DESCRICAO").setAsString(DescricaoFiscalCurta(item.descricao));
+        t.ParamByName("EMPRESA").setAsString(c.EmpresaDestino);
+        t.ParamByName("PRODUTO").setValue(item.produto);
+    });
+    q.Reset();
+    copiador::PoeLiteral(q, lote.linhas());
+    copiador::ExecutaReligando(q, lote.comGatilho(), c.SisUsuarioBD);
 }
 
 void informa(const ContextoAjustePreco& c, const std::string& texto) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "forms/tools/ContextoFerramentas.h"
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Lote.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
@@ -34,7 +34,7 @@ void informa(ContextoAtualFiscal& c, const std::string& texto) {
 
 void cancela(db::Query& q, const std::string& empresa, const std::string& fornecedor, const std::string& serie,
              const std::string& numero) {
-    transfer::PoeLiteral(q, {"execute DBA.CANCELA_ENTRADA " + LiteralTexto(empresa) + "," + LiteralTexto(fornecedor) +
+    copiador::PoeLiteral(q, {"execute DBA.CANCELA_ENTRADA " + LiteralTexto(empresa) + "," + LiteralTexto(fornecedor) +
                                  "," + LiteralTexto(serie) + "," + LiteralTexto(numero) + "," + LiteralTexto("MASTER")});
     q.ExecSQL();
 }
@@ -147,7 +147,7 @@ double quantidade(db::Query& q, const std::vector<std::string>& sql, const Perio
 void atualizaInventario(ContextoAtualFiscal& c, const PeriodoInventario& p) {
     db::Query& q = c.QueryContingencia;
     c.LabelInfoNF.setCaption("Aguarde zerando saldo estoque...");
-    transfer::PoeLiteral(q, {"UPDATE DBA.TBESFESTOQUEMENSAL SET ESTOQUE_BALANCO = 0, ",
+    copiador::PoeLiteral(q, {"UPDATE DBA.TBESFESTOQUEMENSAL SET ESTOQUE_BALANCO = 0, ",
                              "estoque_origem =  0 WHERE EMPRESA = " + LiteralTexto(p.empresa) +
                                  " and MES = " + LiteralTexto(p.mes) + " AND ANO = " + LiteralTexto(p.ano)});
     q.ExecSQL();
@@ -176,7 +176,8 @@ void atualizaInventario(ContextoAtualFiscal& c, const PeriodoInventario& p) {
         lote.ParamByName("COR").setAsString(g.cor);
         lote.ParamByName("TAMANHO").setAsString(g.tamanho);
         lote.ParamByName("ESTOQUE").setValue(db::Decimal::fromDouble(estoque, 3));
-        transfer::ExecutaLote(lote);
+        Parametros(lote.SQL());
+        lote.ExecSQL();
     }
 }
 

@@ -4,27 +4,21 @@
 // dialog and writes off, in full, every one left marked, one atomic batch per instalment.
 #include <string>
 
-#include "forms/transfer/ContextoBaixas.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 #include "platform/db/MemTable.h"
 #include "platform/vcl/Controls.h"
 
 namespace talvex::tools {
 
-struct ContextoBaixaManual {
-    transfer::ContextoBaixas baixas;  // its label and bar: LabelInfoDocs and ProgressBarInfoDocs
-    db::MemTable& SQLMemQueryDocVencido;
-    vcl::Edit& EditDtInicioBaixa;
-    vcl::Edit& EditDtFinalBaixa;
-    vcl::CheckBox& CheckBoxBaixaValor;
-    vcl::Label& LabelInfoDocs;
-    vcl::ProgressBar& ProgressBarInfoDocs;
-    std::string UsuarioPadrao;  // [ConfigGeral] UsuarioPadrao: the write-off's user
-    bool Automatico = false;    // an automatic run shows no end message
-};
+// The write-off of the run's period (DtInicioBaixa, DtFinalBaixa), by value with BaixaValor, the
+// due documents listed in `tabela`. A failure (a batch, the period, the selection) is one run-log
+// line and in the result; no success message follows it, and LabelInfoDocs keeps the step it
+// stopped at. An automatic run shows no end message.
+copiador::ResultadoCopia BaixaManual(copiador::ContextoCopia& ctx, db::MemTable& tabela);
 
-// "&Baixar". A failure (a batch, the period, the selection) is one run-log line and reaches the
-// caller; no success message follows it, and the label keeps the step it stopped at.
-void BitBtnVerBaixasClick(ContextoBaixaManual& c);
+// "&Baixar": the same; a failure of the list reaches the caller.
+void BitBtnVerBaixasClick(copiador::ContextoCopia& ctx, db::MemTable& tabela);
 
 // The date edits of the write-off periods: entering leaves the digits; leaving masks them as a date
 // and refuses one that is not ("Data Inválida", the focus back on the edit).

@@ -1,6 +1,6 @@
 #include "forms/tools/Protesto.h"
 
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Lote.h"
 #include "framework/SqlLiterals.h"
 #include "platform/report/Saida.h"
 #include "platform/rtl/DateTime.h"
@@ -91,7 +91,7 @@ void BitBtnFiltrarprotestoClick(ContextoProtesto& c) {
     q.ParamByName("DATAFIM").setAsDate(rtl::StrToDate(c.EditDataFinalPro.text()));
     if (semLocal) q.ParamByName("LOCAL_COBRANCA").setAsString(c.EditLocalcobranca.text());
     Parametros(q.SQL());
-    transfer::SalvaTraco(q.SQL(), transfer::ArquivoTraco(c.DirSql, kTraco));
+    copiador::SalvaTraco(q.SQL(), copiador::ArquivoTraco(c.DirSql, kTraco));
     q.Open();
     lista.disableControls();
     try {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Lote.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FloatText.h"
@@ -34,20 +34,24 @@ void criaProcedimento(ContextoReprocessaIcms& c) {
     const bool existe = !q.Eof();
     q.Close();
     if (existe) return;
-    transfer::PoeLiteral(q, ProcedimentoReprocessaIcms());
+    copiador::PoeLiteral(q, ProcedimentoReprocessaIcms());
     q.ExecSQL();
 }
 
 // The company's run with the triggers off, written whole or not at all.
 void executa(ContextoReprocessaIcms& c, const std::string& empresa, rtl::TDateTime inicio, rtl::TDateTime fim) {
-    transfer::Lote lote(c.QueryContingencia, transfer::FormaLote::Sequencia, transfer::PosicaoTrigger::BlocoProprio,
-                        c.DesabilitarTrigger, c.SisUsuarioBD);
-    lote.adiciona("EXECUTE dba.REPROCESSAICMS :empresa,:dataini,:datafim ");
-    lote.fecha();
-    c.QueryContingencia.ParamByName("empresa").setAsString(empresa);
-    c.QueryContingencia.ParamByName("dataini").setAsDateTime(inicio);
-    c.QueryContingencia.ParamByName("datafim").setAsDateTime(fim);
-    lote.executaAtomico(c.DatabaseContingencia);
+    copiador::Lote lote({c.DesabilitarTrigger, c.SisUsuarioBD});
+    lote.desliga("BEGIN \t ");
+    lote << "EXECUTE dba.REPROCESSAICMS :empresa,:dataini,:datafim ";
+    lote.liga("BEGIN \t ");
+    lote.preenche([&](db::SqlText& t) {
+        t.ParamByName("empresa").setAsString(empresa);
+        t.ParamByName("dataini").setAsDateTime(inicio);
+        t.ParamByName("datafim").setAsDateTime(fim);
+    });
+    db::Query& q = c.QueryContingencia;
+    copiador::PoeLiteral(q, lote.linhas());
+    copiador::ExecutaAtomico(q, c.DatabaseContingencia, lote.comGatilho(), c.SisUsuarioBD);
 }
 
 void zeraBarras(ContextoReprocessaIcms& c) {

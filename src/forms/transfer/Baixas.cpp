@@ -6,12 +6,14 @@
 
 #include "forms/transfer/BaixasTextos.h"
 #include "forms/transfer/CaixaLancamento.h"
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Valores.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/FloatText.h"
 
 namespace talvex::transfer {
+
+using namespace copiador;
 
 namespace {
 
@@ -35,7 +37,7 @@ std::string chave(const std::string& empresa, const Alvo& k) {
 
 std::string valor(const db::Field& f) { return Literal(f.value()); }
 
-std::string usuario(const AjustesBaixas& a) { return a.SisUsuario.empty() ? "MASTER" : a.SisUsuario; }
+std::string usuario(const AjustesCopia& a) { return a.SisUsuario.empty() ? "MASTER" : a.SisUsuario; }
 
 // The cash entry of one write-off: its code is asked before the batch, the rows go inside the
 // batch's guard.
@@ -46,59 +48,58 @@ struct Caixa {
 
 // One write-off's batch: the instalment's update, then, only when the write-off row is still missing,
 // that row with the register movement and the cash entry it pays for. A rerun books nothing twice.
-void escreveLote(Lote& l, db::Query& s, const Alvo& k, const ContextoBaixas& c, const std::string* registradora,
+void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, const std::string* registradora,
                  const std::optional<Caixa>& caixa) {
-    const std::string& destino = c.copia.ajustes.SisCodEmpresaDestino;
-    const AjustesBaixas& a = c.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
     const auto f = [&](const char* nome) -> const db::Field& { return s.FieldByName(nome); };
-    l.adicionaLiteral("BEGIN");
-    l.adicionaLiteral("UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = " + NumeroOuZero(f("VALOR_AMORTIZADO")) +
+    l << "BEGIN";
+    l << ("UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = " + NumeroOuZero(f("VALOR_AMORTIZADO")) +
                       ",DATA_BAIXA = " + DataOuNulo(f("DATA_BAIXA")));
-    l.adicionaLiteral("WHERE " + chave(destino, k));
-    l.adicionaLiteral("if exists (SELECT NULL FROM DBA.TbRecDocumento WHERE " + chave(destino, k) + " ) begin ");
-    l.adicionaLiteral("   if not exists (SELECT NULL FROM DBA.TBrecBaixa Where " + chave(destino, k) +
+    l << ("WHERE " + chave(destino, k));
+    l << ("if exists (SELECT NULL FROM DBA.TbRecDocumento WHERE " + chave(destino, k) + " ) begin ");
+    l << ("   if not exists (SELECT NULL FROM DBA.TBrecBaixa Where " + chave(destino, k) +
                       " and data_pagamento = " + valor(f("DATA_PAGAMENTO")) + ") ");
-    l.adicionaLiteral("   begin ");
+    l << "   begin ";
     std::string operacao = "NULL";
     if (registradora) {
         const std::string empreg = "EMPRESA = " + LiteralTexto(a.EmpresaOrigem) + " AND REGISTRADORA = " +
                                    LiteralTexto(*registradora);
-        l.adicionaLiteral("DECLARE @OPERACAO INTEGER");
-        l.adicionaLiteral("SELECT @OPERACAO = coalesce(max(Operacao), 0) + 1 FROM DBA.TBVenMovimento WHERE " + empreg);
-        l.adicionaLiteral(
+        l << "DECLARE @OPERACAO INTEGER";
+        l << ("SELECT @OPERACAO = coalesce(max(Operacao), 0) + 1 FROM DBA.TBVenMovimento WHERE " + empreg);
+        l << (
             "INSERT INTO DBA.TBVENMOVIMENTO (EMPRESA,REGISTRADORA,OPERACAO,PEDIDO,DATA_REGISTRO,CHEQUE,DINHEIRO,PRODUTO,"
             "TROCO,HISTORICO_CXA,COMPLEMENTO,CARTAO_CREDITO,CARTAO_DEBITO,TIPO,USUARIO) VALUES (" +
             LiteralTexto(a.EmpresaOrigem) + "," + LiteralTexto(*registradora) +
             ",@OPERACAO,NULL,Now(*),0,0,0,0,NULL,'BAIXA DO CONTAS A RECEBER',0,0,'6'," + LiteralTexto(usuario(a)) + ")");
         operacao = "@OPERACAO";
     }
-    l.adicionaLiteral("INSERT INTO DBA.TBRECBAIXA ");
-    l.adicionaLiteral(
+    l << "INSERT INTO DBA.TBRECBAIXA ";
+    l << (
         "(EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_PAGAMENTO,DATA_BAIXA,VALOR_BAIXA,JUROS,MULTA,DESCONTO,USUARIO,"
         "JUROS_ORIGINAL,MULTA_ORIGINAL,DESCONTO_ORIGINAL,AUTORIZADO,OUTROS,OUTROS_ORIGINAL,");
-    l.adicionaLiteral(
+    l << (
         "DINHEIRO,DEPOSITO,CREDITO_C_C,CHEQUE_AVISTA,PRE_DATADO,CARTAO_CREDITO,ORIGEM,DOCUMENTO,CCUSTO_OUTROS,"
         "REGISTRADORA,OPERACAO,TROCO,MOTIVO_DESCONTO,TIPO_BAIXA,LOCAL_COBRANCA,EMPRESA_BAIXA) ");
-    l.adicionaLiteral("VALUES (" + LiteralTexto(destino) + "," + LiteralTexto(k.cliente) + "," + LiteralTexto(k.serie) +
+    l << ("VALUES (" + LiteralTexto(destino) + "," + LiteralTexto(k.cliente) + "," + LiteralTexto(k.serie) +
                       "," + LiteralTexto(k.documento) + "," + LiteralTexto(k.parcela) + "," +
                       valor(f("DATA_PAGAMENTO")) + "," + valor(f("DATA_BAIXA2")) + "," + valor(f("VALOR_BAIXA")) + "," +
                       valor(f("JUROS")) + "," + valor(f("MULTA")) + "," + valor(f("DESCONTO")) + "," +
                       Citado(f("USUARIO")) + ",");
-    l.adicionaLiteral(NumeroOuZero(f("JUROS_ORIGINAL")) + "," + NumeroOuZero(f("MULTA_ORIGINAL")) + "," +
+    l << (NumeroOuZero(f("JUROS_ORIGINAL")) + "," + NumeroOuZero(f("MULTA_ORIGINAL")) + "," +
                       NumeroOuZero(f("DESCONTO_ORIGINAL")) + "," + valor(f("AUTORIZADO")) + "," +
                       NumeroOuZero(f("OUTROS")) + "," + NumeroOuZero(f("OUTROS_ORIGINAL")) + ",");
-    l.adicionaLiteral(NumeroOuZero(f("DINHEIRO")) + "," + NumeroOuZero(f("DEPOSITO")) + "," +
+    l << (NumeroOuZero(f("DINHEIRO")) + "," + NumeroOuZero(f("DEPOSITO")) + "," +
                       NumeroOuZero(f("CREDITO_C_C")) + "," + NumeroOuZero(f("CHEQUE_AVISTA")) + "," +
                       NumeroOuZero(f("PRE_DATADO")) + "," + NumeroOuZero(f("CARTAO_CREDITO")) + "," +
                       TextoOuNulo(f("ORIGEM")) + "," + TextoOuNulo(f("DOCUMENTO")) + "," + valor(f("CCUSTO_OUTROS")) +
                       ",");
-    l.adicionaLiteral((registradora ? LiteralTexto(*registradora) : std::string("NULL")) + "," + operacao + "," +
+    l << ((registradora ? LiteralTexto(*registradora) : std::string("NULL")) + "," + operacao + "," +
                       NumeroOuZero(f("TROCO")) + "," + TextoOuNulo(f("MOTIVO_DESCONTO")) + "," +
                       TextoOuNulo(f("TIPO_BAIXA")) + "," + TextoOuNulo(f("LOCAL_COBRANCA")) + "," +
                       Quotedstr2(a.EmpresaOrigem) + ")");
     if (caixa) {
         const std::string dia = Literal(caixa->hoje);
-        l.adicionaLiteral(
+        l << (
             "INSERT INTO DBA.TBCxaLancto(Empresa, Caixa, Data, Codigo, Valor_DH, Valor_CH, Historico, Complemento1, "
             "Complemento2, Documento, Origem, Usuario) VALUES (" +
             LiteralTexto(destino) + ", " + LiteralTexto(a.CaixaFinanceiro) + ", " + dia + ", " +
@@ -106,7 +107,7 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const ContextoBaixas& c, 
             ", " + LiteralTexto(a.HistoricoCaixa) + ", " + LiteralTexto("REF. " + k.documento) + ", " +
             LiteralTexto("CLIENTE:" + k.cliente) + ", " + LiteralTexto(k.documento) + ", 'REC', " +
             LiteralTexto(usuario(a)) + ") ");
-        l.adicionaLiteral(
+        l << (
             "insert into DBA.TBCxaLancto_Lig_Rec(EMPRESA, DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, "
             "DATA_PAGAMENTO, VALOR) Values(" +
             LiteralTexto(destino) + ", " + dia + ", " + LiteralTexto(caixa->codigo) + ", " +
@@ -114,9 +115,9 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const ContextoBaixas& c, 
             LiteralTexto(k.documento) + ", " + LiteralTexto(k.parcela) + ", " + valor(f("DATA_PAGAMENTO")) + ", " +
             valor(f("VALOR_BAIXA")) + ")");
     }
-    l.adicionaLiteral("   end ");
-    l.adicionaLiteral("END");
-    l.adicionaLiteral("END");
+    l << "   end ";
+    l << "END";
+    l << "END";
 }
 
 db::Value hoje() {
@@ -124,23 +125,20 @@ db::Value hoje() {
     return db::Date{d.year, d.month, d.day};
 }
 
-enum class Passo { Escrita, Ignorada, SemPasso };
-
 class Copia {
 public:
-    Copia(ContextoBaixas& c, Copiador& base, bool porValor) : c_(c), base_(base), porValor_(porValor) {}
+    Copia(Copiador& base, bool porValor) : base_(base), ctx_(base.ctx), a_(base.ajustes()), porValor_(porValor) {}
 
     db::Query* escrevendo = nullptr;  // the row whose batch is being built, for the error lines
 
-    Passo uma(db::Query& s, const Periodo& p) {
-        ContextoCopia& ctx = c_.copia;
+    Desfecho uma(db::Query& s, const Periodo& p) {
         escrevendo = &s;
-        if (inteiroRodou_) ctx.probe(true);
-        db::Query& d = ctx.QueryContingencia;
-        AbreDestino(d, s, ctx.ajustes.SisCodEmpresaDestino, porValor_);
+        if (inteiroRodou_) ctx_.probe(true);
+        db::Query& d = ctx_.QueryContingencia;
+        AbreDestino(d, s, a_.SisCodEmpresaDestino, porValor_);
         if (d.Eof()) {
             d.Close();
-            return Passo::Ignorada;
+            return Desfecho::Ignorado;
         }
         const long long qtdeDestino = d.FieldByName("QTDE_PARCELAS").AsInteger();
         const long long qtdeOrigem = s.FieldByName("QTDE_PARCELAS").AsInteger();
@@ -153,56 +151,55 @@ public:
             // Only the last instalment, fully paid, takes the whole document over.
             if (rtl::StrToInt(s.FieldByName("PARCELA").AsString()) != qtdeOrigem ||
                 s.FieldByName("VALOR").AsFloat() > s.FieldByName("VALOR_AMORTIZADO").AsFloat())
-                return Passo::SemPasso;
+                return Desfecho::SemPasso;
             documentoInteiro(s, p);
-            return Passo::Escrita;
+            return Desfecho::Copiado;
         }
         const std::string* reg = nullptr;
         std::string registradora = s.FieldByName("REGISTRADORA").AsString();
-        if (registradora.empty()) registradora = c_.ajustes.Registradora;
+        if (registradora.empty()) registradora = a_.Registradora;
         if (porValor_ && !registradora.empty()) reg = &registradora;
         std::optional<Caixa> caixa;
         const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
         // A write-off copied before books nothing: no cash-entry code is taken for it (the
         // business database's procedure may advance a counter).
-        if (!c_.ajustes.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k)) {
+        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k)) {
             const db::Value dia = hoje();
-            caixa = Caixa{NovoCodigoCxaLancto(ctx.QueryContingencia2, ctx.ajustes.SisCodEmpresaDestino,
-                                              c_.ajustes.CaixaFinanceiro, rtl::Date()),
+            caixa = Caixa{NovoCodigoCxaLancto(ctx_.QueryContingencia2, a_.SisCodEmpresaDestino, a_.CaixaFinanceiro,
+                                              rtl::Date()),
                           dia};
         }
         executa(s, k, reg, caixa);
-        return Passo::Escrita;
+        return Desfecho::Copiado;
     }
 
 private:
     bool baixaCopiada(db::Query& s, const Alvo& k) {
-        ContextoCopia& ctx = c_.copia;
-        return ExisteRegistro(ctx.QueryContingencia2, "TBRECBAIXA",
-                              {{"EMPRESA", db::Value(ctx.ajustes.SisCodEmpresaDestino)},
-                               {"CLIENTE", db::Value(k.cliente)},
-                               {"NR_DOCUMENTO", db::Value(k.documento)},
-                               {"SERIE", db::Value(k.serie)},
-                               {"PARCELA", db::Value(k.parcela)},
-                               {"DATA_PAGAMENTO", s.FieldByName("DATA_PAGAMENTO").value()}});
+        return base_.existe(ctx_.QueryContingencia2, "TBRECBAIXA",
+                            {{"EMPRESA", db::Value(a_.SisCodEmpresaDestino)},
+                             {"CLIENTE", db::Value(k.cliente)},
+                             {"NR_DOCUMENTO", db::Value(k.documento)},
+                             {"SERIE", db::Value(k.serie)},
+                             {"PARCELA", db::Value(k.parcela)},
+                             {"DATA_PAGAMENTO", s.FieldByName("DATA_PAGAMENTO").value()}});
     }
 
     void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
         db::Query q("QueryBaixa");
-        q.DatabaseName = c_.copia.DatabaseContingencia.DatabaseName;
-        Lote l = base_.lote(q, FormaLote::Sequencia, PosicaoTrigger::BlocoProprio);
-        escreveLote(l, s, k, c_, reg, caixa);
-        l.fecha();
-        l.executaAtomico(c_.copia.DatabaseContingencia, base_.traco(kTraco));
+        q.DatabaseName = ctx_.DatabaseContingencia.DatabaseName;
+        Lote l = base_.lote();
+        l.desliga();
+        escreveLote(l, s, k, a_, reg, caixa);
+        l.liga();
+        base_.grava(l, kTraco, &q);
     }
 
     void documentoInteiro(db::Query& s, const Periodo& p) {
-        ContextoCopia& ctx = c_.copia;
         inteiroRodou_ = true;
-        ctx.probe(false);
-        db::Query& doc = ctx.QueryPesquisa;
-        AbreDocumentoInteiro(doc, s, c_.ajustes.EmpresaOrigem, p);
-        ctx.probe(true);
+        ctx_.probe(false);
+        db::Query& doc = ctx_.QueryPesquisa;
+        AbreDocumentoInteiro(doc, s, a_.EmpresaOrigem, p);
+        ctx_.probe(true);
         for (; !doc.Eof(); doc.Next()) {
             escrevendo = &doc;
             executa(doc, alvoDe(doc), nullptr, std::nullopt);
@@ -211,75 +208,89 @@ private:
         escrevendo = &s;
     }
 
-    ContextoBaixas& c_;
     Copiador& base_;
+    ContextoCopia& ctx_;
+    const AjustesCopia& a_;
     bool porValor_;
     bool inteiroRodou_ = false;
 };
 
 }  // namespace
 
-ResultadoCopia VerificaBaixas(ContextoBaixas& c, const std::string& DtI, const std::string& DtF, bool PorValor) {
-    ContextoCopia& ctx = c.copia;
-    std::vector<std::string> erros;
-    Copiador base(ctx, {.passo = "Baixas", .paraNaFalha = true, .barra = c.Pg});
+ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const std::string& DtF, vcl::ProgressBar* Pg,
+                              bool PorValor) {
+    const AjustesCopia& a = ctx.ajustes;
+    Copiador base(ctx, {.passo = "Baixas",
+                        .registro = "TBRECBAIXA",
+                        .paraNaFalha = true,
+                        .progresso = {.rotulo = PorValor ? &ctx.LabelInfoDocs : &ctx.LabelInfo,
+                                      .barra = Pg,
+                                      .legendaDoTotal = [](long long n) { return "Baixas (" + std::to_string(n) + ") ->"; },
+                                      .legendaDaLinha =
+                                          [](long long n, long long total) {
+                                              return "Baixas(" + std::to_string(total) + "-" + std::to_string(n) + ") ->";
+                                          },
+                                      .mostraBarra = true,
+                                      .depoisDaLinha = true}});
     std::error_code ec;
     std::filesystem::remove(base.traco(kTraco), ec);
-    ResultadoCopia resultado = base.executa("TBRECBAIXA", [&](ResultadoCopia& r) {
-        const Periodo p = PeriodoDasBaixas(DtI, DtF, c.ajustes.DtHoraUltimaBaixa);
-        const std::string& empresa = c.ajustes.EmpresaOrigem;
-        ctx.probe(false);
-        const long long total = ContaBaixas(ctx.QueryTrabalho, empresa, p, PorValor);
-        base.total(total);
-        const std::string n = std::to_string(total);
-        if (c.Rotulo) c.Rotulo->setCaption("Baixas (" + n + ") ->");
-        ctx.probe(false);
-        db::Query& s = ctx.QueryTrabalho;
-        AbreBaixas(s, empresa, p, PorValor);
-        if (s.Eof()) return;
-        ctx.probe(true);
-        Copia copia(c, base, PorValor);
-        int posicao = 0;
-        for (; !s.Eof(); s.Next()) {
-            ++r.lidos;
-            Passo passo;
+    Periodo p;
+    Copia copia(base, PorValor);
+    db::Query& s = ctx.QueryTrabalho;
+    bool primeira = true;
+    std::vector<std::string> erros;
+    const ResultadoCopia r = base.copia(
+        {.query = &s,
+         .prepara =
+             [&] {
+                 p = PeriodoDasBaixas(DtI, DtF, a.DtHoraUltimaBaixa);
+                 return true;
+             },
+         .contagem =
+             [&](db::Query& q) {
+                 ctx.probe(false);
+                 ContaBaixas(q, a.EmpresaOrigem, p, PorValor);
+             },
+         .linhas =
+             [&](db::Query& q) {
+                 ctx.probe(false);
+                 SelecionaBaixas(q, a.EmpresaOrigem, p, PorValor);
+             }},
+        [&] {
+            if (primeira) ctx.probe(true);
+            primeira = false;
             try {
-                passo = copia.uma(s, p);
+                return copia.uma(s, p);
             } catch (...) {
-                const std::string erro = TextoDoErro();
                 db::Query& w = copia.escrevendo ? *copia.escrevendo : s;
                 const auto campo = [&](const char* nome) {
                     const db::Field* f = w.FindField(nome);
                     return f ? f->AsString() : std::string();
                 };
                 erros = {"Erro na baixa : ",
-                         "Cliente : " + campo("CLIENTE") + " " + "Serie : " + campo("SERIE") + " " +
-                             "Nr.Docto : " + campo("NR_DOCUMENTO") + " " + "Dt. Pagamento: " + campo("DATA_PAGAMENTO"),
-                         "Erro Ocorrido : " + erro, ""};
-                RegistraFalha(ctx, {}, "Baixas",
-                              NomeRegistro("TBRECBAIXA", {{"CLIENTE", db::Value(campo("CLIENTE"))},
-                                                          {"SERIE", db::Value(campo("SERIE"))},
-                                                          {"NR_DOCUMENTO", db::Value(campo("NR_DOCUMENTO"))},
-                                                          {"PARCELA", db::Value(campo("PARCELA"))}}),
-                              erro, r);
-                r.interrompida = true;
-                break;
+                         "Cliente : " + campo("CLIENTE") + " " + "Serie : " + campo("SERIE") + " " + "Nr.Docto : " +
+                             campo("NR_DOCUMENTO") + " " + "Dt. Pagamento: " + campo("DATA_PAGAMENTO"),
+                         "Erro Ocorrido : " + TextoDoErro(), ""};
+                throw;
             }
-            if (passo == Passo::SemPasso) continue;
-            (passo == Passo::Escrita ? r.copiados : r.ignorados) += 1;
-            ++posicao;
-            if (c.Pg) c.Pg->setPosition(posicao);
-            if (c.Rotulo) c.Rotulo->setCaption("Baixas(" + n + "-" + std::to_string(posicao) + ") ->");
-            ctx.pump();
-        }
-        s.Close();
-    });
+        },
+        [&] {
+            db::Query& w = copia.escrevendo ? *copia.escrevendo : s;
+            const auto campo = [&](const char* nome) {
+                const db::Field* f = w.FindField(nome);
+                return db::Value(f ? f->AsString() : std::string());
+            };
+            return NomeRegistro("TBRECBAIXA", {{"CLIENTE", campo("CLIENTE")},
+                                               {"SERIE", campo("SERIE")},
+                                               {"NR_DOCUMENTO", campo("NR_DOCUMENTO")},
+                                               {"PARCELA", campo("PARCELA")}});
+        });
     if (!erros.empty()) {
-        c.MemoLog.lines().beginUpdate();
-        for (auto& l : erros) c.MemoLog.lines().add(std::move(l));
-        c.MemoLog.lines().endUpdate();
+        ctx.MemoLog.lines().beginUpdate();
+        for (auto& l : erros) ctx.MemoLog.lines().add(std::move(l));
+        ctx.MemoLog.lines().endUpdate();
     }
-    return resultado;
+    return r;
 }
 
 }  // namespace talvex::transfer

@@ -4,15 +4,18 @@
 // its cash-book entry.
 #include <string>
 
-#include "forms/transfer/ContextoBaixas.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::transfer {
 
-// PorValor: each write-off goes to an open instalment of the same customer, instalment number and
-// value (the earliest due); otherwise to the same document, and only write-offs of receivables from
-// an invoiced order are taken. DtI empty: from one second after [ConfigGeral] DtHoraUltimaBaixa on,
-// or from today. The first failure ends the copy (four lines in MemoLog, one in the run log).
-ResultadoCopia VerificaBaixas(ContextoBaixas& c, const std::string& DtI, const std::string& DtF, bool PorValor);
+// The write-offs of the company of XTEditEmpresa (EmpresaOrigem). PorValor: each write-off goes to
+// an open instalment of the same customer, instalment number and value (the earliest due), and the
+// progress is LabelInfoDocs's; otherwise to the same document, only write-offs of receivables from
+// an invoiced order are taken, and the progress is LabelInfo's. `Pg` (may be none) is shown while
+// the copy runs. DtI empty: from one second after [ConfigGeral] DtHoraUltimaBaixa on, or from
+// today. The first failure ends the copy (four lines in MemoLog, one in the run log).
+copiador::ResultadoCopia VerificaBaixas(copiador::ContextoCopia& ctx, const std::string& DtI, const std::string& DtF,
+                                        vcl::ProgressBar* Pg, bool PorValor);
 
 }  // namespace talvex::transfer

@@ -55,14 +55,13 @@ Linhas origem(bool porValor) {
     return l;
 }
 
-void abre(db::Query& q, Linhas linhas, const std::string& empresa, const Periodo& p) {
+void poe(db::Query& q, Linhas linhas, const std::string& empresa, const Periodo& p) {
     q.Reset();
     q.SQL().setLines(std::move(linhas));
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("DATAI").setValue(p.inicio);
     if (p.comFim) q.ParamByName("DATAF").setValue(p.fim);
     Parametros(q.SQL());
-    q.Open();
 }
 
 db::Value dia(rtl::TDateTime t) {
@@ -87,17 +86,14 @@ Periodo PeriodoDasBaixas(const std::string& DtI, const std::string& DtF, const s
     return {false, db::Timestamp{{d.year, d.month, d.day}, {segundo / 3600, segundo / 60 % 60, segundo % 60, 0}}, {}};
 }
 
-long long ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor) {
+void ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor) {
     Linhas l{"SELECT COUNT(*) "};
     junta(l, origem(porValor));
     l.push_back(porValor ? condicaoBaixa(p) : condicaoPagamento(p));
-    abre(q, std::move(l), empresa, p);
-    const long long n = q.Fields(0).AsInteger();
-    q.Close();
-    return n;
+    poe(q, std::move(l), empresa, p);
 }
 
-void AbreBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor) {
+void SelecionaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor) {
     Linhas l{"SELECT ", "TBRECBAIXA.CLIENTE,TBRECBAIXA.NR_DOCUMENTO,TBRECBAIXA.PARCELA,TBRECBAIXA.SERIE,"};
     junta(l, kColunasMeio);
     junta(l, {"TBRECBAIXA.TROCO,TBRECBAIXA.MOTIVO_DESCONTO,TBRECBAIXA.TIPO_BAIXA,TBRECBAIXA.LOCAL_COBRANCA,"
@@ -108,7 +104,7 @@ void AbreBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool
     if (porValor) l.push_back(condicaoBaixa(p));
     l.push_back(condicaoPagamento(p));
     l.push_back("ORDER BY TBRECBAIXA.EMPRESA,TBRECBAIXA.DATA_PAGAMENTO ");
-    abre(q, std::move(l), empresa, p);
+    poe(q, std::move(l), empresa, p);
 }
 
 void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, bool porValor) {

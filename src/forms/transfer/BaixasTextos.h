@@ -16,8 +16,9 @@ struct Periodo {
 // DtI as a date (DtF the end); else one second after the stored moment; else today.
 Periodo PeriodoDasBaixas(const std::string& DtI, const std::string& DtF, const std::string& DtHoraUltimaBaixa);
 
-long long ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
-void AbreBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
+// The texts of the count and of the source write-offs on `q`, inlined (not opened).
+void ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
+void SelecionaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
 // The open instalment a write-off `s` goes to (by value: the earliest due of equal candidates), or
 // the document's instalments.
 void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, bool porValor);

@@ -1,12 +1,14 @@
 #include "forms/transfer/Cliente.h"
 
 #include "forms/transfer/ClientePassos.h"
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Referencias.h"
-#include "forms/transfer/Valores.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Referencias.h"
+#include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer {
+
+using namespace copiador;
 
 namespace cliente {
 
@@ -77,7 +79,7 @@ void guardado(std::vector<std::string>& l, const std::string& guarda, std::vecto
 
 // The links whose official status is not empty and differs from the contingency one (a missing
 // link counts as an empty status). Links are never inserted here.
-void statusDasRegras(std::vector<std::string>& l, ContextoCliente& c, const std::string& codigo) {
+void statusDasRegras(std::vector<std::string>& l, ContextoCopia& c, const std::string& codigo) {
     db::Query& q = c.QueryCliente;
     q.Reset();
     q.SQL().Add("SELECT * ");
@@ -87,7 +89,7 @@ void statusDasRegras(std::vector<std::string>& l, ContextoCliente& c, const std:
     for (q.Open(); !q.Eof(); q.Next()) {
         const std::string status = q.FieldByName("STATUS").AsString();
         if (status.empty()) continue;
-        db::Query& cont = c.copia.QueryContingencia2;
+        db::Query& cont = c.QueryContingencia2;
         cont.Reset();
         cont.SQL().Add("SELECT * ");
         cont.SQL().Add("FROM DBA.tbunicliforregracomercial WHERE CLIENTE = :CODIGO AND ID_REGRACOMERCIAL = :ID_REGRACOMERCIAL ");
@@ -106,25 +108,27 @@ void statusDasRegras(std::vector<std::string>& l, ContextoCliente& c, const std:
 }
 
 // The insert path: with the data row when `comDados`, else only the company's part.
-bool insere(ContextoCliente& c, const std::string& pEmpresa, const std::string& codigo, bool comDados, bool VexFC) {
-    ContextoCopia& ctx = c.copia;
+bool insere(Copiador& base, const std::string& pEmpresa, const std::string& codigo, bool comDados, bool VexFC) {
+    ContextoCopia& ctx = base.ctx;
     const AjustesCopia& a = ctx.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
-    db::Query& q = c.QueryCliente;
+    db::Query& q = ctx.QueryCliente;
     ctx.probe(false);
     abreCliente(q, pEmpresa, codigo);
     if (q.Eof()) {
         q.Close();
         return false;
     }
-    const bool empresaExiste = ExisteRegistro(ctx.QueryContingencia2, "TBUNICLIFOR",
-                                              {{"EMPRESA", db::Value(destino)}, {"CODIGO", db::Value(codigo)}});
-    std::vector<std::string> l{comDados ? "BEGIN " : "BEGIN"};
-    if (a.DesabilitarTrigger) l.push_back(TriggerBlocoProprio(a.SisUsuarioBD, false));
+    const bool empresaExiste = base.existe(ctx.QueryContingencia2, "TBUNICLIFOR",
+                                           {{"EMPRESA", db::Value(destino)}, {"CODIGO", db::Value(codigo)}});
+    Lote lote = base.lote();
+    lote << (comDados ? "BEGIN " : "BEGIN");
+    lote.desliga();
     // The lookups are read through the official query that holds the customer: its row is read
     // again afterwards.
     db::Query leitura;
     leitura.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    std::vector<std::string> l;
     if (comDados && !VexFC) {
         const auto r = InsercoesDeReferencias(ctx, q, ctx.QueryContingencia, leitura, kReferenciasCadastro, pEmpresa);
         l.insert(l.end(), r.begin(), r.end());
@@ -145,8 +149,8 @@ bool insere(ContextoCliente& c, const std::string& pEmpresa, const std::string& 
         l.insert(l.end(), r.begin(), r.end());
     }
     std::vector<Coluna> empresa = kEmpresa;
-    if (c.ajustes.UtilizaRegraicms) empresa.insert(empresa.end(), kEmpresaRegraIcms.begin(), kEmpresaRegraIcms.end());
-    if (c.ajustes.ExisteCodigoCalc) empresa.push_back({"CODIGO_CALC", Forma::Texto});
+    if (a.UtilizaRegraicms) empresa.insert(empresa.end(), kEmpresaRegraIcms.begin(), kEmpresaRegraIcms.end());
+    if (a.ExisteCodigoCalc) empresa.push_back({"CODIGO_CALC", Forma::Texto});
     guardado(l, "IF NOT EXISTS (SELECT NULL FROM DBA.TBUNICLIFOR WHERE EMPRESA = " + LiteralTexto(destino) +
                     " AND CODIGO = " + chave + ") BEGIN  ",
              Insercao("TBUNICLIFOR", empresa, q, codigo, pEmpresa, destino), "END");
@@ -155,14 +159,12 @@ bool insere(ContextoCliente& c, const std::string& pEmpresa, const std::string& 
                         " AND CODIGO = " + chave + ") begin ",
                  Insercao("TBUNICLIFORCREDITO", kCredito, q, codigo, pEmpresa, destino), "end");
     q.Close();
-    statusDasRegras(l, c, codigo);
-    if (a.DesabilitarTrigger) l.push_back(TriggerBlocoProprio(a.SisUsuarioBD, true));
-    l.push_back("END");
+    statusDasRegras(l, ctx, codigo);
+    lote << l;
+    lote.liga();
+    lote << "END";
     ctx.probe(true);
-    db::Query& lote = ctx.QueryContingencia;
-    PoeLiteral(lote, std::move(l));
-    SalvaTraco(lote.SQL(), ArquivoTraco(a.DirSql, "VexFCLogCliente.txt"));
-    ExecutaAtomico(lote, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+    base.grava(lote);
     return true;
 }
 
@@ -181,28 +183,26 @@ std::vector<std::string> Insercao(const std::string& tabela, const std::vector<C
 
 }  // namespace cliente
 
-ResultadoCopia VerificaCliente(ContextoCliente& c, const std::string& pEmpresa, const std::string& PCliente,
+ResultadoCopia VerificaCliente(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PCliente,
                                bool /*Reprocessando*/, bool Fornecedor, bool VexFC) {
     if (PCliente.empty()) return {};
-    ContextoCopia& ctx = c.copia;
-    const Falha canal = c.ajustes.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, "O seguinte erro ocorreu : "};
-    Copiador base(ctx, {.passo = "Cliente", .canal = canal});
-    ResultadoCopia r = base.executa("TBUNICLIFORDADOS (CODIGO = " + LiteralTexto(PCliente) + ")", [&](ResultadoCopia& res) {
-        res.lidos = 1;
+    const AjustesCopia& a = ctx.ajustes;
+    const Falha canal = a.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, "O seguinte erro ocorreu : "};
+    Copiador base(ctx, {.passo = "Cliente", .canal = canal, .traco = "VexFCLogCliente.txt"});
+    ResultadoCopia r = base.um("TBUNICLIFORDADOS (CODIGO = " + LiteralTexto(PCliente) + ")", [&] {
         ctx.probe(true);
-        const bool dados = ExisteRegistro(ctx.QueryContingencia, "TBUNICLIFORDADOS", {{"CODIGO", db::Value(PCliente)}});
-        const bool atualizar = c.CheckBoxCliAtualizar.checked();
+        const bool dados = base.existe("TBUNICLIFORDADOS", {{"CODIGO", db::Value(PCliente)}});
+        const bool atualizar = a.CliAtualizar;
         bool escreveu = false;
-        if (VexFC && ((!atualizar && dados) || (atualizar && !c.CheckBoxRepCliente.checked() && !dados))) {
+        if (VexFC && ((!atualizar && dados) || (atualizar && !a.RepCliente && !dados))) {
         } else if (!dados) {
-            escreveu = cliente::insere(c, pEmpresa, PCliente, true, VexFC);
+            escreveu = cliente::insere(base, pEmpresa, PCliente, true, VexFC);
         } else if (VexFC) {
-            escreveu = cliente::Atualiza(c, pEmpresa, PCliente);
-        } else if (!ExisteRegistro(ctx.QueryContingencia, "TBUNICLIFOR",
-                                   {{"EMPRESA", db::Value(ctx.ajustes.SisCodEmpresaDestino)}, {"CODIGO", db::Value(PCliente)}})) {
-            escreveu = cliente::insere(c, pEmpresa, PCliente, false, VexFC);
+            escreveu = cliente::Atualiza(base, pEmpresa, PCliente);
+        } else if (!base.existe("TBUNICLIFOR", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)}, {"CODIGO", db::Value(PCliente)}})) {
+            escreveu = cliente::insere(base, pEmpresa, PCliente, false, VexFC);
         }
-        (escreveu ? res.copiados : res.ignorados) = 1;
+        return escreveu ? Desfecho::Copiado : Desfecho::Ignorado;
     });
     if (!Fornecedor) {
         try {

@@ -5,8 +5,8 @@
 // to date column by column from the registers run.
 #include <string>
 
-#include "forms/transfer/ContextoCliente.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::transfer {
 
@@ -15,8 +15,7 @@ namespace talvex::transfer {
 // A failure is a run-log line and, by hand, the box "O seguinte erro ocorreu : "; the triggers are
 // on again after it. `Fornecedor` leaves out the official database's probe at the end;
 // `Reprocessando` changes nothing.
-ResultadoCopia VerificaCliente(ContextoCliente& c, const std::string& pEmpresa, const std::string& PCliente,
-                               bool Reprocessando, bool Fornecedor, bool VexFC);
-
+copiador::ResultadoCopia VerificaCliente(copiador::ContextoCopia& ctx, const std::string& pEmpresa,
+                                         const std::string& PCliente, bool Reprocessando, bool Fornecedor, bool VexFC);
 
 }  // namespace talvex::transfer

@@ -1,12 +1,13 @@
 // The update path of the customer copy: each column of the data row, company row, credit row and
 // person records compared with the official one, only the differing ones written; a company or
 // credit row the destination lacks inserted. Nothing differing: no statement and no trace.
+#include "forms/copiador/Valores.h"
 #include "forms/transfer/ClientePassos.h"
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Valores.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::cliente {
+
+using namespace copiador;
 
 namespace {
 
@@ -60,25 +61,25 @@ void abre(db::Query& q, const std::string& sql, const std::string& codigo, const
     q.Open();
 }
 
-void instrucao(std::vector<std::string>& lote, const std::string& tabela, const std::string& codigo,
+void instrucao(std::vector<std::string>& corpo, const std::string& tabela, const std::string& codigo,
                std::vector<std::string> linhas, const std::string& onde) {
     if (linhas.empty()) return;
-    lote.push_back("UPDATE DBA." + tabela + " SET CODIGO = " + LiteralTexto(codigo));
-    lote.insert(lote.end(), linhas.begin(), linhas.end());
-    lote.push_back(onde);
+    corpo.push_back("UPDATE DBA." + tabela + " SET CODIGO = " + LiteralTexto(codigo));
+    corpo.insert(corpo.end(), linhas.begin(), linhas.end());
+    corpo.push_back(onde);
 }
 
 }  // namespace
 
-bool Atualiza(ContextoCliente& c, const std::string& pEmpresa, const std::string& PCliente) {
-    ContextoCopia& ctx = c.copia;
+bool Atualiza(Copiador& base, const std::string& pEmpresa, const std::string& PCliente) {
+    ContextoCopia& ctx = base.ctx;
     const AjustesCopia& a = ctx.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
-    db::Query& of = c.QueryCliente;
+    db::Query& of = ctx.QueryCliente;
     db::Query& co = ctx.QueryContingencia2;
     const std::string codigo = LiteralTexto(PCliente);
     const std::string ondeEmpresa = "WHERE EMPRESA = " + LiteralTexto(destino) + " AND CODIGO = " + codigo;
-    std::vector<std::string> lote;
+    std::vector<std::string> corpo;
 
     const std::string dados =
         "SELECT NOME,CPF_CGC,ENDERECO,BAIRRO,FONE,CEP,TIPO,BANCO,AGENCIA,CONTA_CORRENTE,EMAIL,HOMEPAGE,FAX,"
@@ -95,7 +96,7 @@ bool Atualiza(ContextoCliente& c, const std::string& pEmpresa, const std::string
         return false;
     }
     abre(co, dados, PCliente, nullptr);
-    instrucao(lote, "TBUNICLIFORDADOS", PCliente, diferencas(kAtualizaDados, of, co.Eof() ? nullptr : &co),
+    instrucao(corpo, "TBUNICLIFORDADOS", PCliente, diferencas(kAtualizaDados, of, co.Eof() ? nullptr : &co),
               "WHERE CODIGO = " + codigo);
 
     // Company row: compared, or inserted when the destination lacks it and the official one exists.
@@ -104,16 +105,16 @@ bool Atualiza(ContextoCliente& c, const std::string& pEmpresa, const std::string
     abre(co, empresaSql, PCliente, &destino);
     if (!co.Eof()) {
         std::vector<Coluna> cols = kAtualizaEmpresa;
-        if (c.ajustes.ExisteCodigoCalc) cols.push_back({"CODIGO_CALC", Forma::Texto});
+        if (a.ExisteCodigoCalc) cols.push_back({"CODIGO_CALC", Forma::Texto});
         cols.insert(cols.end(), kAtualizaEmpresaFim.begin(), kAtualizaEmpresaFim.end());
-        if (c.ajustes.UtilizaRegraicms) cols.insert(cols.end(), kAtualizaEmpresaRegraIcms.begin(), kAtualizaEmpresaRegraIcms.end());
-        if (!of.Eof()) instrucao(lote, "TBUNICLIFOR", PCliente, diferencas(cols, of, &co), ondeEmpresa);
+        if (a.UtilizaRegraicms) cols.insert(cols.end(), kAtualizaEmpresaRegraIcms.begin(), kAtualizaEmpresaRegraIcms.end());
+        if (!of.Eof()) instrucao(corpo, "TBUNICLIFOR", PCliente, diferencas(cols, of, &co), ondeEmpresa);
     } else if (!of.Eof()) {
         std::vector<Coluna> cols = kEmpresa;
-        if (c.ajustes.UtilizaRegraicms) cols.insert(cols.end(), kEmpresaRegraIcms.begin(), kEmpresaRegraIcms.end());
-        if (c.ajustes.ExisteCodigoCalc) cols.push_back({"CODIGO_CALC", Forma::Texto});
+        if (a.UtilizaRegraicms) cols.insert(cols.end(), kEmpresaRegraIcms.begin(), kEmpresaRegraIcms.end());
+        if (a.ExisteCodigoCalc) cols.push_back({"CODIGO_CALC", Forma::Texto});
         const auto l = Insercao("TBUNICLIFOR", cols, of, PCliente, pEmpresa, destino);
-        lote.insert(lote.end(), l.begin(), l.end());
+        corpo.insert(corpo.end(), l.begin(), l.end());
     }
 
     const std::string creditoSql =
@@ -125,10 +126,10 @@ bool Atualiza(ContextoCliente& c, const std::string& pEmpresa, const std::string
     abre(co, creditoSql, PCliente, &destino);
     if (!of.Eof()) {
         if (!co.Eof()) {
-            instrucao(lote, "TBUNICLIFORCREDITO", PCliente, diferencas(kAtualizaCredito, of, &co), ondeEmpresa);
+            instrucao(corpo, "TBUNICLIFORCREDITO", PCliente, diferencas(kAtualizaCredito, of, &co), ondeEmpresa);
         } else {
             const auto l = Insercao("TBUNICLIFORCREDITO", kCredito, of, PCliente, pEmpresa, destino);
-            lote.insert(lote.end(), l.begin(), l.end());
+            corpo.insert(corpo.end(), l.begin(), l.end());
         }
     }
 
@@ -137,21 +138,18 @@ bool Atualiza(ContextoCliente& c, const std::string& pEmpresa, const std::string
         abre(of, sql, PCliente, nullptr);
         if (of.Eof()) continue;
         abre(co, sql, PCliente, nullptr);
-        instrucao(lote, tabela, PCliente, diferencas(*cols, of, co.Eof() ? nullptr : &co), "WHERE CODIGO = " + codigo);
+        instrucao(corpo, tabela, PCliente, diferencas(*cols, of, co.Eof() ? nullptr : &co), "WHERE CODIGO = " + codigo);
     }
     of.Close();
     co.Close();
-    if (lote.empty()) return false;
+    if (corpo.empty()) return false;
 
-    if (a.DesabilitarTrigger) {
-        lote.insert(lote.begin(), TriggerBlocoProprio(a.SisUsuarioBD, false));
-        lote.push_back(TriggerBlocoProprio(a.SisUsuarioBD, true));
-    }
+    Lote l = base.lote();
+    l.desliga();
+    l << corpo;
+    l.liga();
     ctx.probe(true);
-    db::Query& q = ctx.QueryContingencia;
-    PoeLiteral(q, std::move(lote));
-    SalvaTraco(q.SQL(), ArquivoTraco(a.DirSql, "VexFCLogCliente.txt"));
-    ExecutaAtomico(q, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+    base.grava(l);
     return true;
 }
 

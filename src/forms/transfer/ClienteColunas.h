@@ -2,9 +2,11 @@
 // The customer's rows as the copy writes and compares them, held as data.
 #include <vector>
 
-#include "forms/transfer/Referencias.h"
+#include "forms/copiador/Referencias.h"
 
 namespace talvex::transfer::cliente {
+
+using copiador::Referencia;
 
 // How a value is written.
 enum class Forma {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "forms/transfer/ClienteColunas.h"
-#include "forms/transfer/ContextoCliente.h"
+#include "forms/copiador/Copiador.h"
 
 namespace talvex::transfer::cliente {
 
 // The update path; false when the official database has no data row for the code.
-bool Atualiza(ContextoCliente& c, const std::string& pEmpresa, const std::string& PCliente);
+bool Atualiza(copiador::Copiador& base, const std::string& pEmpresa, const std::string& PCliente);
 
 // The insert of one row of `colunas` from the current row of `q`.
 std::vector<std::string> Insercao(const std::string& tabela, const std::vector<Coluna>& colunas, db::Query& q,

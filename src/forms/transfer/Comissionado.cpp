@@ -1,12 +1,14 @@
 #include "forms/transfer/Comissionado.h"
 
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Preenchimento.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FloatText.h"
 
 namespace talvex::transfer {
+
+using namespace copiador;
 
 namespace {
 
@@ -63,44 +65,36 @@ std::vector<std::string> insereComissionado(db::Query& origem, const std::string
 ResultadoCopia VerificaComissionado(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PCodigo,
                                     bool /*Reprocessando*/) {
     Copiador base(ctx, {.passo = "Comissionado",
-                        .canal = {CanalFalha::Mensagem, "O Seguinte Erro ao tentar salvar comissionado : "}});
-    return base.executa("TBESTCOMISSIONADO (EMPRESA = " + Literal(db::Value(pEmpresa)) +
-                            ", CODIGO = " + Literal(db::Value(PCodigo)) + ")",
-                        [&](ResultadoCopia& r) {
-        const std::string& destino = base.ajustes().SisCodEmpresaDestino;
-        db::Query& cont = ctx.QueryContingencia;
-        r.lidos = 1;
+                        .canal = {CanalFalha::Mensagem, "O Seguinte Erro ao tentar salvar comissionado : "},
+                        .escrita = Escrita::Simples});
+    const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
+    return base.um("TBESTCOMISSIONADO (EMPRESA = " + Literal(db::Value(pEmpresa)) + ", CODIGO = " +
+                       Literal(db::Value(PCodigo)) + ")",
+                   [&] {
         ctx.probe(true);
-        if (ExisteRegistro(cont, "TBESTCOMISSIONADO", {{"EMPRESA", db::Value(destino)}, {"CODIGO", db::Value(PCodigo)}})) {
-            r.ignorados = 1;
-            return;
-        }
+        if (base.existe("TBESTCOMISSIONADO", {{"EMPRESA", db::Value(destino)}, {"CODIGO", db::Value(PCodigo)}}))
+            return Desfecho::Ignorado;
         ctx.probe(false);
         db::Query& origem = ctx.QueryTrabalho;
         abreOrigem(origem, pEmpresa, PCodigo);
+        Lote lote = base.lote();
         if (origem.Eof()) {
             // Nothing to copy: the batch is an empty compound statement.
             origem.Close();
-            PoeLiteral(cont, {"BEGIN", "END"});
+            lote << "BEGIN" << "END";
             ctx.probe(true);
-            cont.ExecSQL();
-            r.ignorados = 1;
-            return;
+            base.grava(lote);
+            return Desfecho::Ignorado;
         }
+        lote << "begin";
         const std::string tipo = origem.FieldByName("TIPO").AsString();
-        std::vector<std::string> lote{"begin"};
-        if (!tipo.empty() && !ExisteRegistro(cont, "TBESTTIPOCOMISSIONADO", {{"CODIGO", origem.FieldByName("TIPO").value()}})) {
-            const auto t = insereTipo(origem);
-            lote.insert(lote.end(), t.begin(), t.end());
-        }
-        const auto c = insereComissionado(origem, destino);
-        lote.insert(lote.end(), c.begin(), c.end());
-        lote.push_back("END");
+        if (!tipo.empty() && !base.existe("TBESTTIPOCOMISSIONADO", {{"CODIGO", origem.FieldByName("TIPO").value()}}))
+            lote << insereTipo(origem);
+        lote << insereComissionado(origem, destino) << "END";
         origem.Close();
-        PoeLiteral(cont, std::move(lote));
         ctx.probe(true);
-        cont.ExecSQL();
-        r.copiados = 1;
+        base.grava(lote);
+        return Desfecho::Copiado;
     });
 }
 

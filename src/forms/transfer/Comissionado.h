@@ -3,10 +3,13 @@
 // it is written there, with the salesperson's type when the contingency database lacks it.
 #include <string>
 
-#include "forms/transfer/ContextoCopia.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::transfer {
+
+using copiador::ContextoCopia;
+using copiador::ResultadoCopia;
 
 // Copied: the batch wrote the salesperson. Skipped: it was there already, or the official database
 // has no such salesperson with a type (nothing is written). A failure is shown in a box.

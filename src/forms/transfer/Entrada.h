@@ -5,18 +5,19 @@
 // made present. An entry already in the contingency database is left alone.
 #include <string>
 
-#include "forms/transfer/ContextoEntrada.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::transfer {
 
 inline constexpr const char* kPrefixoEntrada = "Erro no processando de entradas : ";
 
-// Each entry is one batch written whole or not at all. The first failure ends the copy: its line
-// goes to MemoLog and the run log, by hand a box shows it, and the trace TVFCentrada.txt holds the
-// failing batch. A nature of operation the contingency database lacks ends the copy before any
-// entry is written. `RepUni` changes nothing (every entry has its own batch).
-ResultadoCopia VerificaEntrada(ContextoEntrada& c, const std::string& pEmpresa, bool Reprocessando, bool RepUni,
-                               bool RepComoCancelado);
+// The period is the run's movement period (Inicio, Fim). Each entry is one batch written whole or
+// not at all. The first failure ends the copy: its line goes to MemoLog and the run log, by hand
+// a box shows it, and the trace TVFCentrada.txt holds the failing batch. A nature of operation
+// the contingency database lacks ends the copy before any entry is written. `RepUni` changes
+// nothing (every entry has its own batch).
+copiador::ResultadoCopia VerificaEntrada(copiador::ContextoCopia& ctx, const std::string& pEmpresa, bool Reprocessando,
+                                         bool RepUni, bool RepComoCancelado);
 
 }  // namespace talvex::transfer

@@ -2,12 +2,13 @@
 // once, inside the entry's guard, so a second run never writes an entry twice.
 #include <functional>
 
+#include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/EntradaPassos.h"
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::entrada {
+
+using namespace copiador;
 
 namespace {
 
@@ -145,7 +146,7 @@ void movimentos(db::SqlText& t, db::Query& m, const FonteLote& f, const db::Fiel
     m.Close();
 }
 
-void item(db::SqlText& t, db::Query& i, const ContextoEntrada& c, const std::string& destino) {
+void item(db::SqlText& t, db::Query& i, const AjustesCopia& a, const std::string& destino) {
     t.Add("INSERT INTO DBA.TBESTITENSENTRADA");
     std::string colunas;
     for (const auto& l : kItem) colunas += l;
@@ -157,7 +158,7 @@ void item(db::SqlText& t, db::Query& i, const ContextoEntrada& c, const std::str
           }) + ")");
     PreenchePorNome(t, i, {&destino, RegraObservacao::NaoSeAplica});
     t.ParamByName("CST_ICMS").setAsString(
-        CstDoItem(i.FieldByName("CST_ICMS"), i.FieldByName("ALIQUOTA_ICMS_NORMAL"), c.ajustes.CstPadraoEnt));
+        CstDoItem(i.FieldByName("CST_ICMS"), i.FieldByName("ALIQUOTA_ICMS_NORMAL"), a.CstPadraoEnt));
     Parametros(t);
 }
 
@@ -187,8 +188,8 @@ std::string CstDoItem(const db::Field& cst, const db::Field& aliquotaNormal, con
     return s;
 }
 
-db::SqlText Lote(const FonteLote& f, const std::function<void(const std::string& produto)>& antesDoItem) {
-    const ContextoCopia& ctx = f.c.forProd.alterados.produto.copia;
+db::SqlText TextoDoLote(const FonteLote& f, const std::function<void(const std::string& produto)>& antesDoItem) {
+    const ContextoCopia& ctx = f.ctx;
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     // The official reads of one entry, apart from the window's queries the called copies use.
     db::Query itens("QueryPedidos"), linhas("QueryMovimentos");
@@ -201,7 +202,7 @@ db::SqlText Lote(const FonteLote& f, const std::function<void(const std::string&
     for (; !itens.Eof(); itens.Next()) {
         antesDoItem(itens.FieldByName("PRODUTO").AsString());
         if (!f.RepComoCancelado) movimentos(t, linhas, f, itens.FieldByName("IDENTIFICADOR"), destino);
-        item(t, itens, f.c, destino);
+        item(t, itens, ctx.ajustes, destino);
     }
     itens.Close();
     filhas(t, linhas, f, destino);

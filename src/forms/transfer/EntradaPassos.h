@@ -2,18 +2,20 @@
 // The pieces of the stock-entry copy: its source selection and the batch of one entry.
 #include <string>
 
-#include "forms/transfer/ContextoEntrada.h"
+#include <functional>
+
+#include "forms/copiador/Contexto.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 
 namespace talvex::transfer::entrada {
 
 // The open entries of the period on `q`, inlined (not opened).
-void Selecao(ContextoEntrada& c, db::Query& q, const std::string& empresa);
+void Selecao(const copiador::AjustesCopia& a, db::Query& q, const std::string& empresa);
 
 // What the batch of one entry reads: the entry's source row and the official database.
 struct FonteLote {
-    ContextoEntrada& c;
+    const copiador::ContextoCopia& ctx;
     db::Query& entrada;          // the current entry
     const std::string& empresa;  // source company
     bool Reprocessando;
@@ -23,7 +25,7 @@ struct FonteLote {
 // The whole batch of the current entry: the guarded header, per item its stock movements (kept
 // open only) and its statement, then its instalments and additions. The product and supplier link
 // of each item are made present while it is built (`antesDoItem`).
-db::SqlText Lote(const FonteLote& f, const std::function<void(const std::string& produto)>& antesDoItem);
+db::SqlText TextoDoLote(const FonteLote& f, const std::function<void(const std::string& produto)>& antesDoItem);
 
 // The tax situation an item is written with.
 std::string CstDoItem(const db::Field& cst, const db::Field& aliquotaNormal, const std::string& padrao);

@@ -6,15 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "forms/copiador/Ajustes.h"
 #include "platform/db/Query.h"
 
 namespace talvex::transfer {
 
-struct AjustesSigla {
-    std::string UsaSiglaProdutoRep = "N";  // "N", "1" or "2"; anything else: no filter
-    std::string SiglaProdutoREP;
-    int QtdSiglaProdutoRep = 0;
-};
+// The filter is read from the run's settings: UsaSiglaProdutoRep, SiglaProdutoREP, QtdSiglaProdutoRep.
+using AjustesSigla = copiador::AjustesCopia;
 
 void AdicionaSiglaProdutoRep(db::Query& Query, const AjustesSigla& a);   // TBESTPRODUTO
 void AdicionaSiglaPrecoRep(db::Query& Query, const AjustesSigla& a);     // TBESTITENSTABELAPRECO

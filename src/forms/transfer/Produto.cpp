@@ -1,10 +1,12 @@
 #include "forms/transfer/Produto.h"
 
-#include "forms/transfer/Copiador.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/transfer/ProdutoPassos.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer {
+
+using namespace copiador;
 
 namespace produto {
 
@@ -31,23 +33,19 @@ db::Value DescricaoDaCor(db::Query& q, const db::Value& cor) {
 
 }  // namespace produto
 
-ResultadoCopia VerificaProduto(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto,
+ResultadoCopia VerificaProduto(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& PProduto,
                                bool Reprocessando, bool /*ProdutoEspecifico*/) {
-    ContextoCopia& ctx = c.copia;
-    const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
-    const Chave chave{{"EMPRESA", db::Value(destino)}, {"CODIGO_INT", db::Value(PProduto)}};
-    Copiador base(ctx, {.passo = "Produto"});
-    return base.executa(NomeRegistro("TBESTPRODUTO", chave), [&](ResultadoCopia& r) {
-        r.lidos = 1;
-        ctx.probe(true);
-        // Off as a statement of its own now, on again on every way out.
-        TriggersDesligados gatilhos = base.triggersDesligados();
-        const bool existe = ExisteRegistro(ctx.QueryContingencia, "TBESTPRODUTO", chave);
-        const bool atualizar = c.CheckBoxProdAtualizar.checked();
-        const bool pula = Reprocessando && ((!atualizar && existe) || (atualizar && !c.CheckBoxRepProduto.checked() && !existe));
-        const bool escreveu = !pula && (existe ? produto::Atualiza(c, pEmpresa, PProduto) : produto::Insere(c, pEmpresa, PProduto));
-        (escreveu ? r.copiados : r.ignorados) = 1;
-        gatilhos.liga();
+    const AjustesCopia& a = ctx.ajustes;
+    const Chave chave{{"EMPRESA", db::Value(a.SisCodEmpresaDestino)}, {"CODIGO_INT", db::Value(PProduto)}};
+    // Off as a statement of its own, on again on every way out.
+    Copiador base(ctx, {.passo = "Produto", .gatilho = Gatilho::EmVolta});
+    return base.um(NomeRegistro("TBESTPRODUTO", chave), [&] {
+        const bool existe = base.existe("TBESTPRODUTO", chave);
+        const bool atualizar = a.ProdAtualizar;
+        const bool pula = Reprocessando && ((!atualizar && existe) || (atualizar && !a.RepProduto && !existe));
+        const bool escreveu =
+            !pula && (existe ? produto::Atualiza(base, pEmpresa, PProduto) : produto::Insere(base, pEmpresa, PProduto));
+        return escreveu ? Desfecho::Copiado : Desfecho::Ignorado;
     });
 }
 

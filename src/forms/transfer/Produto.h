@@ -5,8 +5,8 @@
 // added, when present.
 #include <string>
 
-#include "forms/transfer/ContextoProduto.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::transfer {
 
@@ -14,7 +14,7 @@ namespace talvex::transfer {
 // (`Reprocessando` with the tab's check boxes), or missing in the official database. A failure is
 // one run-log line; the triggers are on again on every way out. `ProdutoEspecifico` changes
 // nothing.
-ResultadoCopia VerificaProduto(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto,
-                               bool Reprocessando, bool ProdutoEspecifico);
+copiador::ResultadoCopia VerificaProduto(copiador::ContextoCopia& ctx, const std::string& pEmpresa,
+                                         const std::string& PProduto, bool Reprocessando, bool ProdutoEspecifico);
 
 }  // namespace talvex::transfer

@@ -1,13 +1,14 @@
 // The update path of the product copy: the product's columns overwritten with the official values,
 // the grid and stock-place rows it lacks added; one batch, saved and written whole or not at all.
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/copiador/Valores.h"
 #include "forms/transfer/ProdutoColunas.h"
 #include "forms/transfer/ProdutoPassos.h"
-#include "forms/transfer/Valores.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::produto {
+
+using namespace copiador;
 
 namespace {
 
@@ -23,13 +24,12 @@ std::string valor(const db::Field& f, Valor tipo) {
 }
 
 // The columns the update writes, with the settings and check boxes of this run.
-std::vector<ColunaAtualizada> colunas(const ContextoProduto& c, db::Query* p) {
-    const AjustesProduto& a = c.ajustes;
+std::vector<ColunaAtualizada> colunas(const AjustesCopia& a, db::Query* p) {
     std::vector<ColunaAtualizada> v = kAtualizacaoInicio;
     if (a.DescricaoFiscalIgualDescricao || !a.NaoAtualizacaoDescFiscal) v.push_back({"DESCRICAO_FISCAL", Valor::Texto});
     v.insert(v.end(), kAtualizacaoFiscal.begin(), kAtualizacaoFiscal.end());
-    if (c.CheckBoxAtualizaDadosCusto.checked()) v.insert(v.end(), kAtualizacaoCusto.begin(), kAtualizacaoCusto.end());
-    if (c.CheckBoxDadosCustoCTB.checked()) v.insert(v.end(), kAtualizacaoCustoCtb.begin(), kAtualizacaoCustoCtb.end());
+    if (a.AtualizaDadosCusto) v.insert(v.end(), kAtualizacaoCusto.begin(), kAtualizacaoCusto.end());
+    if (a.DadosCustoCTB) v.insert(v.end(), kAtualizacaoCustoCtb.begin(), kAtualizacaoCustoCtb.end());
     v.insert(v.end(), kAtualizacaoFim.begin(), kAtualizacaoFim.end());
     // Written only when the official value is not empty: an empty one leaves the column alone.
     auto seNaoVazio = [&](const char* nome) {
@@ -47,9 +47,9 @@ std::vector<ColunaAtualizada> colunas(const ContextoProduto& c, db::Query* p) {
     return v;
 }
 
-void abreProduto(db::Query& q, const ContextoProduto& c, const std::string& empresa, const std::string& produto) {
+void abreProduto(db::Query& q, const AjustesCopia& a, const std::string& empresa, const std::string& produto) {
     std::string lista = "EMPRESA,CODIGO_INT";
-    for (const ColunaAtualizada& col : colunas(c, nullptr)) lista += std::string(",") + col.nome;
+    for (const ColunaAtualizada& col : colunas(a, nullptr)) lista += std::string(",") + col.nome;
     // The fiscal description may be written from DESCRICAO, already in the list.
     if (lista.find(",DESCRICAO_FISCAL") == std::string::npos) lista += ",DESCRICAO_FISCAL";
     q.Reset();
@@ -60,30 +60,30 @@ void abreProduto(db::Query& q, const ContextoProduto& c, const std::string& empr
     q.Open();
 }
 
-void atualizaProduto(db::SqlText& t, db::Query& p, const ContextoProduto& c, const std::string& produto) {
+void atualizaProduto(db::SqlText& t, db::Query& p, const AjustesCopia& a, const std::string& produto) {
     std::vector<std::string> l{"UPDATE DBA.TBESTPRODUTO SET "};
     bool primeira = true;
-    for (const ColunaAtualizada& col : colunas(c, &p)) {
-        const bool igualDescricao = std::string(col.nome) == "DESCRICAO_FISCAL" && c.ajustes.DescricaoFiscalIgualDescricao;
+    for (const ColunaAtualizada& col : colunas(a, &p)) {
+        const bool igualDescricao = std::string(col.nome) == "DESCRICAO_FISCAL" && a.DescricaoFiscalIgualDescricao;
         const db::Field& f = p.FieldByName(igualDescricao ? "DESCRICAO" : col.nome);
         l.push_back((primeira ? "" : ",") + std::string(col.nome) + " = " + valor(f, col.valor));
         primeira = false;
     }
-    l.push_back("WHERE EMPRESA = " + LiteralTexto(c.copia.ajustes.SisCodEmpresaDestino) +
+    l.push_back("WHERE EMPRESA = " + LiteralTexto(a.SisCodEmpresaDestino) +
                 " AND CODIGO_INT = " + LiteralTexto(produto));
     SemParametros guarda(t);
     for (auto& s : l) t.Add(std::move(s));
 }
 
 // The official grid rows the destination lacks, each after its colour; only for a product with a grid.
-void adicionaGrade(db::SqlText& t, ContextoProduto& c, const std::string& empresa, const std::string& produto) {
-    const std::string& destino = c.copia.ajustes.SisCodEmpresaDestino;
+void adicionaGrade(db::SqlText& t, ContextoCopia& c, const std::string& empresa, const std::string& produto) {
+    const std::string& destino = c.ajustes.SisCodEmpresaDestino;
     db::Query& g = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(g, "TBESTGRADE", empresa, produto);
     for (; !g.Eof(); g.Next()) {
         const Chave k{{"EMPRESA", db::Value(destino)}, {"PRODUTO", db::Value(produto)},
                       {"COR", g.FieldByName("COR").value()}, {"TAMANHO", g.FieldByName("TAMANHO").value()}};
-        if (ExisteRegistro(c.copia.QueryContingencia2, "TBESTGRADE", k)) continue;
+        if (ExisteRegistro(c.QueryContingencia2, "TBESTGRADE", k)) continue;
         t.Add("IF NOT EXISTS(SELECT NULL FROM DBA.TBESTCOR WHERE CODIGO = :COR) BEGIN insert into DBA.TBESTCOR "
               "(CODIGO,DESCRICAO,USUARIO) VALUES (:COR,:DESCRICAO," + LiteralTexto(c.ajustes.UsuarioPadrao) + ") END ");
         t.Add("IF NOT EXISTS(SELECT NULL FROM DBA.TBESTGRADE WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO AND "
@@ -104,8 +104,8 @@ void adicionaGrade(db::SqlText& t, ContextoProduto& c, const std::string& empres
 }
 
 // The official stock places the destination lacks; their stock only with AtualizarEstoqueCMP.
-void adicionaAlmoxarifados(db::SqlText& t, ContextoProduto& c, const std::string& empresa, const std::string& produto) {
-    const std::string& destino = c.copia.ajustes.SisCodEmpresaDestino;
+void adicionaAlmoxarifados(db::SqlText& t, ContextoCopia& c, const std::string& empresa, const std::string& produto) {
+    const std::string& destino = c.ajustes.SisCodEmpresaDestino;
     db::Query& a = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(a, "TBESTPRODUTO_ALMOX", empresa, produto);
     const std::string estoque = c.ajustes.AtualizarEstoqueCMP ? ":ESTOQUE_ORIGEM" : "0";
@@ -113,7 +113,7 @@ void adicionaAlmoxarifados(db::SqlText& t, ContextoProduto& c, const std::string
         const db::Value almox = a.FieldByName("ALMOX").value();
         const Chave k{{"EMPRESA", db::Value(destino)}, {"ALMOX", almox}, {"PRODUTO", db::Value(produto)},
                       {"COR", a.FieldByName("COR").value()}, {"TAMANHO", a.FieldByName("TAMANHO").value()}};
-        if (ExisteRegistro(c.copia.QueryContingencia2, "TBESTPRODUTO_ALMOX", k)) continue;
+        if (ExisteRegistro(c.QueryContingencia2, "TBESTPRODUTO_ALMOX", k)) continue;
         AdicionaLiteral(t, {"INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA,ALMOX,PRODUTO,COR,TAMANHO,ESTOQUE_BALANCO,"
                             "ESTOQUE_ORIGEM,LOCALIZACAO_FISICA,USUARIO,STATUS,ORDEM,PERMITE_ESTOQUE_NEGATIVO) "});
         t.Add("VALUES (" + LiteralTexto(destino) + ", " + LiteralTexto(a.FieldByName("ALMOX").AsString()) + ", " +
@@ -127,30 +127,27 @@ void adicionaAlmoxarifados(db::SqlText& t, ContextoProduto& c, const std::string
 
 }  // namespace
 
-bool Atualiza(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto) {
-    ContextoCopia& ctx = c.copia;
-    const AjustesCopia& a = ctx.ajustes;
-    db::Query& p = c.QueryTrabalhoProduto;
+bool Atualiza(Copiador& base, const std::string& pEmpresa, const std::string& PProduto) {
+    ContextoCopia& ctx = base.ctx;
+    db::Query& p = ctx.QueryTrabalhoProduto;
     ctx.probe(false);
-    abreProduto(p, c, pEmpresa, PProduto);
+    abreProduto(p, ctx.ajustes, pEmpresa, PProduto);
     if (p.Eof()) {
         p.Close();
         return false;
     }
     const bool comGrade = p.FieldByName("POSSUI_GRADE").AsString() == "S";
+    Lote lote = base.lote();
+    lote.desliga();
     db::SqlText t;
-    if (a.DesabilitarTrigger) AdicionaLiteral(t, {TriggerBlocoProprio(a.SisUsuarioBD, false)});
-    atualizaProduto(t, p, c, PProduto);
+    atualizaProduto(t, p, ctx.ajustes, PProduto);
     p.Close();
-    if (comGrade) adicionaGrade(t, c, pEmpresa, PProduto);
-    adicionaAlmoxarifados(t, c, pEmpresa, PProduto);
+    if (comGrade) adicionaGrade(t, ctx, pEmpresa, PProduto);
+    adicionaAlmoxarifados(t, ctx, pEmpresa, PProduto);
+    lote << t;
     ctx.probe(true);
-    if (a.DesabilitarTrigger) AdicionaLiteral(t, {TriggerBlocoProprio(a.SisUsuarioBD, true)});
-
-    db::Query& lote = ctx.QueryContingencia;
-    PoeLiteral(lote, t.Lines());
-    SalvaTraco(lote.SQL(), ArquivoTraco(a.DirSql, "VexFCLogProduto.txt"));
-    ExecutaAtomico(lote, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+    lote.liga();
+    base.grava(lote, "VexFCLogProduto.txt");
     return true;
 }
 

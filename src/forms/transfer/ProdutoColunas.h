@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "forms/transfer/Referencias.h"
+#include "forms/copiador/Referencias.h"
 
 namespace talvex::transfer::produto {
+
+using copiador::Referencia;
 
 // The insert, first half: filled by name with EMPRESA as the destination company.
 extern const std::vector<std::string> kInsercaoPrimeira;

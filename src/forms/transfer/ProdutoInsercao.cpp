@@ -1,13 +1,14 @@
 // The insert path of the product copy: the lookup records, the product in two halves, its grid with
 // the colours and its stock places, in one batch written whole or not at all.
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/copiador/Referencias.h"
 #include "forms/transfer/ProdutoColunas.h"
 #include "forms/transfer/ProdutoPassos.h"
-#include "forms/transfer/Referencias.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::produto {
+
+using namespace copiador;
 
 namespace {
 
@@ -29,19 +30,19 @@ std::string lista(const std::vector<std::string>& nomes, const std::string& ante
 
 // The product's insert: its columns, then its values in two halves, each filled by name and
 // inlined at once.
-void insereProduto(db::SqlText& t, db::Query& p, const ContextoProduto& c) {
+void insereProduto(db::SqlText& t, db::Query& p, const AjustesCopia& a) {
     std::vector<std::string> segunda = kInsercaoSegunda;
-    if (c.ajustes.UsaLInha) segunda.insert(segunda.end(), kInsercaoLinha.begin(), kInsercaoLinha.end());
+    if (a.UsaLInha) segunda.insert(segunda.end(), kInsercaoLinha.begin(), kInsercaoLinha.end());
     segunda.insert(segunda.end(), kInsercaoFinal.begin(), kInsercaoFinal.end());
     std::vector<std::string> valores = segunda;
     for (auto& v : valores) {
-        if (v == "DESCRICAO_FISCAL" && c.ajustes.DescricaoFiscalIgualDescricao) v = "DESCRICAO";
+        if (v == "DESCRICAO_FISCAL" && a.DescricaoFiscalIgualDescricao) v = "DESCRICAO";
         if (v == "TEMPO_REPOSICAO") v = "tempo_reposicao";
     }
     t.Add("INSERT INTO DBA.TBESTPRODUTO (" + lista(kInsercaoPrimeira, "") + ",");
     t.Add(lista(segunda, "") + ")");
     t.Add("VALUES (" + lista(kInsercaoPrimeira, ":") + ",");
-    PreenchePorNome(t, p, {&c.copia.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+    PreenchePorNome(t, p, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
     Parametros(t);
     t.Add(lista(valores, ":") + ")");
     PreenchePorNome(t, p);
@@ -55,7 +56,7 @@ void insereProduto(db::SqlText& t, db::Query& p, const ContextoProduto& c) {
 }
 
 // Every official grid row, each after its colour; whatever the product's POSSUI_GRADE.
-void insereGrade(db::SqlText& t, ContextoProduto& c, const std::string& empresa, const std::string& produto) {
+void insereGrade(db::SqlText& t, ContextoCopia& c, const std::string& empresa, const std::string& produto) {
     db::Query& g = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(g, "TBESTGRADE", empresa, produto);
     for (; !g.Eof(); g.Next()) {
@@ -69,23 +70,23 @@ void insereGrade(db::SqlText& t, ContextoProduto& c, const std::string& empresa,
               "CODIGO_FABRICACAO,CODIGO_REFERENCIA,QUANTIDADE_TRANSITO) ");
         t.Add("VALUES (:EMPRESA, :PRODUTO, :COR, :TAMANHO, 'ZUL', :EXCLUIDO, 0, :ESTOQUE_ORIGEM, 0, 0, NULL, NULL, NULL, "
               "NULL, NULL, NULL, 'N', 0, :CODIGO_BARRA, :CODIGO_FABRICACAO, :CODIGO_REFERENCIA, 0)");
-        PreenchePorNome(t, g, {&c.copia.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+        PreenchePorNome(t, g, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
         Parametros(t);
     }
     g.Close();
 }
 
 // Every official stock place; its stock only with "Replicar Alm?" ticked.
-void insereAlmoxarifados(db::SqlText& t, ContextoProduto& c, const std::string& empresa, const std::string& produto) {
+void insereAlmoxarifados(db::SqlText& t, ContextoCopia& c, const std::string& empresa, const std::string& produto) {
     db::Query& a = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(a, "TBESTPRODUTO_ALMOX", empresa, produto);
-    const std::string estoque = c.CheckBoxReplicarAlm.checked() ? ":ESTOQUE_ORIGEM" : "0";
+    const std::string estoque = c.ajustes.ReplicarAlm ? ":ESTOQUE_ORIGEM" : "0";
     for (; !a.Eof(); a.Next()) {
         t.Add("INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA,ALMOX,PRODUTO,COR,TAMANHO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
               "LOCALIZACAO_FISICA,USUARIO,STATUS,ORDEM) ");
         t.Add("VALUES (:EMPRESA, :ALMOX, :PRODUTO, :COR, :TAMANHO, 0, " + estoque +
               ", :LOCALIZACAO_FISICA, :USUARIO, :STATUS, :ORDEM)");
-        PreenchePorNome(t, a, {&c.copia.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+        PreenchePorNome(t, a, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
         Parametros(t);
     }
     a.Close();
@@ -93,32 +94,27 @@ void insereAlmoxarifados(db::SqlText& t, ContextoProduto& c, const std::string& 
 
 }  // namespace
 
-bool Insere(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto) {
-    ContextoCopia& ctx = c.copia;
-    const AjustesCopia& a = ctx.ajustes;
-    db::Query& p = c.QueryTrabalhoProduto;
+bool Insere(Copiador& base, const std::string& pEmpresa, const std::string& PProduto) {
+    ContextoCopia& ctx = base.ctx;
+    db::Query& p = ctx.QueryTrabalhoProduto;
     ctx.probe(false);
     abreProduto(p, pEmpresa, PProduto);
     if (p.Eof()) {
         p.Close();
         return false;
     }
-    const std::vector<std::string> referencias =
-        InsercoesDeReferencias(ctx, p, ctx.QueryContingencia, p, kReferencias, pEmpresa);
-
+    Lote lote = base.lote();
+    lote << InsercoesDeReferencias(ctx, p, ctx.QueryContingencia, p, kReferencias, pEmpresa);
+    lote.desliga();
     db::SqlText t;
-    for (const auto& l : referencias) AdicionaLiteral(t, {l});
-    if (a.DesabilitarTrigger) AdicionaLiteral(t, {TriggerBlocoProprio(a.SisUsuarioBD, false)});
     abreProduto(p, pEmpresa, PProduto);
-    insereProduto(t, p, c);
-    insereGrade(t, c, pEmpresa, PProduto);
-    insereAlmoxarifados(t, c, pEmpresa, PProduto);
+    insereProduto(t, p, ctx.ajustes);
+    insereGrade(t, ctx, pEmpresa, PProduto);
+    insereAlmoxarifados(t, ctx, pEmpresa, PProduto);
+    lote << t;
     ctx.probe(true);
-    if (a.DesabilitarTrigger) AdicionaLiteral(t, {TriggerBlocoProprio(a.SisUsuarioBD, true)});
-
-    db::Query& lote = ctx.QueryContingencia;
-    PoeLiteral(lote, t.Lines());
-    ExecutaAtomico(lote, ctx.DatabaseContingencia, a.DesabilitarTrigger, a.SisUsuarioBD);
+    lote.liga();
+    base.grava(lote, "");  // the insert path keeps no trace
     return true;
 }
 

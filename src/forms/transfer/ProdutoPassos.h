@@ -3,12 +3,12 @@
 // when the official database has no such product (nothing is written).
 #include <string>
 
-#include "forms/transfer/ContextoProduto.h"
+#include "forms/copiador/Copiador.h"
 
 namespace talvex::transfer::produto {
 
-bool Insere(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto);
-bool Atualiza(ContextoProduto& c, const std::string& pEmpresa, const std::string& PProduto);
+bool Insere(copiador::Copiador& base, const std::string& pEmpresa, const std::string& PProduto);
+bool Atualiza(copiador::Copiador& base, const std::string& pEmpresa, const std::string& PProduto);
 
 // "SELECT * FROM DBA.<tabela> WHERE EMPRESA = :EMPRESA AND PRODUTO = :CODIGO" opened on `q`: the
 // product's grid rows or stock places in the official database.

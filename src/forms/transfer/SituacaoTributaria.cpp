@@ -1,53 +1,57 @@
 #include "forms/transfer/SituacaoTributaria.h"
 
-#include "forms/transfer/Copiador.h"
-#include "forms/transfer/Preenchimento.h"
+#include <optional>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FloatText.h"
 
 namespace talvex::transfer {
 
-ResultadoCopia AtualizaSituacaoTributaria(ContextoCopia& ctx, const std::string& passo) {
-    Copiador base(ctx, {.passo = passo, .paraNaFalha = true});
-    return base.executa("TBESTSITUACAO", [&](ResultadoCopia& r) {
-        const AjustesCopia& a = base.ajustes();
-        db::Query destino;
-        destino.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
-        db::Query& origem = ctx.QueryPesquisa;
-        origem.Reset();
-        origem.SQL().Add("SELECT EMPRESA,CODIGO,DESCRICAO,USUARIO,ESTORNA_ICMS,SIGLA,COD_ST,SUBST_TRIBUTARIA,TRIBUTADO,"
-                         "NAO_TRIBUTADO,OUTROS,ISENTO,TIPO_IMPOSTO,COD_IMPOSTO FROM dba.TBESTSITUACAO ");
-        origem.SQL().Add("WHERE EMPRESA = :EMPRESA ");
-        origem.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
-        origem.Open();
+using namespace copiador;
 
-        db::SqlText modelo;
-        modelo.setLines({
-            "BEGIN",
-            "  IF EXISTS (SELECT NULL FROM dba.TBESTSITUACAO WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO) BEGIN  ",
-            "     UPDATE dba.TBESTSITUACAO SET",
-            "     DESCRICAO = :DESCRICAO,SIGLA = :SIGLA,COD_ST = :COD_ST,SUBST_TRIBUTARIA = :SUBST_TRIBUTARIA,TRIBUTADO = :TRIBUTADO,",
-            "     NAO_TRIBUTADO = :NAO_TRIBUTADO,OUTROS = :OUTROS,ISENTO = :ISENTO,TIPO_IMPOSTO = :TIPO_IMPOSTO,COD_IMPOSTO = :COD_IMPOSTO  ",
-            "     WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO ",
-            "  END ",
-            "END",
-        });
-        const PreenchimentoPorNome preenche(modelo, origem, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
-        base.paraCada(
-            r, origem,
-            [&] {
-                destino.Close();
-                destino.SQL() = modelo;
-                preenche.aplica(destino.SQL(), origem);
-                Parametros(destino.SQL());
-                destino.ExecSQL();
-                return Desfecho::Copiado;
-            },
-            [&] { return NomeRegistro("TBESTSITUACAO", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
-                                                        {"CODIGO", origem.FieldByName("CODIGO").value()}}); });
-        origem.Close();
+ResultadoCopia AtualizaSituacaoTributaria(ContextoCopia& ctx, const std::string& passo) {
+    Copiador base(ctx, {.passo = passo, .registro = "TBESTSITUACAO", .paraNaFalha = true, .escrita = Escrita::Simples});
+    const AjustesCopia& a = ctx.ajustes;
+    db::Query& origem = ctx.QueryPesquisa;
+    db::Query destino;
+    destino.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    db::SqlText modelo;
+    modelo.setLines({
+        "BEGIN",
+        "  IF EXISTS (SELECT NULL FROM dba.TBESTSITUACAO WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO) BEGIN  ",
+        "     UPDATE dba.TBESTSITUACAO SET",
+        "     DESCRICAO = :DESCRICAO,SIGLA = :SIGLA,COD_ST = :COD_ST,SUBST_TRIBUTARIA = :SUBST_TRIBUTARIA,TRIBUTADO = :TRIBUTADO,",
+        "     NAO_TRIBUTADO = :NAO_TRIBUTADO,OUTROS = :OUTROS,ISENTO = :ISENTO,TIPO_IMPOSTO = :TIPO_IMPOSTO,COD_IMPOSTO = :COD_IMPOSTO  ",
+        "     WHERE EMPRESA = :EMPRESA AND CODIGO = :CODIGO ",
+        "  END ",
+        "END",
     });
+    std::optional<PreenchimentoPorNome> preenche;
+    return base.copia(
+        {.query = &origem,
+         .linhas =
+             [&](db::Query& q) {
+                 q.SQL().Add("SELECT EMPRESA,CODIGO,DESCRICAO,USUARIO,ESTORNA_ICMS,SIGLA,COD_ST,SUBST_TRIBUTARIA,TRIBUTADO,"
+                             "NAO_TRIBUTADO,OUTROS,ISENTO,TIPO_IMPOSTO,COD_IMPOSTO FROM dba.TBESTSITUACAO ");
+                 q.SQL().Add("WHERE EMPRESA = :EMPRESA ");
+                 q.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
+             }},
+        [&] {
+            if (!preenche) preenche.emplace(modelo, origem, Preenchimento{&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+            destino.Close();
+            destino.SQL() = modelo;
+            preenche->aplica(destino.SQL(), origem);
+            Parametros(destino.SQL());
+            destino.ExecSQL();
+            return Desfecho::Copiado;
+        },
+        [&] {
+            return NomeRegistro("TBESTSITUACAO", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
+                                                  {"CODIGO", origem.FieldByName("CODIGO").value()}});
+        });
 }
 
 bool PedidoExisteContigencia(ContextoCopia& ctx, const std::string& Pedido) {

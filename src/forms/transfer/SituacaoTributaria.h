@@ -3,10 +3,13 @@
 // database.
 #include <string>
 
-#include "forms/transfer/ContextoCopia.h"
-#include "forms/transfer/Resultado.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 
 namespace talvex::transfer {
+
+using copiador::ContextoCopia;
+using copiador::ResultadoCopia;
 
 // Overwrites the tax situations the contingency database already has (destination company) with
 // the official ones (source company). Missing rows are not inserted. The first failing row ends

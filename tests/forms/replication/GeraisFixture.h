@@ -16,17 +16,14 @@ class GeraisFixture : public transfer::testing::CopiaFixture {
 protected:
     void SetUp() override {
         CopiaFixture::SetUp();
-        CheckBoxNBMNCM.setChecked(true);
-        CheckBoxAtualizaNCM.setChecked(true);
-        CheckBoxInfoContabil.setChecked(true);
-        CheckBoxAtualizaCadGerais.setChecked(true);
-        cfg.UtilizaRegraicms = true;
-        cfg.UsaLInha = true;
-        cfg.TipoProcessamento = "OF";
-        cfg.ExisteRegiao = true;
-        cfg.ScriptBd = "005700";
-        cfg.forcacondicaopagamento = true;
-        cfg.forcaregracomercial = "S";
+        ajustes.NBMNCM = ajustes.AtualizaNCM = ajustes.InfoContabil = ajustes.AtualizaCadGerais = true;
+        ajustes.UtilizaRegraicms = true;
+        ajustes.UsaLInha = true;
+        ajustes.Automatico = false;
+        ajustes.ExisteRegiao = true;
+        ajustes.ScriptBd = "005700";
+        ajustes.forcacondicaopagamento = true;
+        ajustes.forcaregracomercial = "S";
         // Each step advances the bar once, right after its caption (which a repeated caption
         // does not change).
         ProgressBarRepCad.subscribe([this](vcl::Component&, vcl::Property p) {
@@ -42,29 +39,11 @@ protected:
             if (l == legenda) return true;
         return false;
     }
-    long long conta(db::Database& d, const std::string& tabela) { return std::stoll(one(d, "SELECT COUNT(*) FROM DBA." + tabela)); }
 
 public:  // the gate table's cases set these
-    AjustesCadastrosGerais cfg;
-    bool& UsaLInha = cfg.UsaLInha;
-    std::string& TipoProcessamento = cfg.TipoProcessamento;
-    bool& ExisteRegiao = cfg.ExisteRegiao;
-    std::string& ScriptBd = cfg.ScriptBd;
-    vcl::CheckBox CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil;
-    vcl::Label LabelInfoCad;
-    vcl::ProgressBar ProgressBarRepCad;
+    copiador::AjustesCopia& cfg = ajustes;
     std::vector<std::string> legendas, triggers;
     bool gravaTrigger = false;
-    // A run's context, made from the fixture's settings as they are now.
-    ContextoCadastrosGerais& gerais() {
-        g_.reset();
-        g_.emplace(ContextoCadastrosGerais{ctx, cfg, CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
-                                           LabelInfoCad, ProgressBarRepCad});
-        return *g_;
-    }
-
-private:
-    std::optional<ContextoCadastrosGerais> g_;
 };
 
 }  // namespace talvex::replication::testing

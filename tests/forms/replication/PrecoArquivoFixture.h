@@ -96,7 +96,7 @@ protected:
     }
 
     ContextoPrecoArquivo contexto(const std::filesystem::path& pasta, bool leitor = false) {
-        ContextoPrecoArquivo c{ctx, pasta, "12.345.678/0001-90", leitor, LabelInfoCad, ProgressBarRepCad, {},
+        ContextoPrecoArquivo c{CopiaFixture::contexto(), pasta, "12.345.678/0001-90", leitor, LabelInfoCad, ProgressBarRepCad, {},
                                {.compactador = "7z", .transferencia = talvexftp()},
                                [this](milliseconds t) {
                                    dormido += t;
@@ -142,8 +142,6 @@ protected:
     }
 
     std::filesystem::path exporta, importa, servidor;
-    vcl::Label LabelInfoCad;
-    vcl::ProgressBar ProgressBarRepCad;
     milliseconds dormido{0};
     int esperas = 0;
 };

@@ -1,10 +1,13 @@
 // New and changed customers, their rule links and products handed to the single-record copies, and
 // the description-prefix filter on each of its five selections.
-#include <optional>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include "forms/replication/Alterados.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "AlteradosFixture.h"
+#include "forms/transfer/FiltroSigla.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {
@@ -36,21 +39,14 @@ protected:
         run(oficial, "INSERT INTO DBA.TBESTPRODUTOdadosant (EMPRESA, CODIGO_INT, DATAHORA) VALUES "
                      "('001', '0000000C', '2024/03/11 09:00'), ('001', '0000000A', '2020/02/01 09:00')");
     }
-    ContextoAlterados& alterados() {
-        c_.reset();
-        c_.emplace(contexto());
-        return *c_;
-    }
     Rows contingenciaDe(const std::string& sql) { return rows(contingencia, sql); }
-
-    std::optional<ContextoAlterados> c_;
 };
 
 TEST_F(AlteradosTest, CustomersRegisteredChangedOrAuthorizedSinceTheDateEachOnce) {
-    CheckBoxRepCliente.setChecked(true);
-    CheckBoxCliAtualizar.setChecked(true);
-    DataCli.setDate(kData);
-    const transfer::ResultadoCopia r = ReplicaClientes(alterados());
+    ajustes.RepCliente = true;
+    ajustes.CliAtualizar = true;
+    ajustes.DataVerCli = kData;
+    const copiador::ResultadoCopia r = ReplicaClientes(ctx);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.lidos, 3);
     EXPECT_EQ(contingenciaDe("SELECT CODIGO FROM TBUNICLIFORDADOS ORDER BY 1"), (Rows{{"000002"}, {"000003"}, {"000004"}}));
@@ -64,27 +60,27 @@ TEST_F(AlteradosTest, CustomersRegisteredChangedOrAuthorizedSinceTheDateEachOnce
 }
 
 TEST_F(AlteradosTest, EmptyDatesSelectEveryCustomerAndProductOfTheCompany) {
-    CheckBoxRepCliente.setChecked(true);
-    CheckBoxRepProduto.setChecked(true);
-    CheckBoxProdAtualizar.setChecked(true);
-    EXPECT_EQ(ReplicaClientes(alterados()).lidos, 4);
-    EXPECT_EQ(ReplicaProdutos(alterados()).lidos, 3);  // the inactive one left out
+    ajustes.RepCliente = true;
+    ajustes.RepProduto = true;
+    ajustes.ProdAtualizar = true;
+    EXPECT_EQ(ReplicaClientes(ctx).lidos, 4);
+    EXPECT_EQ(ReplicaProdutos(ctx).lidos, 3);  // the inactive one left out
     EXPECT_EQ(contingenciaDe("SELECT CODIGO_INT FROM TBESTPRODUTO ORDER BY 1"), (Rows{{"0000000A"}, {"0000000C"}, {"0000000D"}}));
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO.");
-    inativos = false;
-    EXPECT_EQ(ReplicaProdutos(alterados()).lidos, 4);
+    ajustes.IgnorarProdutosInativos = false;
+    EXPECT_EQ(ReplicaProdutos(ctx).lidos, 4);
 }
 
 // Only "Atualizar Registros?" with a date: every product, the changed ones a second time, and the
 // bar's maximum the sum of both counts.
 TEST_F(AlteradosTest, ChangedProductsComeASecondTime) {
-    CheckBoxProdAtualizar.setChecked(true);
-    CheckBoxRepProduto.setChecked(true);
-    DataProd.setDate(kData);
+    ajustes.ProdAtualizar = true;
+    ajustes.RepProduto = true;
+    ajustes.DataVerProd = kData;
     int maximo = 0;
-    ctx.ProcessMessages = [&] { maximo = ProgressBarRepCad.max(); };
-    CheckBoxRepProduto.setChecked(false);
-    const transfer::ResultadoCopia r = ReplicaProdutos(alterados());
+    aoBombear = [&] { maximo = ProgressBarRepCad.max(); };
+    ajustes.RepProduto = false;
+    const copiador::ResultadoCopia r = ReplicaProdutos(ctx);
     EXPECT_EQ(r.lidos, 4);
     EXPECT_EQ(maximo, 4);
     EXPECT_EQ(QueryTrabalho.SQL().Text(),
@@ -95,17 +91,17 @@ TEST_F(AlteradosTest, ChangedProductsComeASecondTime) {
               "'2024/03/10') \r\n");
     // Reprocessing without "Replicar Produtos Novos?": nothing new goes in, the update path has nothing.
     EXPECT_EQ(contingenciaDe("SELECT COUNT(*) FROM TBESTPRODUTO"), (Rows{{"0"}}));
-    CheckBoxRepProduto.setChecked(true);
-    EXPECT_EQ(ReplicaProdutos(alterados()).lidos, 2);  // D registered since, C changed since
+    ajustes.RepProduto = true;
+    EXPECT_EQ(ReplicaProdutos(ctx).lidos, 2);  // D registered since, C changed since
 }
 
 TEST_F(AlteradosTest, ARuleLinkWhoseCustomerIsMissingIsWrittenAfterTheCustomer) {
-    CheckBoxRepCliente.setChecked(true);
+    ajustes.RepCliente = true;
     run(oficial, "INSERT INTO DBA.TBVENREGRACOMERCIAL (CODIGO, DESCRICAO) VALUES (7, 'Atacado')");
     run(contingencia, "INSERT INTO DBA.TBVENREGRACOMERCIAL (CODIGO, DESCRICAO) VALUES (7, 'Atacado')");
     run(oficial, "INSERT INTO DBA.tbunicliforregracomercial (CLIENTE, ID_REGRACOMERCIAL, STATUS) VALUES "
                  "('000003', 7, 'A'), ('000001', 7, 'I')");
-    const transfer::ResultadoCopia r = ReplicaRegraClientes(alterados());
+    const copiador::ResultadoCopia r = ReplicaRegraClientes(ctx);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(contingenciaDe("SELECT CLIENTE, ID_REGRACOMERCIAL, USUARIO, STATUS FROM tbunicliforregracomercial"),
               (Rows{{"000003", "7", "AUTOR", "A"}}));
@@ -118,9 +114,9 @@ TEST_F(AlteradosTest, ARuleLinkWhoseCustomerIsMissingIsWrittenAfterTheCustomer) 
 TEST_F(AlteradosTest, ARuleLinkThatCannotBeWrittenIsLogged) {
     run(oficial, "INSERT INTO DBA.TBVENREGRACOMERCIAL (CODIGO, DESCRICAO) VALUES (7, 'Atacado')");
     run(oficial, "INSERT INTO DBA.tbunicliforregracomercial (CLIENTE, ID_REGRACOMERCIAL, STATUS) VALUES ('000003', 7, 'A')");
-    CheckBoxRepCliente.setChecked(true);
+    ajustes.RepCliente = true;
     run(contingencia, "DROP TABLE DBA.tbunicliforregracomercial");
-    const transfer::ResultadoCopia r = ReplicaRegraClientes(alterados());
+    const copiador::ResultadoCopia r = ReplicaRegraClientes(ctx);
     EXPECT_EQ(r.falhas, 2);  // the customer copy, which reads the links too, and the link itself
     ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back().rfind("Regra do Cliente - tbunicliforregracomercial (CLIENTE = '000003', ID_REGRACOMERCIAL = 7): ", 0), 0u)
@@ -128,21 +124,37 @@ TEST_F(AlteradosTest, ARuleLinkThatCannotBeWrittenIsLogged) {
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
 }
 
+// Sqls cannot be written (a file in its place): one warning for the run, and every customer is
+// copied all the same.
+TEST_F(AlteradosTest, EveryCustomerIsCopiedWhenSqlsCannotBeWritten) {
+    std::ofstream(DirSql) << "não é uma pasta";
+    ajustes.RepCliente = true;
+    const copiador::ResultadoCopia r = ReplicaClientes(ctx);
+    EXPECT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.copiados, 4);
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORDADOS"), 4);
+    EXPECT_EQ(log(), std::vector<std::string>{"Aviso - Sqls: Não foi possível gravar o arquivo " + DirSql +
+                                              "/VexFCLogCliente.txt: " + std::strerror(ENOTDIR) +
+                                              "; a cópia continua sem guardar os textos em Sqls"});
+}
+
+// The count reads the same rows: the selection's failure is the step's one line.
 TEST_F(AlteradosTest, ASelectionThatFailsSaysSo) {
     run(oficial, "DROP TABLE DBA.TBESTPRODUTOdadosant");
-    CheckBoxProdAtualizar.setChecked(true);
-    DataProd.setDate(kData);
-    const transfer::ResultadoCopia r = ReplicaProdutos(alterados());
-    EXPECT_EQ(r.falhas, 2);
-    ASSERT_EQ(log().size(), 2u);
-    EXPECT_EQ(log()[0].rfind("Produto - contagem: ", 0), 0u) << log()[0];
-    EXPECT_EQ(log()[1].rfind("Produto - seleção: ", 0), 0u) << log()[1];
+    ajustes.ProdAtualizar = true;
+    ajustes.DataVerProd = kData;
+    const copiador::ResultadoCopia r = ReplicaProdutos(ctx);
+    EXPECT_EQ(r.falhas, 1);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("Produto - seleção: ", 0), 0u) << log()[0];
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
 }
 
 TEST_F(AlteradosTest, AFilterThatCanNeverMatchIsReportedOnce) {
-    sigla = {.UsaSiglaProdutoRep = "2", .SiglaProdutoREP = "AB", .QtdSiglaProdutoRep = 3};
-    ReplicaProdutos(alterados());
+    ajustes.UsaSiglaProdutoRep = "2";
+    ajustes.SiglaProdutoREP = "AB";
+    ajustes.QtdSiglaProdutoRep = 3;
+    ReplicaProdutos(ctx);
     ASSERT_EQ(log().size(), 1u);
     EXPECT_NE(log()[0].find("não seleciona nenhum produto"), std::string::npos) << log()[0];
 }

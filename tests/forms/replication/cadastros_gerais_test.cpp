@@ -1,5 +1,8 @@
 // The generic table copy and the users copy, official database in, contingency database and
 // saved batches out.
+#include <cerrno>
+#include <cstring>
+
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/replication/ListaCadastrosGerais.h"
 
@@ -57,7 +60,7 @@ TEST_P(Marca, OnlyCodesAboveTheContingencyMaximumAreCountedAndCopied) {
                  "(121, 'd'), (130, 'e')");
     if (*c.contingencia) run(contingencia, c.contingencia);
     int maximo = -1;
-    ctx.ProcessMessages = [&] { maximo = ProgressBarSec.max(); };
+    aoBombear = [&] { maximo = ProgressBarSec.max(); };
     GeraCadastros(ctx, "TBRECLOCAL_COBRANCA", "", "CODIGO", false, "");
     EXPECT_EQ(maximo, c.maximo);
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO FROM TBRECLOCAL_COBRANCA WHERE DESCRICAO <> 'x' ORDER BY 1"),
@@ -131,6 +134,7 @@ TEST_P(TriggerAposFalha, SwitchedBackOnOnlyWhenTheSettingAsksForTheSwitch) {
 }
 INSTANTIATE_TEST_SUITE_P(GeraCadastros, TriggerAposFalha, ::testing::Bool());
 
+// The trace of the failing row cannot be saved: a warning, and the row's own error is the failure.
 TEST_F(GeraCadastrosTest, TriggersAreOnAgainEvenWhenTheTraceCannotBeWritten) {
     run(oficial, "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'Dup')");
     run(contingencia, "CREATE UNIQUE INDEX LC_DESCR ON DBA.TBRECLOCAL_COBRANCA (DESCRICAO)");
@@ -140,9 +144,12 @@ TEST_F(GeraCadastrosTest, TriggersAreOnAgainEvenWhenTheTraceCannotBeWritten) {
     std::ofstream(DirSql) << "x";
     const ResultadoCopia r = GeraCadastros(ctx, "TBRECLOCAL_COBRANCA", "", "", false, "");
     EXPECT_EQ(r.falhas, 1);
-    // The row's own error and the trace's, both.
     EXPECT_NE(r.primeiroErro.find("would not be unique"), std::string::npos) << r.primeiroErro;
-    EXPECT_NE(r.primeiroErro.find(DirSql), std::string::npos) << r.primeiroErro;
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[0], "Aviso - Sqls: Não foi possível gravar o arquivo " + DirSql +
+                            "/RepCadastroTBRECLOCAL_COBRANCA.txt: " + std::strerror(ENOTDIR) +
+                            "; a cópia continua sem guardar os textos em Sqls");
+    EXPECT_EQ(log()[1].rfind("TBRECLOCAL_COBRANCA - TBRECLOCAL_COBRANCA (CODIGO = 1): ", 0), 0u) << log()[1];
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
@@ -179,7 +186,7 @@ class AtualizaCadastrosTest : public CopiaFixture {
 protected:
     void SetUp() override {
         CopiaFixture::SetUp();
-        CheckBoxAtualizaCadGerais.setChecked(true);
+        ajustes.AtualizaCadGerais = true;
         for (int i = 1; i <= 5; ++i) {
             const std::string n = std::to_string(i);
             run(oficial, "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO, BANCO) VALUES (" + n + ", 'novo " + n + "', '00" + n + "')");
@@ -203,7 +210,7 @@ TEST_F(AtualizaCadastrosTest, OverwritesTheListedColumnsByKey) {
 }
 
 TEST_F(AtualizaCadastrosTest, UntickedChangesNothing) {
-    CheckBoxAtualizaCadGerais.setChecked(false);
+    ajustes.AtualizaCadGerais = false;
     const Rows antes = locais();
     AtualizaCadastros(ctx, "TBRECLOCAL_COBRANCA", {"DESCRICAO"}, "", &ProgressBarSec);
     EXPECT_EQ(locais(), antes);
@@ -291,7 +298,7 @@ TEST_F(UsuariosTest, VerificaSenhaInsertsMissingUsersAndRefreshesPasswords) {
 }
 
 TEST_F(UsuariosTest, UserUpdateMatchesOnNomeAndKeepsThePasswordExact) {
-    CheckBoxAtualizaCadGerais.setChecked(true);
+    ajustes.AtualizaCadGerais = true;
     run(oficial, "INSERT INTO DBA.TBGERSENHA (CODIGO, NOME, SENHA, NIVEL, NOMECOMPLETO, DATA_NASCIMENTO, GRUPO) VALUES "
                  "(1, 'ANA', " + senhaLiteral() + ", 2, 'Ana: a \"chefe\"', '1990/05/01', NULL)");
     run(contingencia, "INSERT INTO DBA.TBGERSENHA (CODIGO, NOME, SENHA, NIVEL, NOMECOMPLETO, GRUPO) VALUES "

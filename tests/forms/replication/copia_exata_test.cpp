@@ -93,7 +93,7 @@ TEST_F(CopiaExata, GenericCopyAndRerun) {
 TEST_F(CopiaExata, ColumnUpdate) {
     GeraCadastros(ctx, "TBEXATO", "", "", false, "");
     for (std::size_t i = 0; i < kTextos.size(); ++i) insere(i, i + 5);  // every value moves on
-    CheckBoxAtualizaCadGerais.setChecked(true);
+    ajustes.AtualizaCadGerais = true;
     const ResultadoCopia r = AtualizaCadastros(ctx, "TBEXATO", {"TEXTO", "LONGO", "D", "TS", "N"}, "", nullptr);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, static_cast<long long>(kTextos.size()));

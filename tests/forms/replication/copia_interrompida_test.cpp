@@ -67,7 +67,7 @@ TEST_F(CopiaInterrompida, KilledCopyRunAgainLeavesEveryRowOnce) {
             abre(oficial, "OFICIAL");
             abre(contingencia, "CONTINGENCIA");
             int n = 0;
-            ctx.ProcessMessages = [&] {
+            aoBombear = [&] {
                 if (++n == morte) _exit(0);
             };
             GeraCadastros(ctx, "TBMUITAS", "", "", false, "");

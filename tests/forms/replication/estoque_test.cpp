@@ -14,15 +14,13 @@
 namespace talvex::replication {
 namespace {
 
-using transfer::ResultadoCopia;
+using copiador::ResultadoCopia;
 using transfer::testing::Rows;
 
 class EstoqueTest : public testing::AlteradosFixture {
 protected:
     void SetUp() override {
         AlteradosFixture::SetUp();
-        QueryPrecoOF.DatabaseName = "OFICIAL";
-        QueryPrecoFC.DatabaseName = "CONTINGENCIA";
         run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                      "('001', '0000000A', 'Tomada', 'A'), ('001', '0000000B', 'XX Cabo', 'A')");
         run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('00', 'Sem cor'), ('01', 'Azul d''água')");
@@ -35,32 +33,17 @@ protected:
         almox(oficial, "2, '0000000A', '00', 'U', 1, 1, NULL, 'I', 'N'");
         almox(oficial, "1, '0000000B', '01', 'G', 3, 3, 'B:1', 'A', 'N'");
         ini.emplace(dir / "Config.ini");
+        configIni = &*ini;
     }
     void almox(db::Database& d, const std::string& valores) {
         run(d, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, ESTOQUE_ORIGEM, "
                "LOCALIZACAO_FISICA, STATUS, PERMITE_ESTOQUE_NEGATIVO) VALUES ('001', " + valores + ")");
-    }
-    ContextoEstoque contexto() {
-        transfer::ContextoProduto pro{ctx, produto, QueryTrabalhoProduto, QueryCor, CheckBoxProdAtualizar, CheckBoxRepProduto,
-                                      CheckBoxAtualizaDadosCusto, CheckBoxDadosCustoCTB, CheckBoxReplicarAlm};
-        return {pro, sigla, ajustes, LabelInfoCad, ProgressBarRepCad, LabelInfo, ProgressBarUni, EditInicio, EditFim,
-                &*ini,
-                [this](const std::string& p, const std::string& cor, const std::string& t, const std::string& tab) {
-                    ContextoPrecoEspecifico pc{ctx, {.TabelaPrecoNova = true}, QueryPrecoOF, QueryPrecoFC};
-                    return ReplicaPrecoEspecifico(pc, p, cor, t, tab);
-                }};
     }
     Rows lugares() {
         return rows(contingencia, "SELECT ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, ESTOQUE_ORIGEM, "
                                   "PERMITE_ESTOQUE_NEGATIVO FROM TBESTPRODUTO_ALMOX ORDER BY 1, 2, 3, 4");
     }
 
-    transfer::AjustesProduto produto;
-    AjustesEstoque ajustes{.AtualizarPEN = false, .SisEmpresa = "001"};
-    db::Query QueryPrecoOF{"QueryPrecoOF"}, QueryPrecoFC{"QueryPrecoFC"};
-    vcl::Label LabelInfo;
-    vcl::ProgressBar ProgressBarUni;
-    vcl::Edit EditInicio, EditFim;
     std::optional<ini::IniFile> ini;
 };
 
@@ -69,8 +52,10 @@ TEST_F(EstoqueTest, StockPlacesFollowTheBalanceAndNegativeStockSettings) {
         bool cmp, pen;
         Rows esperado;
     };
-    // 1/A/00/U is there already; 1/A/01/M is not and no product copy brings it (the product copy
-    // reads another company), so it is inserted.
+    // 1/A/00/U is there already; 1/A/01/M is not and no product copy brings it (the official
+    // database has no product A), so it is inserted.
+    run(oficial, "DELETE FROM DBA.TBESTPRODUTO WHERE CODIGO_INT = '0000000A'");
+    run(oficial, "DELETE FROM DBA.TBESTPRODUTO_ALMOX WHERE PRODUTO = '0000000B'");
     for (const Caso& caso : {Caso{true, false, {{"1", "0000000A", "00", "U", "99.000", "7.000", "N"},
                                                 {"1", "0000000A", "01", "M", "0.000", "4.000", "N"}}},
                              Caso{false, true, {{"1", "0000000A", "00", "U", "10.000", "7.000", "S"},
@@ -78,23 +63,18 @@ TEST_F(EstoqueTest, StockPlacesFollowTheBalanceAndNegativeStockSettings) {
         run(contingencia, "DELETE FROM TBESTPRODUTO_ALMOX");
         run(contingencia, "DELETE FROM TBESTGRADE");
         almox(contingencia, "1, '0000000A', '00', 'U', 99, 1, 'X', 'A', 'N'");
-        produto.AtualizarEstoqueCMP = caso.cmp;
+        ajustes.AtualizarEstoqueCMP = caso.cmp;
         ajustes.AtualizarPEN = caso.pen;
-        ajustes.SisEmpresa = "009";
-        sigla = {.UsaSiglaProdutoRep = "1", .SiglaProdutoREP = "XX", .QtdSiglaProdutoRep = 2};
-        ContextoEstoque c = contexto();
-        const ResultadoCopia r = ReplicaAlmox(c);
+        const ResultadoCopia r = ReplicaAlmox(ctx);
         ASSERT_TRUE(r.ok()) << r.primeiroErro;
-        // Active rows only; the prefixed product is left out.
+        // Active rows only.
         EXPECT_EQ(r.lidos, 2);
         EXPECT_EQ(lugares(), caso.esperado) << caso.cmp;
         EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
-        EXPECT_EQ(fireTriggers(), "ON");
     }
     // A coloured place the grid lacks brings its grid row and colour; colour "00" never does.
     EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, COR, TAMANHO, USUARIO FROM TBESTGRADE"), Rows{});
-    ContextoEstoque c = contexto();
-    ASSERT_TRUE(ReplicaAlmox(c).ok());
+    ASSERT_TRUE(ReplicaAlmox(ctx).ok());
     EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, COR, TAMANHO, USUARIO FROM TBESTGRADE"),
               (Rows{{"0000000A", "01", "M", "ZUL"}}));
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO, USUARIO FROM TBESTCOR ORDER BY 1"),
@@ -106,8 +86,7 @@ TEST_F(EstoqueTest, StockPlacesFollowTheBalanceAndNegativeStockSettings) {
 // flag, a later row of that product is refreshed as present, an inactive one is not touched.
 TEST_F(EstoqueTest, APlaceThatArrivesWithItsProductKeepsTheOfficialNegativeStockFlag) {
     ajustes.AtualizarPEN = true;
-    ContextoEstoque c = contexto();
-    const ResultadoCopia r = ReplicaAlmox(c);
+    const ResultadoCopia r = ReplicaAlmox(ctx);
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(lugares(), (Rows{{"1", "0000000A", "00", "U", "10.000", "7.000", "N"},
                                {"1", "0000000A", "01", "M", "5.000", "4.000", "S"},
@@ -115,16 +94,14 @@ TEST_F(EstoqueTest, APlaceThatArrivesWithItsProductKeepsTheOfficialNegativeStock
                                {"2", "0000000A", "00", "U", "0.000", "0.000", "N"}}));
 }
 
-TEST_F(EstoqueTest, AFailingStockPlaceEndsTheStepTracedWithTriggersOn) {
+TEST_F(EstoqueTest, AFailingStockPlaceEndsTheStepTraced) {
     almox(contingencia, "1, '0000000A', '00', 'U', 99, 1, 'X', 'A', 'N'");
     almox(contingencia, "3, '0000000A', '00', 'U', 0, 0, 'A1', 'A', 'N'");
     run(contingencia, "CREATE UNIQUE INDEX UQ_LOCAL ON DBA.TBESTPRODUTO_ALMOX (LOCALIZACAO_FISICA)");
-    ContextoEstoque c = contexto();
-    const ResultadoCopia r = ReplicaAlmox(c);
+    const ResultadoCopia r = ReplicaAlmox(ctx);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.interrompida);
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
-    EXPECT_EQ(fireTriggers(), "ON");
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].rfind("Alm - TBESTPRODUTO_ALMOX (EMPRESA = '001', ALMOX = 1, PRODUTO = '0000000A', COR = '00', "
                              "TAMANHO = 'U'): ", 0), 0u) << log()[0];
@@ -149,10 +126,9 @@ TEST_F(EstoqueTest, MonthlyStockOfAPeriodAcrossTheTurnOfAYear) {
                          ", 1, '0000000A', '00', 'U', 8, 6, 1.2345, 'ANA')");
     run(contingencia, "INSERT INTO DBA.TBESTestoquemensal (EMPRESA, ANO, MES, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_ORIGEM) "
                       "VALUES ('001', 2023, 12, 1, '0000000A', '00', 'U', 99)");
-    EditInicio.setText("01/11/2023");
-    EditFim.setText("31/01/2024");
-    ContextoEstoque c = contexto();
-    const ResultadoCopia r = ReplicaEstoqueMensal(c);
+    ajustes.Inicio = "01/11/2023";
+    ajustes.Fim = "31/01/2024";
+    const ResultadoCopia r = ReplicaEstoqueMensal(ctx);
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 2);
     EXPECT_EQ(r.ignorados, 1);
@@ -162,18 +138,16 @@ TEST_F(EstoqueTest, MonthlyStockOfAPeriodAcrossTheTurnOfAYear) {
                     {"2023", "12", "NULL", "99.000", "NULL", "NULL"},
                     {"2024", "1", "0.000", "6.000", "1.2345", "ANA"}}));
     EXPECT_EQ(LabelInfo.caption(), "Replicado com SUCESSO");
-    EXPECT_EQ(fireTriggers(), "ON");
 
-    // A failing insert ends the step, traced, triggers on.
+    // A failing insert ends the step, traced.
     run(contingencia, "DELETE FROM TBESTestoquemensal");
     run(contingencia, "CREATE UNIQUE INDEX UQ_USU ON DBA.TBESTestoquemensal (USUARIO)");
-    const ResultadoCopia falha = ReplicaEstoqueMensal(c);
+    const ResultadoCopia falha = ReplicaEstoqueMensal(ctx);
     EXPECT_FALSE(falha.ok());
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTestoquemensal"), "1");
     EXPECT_NE(traco("VexFCLocEstMes.txt").find("1,'0000000A','00','U',0,6,\r\n0,0,1.2345,0,'ANA',\r\n"),
               std::string::npos)
         << traco("VexFCLocEstMes.txt");
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(LabelInfo.caption(), kLegendaFalhas);
 }
 
@@ -182,9 +156,10 @@ TEST_F(EstoqueTest, AMissingGridRowComesWithItsProductStockPlacesAndPriceItems) 
     run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, STATUS, "
                  "ID_TABPRECOVALORES) VALUES ('001', '001', '0000000B', '01', 'G', 'A', 5)");
     // Mode "2": only the prefixed product's grid, filtered through the product.
-    sigla = {.UsaSiglaProdutoRep = "2", .SiglaProdutoREP = "XX", .QtdSiglaProdutoRep = 2};
-    ContextoEstoque c = contexto();
-    const ResultadoCopia r = ReplicaGrade(c);
+    ajustes.UsaSiglaProdutoRep = "2";
+    ajustes.SiglaProdutoREP = "XX";
+    ajustes.QtdSiglaProdutoRep = 2;
+    const ResultadoCopia r = ReplicaGrade(ctx);
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.lidos, 1);
     iguais("SELECT EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO, ESTOQUE_ORIGEM, CODIGO_BARRA, CODIGO_REFERENCIA "
@@ -193,57 +168,52 @@ TEST_F(EstoqueTest, AMissingGridRowComesWithItsProductStockPlacesAndPriceItems) 
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX, PRODUTO FROM TBESTPRODUTO_ALMOX"), (Rows{{"1", "0000000B"}}));
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO_TABELA, PRODUTO, COR, TAMANHO FROM TBESTITENSTABELAPRECO"),
               (Rows{{"1", "0000000B", "01", "G"}}));
-    EXPECT_EQ(fireTriggers(), "ON");
 
     // Present rows have their flag and codes refreshed, the reference code too.
-    sigla = {};
+    ajustes.UsaSiglaProdutoRep = "N";
     run(oficial, "UPDATE DBA.TBESTGRADE SET EXCLUIDO = 'N', CODIGO_BARRA = '790', CODIGO_REFERENCIA = 'novo' "
                  "WHERE PRODUTO = '0000000B'");
-    ContextoEstoque de_novo = contexto();
-    ASSERT_TRUE(ReplicaGrade(de_novo).ok());
+    ASSERT_TRUE(ReplicaGrade(ctx).ok());
     iguais("SELECT EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO, CODIGO_BARRA, CODIGO_FABRICACAO, CODIGO_REFERENCIA "
            "FROM TBESTGRADE ORDER BY 2, 3, 4");
 }
 
-TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfItAndTurnsTriggersOn) {
+TEST_F(EstoqueTest, AFailingGridRowLeavesNothingOfIt) {
     run(contingencia, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, LOCALIZACAO_FISICA) "
                       "VALUES ('001', 9, '0000000Z', '', '', 'B:1')");
     run(contingencia, "CREATE UNIQUE INDEX UQ_LOCAL ON DBA.TBESTPRODUTO_ALMOX (LOCALIZACAO_FISICA)");
-    sigla = {.UsaSiglaProdutoRep = "2", .SiglaProdutoREP = "XX", .QtdSiglaProdutoRep = 2};
-    ajustes.SisEmpresa = "009";  // the product copy brings nothing: the stock place is the grid copy's
-    run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO) VALUES ('001', '0000000B', 'XX Cabo')");
-    ContextoEstoque c = contexto();
-    const ResultadoCopia r = ReplicaGrade(c);
+    // Only B's grid row, whose product the official database lacks: the product copy brings
+    // nothing, the stock place is the grid copy's.
+    run(oficial, "DELETE FROM DBA.TBESTGRADE WHERE PRODUTO = '0000000A'");
+    run(oficial, "DELETE FROM DBA.TBESTPRODUTO WHERE CODIGO_INT = '0000000B'");
+    const ResultadoCopia r = ReplicaGrade(ctx);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTGRADE"), "0");
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTCOR WHERE CODIGO = '01'"), "0");
     EXPECT_NE(traco("VexFCLocAlm.txt").find("'B:1'"), std::string::npos);
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
 }
 
-// A step whose selection cannot run is one failure, one run-log line, and the triggers are not left off.
+// A step whose selection cannot run is one failure and one run-log line.
 TEST_F(EstoqueTest, ASelectionThatCannotRunIsOneFailure) {
     const struct {
         const char* caso;
-        std::function<ResultadoCopia(ContextoEstoque&)> copia;
+        std::function<ResultadoCopia(copiador::ContextoCopia&)> copia;
         const char* linha;
     } casos[] = {
         {"período inválido", ReplicaEstoqueMensal, "Est. Mensal - seleção: "},
         {"tabela ausente no oficial", ReplicaGrade, "Grade - seleção: "},
     };
-    EditInicio.setText("31/02/2024");
-    EditFim.setText("31/03/2024");
+    ajustes.Inicio = "31/02/2024";
+    ajustes.Fim = "31/03/2024";
     run(oficial, "DROP TABLE DBA.TBESTGRADE");
     for (const auto& k : casos) {
         SCOPED_TRACE(k.caso);
         MemoLogExecucao.lines().clear();
-        ContextoEstoque c = contexto();
-        const ResultadoCopia r = k.copia(c);
+        const ResultadoCopia r = k.copia(ctx);
         EXPECT_EQ(r.falhas, 1);
         ASSERT_EQ(log().size(), 1u) << log().front();
         EXPECT_EQ(log()[0].rfind(k.linha, 0), 0u) << log()[0];
-        EXPECT_NE(fireTriggers(), "OFF");
     }
 }
 

@@ -1,8 +1,6 @@
 // Supplier-product links: which links the selection takes, the product and supplier copied first
 // or not, the values of a new link, the update with and without the tax rules, the pair mode, and
 // a failing link.
-#include <optional>
-
 #include "forms/replication/ForProd.h"
 #include "AlteradosFixture.h"
 #include "support/Scripts.h"
@@ -17,8 +15,6 @@ class ForProdTest : public testing::AlteradosFixture {
 protected:
     void SetUp() override {
         AlteradosFixture::SetUp();
-        QueryForProd.DatabaseName = "OFICIAL";
-        QueryForProdCont.DatabaseName = "CONTINGENCIA";
         run(oficial, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME, DATA_CADASTRO) VALUES "
                      "('000001', 'Fornecedor 1', '2020/01/01'), ('000002', 'Fornecedor 2', '2024/03/10')");
         run(oficial, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001'), ('001', '000002')");
@@ -36,8 +32,11 @@ protected:
         link("000002", "0000000A", "'I'", "CODIGO_CALC = NULL");  // inactive link
         link("000001", "0000000X", "'A'", "CODIGO_CALC = NULL");  // product not registered
         run(oficial, "INSERT INTO DBA.TBESTFOR_PROD (EMPRESA, FORNECEDOR, PRODUTO, STATUS) VALUES ('002', '000001', '0000000A', 'A')");
-        CheckBoxRepProduto.setChecked(true);
-        CheckBoxRepCliente.setChecked(true);
+        ajustes.RepProduto = true;
+        ajustes.RepCliente = true;
+        ajustes.ExisteCodigoCalc = true;
+        ajustes.UtilizaRegraicmsForProd = true;
+        ajustes.CalculoPadrao = "PADRAO";
     }
     void link(const char* fornecedor, const char* produto, const char* status, const std::string& resto) {
         run(oficial, std::string("INSERT INTO DBA.TBESTFOR_PROD (EMPRESA, FORNECEDOR, PRODUTO, USUARIO, STATUS) VALUES "
@@ -45,26 +44,14 @@ protected:
         run(oficial, std::string("UPDATE DBA.TBESTFOR_PROD SET ") + resto + " WHERE EMPRESA = '001' AND FORNECEDOR = '" +
                          fornecedor + "' AND PRODUTO = '" + produto + "'");
     }
-    transfer::ResultadoCopia replica(const std::string& produto = "", const std::string& fornecedor = "") {
-        c_.reset();
-        c_.emplace(ContextoForProd{contexto(),
-                                   ajustes,
-                                   QueryForProd,
-                                   QueryForProdCont,
-                                   CheckBoxAtualizaForProd});
-        return ReplicaForProd(*c_, produto, fornecedor);
+    copiador::ResultadoCopia replica(const std::string& produto = "", const std::string& fornecedor = "") {
+        return ReplicaForProd(ctx, produto, fornecedor);
     }
     Rows links() { return rows(contingencia, "SELECT FORNECEDOR, PRODUTO FROM TBESTFOR_PROD ORDER BY 1, 2"); }
-
-    AjustesForProd ajustes{.ExisteCodigoCalc = true, .UtilizaRegraicmsForProd = true, .CalculoPadrao = "PADRAO",
-                           .SisEmpresa = "001"};
-    db::Query QueryForProd{"QueryForProd"}, QueryForProdCont{"QueryForProdCont"};
-    vcl::CheckBox CheckBoxAtualizaForProd;
-    std::optional<ContextoForProd> c_;
 };
 
 TEST_F(ForProdTest, ActiveLinksOfRegisteredProductsArriveAsNewLinks) {
-    const transfer::ResultadoCopia r = replica();
+    const copiador::ResultadoCopia r = replica();
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.lidos, 2);
     EXPECT_EQ(links(), (Rows{{"000001", "0000000A"}, {"000002", "0000000D"}}));
@@ -88,7 +75,6 @@ TEST_F(ForProdTest, ActiveLinksOfRegisteredProductsArriveAsNewLinks) {
               "TBUNICLIFOR.CODIGO = TBESTFOR_PROD.FORNECEDOR \r\n"
               "LEFT OUTER JOIN dba.TBUNICLIFORDADOS ON TBUNICLIFORDADOS.CODIGO = TBUNICLIFOR.CODIGO \r\n"
               "WHERE TBESTFOR_PROD.EMPRESA = '001' \r\n and TBESTFOR_PROD.status = 'A' AND TBESTPRODUTO.STATUS <> 'E' \r\n");
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_TRUE(log().empty());
     // The product and supplier of a link have their own steps here: neither was copied.
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTPRODUTO"), "0");
@@ -96,7 +82,7 @@ TEST_F(ForProdTest, ActiveLinksOfRegisteredProductsArriveAsNewLinks) {
 
     // Nothing changes on a second run; with the update asked, present links are rewritten.
     EXPECT_EQ(replica().ignorados, 2);
-    CheckBoxAtualizaForProd.setChecked(true);
+    ajustes.AtualizaForProd = true;
     EXPECT_EQ(replica().copiados, 2);
     EXPECT_EQ(links(), (Rows{{"000001", "0000000A"}, {"000002", "0000000D"}}));
 }
@@ -111,17 +97,17 @@ TEST_F(ForProdTest, TheDatesNarrowToSuppliersAndProductsRegisteredSince) {
                              Caso{false, true, {{"000001", "0000000D"}, {"000002", "0000000D"}}},
                              Caso{true, true, {{"000002", "0000000D"}}}}) {
         run(contingencia, "DELETE FROM TBESTFOR_PROD");
-        DataCli.setDate(caso.cliente ? std::optional(kData) : std::nullopt);
-        DataProd.setDate(caso.produto ? std::optional(kData) : std::nullopt);
+        ajustes.DataVerCli = caso.cliente ? std::optional(kData) : std::nullopt;
+        ajustes.DataVerProd = caso.produto ? std::optional(kData) : std::nullopt;
         EXPECT_TRUE(replica().ok());
         EXPECT_EQ(links(), caso.esperado) << caso.cliente << caso.produto;
     }
 }
 
 TEST_F(ForProdTest, ProductAndSupplierAreCopiedFirstUnlessTheirStepsDoIt) {
-    CheckBoxRepProduto.setChecked(false);
-    CheckBoxRepCliente.setChecked(false);
-    const transfer::ResultadoCopia r = replica("0000000A", "000001");
+    ajustes.RepProduto = false;
+    ajustes.RepCliente = false;
+    const copiador::ResultadoCopia r = replica("0000000A", "000001");
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(links(), (Rows{{"000001", "0000000A"}}));
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO_INT FROM TBESTPRODUTO"), (Rows{{"0000000A"}}));
@@ -131,12 +117,11 @@ TEST_F(ForProdTest, ProductAndSupplierAreCopiedFirstUnlessTheirStepsDoIt) {
 }
 
 TEST_F(ForProdTest, APairWithoutAnOfficialLinkWritesNothing) {
-    const transfer::ResultadoCopia r = replica("0000000D", "000001");
+    const copiador::ResultadoCopia r = replica("0000000D", "000001");
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.lidos, 0);
     EXPECT_TRUE(links().empty());
     EXPECT_EQ(LabelInfoCad.caption(), "");
-    EXPECT_NE(fireTriggers(), "OFF");
 }
 
 TEST_F(ForProdTest, WithoutTheTaxRulesOnlyStatusAndCalculationCodeAreWritten) {
@@ -154,7 +139,7 @@ TEST_F(ForProdTest, WithoutTheTaxRulesOnlyStatusAndCalculationCodeAreWritten) {
     // The update: an empty source code is NULL here, not the default.
     run(oficial, "UPDATE DBA.TBESTFOR_PROD SET STATUS = 'I', CODIGO_CALC = '', CST_ICMS = '090'");
     run(contingencia, "UPDATE TBESTFOR_PROD SET CST_ICMS = '010'");
-    CheckBoxAtualizaForProd.setChecked(true);
+    ajustes.AtualizaForProd = true;
     EXPECT_TRUE(replica("0000000A", "000001").ok());
     EXPECT_EQ(rows(contingencia, "SELECT STATUS, CODIGO_CALC, CST_ICMS, HOMOLOGADO FROM TBESTFOR_PROD"),
               (Rows{{"I", "NULL", "010", "N"}}));
@@ -170,16 +155,15 @@ TEST_F(ForProdTest, TheFullUpdateRewritesTheRulesButNotPurchaseDataOrOtherObliga
     run(oficial, "UPDATE DBA.TBESTFOR_PROD SET CST_ICMS = '090', GERA_OUTRAS_OBRIG_TRIB = 'S', COMPOE_TOTAL_NF = NULL, "
                  "GERA_OBS_LANC_FISCAIS = '', USUARIO = 'BIA', CODIGO_CALC = NULL");
     run(contingencia, "UPDATE TBESTFOR_PROD SET GERA_OUTRAS_OBRIG_TRIB = 'N', VALOR_ULT_COMPRA = 10");
-    CheckBoxAtualizaForProd.setChecked(true);
-    const transfer::ResultadoCopia r = replica("0000000A", "000001");
+    ajustes.AtualizaForProd = true;
+    const copiador::ResultadoCopia r = replica("0000000A", "000001");
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(rows(contingencia, "SELECT CST_ICMS, GERA_OUTRAS_OBRIG_TRIB, COMPOE_TOTAL_NF, GERA_OBS_LANC_FISCAIS, "
                                  "USUARIO, CODIGO_CALC, VALOR_ULT_COMPRA, PERC_RED_BC_ICMS FROM TBESTFOR_PROD"),
               (Rows{{"090", "N", "NULL", "", "ANA", "NULL", "10.0000", "12.3456"}}));
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
-TEST_F(ForProdTest, AFailingLinkEndsTheStepWithOneLogLineAndTriggersOn) {
+TEST_F(ForProdTest, AFailingLinkEndsTheStepWithOneLogLine) {
     // The contingency database keeps shorter user names: the second link's does not fit, the first
     // is written and the step ends there.
     std::string tabela = test::readText(std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "business.sql");
@@ -189,7 +173,7 @@ TEST_F(ForProdTest, AFailingLinkEndsTheStepWithOneLogLineAndTriggersOn) {
     run(contingencia, "DROP TABLE DBA.TBESTFOR_PROD");
     run(contingencia, tabela);
     run(oficial, "UPDATE DBA.TBESTFOR_PROD SET USUARIO = 'ANABELA' WHERE PRODUTO = '0000000D'");
-    const transfer::ResultadoCopia r = replica();
+    const copiador::ResultadoCopia r = replica();
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.interrompida);
     EXPECT_EQ(links(), (Rows{{"000001", "0000000A"}}));
@@ -197,19 +181,17 @@ TEST_F(ForProdTest, AFailingLinkEndsTheStepWithOneLogLineAndTriggersOn) {
     EXPECT_NE(log()[0].find("For/Prod"), std::string::npos) << log()[0];
     EXPECT_NE(log()[0].find("0000000D"), std::string::npos) << log()[0];
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com FALHAS (ver log de execução)");
-    EXPECT_EQ(fireTriggers(), "ON");
     // The failing batch stays in the trace.
     EXPECT_NE(traco("VexFCForProd.txt").find("'0000000D'"), std::string::npos);
 }
 
 TEST_F(ForProdTest, ALinkWhoseProductCannotBeCopiedIsNotWrittenAndLoggedOnce) {
-    CheckBoxRepProduto.setChecked(false);
+    ajustes.RepProduto = false;
     run(contingencia, "DROP TABLE DBA.TBESTPRODUTO");
-    const transfer::ResultadoCopia r = replica("0000000A", "000001");
+    const copiador::ResultadoCopia r = replica("0000000A", "000001");
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(links().empty());
     EXPECT_EQ(log().size(), 1u);  // the product copy's own line
-    EXPECT_NE(fireTriggers(), "OFF");
 }
 
 }  // namespace

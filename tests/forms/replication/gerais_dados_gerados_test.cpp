@@ -28,23 +28,13 @@ protected:
 TEST_F(DadosGerados, EveryRegisterOfTheCompanyIsCopied) {
     std::map<std::string, long long> copiados;
     for (bool semEmpresa : {true, false})
-        for (const ResultadoTabela& t : ReplicaCadastrosGerais(gerais(), semEmpresa).tabelas)
+        for (const ResultadoTabela& t : ReplicaCadastrosGerais(ctx, semEmpresa).tabelas)
             if (!t.tabela.empty() && !t.atualizacao)
                 copiados[text::upperAscii(t.tabela)] += t.resultado.copiados;
     EXPECT_TRUE(dialogs.messages().empty());
     for (const auto& l : log()) ADD_FAILURE() << l;
     for (const auto& [tabela, n] : copiados) EXPECT_EQ(n, oficiais(tabela)) << tabela;
     EXPECT_EQ(conta(contingencia, "TBGERSENHA"), conta(oficial, "TBGERSENHA"));
-    EXPECT_EQ(fireTriggers(), "ON");
-}
-
-// A company filter reads every row of the company, with or without a condition before it.
-TEST_F(DadosGerados, CompanyFilterReadsEveryRow) {
-    for (const char* t : {"TBESTNATUREZA", "TBVENSEPARADOR"}) {
-        const std::string total = one(oficial, std::string("SELECT COUNT(*) FROM DBA.") + t + " WHERE EMPRESA = '001'");
-        EXPECT_EQ(std::to_string(rows(oficial, std::string("SELECT * FROM DBA.") + t + " WHERE 1=1 AND EMPRESA = '001'").size()), total) << t;
-        EXPECT_EQ(std::to_string(rows(oficial, std::string("SELECT * FROM DBA.") + t + " WHERE EMPRESA = '001'").size()), total) << t;
-    }
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(PrecoArquivoTest, ExportThroughTheServerAndImportGiveEqualRows) {
     run(contingencia, "INSERT INTO DBA.TBESTITENSTABELAPRECO VALUES ('001', 1, '00000001', '00', '00', 'I', 2)");
 
     auto exp = contexto(exporta);
-    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(exp);
+    const copiador::ResultadoCopia r = ReplicaPrecosArquivo(exp);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_TRUE(fs::exists(servidor / "precos" / "matriz" / pacote()));
 
@@ -437,7 +437,7 @@ TEST_F(PrecoArquivoTest, ARowThatCannotBeWrittenStopsTheExport) {
     fs::permissions(envia, fs::perms::owner_all);
     auto c = contexto(exporta);
     c.programas.transferencia = envia.string();
-    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+    const copiador::ResultadoCopia r = ReplicaPrecosArquivo(c);
     EXPECT_EQ(r.falhas, 1);
     EXPECT_TRUE(r.interrompida);
     ASSERT_EQ(log().size(), 1u);
@@ -455,7 +455,7 @@ TEST_F(PrecoArquivoTest, AQuoteInTheFoldersNameReachesThePackerAsItIs) {
     fs::create_directories(pasta);
     auto c = contexto(pasta);
     c.programas.transferencia = "true";
-    const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+    const copiador::ResultadoCopia r = ReplicaPrecosArquivo(c);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(conteudo(pasta / pacote()), (std::vector<std::string>{"Preco.DBF", "PrecoValores.DBF"}));
     EXPECT_TRUE(fs::exists(pasta / "Preco.DBF"));
@@ -490,7 +490,7 @@ TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLoggedOnce) {
         auto c = contexto(exporta);
         c.programas.compactador = k.compactador;
         c.programas.transferencia = marcaEnvio;
-        const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+        const copiador::ResultadoCopia r = ReplicaPrecosArquivo(c);
         EXPECT_EQ(r.falhas, 1);
         EXPECT_EQ(log(), (std::vector<std::string>{"Gerar preço arquivo - 12345678000190_banco.7z: " + k.linha}));
         EXPECT_FALSE(fs::exists(dir / "enviado"));
@@ -500,7 +500,7 @@ TEST_F(PrecoArquivoTest, AFailingPackOrSendIsLoggedOnce) {
     {
         configuraFtp(exporta, PortaLivre());
         auto c = contexto(exporta);
-        const transfer::ResultadoCopia r = ReplicaPrecosArquivo(c);
+        const copiador::ResultadoCopia r = ReplicaPrecosArquivo(c);
         EXPECT_EQ(r.falhas, 1);
         ASSERT_EQ(log().size(), 1u);
         EXPECT_EQ(log()[0].rfind("Gerar preço arquivo - 12345678000190_banco.7z: " + talvexftp() + " terminou com código 1: ", 0),

@@ -22,9 +22,6 @@ protected:
     void SetUp() override {
         AlteradosFixture::SetUp();
         rtl::SetClock([] { return rtl::EncodeDate(2024, 3, 15) + rtl::EncodeTime(10, 30, 0, 0); });
-        QueryCorPreco.DatabaseName = "OFICIAL";
-        QueryPrecoOF.DatabaseName = "OFICIAL";
-        QueryPrecoFC.DatabaseName = "CONTINGENCIA";
         // C is registered in the official database only: its item brings it along.
         run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                      "('001', '0000000A', 'Tomada', 'A'), ('001', '0000000B', 'Camisa', 'A'), ('001', '0000000C', 'Novo', 'A')");
@@ -70,16 +67,10 @@ protected:
         for (db::Database* d : {&oficial, &contingencia}) test::runScript(d->connection(), kSchema / "older_prices.sql");
         ajustes.TabelaPrecoNova = false;
     }
-    transfer::ResultadoCopia replica(bool manual = false) {
-        c_.reset();
-        c_.emplace(ContextoPrecos{contexto(), ajustes, QueryCorPreco, CheckBoxAtualizarPrecos, DataPreco, Edittab,
-                                  LabelInfoCadP, ProgressBarRepCadP});
-        return ReplicaPrecos(*c_, manual);
-    }
-    transfer::ResultadoCopia especifico(const std::string& produto, const std::string& cor, const std::string& tamanho,
+    copiador::ResultadoCopia replica(bool manual = false) { return ReplicaPrecos(ctx, manual); }
+    copiador::ResultadoCopia especifico(const std::string& produto, const std::string& cor, const std::string& tamanho,
                                         const std::string& tabela) {
-        ContextoPrecoEspecifico c{ctx, ajustes, QueryPrecoOF, QueryPrecoFC};
-        return ReplicaPrecoEspecifico(c, produto, cor, tamanho, tabela);
+        return ReplicaPrecoEspecifico(ctx, produto, cor, tamanho, tabela);
     }
     Rows itens() {
         return rows(contingencia, "SELECT EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO FROM TBESTITENSTABELAPRECO "
@@ -88,19 +79,10 @@ protected:
     std::string ids(const char* tabela) {
         return one(contingencia, std::string("SELECT LIST(ID_TABPRECOVALORES ORDER BY ID_TABPRECOVALORES) FROM ") + tabela);
     }
-
-    AjustesPrecos ajustes{.TabelaPrecoNova = true, .TabelaPreco = "001", .SisEmpresa = "001"};
-    db::Query QueryCorPreco{"QueryCor"}, QueryPrecoOF{"QueryPrecoOF"}, QueryPrecoFC{"QueryPrecoFC"};
-    vcl::CheckBox CheckBoxAtualizarPrecos;
-    vcl::DateEdit DataPreco;
-    vcl::Edit Edittab;
-    vcl::Label LabelInfoCadP;
-    vcl::ProgressBar ProgressBarRepCadP;
-    std::optional<ContextoPrecos> c_;
 };
 
 TEST_F(PrecosTest, TheConfiguredTableArrivesWithItsValuesAndLinkRows) {
-    const transfer::ResultadoCopia r = replica();
+    const copiador::ResultadoCopia r = replica();
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000A", "00", ""}, {"001", "1", "0000000B", "06", "M"}}));
     EXPECT_EQ(ids("TBESTITENSTABELAPRECOVALORES"), "1,2");
@@ -120,7 +102,6 @@ TEST_F(PrecosTest, TheConfiguredTableArrivesWithItsValuesAndLinkRows) {
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
     EXPECT_EQ(ProgressBarRepCad.max(), 0);
     EXPECT_TRUE(log().empty());
-    EXPECT_EQ(fireTriggers(), "ON");
 
     // Run again: nothing twice.
     EXPECT_EQ(replica().copiados, 0);
@@ -142,7 +123,7 @@ TEST_P(Tabelas, WhichTablesARunTakes) {
     ajustes.AtualizaTodasAsTabelas = c.todas;
     ajustes.TabelaPreco = c.tabela;
     if (!c.validas) run(oficial, "UPDATE DBA.TBESTTABELAPRECO SET DATA_VALIDADE = '2020/01/01'");
-    const transfer::ResultadoCopia r = replica();
+    const copiador::ResultadoCopia r = replica();
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(one(contingencia, "SELECT LIST(CODIGO_TABELA || PRODUTO ORDER BY 1) FROM TBESTITENSTABELAPRECO"),
               c.esperado);
@@ -195,7 +176,7 @@ TEST_F(PrecosTest, PresentRowsChangeOnlyWhenAskedAndIgnoredMinimumsStay) {
 
     // Asked: the source's status and empty date; the quantities are never updated; with
     // IgnoraMinimosTabelaPreco other than "N" the minimums stay.
-    CheckBoxAtualizarPrecos.setChecked(true);
+    ajustes.AtualizarPrecos = true;
     ajustes.IgnoraMinimosTabelaPreco = "S";
     ASSERT_TRUE(replica().ok());
     EXPECT_EQ(rows(contingencia, valores2), (Rows{{"50.0000", "9.0000", "I", "NULL", "0.000"}}));
@@ -225,16 +206,16 @@ TEST_F(PrecosTest, TheOlderSchemaCopiesItemsWithTheirAmountsAndFiltersOnTheirOwn
                  "PRECO_VENDA_INFORMADO, PRECO_VENDA_MINIMO, DATA_ULT_ATUALIZACAO, USUARIO_ATUALIZOU) VALUES "
                  "('001', '001', '0000000A', '00', '', 'I', 19.99, 12, '2024/03/12', 'O''Neil'), "
                  "('001', '001', '0000000B', '00', '', 'A', 5, 4, '2024/02/01', NULL)");
-    DataPreco.setDate(testing::kData);
+    ajustes.DataVerPreco = testing::kData;
     ajustes.PercentualMInimoPadrao = 10;
-    const transfer::ResultadoCopia r = replica();
+    const copiador::ResultadoCopia r = replica();
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(rows(contingencia, "SELECT PRODUTO, STATUS, PRECO_VENDA_INFORMADO, PRECO_VENDA_MINIMO, PERC_VENDA_MINIMO, "
                                  "DATA_ULT_ATUALIZACAO, USUARIO_ATUALIZOU FROM TBESTITENSTABELAPRECO"),
               (Rows{{"0000000A", "A", "19.9900", "17.9900", "10.0000", "2024-03-12", "O'Neil"}}));
     // Asked: the amounts are updated, the minimums by the rule whatever IgnoraMinimosTabelaPreco says.
     run(oficial, "UPDATE DBA.TBESTITENSTABELAPRECO SET PRECO_VENDA_INFORMADO = 100 WHERE PRODUTO = '0000000A'");
-    CheckBoxAtualizarPrecos.setChecked(true);
+    ajustes.AtualizarPrecos = true;
     ajustes.IgnoraMinimosTabelaPreco = "S";
     ASSERT_TRUE(replica().ok());
     EXPECT_EQ(rows(contingencia, "SELECT STATUS, PRECO_VENDA_INFORMADO, PRECO_VENDA_MINIMO FROM TBESTITENSTABELAPRECO"),
@@ -246,21 +227,20 @@ TEST_F(PrecosTest, AFailingValuesPassIsLoggedAndTheItemsPassStillRuns) {
     run(contingencia, "DELETE FROM DBA.TBESTITENSTABELAPRECO_LIG_VALORES");
     run(contingencia, "DELETE FROM DBA.TBESTITENSTABELAPRECO");
     run(contingencia, "ALTER TABLE DBA.TBESTITENSTABELAPRECOVALORES DROP COLUMN PRECO_VENDA_SUGERIDO");
-    CheckBoxAtualizarPrecos.setChecked(true);
-    const transfer::ResultadoCopia r = replica();
+    ajustes.AtualizarPrecos = true;
+    const copiador::ResultadoCopia r = replica();
     EXPECT_EQ(r.falhas, 1);
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].rfind("Preços - TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES = 1): ", 0), 0u) << log()[0];
     EXPECT_NE(log()[0].find("PRECO_VENDA_SUGERIDO"), std::string::npos) << log()[0];
     EXPECT_EQ(itens().size(), 2u);
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com FALHAS (ver log de execução)");
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 TEST_F(PrecosTest, AFailingItemEndsTheCopyAndLeavesNothingOfItself) {
     ajustes.AtualizaTodasAsTabelas = "S";
     run(contingencia, "DROP TABLE DBA.TBESTITENSTABELAPRECO_LIG_VALORES");
-    const transfer::ResultadoCopia r = replica();
+    const copiador::ResultadoCopia r = replica();
     EXPECT_EQ(r.falhas, 1);
     EXPECT_TRUE(r.interrompida);
     ASSERT_EQ(log().size(), 1u);
@@ -274,11 +254,10 @@ TEST_F(PrecosTest, AFailingItemEndsTheCopyAndLeavesNothingOfItself) {
     EXPECT_EQ(itens(), Rows{});
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com FALHAS (ver log de execução)");
     EXPECT_EQ(ProgressBarRepCad.max(), 0);
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 TEST_F(PrecosTest, AManualRunTakesTheTypedTableAndShowsProgressOnItsTab) {
-    Edittab.setText("002");
+    ajustes.Tabela = "002";
     std::vector<std::string> legendas;
     const int ouvinte =
         LabelInfoCadP.subscribe([&](vcl::Component&, vcl::Property) { legendas.push_back(LabelInfoCadP.caption()); });
@@ -287,28 +266,31 @@ TEST_F(PrecosTest, AManualRunTakesTheTypedTableAndShowsProgressOnItsTab) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(itens(), (Rows{{"001", "2", "0000000C", "00", ""}}));
     EXPECT_NE(std::find(legendas.begin(), legendas.end(), "Preço: 1 de 1"), legendas.end());
-    Edittab.setText("");
+    ajustes.Tabela = "";
     EXPECT_EQ(replica(true).lidos, 0);
 }
 
 // The batches as the contingency database receives them, from real source rows.
 TEST_F(PrecosTest, TheBatchesAreExact) {
     ajustes.PercentualMInimoPadrao = 10;
-    const LotesPreco lotes(ctx.ajustes, ajustes);
+    const LotesPreco lotes(ajustes);
     auto abre = [&](const std::string& sql) {
         QueryTrabalho.Reset();
         QueryTrabalho.SQL().Add(sql);
         QueryTrabalho.Open();
     };
-    auto texto = [](const std::vector<std::string>& l) {
+    // The batch one of the price batches makes of the current row, as text.
+    auto texto = [&](const LotesPreco& l, void (LotesPreco::*lote)(copiador::Lote&, db::Query&) const) {
+        copiador::Lote b({ajustes.DesabilitarTrigger, ajustes.SisUsuarioBD});
+        (l.*lote)(b, QueryTrabalho);
         std::string s;
-        for (const std::string& x : l) s += x + "\r\n";
+        for (const std::string& x : b.linhas()) s += x + "\r\n";
         return s;
     };
     abre("SELECT * FROM DBA.TBESTITENSTABELAPRECOVALORES WHERE ID_TABPRECOVALORES = 1");
-    std::string novo = texto(lotes.insercaoValores(QueryTrabalho)) + texto(lotes.atualizacaoValores(QueryTrabalho));
+    std::string novo = texto(lotes, &LotesPreco::insercaoValores) + texto(lotes, &LotesPreco::atualizacaoValores);
     abre("SELECT * FROM DBA.TBESTITENSTABELAPRECO WHERE ID_TABPRECOVALORES = 2");
-    novo += texto(lotes.insercaoItem(QueryTrabalho)) + texto(lotes.atualizacaoItem(QueryTrabalho));
+    novo += texto(lotes, &LotesPreco::insercaoItem) + texto(lotes, &LotesPreco::atualizacaoItem);
     EXPECT_EQ(novo, test::readText(kEsperado / "lotes_novos.txt"));
 
     QueryTrabalho.Close();
@@ -317,9 +299,9 @@ TEST_F(PrecosTest, TheBatchesAreExact) {
                  "PRECO_VENDA_INFORMADO, PRECO_VENDA_MINIMO, USUARIO_ATUALIZOU, PRECO_VENDA_AUTOMATICO) VALUES "
                  "('001', '001', '0000000A', '00', '', 'I', 19.99, 12, 'O''Neil', 'S')");
     ajustes.NaoUsarPrecoVendaAutomaticoFC = true;
-    const LotesPreco antigos(ctx.ajustes, ajustes);
+    const LotesPreco antigos(ajustes);
     abre("SELECT * FROM DBA.TBESTITENSTABELAPRECO");
-    EXPECT_EQ(texto(antigos.insercaoItem(QueryTrabalho)) + texto(antigos.atualizacaoItem(QueryTrabalho)),
+    EXPECT_EQ(texto(antigos, &LotesPreco::insercaoItem) + texto(antigos, &LotesPreco::atualizacaoItem),
               test::readText(kEsperado / "lotes_antigos.txt"));
 }
 
@@ -332,7 +314,7 @@ TEST_F(PrecosTest, OneItemIsCopiedWhenMissingThroughItsOwnQueries) {
     QueryTrabalho.Open();
     QueryTrabalho.Next();
 
-    transfer::ResultadoCopia r = especifico("0000000B", "06", "M", "001");
+    copiador::ResultadoCopia r = especifico("0000000B", "06", "M", "001");
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 1);
     EXPECT_EQ(itens(), (Rows{{"001", "1", "0000000B", "06", "M"}}));

@@ -35,16 +35,16 @@ const std::vector<std::string> kPorEmpresa{
 
 TEST_F(ReplicaGerais, EveryStepInOrderWithItsCaptionAndNothingFails) {
     int maximo = 0, limite = 0;
-    ctx.ProcessMessages = [&] {
+    aoBombear = [&] {
         maximo = std::max(maximo, ProgressBarRepCad.position());
         limite = ProgressBarRepCad.max();
     };
-    ReplicaCadastrosGerais(gerais(), true);
+    ReplicaCadastrosGerais(ctx, true);
     EXPECT_EQ(passos(), kSemEmpresa);
     EXPECT_EQ(maximo, static_cast<int>(kSemEmpresa.size()));
     EXPECT_EQ(limite, 57);
     legendas.clear();
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(passos(), kPorEmpresa);
     EXPECT_EQ(LabelInfoCad.caption(), "Replicado com SUCESSO");
     EXPECT_EQ(ProgressBarRepCad.max(), 0);
@@ -73,8 +73,8 @@ TEST_F(ReplicaGerais, TheCityUpdateTakesTheRegionWhenTheRegionTableExists) {
         run(oficial,
             "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém do Pará', 'PA', 2)");
         run(contingencia, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, REGIAO) VALUES (1, 'Belém', 'PA', 1)");
-        ExisteRegiao = c.existeRegiao;
-        ReplicaCadastrosGerais(gerais(), true);
+        ajustes.ExisteRegiao = c.existeRegiao;
+        ReplicaCadastrosGerais(ctx, true);
         EXPECT_EQ(rows(contingencia, "SELECT NOME, REGIAO FROM DBA.TBGERCIDADE"), c.cidade);
         EXPECT_TRUE(log().empty()) << log().front();
     }
@@ -97,7 +97,7 @@ class PortaoTest : public GeraisFixture, public ::testing::WithParamInterface<Po
 TEST_P(PortaoTest, StepRunsOrIsSkipped) {
     const PortaoCase& c = GetParam();
     c.ajusta(*this);
-    ReplicaCadastrosGerais(gerais(), c.semEmpresa);
+    ReplicaCadastrosGerais(ctx, c.semEmpresa);
     EXPECT_EQ(std::count(legendas.begin(), legendas.end(), c.legenda), c.vezes);
 }
 
@@ -109,12 +109,12 @@ const PortaoCase kPortoes[] = {
     {"IgnoredAccessAlone", [](GeraisFixture& f) { f.cfg.IgnorarSomenteAcesso = true; }, true, "ACESSO", 1},
     {"IgnoredUsersAndAccess",
      [](GeraisFixture& f) { f.cfg.IgnorarUsuarioAcesso = f.cfg.IgnorarSomenteAcesso = true; }, true, "ACESSO", 0},
-    {"NoRegion", [](GeraisFixture& f) { f.ExisteRegiao = false; }, true, "Regiao", 0},
-    {"NbmNcmUnticked", [](GeraisFixture& f) { f.CheckBoxNBMNCM.setChecked(false); }, true, "NBM NCM", 0},
-    {"NbmNcmUpdateUnticked", [](GeraisFixture& f) { f.CheckBoxAtualizaNCM.setChecked(false); }, true,
+    {"NoRegion", [](GeraisFixture& f) { f.cfg.ExisteRegiao = false; }, true, "Regiao", 0},
+    {"NbmNcmUnticked", [](GeraisFixture& f) { f.cfg.NBMNCM = false; }, true, "NBM NCM", 0},
+    {"NbmNcmUpdateUnticked", [](GeraisFixture& f) { f.cfg.AtualizaNCM = false; }, true,
      "Atualizando NBM NCM", 0},
-    {"NoLines", [](GeraisFixture& f) { f.UsaLInha = false; }, true, "Dimensao", 0},
-    {"AccountingUnticked", [](GeraisFixture& f) { f.CheckBoxInfoContabil.setChecked(false); }, false,
+    {"NoLines", [](GeraisFixture& f) { f.cfg.UsaLInha = false; }, true, "Dimensao", 0},
+    {"AccountingUnticked", [](GeraisFixture& f) { f.cfg.InfoContabil = false; }, false,
      "Conta Contabil", 0},
     {"NoIcmsRule", [](GeraisFixture& f) { f.cfg.UtilizaRegraicms = false; }, false, "Regra icms", 0},
     {"ConditionUpdateNotForced", [](GeraisFixture& f) { f.cfg.forcacondicaopagamento = false; }, false,
@@ -139,8 +139,8 @@ class Versao : public GeraisFixture, public ::testing::WithParamInterface<Versao
 
 TEST_P(Versao, NfeQueryLevelsOnlyAboveVersion005609) {
     run(oficial, "INSERT INTO DBA.TBVENNFE_NIVEL_CONSULTA (CODIGO, DESCRICAO, NIVEL) VALUES (1, 'Básico', 1), (2, 'Completo', 2)");
-    ScriptBd = GetParam().script;
-    ReplicaCadastrosGerais(gerais(), true);
+    ajustes.ScriptBd = GetParam().script;
+    ReplicaCadastrosGerais(ctx, true);
     EXPECT_EQ(conta(contingencia, "TBVENNFE_NIVEL_CONSULTA"), GetParam().copiados);
     EXPECT_EQ(mostrou("NFE NIVEL CONSULTA"), GetParam().copiados > 0);
 }
@@ -172,10 +172,10 @@ TEST_P(GateU, MarkedUpdatesSkippedOnlyOnTheScheduleWithTheSetting) {
     run(contingencia, "INSERT INTO DBA.TBGERESTADO (CODIGO, NOME, DDD) VALUES ('SP', 'São Paulo', '00')");
     run(oficial, "INSERT INTO DBA.TBESTLINHA (CODIGO, DESCRICAO) VALUES (1, 'Nova')");
     run(contingencia, "INSERT INTO DBA.TBESTLINHA (CODIGO, DESCRICAO) VALUES (1, 'Velha')");
-    TipoProcessamento = c.tipo;
+    ajustes.Automatico = std::string(c.tipo) == "OA";
     cfg.IgnorarAtualizacaoCadGerais = c.ignorar;
-    CheckBoxAtualizaCadGerais.setChecked(c.marcado);
-    ReplicaCadastrosGerais(gerais(), true);
+    ajustes.AtualizaCadGerais = c.marcado;
+    ReplicaCadastrosGerais(ctx, true);
     EXPECT_EQ(one(contingencia, "SELECT DDD FROM TBGERESTADO"), c.ddd);
     EXPECT_EQ(one(contingencia, "SELECT DESCRICAO FROM TBESTLINHA"), c.linha);
 }
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Gerais, GateU, ::testing::ValuesIn(kAtualiza),
 
 TEST_F(ReplicaGerais, TriggersOffForThePassAndOnAfterIt) {
     gravaTrigger = true;
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     ASSERT_FALSE(triggers.empty());
     EXPECT_EQ(triggers.front(), "OFF");
     EXPECT_EQ(fireTriggers(), "ON");
@@ -202,7 +202,7 @@ TEST_F(ReplicaGerais, TriggersOffForThePassAndOnAfterIt) {
 TEST_F(ReplicaGerais, TriggersOnAfterAFailingStep) {
     run(oficial, "DROP TABLE DBA.TBVENTABELAJUROS");  // the first step fails
     gravaTrigger = true;
-    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(gerais(), false);
+    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(triggers.front(), "OFF");
     EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_EQ(passos(), kPorEmpresa);  // the other steps went on
@@ -216,7 +216,7 @@ TEST_F(ReplicaGerais, TriggersOnAfterAFailingStep) {
 TEST_F(ReplicaGerais, AFailingForcedDeleteLeavesThePassWithTriggersOn) {
     run(contingencia, "DROP TABLE DBA.TBESTLIGCONDICAO");
     gravaTrigger = true;
-    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(gerais(), false);
+    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(ctx, false);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.total.interrompida);
     EXPECT_EQ(triggers.front(), "OFF");
@@ -247,7 +247,7 @@ TEST_P(SwitchDoPasso, SingleStepSwitchIsABareOptionStatement) {
         if (p == vcl::Property::Position && LabelInfoCad.caption() == c.seguinte && ultimo.empty())
             ultimo = QueryContingencia.SQL().Lines();
     });
-    ReplicaCadastrosGerais(gerais(), c.semEmpresa);
+    ReplicaCadastrosGerais(ctx, c.semEmpresa);
     EXPECT_EQ(ultimo, std::vector<std::string>{"  \t SET OPTION DBA.FIRE_TRIGGERS = 'ON' "});
 }
 
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Gerais, SwitchDoPasso, ::testing::ValuesIn(kSwitches),
 TEST_F(ReplicaGerais, WithoutTheSettingNoTriggerStatementIsSent) {
     DesabilitarTrigger = false;
     run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
-    ReplicaCadastrosGerais(gerais(), true);
+    ReplicaCadastrosGerais(ctx, true);
     EXPECT_EQ(fireTriggers(), "OFF");
 }
 
@@ -290,13 +290,13 @@ protected:
 };
 
 TEST_F(Forcado, ConditionLinksAreReplacedByTheOfficialOnes) {
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(links(), (Rows{{"2", "1"}}));
 }
 
 TEST_F(Forcado, ConditionLinksStayWhenTheirCopyFails) {
     run(contingencia, "ALTER TABLE DBA.TBESTLIGCONDICAO DROP USUARIO");  // every row insert fails
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(links(), (Rows{{"1", "9"}}));
     EXPECT_FALSE(contingencia.InTransaction());
     EXPECT_EQ(log().back(), "Atualização forçada desfeita (tbestligcondicao): a cópia falhou");
@@ -305,7 +305,7 @@ TEST_F(Forcado, ConditionLinksStayWhenTheirCopyFails) {
 TEST_F(Forcado, RuleLinksStayWhenOneCopyOfTheGroupFails) {
     run(contingencia, "ALTER TABLE DBA.TBVENREGRACOMERCIALNAT DROP USUARIO");
     run(oficial, "INSERT INTO DBA.TBVENREGRACOMERCIALNAT (EMPRESA, REGRA, NATUREZA) VALUES ('001', 1, 1)");
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX FROM TBVENREGRACOMERCIALALM"), (Rows{{"5"}}));
     EXPECT_EQ(rows(contingencia, "SELECT COMISSIONADO FROM TBVENREGRACOMERCIALCOM"), (Rows{{"009"}}));
 }
@@ -316,7 +316,7 @@ TEST_F(Forcado, AHostileDestinationCompanyDeletesNothingElse) {
     run(contingencia, "INSERT INTO DBA.TBVENREGRACOMERCIALALM (EMPRESA, REGRA, ALMOX) VALUES ('002', 1, 8)");
     run(contingencia, "INSERT INTO DBA.TBESTLIGCONDICAO (EMPRESA, CONDICAO, TABELA_PRECO) VALUES ('002', 1, 9)");
     SisEmpresaDestino = "x' OR '1'='1";
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, ALMOX FROM TBVENREGRACOMERCIALALM ORDER BY 1"),
               (Rows{{"001", "5"}, {"002", "8"}}));
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA FROM TBESTLIGCONDICAO ORDER BY 1"), (Rows{{"001"}, {"002"}}));
@@ -333,7 +333,7 @@ class RegrasForcadas : public Forcado, public ::testing::WithParamInterface<Regr
 
 TEST_P(RegrasForcadas, SalespersonLinksLeftAloneWhenTheirStepsAreIgnored) {
     cfg.IgnorarComissionado = GetParam().ignorarComissionado;
-    ReplicaCadastrosGerais(gerais(), false);
+    ReplicaCadastrosGerais(ctx, false);
     EXPECT_EQ(rows(contingencia, "SELECT ALMOX FROM TBVENREGRACOMERCIALALM"), (Rows{{"7"}}));
     EXPECT_EQ(rows(contingencia, "SELECT COMISSIONADO FROM TBVENREGRACOMERCIALCOM"), GetParam().com);
 }
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Gerais, RegrasForcadas, ::testing::ValuesIn(kRegras),
 
 TEST_F(ReplicaGerais, StockPlacesFailureShownInABoxAndThePassGoesOn) {
     run(contingencia, "DROP TABLE DBA.TBESTALMOX");
-    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(gerais(), false);
+    const ResultadoCadastrosGerais r = ReplicaCadastrosGerais(ctx, false);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(log(), std::vector<std::string>{"Almoxarifado - TBESTALMOX: " + r.total.primeiroErro});
     const auto m = dialogs.messages();
@@ -363,12 +363,9 @@ TEST_F(ReplicaGerais, StockPlacesFailureInAnUnattendedRunGoesToTheLog) {
     run(contingencia, "DROP TABLE DBA.TBESTALMOX");
     std::vector<std::string> sink;
     vcl::HeadlessDialogs headless([&](const std::string& l) { sink.push_back(l); });
-    transfer::ContextoCopia semNinguem{oficial, contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia,
-                                       QueryContingencia2, ProgressBarSec, CheckBoxAtualizaCadGerais,
-                                       MemoLogExecucao, headless, ctx.ajustes, {}, {}};
-    ContextoCadastrosGerais g{semNinguem, cfg, CheckBoxNBMNCM, CheckBoxAtualizaNCM, CheckBoxInfoContabil,
-                              LabelInfoCad, ProgressBarRepCad};
-    ReplicaCadastrosGerais(g, false);
+    copiador::Componentes semNinguem(oficial, contingencia, &headless);
+    copiador::ContextoCopia c = semNinguem.contexto(ajustes);
+    ReplicaCadastrosGerais(c, false);
     ASSERT_EQ(sink.size(), 1u);
     EXPECT_EQ(sink[0].rfind("Validação: O seguinte erro ocorreu : ", 0), 0u) << sink[0];
 }
@@ -379,8 +376,8 @@ TEST_F(ReplicaGerais, RowsCopiedPerTableAreCounted) {
     run(oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES (1, 'Azul'), (2, 'Verde')");
     run(oficial, "INSERT INTO DBA.TBGERIMPOST_TIP (CODIGO, DESCRICAO) VALUES (1, 'ICMS')");
     run(contingencia, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES (1, 'Azul')");
-    std::map<std::string, transfer::ResultadoCopia> porTabela;
-    for (const ResultadoTabela& t : ReplicaCadastrosGerais(gerais(), true).tabelas)
+    std::map<std::string, copiador::ResultadoCopia> porTabela;
+    for (const ResultadoTabela& t : ReplicaCadastrosGerais(ctx, true).tabelas)
         if (!t.atualizacao) porTabela[t.tabela] += t.resultado;
     EXPECT_EQ(porTabela["TbestCor"].copiados, 1);
     EXPECT_EQ(porTabela["TbestCor"].ignorados, 1);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDir.h"
 #include "BancosTeste.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/TFPRIN.h"
@@ -30,11 +31,7 @@ inline std::string LeArquivo(const fs::path& p) {
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = fs::temp_directory_path() /
-                ("shell_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
-        fs::create_directories(home_);
+        home_ = test::PastaNova("shell");
         SisBd = "OFICIAL";
         SisBdSecundario = "CONTINGENCIA";
         SisCodEmpresa.clear();

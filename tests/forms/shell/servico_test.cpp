@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "forms/replication/Alterados.h"
 #include "forms/shell/MainBlock.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 #include "support/DiscoCheio.h"
@@ -83,7 +84,9 @@ TEST_F(ServicoTest, ATickDuringACopyStartsNoRunInsideIt) {
     f.CheckBoxRepProduto.setChecked(true);
     f.cxDateEditDataVerProd.setText("");  // every product
     clock_.advanceTime(vcl::Millis{5000});  // the scheduler is due at the copy's first breath
-    const transfer::ResultadoCopia r = f.ReplicaProdutos();
+    f.NovaExecucao();
+    copiador::ContextoCopia ctx = f.ContextoDaCopia(f.AjustesDaCopia());
+    const copiador::ResultadoCopia r = replication::ReplicaProdutos(ctx);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 3);
     EXPECT_EQ(f.ExecucoesAgendadas, 0);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempDir.h"
 #include "BancosTeste.h"
 #include "Programa.h"
 #include "forms/shell/MainBlock.h"
@@ -49,8 +50,8 @@ void Escreve(const fs::path& arquivo, const std::string& texto) { std::ofstream(
 TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
     const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "app" / "talvexfc";
     if (!fs::exists(programa)) GTEST_SKIP() << "program not built";
-    const fs::path home = fs::temp_directory_path() / ("talvexfc_automatico_" + std::to_string(::getpid()));
-    fs::remove_all(home);
+    const talvex::test::TempDir pasta{"talvexfc_automatico"};
+    const fs::path& home = pasta.path();
     fs::create_directories(home / "data");
     CriaBanco(home / "data" / "OFICIAL.db", std::string(DadosEmpresas) + kHoje);
     CriaBanco(home / "data" / "CONTINGENCIA.db");
@@ -79,7 +80,6 @@ TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
     EXPECT_EQ(db::testing::scalar(*contingencia,
                                   "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'"),
               "ON");
-    fs::remove_all(home);
 }
 
 // A disk that fills during the run: the run cannot finish, and the program says so in its exit status

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "BancosTeste.h"
 #include "Programa.h"
 #include "forms/shell/AppHome.h"
@@ -95,9 +96,8 @@ class TalvexfcHeadlessTest : public ::testing::TestWithParam<Inicio> {};
 TEST_P(TalvexfcHeadlessTest, TheExitStatusSaysWhetherTheStartWentOn) {
     const fs::path programa = kBuild / "src" / "app" / "talvexfc";
     if (!fs::exists(programa)) GTEST_SKIP() << "program not built";
-    const fs::path home = fs::temp_directory_path() /
-                          ("talvexfc_headless_" + std::to_string(::getpid()) + "_" + GetParam().nome);
-    fs::remove_all(home);
+    const talvex::test::TempDir pasta{std::string("talvexfc_headless_") + GetParam().nome};
+    const fs::path& home = pasta.path();
     fs::create_directories(home / "data");
     GetParam().prepara(home);
 
@@ -111,7 +111,6 @@ TEST_P(TalvexfcHeadlessTest, TheExitStatusSaysWhetherTheStartWentOn) {
         EXPECT_NE(textoErros.find(GetParam().erro), std::string::npos) << textoErros;
     else
         EXPECT_EQ(textoErros, "");
-    fs::remove_all(home);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inicios, TalvexfcHeadlessTest, ::testing::ValuesIn(kInicios),

@@ -119,8 +119,8 @@ TEST_F(CadastrosTest, APressDuringARunIsIgnored) {
     EXPECT_TRUE(f.BitBtnRepCad.enabled());
 }
 
-// A step that stops ends the run: the later steps do not run, the run log is saved with the
-// step's line, and the operator is told of the failure, not of success.
+// A step that stops ends the run: the later steps do not run and one line says which, the run log
+// is saved with the step's line, and the operator is told of the failure, not of success.
 TEST_F(CadastrosTest, AStepThatStopsEndsTheRunAndTheLogIsSaved) {
     db::openEmbedded(home_ / "data" / "CONTINGENCIA.db", "DBA")->execute("DROP TABLE DBA.TBESTITENSTABELAPRECO_LIG_VALORES");
     TFPRIN& f = Abre();
@@ -132,6 +132,9 @@ TEST_F(CadastrosTest, AStepThatStopsEndsTheRunAndTheLogIsSaved) {
     ASSERT_TRUE(fs::exists(ArquivoLog()));
     const std::string log = LeArquivo(ArquivoLog());
     EXPECT_NE(log.find("Preços - TBESTITENSTABELAPRECO"), std::string::npos) << log;
+    // The steps that did not run are named.
+    EXPECT_NE(log.find("Replicação - 001: interrompida em Preços; não executados: For/Prod\r\n"), std::string::npos)
+        << log;
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
     EXPECT_EQ(dialogs_.messages()[0].text.rfind("Replicado com FALHAS (ver log de execução)", 0), 0u);

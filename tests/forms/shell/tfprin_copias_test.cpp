@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "forms/replication/ReplicaCadastrosGerais.h"
+#include "forms/transfer/Baixas.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
+#include "support/Bancos.h"
 
 namespace talvex::testing {
 namespace {
@@ -43,8 +46,10 @@ protected:
         return Um(f.DatabaseContingencia,
                   "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'");
     }
-    static std::string Conta(TFPRIN& f, const std::string& tabela) {
-        return Um(f.DatabaseContingencia, "SELECT COUNT(*) FROM DBA." + tabela);
+    // A pass of the general registers as the window's run makes it.
+    static replication::ResultadoCadastrosGerais Gerais(TFPRIN& f, bool semEmpresa) {
+        copiador::ContextoCopia ctx = f.ContextoDaCopia(f.AjustesDaCopia());
+        return replication::ReplicaCadastrosGerais(ctx, semEmpresa);
     }
 };
 
@@ -56,12 +61,12 @@ TEST_F(CopiasTest, BothPassesCopyIntoTheContingencyDatabaseWithTriggersOffWhileT
     f.ProgressBarRepCad.subscribe([&](vcl::Component&, vcl::Property p) {
         if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) durante.push_back(Triggers(f));
     });
-    EXPECT_TRUE(f.ReplicaCadastrosGerais(true).ok());
-    EXPECT_EQ(Conta(f, "TBESTCOR"), "2");
-    EXPECT_EQ(Conta(f, "TBESTGRUPO"), "0");
-    const replication::ResultadoCadastrosGerais r = f.ReplicaCadastrosGerais(false);
+    EXPECT_TRUE(Gerais(f, true).ok());
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTCOR")), "2");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTGRUPO")), "0");
+    const replication::ResultadoCadastrosGerais r = Gerais(f, false);
     EXPECT_TRUE(r.ok()) << r.total.primeiroErro;
-    EXPECT_EQ(Conta(f, "TBESTGRUPO"), "2");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTGRUPO")), "2");
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT MIN(EMPRESA) || MAX(EMPRESA) FROM DBA.TBESTGRUPO"), "001001");
     long long grupos = 0;
     for (const auto& t : r.tabelas)
@@ -92,7 +97,7 @@ TEST_F(CopiasTest, AnUnreadableConfigIniCopiesWithTheDefaults) {
     f.ProgressBarRepCad.subscribe([&](vcl::Component&, vcl::Property p) {
         if (p == vcl::Property::Position && f.ProgressBarRepCad.position() > 0) durante.push_back(Triggers(f));
     });
-    const replication::ResultadoCadastrosGerais r = f.ReplicaCadastrosGerais(false);
+    const replication::ResultadoCadastrosGerais r = Gerais(f, false);
     EXPECT_TRUE(r.ok()) << r.total.primeiroErro;
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT MIN(EMPRESA) || MAX(EMPRESA) FROM DBA.TBESTGRUPO"), "001001");
     ASSERT_FALSE(durante.empty());
@@ -141,7 +146,7 @@ TEST_F(CopiasTest, TheManualPriceTabCopiesTheTypedTable) {
     f.Edittab.setText("002");
     f.BitBtn10.click();
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT PRECO_VENDA_INFORMADO FROM DBA.TBESTITENSTABELAPRECOVALORES"), "2.5000");
-    EXPECT_EQ(Conta(f, "TBESTITENSTABELAPRECO"), "1");
+    EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, "TBESTITENSTABELAPRECO")), "1");
     EXPECT_TRUE(f.CheckBoxAtualizarPrecos.checked());
     EXPECT_TRUE(f.CheckBoxRepPrecos.checked());
     EXPECT_EQ(f.LabelInfoCadP.caption(), "Aguardando Replicação...");
@@ -189,7 +194,7 @@ TEST_F(CopiasTest, ReprocessingHandlersAskAndCopyOnlyAfterYes) {
             EXPECT_EQ(caixa.caption, "Confirmação?");
             EXPECT_EQ(caixa.icon, vcl::MsgIcon::Question);
             EXPECT_EQ(caixa.buttons, vcl::MsgButtons::YesNo);
-            EXPECT_EQ(Conta(f, r.tabela), resposta == vcl::mrYes ? r.depois : "0");
+            EXPECT_EQ(std::to_string(test::Linhas(f.DatabaseContingencia, r.tabela)), resposta == vcl::mrYes ? r.depois : "0");
             dialogs_.clear();
         }
     }
@@ -203,7 +208,8 @@ TEST_F(CopiasTest, TheWriteOffCopyCountsOnTheLabelOfItsTab) {
         SCOPED_TRACE(porValor);
         f.LabelInfoDocs.setCaption("");
         f.LabelInfo.setCaption("");
-        EXPECT_TRUE(f.VerificaBaixas("001", "01/03/2024", "31/03/2024", &f.ProgressBarUni, true, porValor).ok());
+        copiador::ContextoCopia ctx = f.ContextoDaCopia(f.AjustesDaCopia());
+        EXPECT_TRUE(transfer::VerificaBaixas(ctx, "01/03/2024", "31/03/2024", &f.ProgressBarUni, porValor).ok());
         EXPECT_EQ((porValor ? f.LabelInfoDocs : f.LabelInfo).caption(), "Baixas (0) ->");
         EXPECT_EQ((porValor ? f.LabelInfo : f.LabelInfoDocs).caption(), "");
     }

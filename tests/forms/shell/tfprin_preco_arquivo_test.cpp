@@ -1,6 +1,6 @@
-// The price files through the main window: the button shown by the setting, the export and the
-// import on the window's own databases, and the end of the program after an import that wrote
-// every row.
+// The price files through the main window: the button shown by the setting, the export as a step
+// of the registers run and the import on the window's own databases, and the end of the program
+// after an import that wrote every row.
 #include "ShellFixture.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 
@@ -23,7 +23,10 @@ TEST_F(PrecoArquivoJanelaTest, AnImportThatWroteEveryRowEndsTheProgram) {
     f.EsperasPrecoArquivo = {.antesDoPacote = {}, .aposPacote = {}, .emUso = {}, .aposEnvio = {}, .aposBusca = {},
                              .resposta = {}, .aposDescompactar = {}};
     f.ProgramasPrecoArquivo.transferencia = "true";  // the package stays here
-    ASSERT_TRUE(f.ReplicaPrecosArquivo().ok());
+    // The export as the registers run makes it with "Gerar em Arquivo?" ticked.
+    f.BitBtnRepCad.click();
+    ASSERT_TRUE(f.UltimaReplicacao.ok()) << f.UltimaReplicacao.primeiroErro;
+    ASSERT_TRUE(f.CheckBoxRepPrecos.checked());
 
     dialogs_.answer(vcl::mrNo);  // read the package at hand
     f.ButtonLerPrecoArq.userClick();

@@ -17,15 +17,10 @@ protected:
         run(contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'José D''Ávila'), "
                           "('D''A01', 'Caixa d''Água: Matriz')");
         run(contingencia, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001'), ('001', 'D''A01')");
-        EditDtInicioBaixa.setText("01/03/2024");
-        EditDtFinalBaixa.setText("31/03/2024");
+        ajustes.DtInicioBaixa = "01/03/2024";
+        ajustes.DtFinalBaixa = "31/03/2024";
     }
-    void aperta() {
-        tools::ContextoBaixaManual c{{ctx, ajustes, MemoLog, nullptr, nullptr}, *tabela, EditDtInicioBaixa,
-                                     EditDtFinalBaixa, CheckBoxBaixaValor, LabelInfoDocs, ProgressBarInfoDocs,
-                                     "REPLICA", automatico};
-        tools::BitBtnVerBaixasClick(c);
-    }
+    void aperta() { tools::BitBtnVerBaixasClick(ctx, *tabela); }
     // What the operator does in the dialog.
     void noDialogo(std::function<void(tools::TFerDocVencidos&)> f) {
         dialogs.onForm("FerDocVencidos", [f](vcl::Form& form) { f(dynamic_cast<tools::TFerDocVencidos&>(form)); });
@@ -42,11 +37,6 @@ protected:
     }
 
     std::unique_ptr<db::MemTable> tabela = tools::NovaTabelaDocVencidos();
-    vcl::Edit EditDtInicioBaixa, EditDtFinalBaixa;
-    vcl::CheckBox CheckBoxBaixaValor;
-    vcl::Label LabelInfoDocs;
-    vcl::ProgressBar ProgressBarInfoDocs;
-    bool automatico = false;
 };
 
 // Two instalments of one document and one of another customer: the footer sums what is left to
@@ -106,7 +96,6 @@ TEST_F(BaixaManual, TheMarkedInstalmentsAreWrittenOffEachInItsOwnBatch) {
     EXPECT_EQ(LabelInfoDocs.caption(), "Replicado com SUCESSO");
     EXPECT_EQ(ProgressBarInfoDocs.max(), 0);
     EXPECT_FALSE(tabela->active());
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // What the dialog gives back when nothing is to be written: an empty list, every row unmarked, or "&Sair".
@@ -148,7 +137,7 @@ TEST_F(BaixaManual, NothingMarkedWritesNothing) {
         });
         aperta();
         EXPECT_EQ(linhas, c.linhas);
-        EXPECT_EQ(conta("TBRECBAIXA"), "0");
+        EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
         EXPECT_EQ(mensagens(), c.mensagens);
         EXPECT_EQ(LabelInfoDocs.caption(), "Replicado com SUCESSO");
     }
@@ -166,7 +155,7 @@ TEST_F(BaixaManual, AClearedDateIsRefusedNamingTheDocument) {
     aperta();
     EXPECT_FALSE(continuou);
     EXPECT_EQ(mensagens(), (std::vector<std::string>{"Validação: Informe a data a baixar do documento 600 parcela 002."}));
-    EXPECT_EQ(conta("TBRECBAIXA"), "0");
+    EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO WHERE DATA_BAIXA IS NOT NULL"), "0");
 }
 
@@ -186,7 +175,6 @@ TEST_F(BaixaManual, AFailingBatchIsWholeOrNothing) {
     noDialogo([](tools::TFerDocVencidos& d) { d.BitBtnInicia.userClick(); });
     EXPECT_THROW(aperta(), std::exception);
     EXPECT_EQ(rows(contingencia, "SELECT VALOR_AMORTIZADO, DATA_BAIXA FROM DBA.TBRECDOCUMENTO"), (Rows{{"0.00", "NULL"}}));
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_TRUE(mensagens().empty());
     EXPECT_EQ(LabelInfoDocs.caption(), "Baixando: 1 de 1");
     ASSERT_EQ(log().size(), 1u);
@@ -208,14 +196,14 @@ TEST_F(BaixaManual, AFailureBeforeTheBatchesIsOneRunLogLine) {
         SCOPED_TRACE(k.caso);
         MemoLogExecucao.lines().clear();
         dialogs.clear();
-        EditDtInicioBaixa.setText(k.inicio);
+        ajustes.DtInicioBaixa = k.inicio;
         if (k.tabela) run(contingencia, std::string("DROP TABLE DBA.") + k.tabela);
         EXPECT_THROW(aperta(), std::exception);
         EXPECT_EQ(dialogosAbertos(), 0u);
         EXPECT_TRUE(mensagens().empty());
         ASSERT_EQ(log().size(), 1u);
         EXPECT_EQ(log()[0].rfind("Baixa Manual - TBRECDOCUMENTO: ", 0), 0u) << log()[0];
-        EXPECT_EQ(conta("TBRECBAIXA"), "0");
+        EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
     }
 }
 
@@ -224,9 +212,9 @@ TEST_F(BaixaManual, ByValueAndUnattended) {
     documento(oficial, "900", {{"001", "20", "20", "'2024/03/05'"}});
     documento(contingencia, "901", {{"001", "20"}});
     baixa("900", "001", "'2024/03/05 10:00:00'", "20", "20");
-    CheckBoxBaixaValor.setChecked(true);
+    ajustes.BaixaValor = true;
     for (const bool a : {false, true}) {
-        automatico = a;
+        ajustes.Automatico = a;
         dialogs.clear();
         aperta();
         EXPECT_EQ(dialogosAbertos(), 0u);

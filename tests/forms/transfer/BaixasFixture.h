@@ -19,6 +19,8 @@ class BaixasFixture : public CopiaFixture {
 protected:
     void SetUp() override {
         CopiaFixture::SetUp();
+        ajustes.CaixaFinanceiro = "001";
+        ajustes.HistoricoCaixa = "Recebimento";
         test::runScript(contingencia.connection(),
                         std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "procedures.sql");
         rtl::SetClock([] { return rtl::EncodeDate(2024, 3, 20) + rtl::EncodeTime(9, 30, 0, 0); });
@@ -58,21 +60,16 @@ protected:
                          registradora + ", 1)");
     }
 
+    // The copy with the bar of the tab "Baixa Manual"; its label is the mode's.
     ResultadoCopia copia(bool porValor, const std::string& dtI = "01/03/2024", const std::string& dtF = "31/03/2024") {
-        ContextoBaixas c{ctx, ajustes, MemoLog, &Rotulo, &Barra};
-        return VerificaBaixas(c, dtI, dtF, porValor);
+        return VerificaBaixas(ctx, dtI, dtF, &ProgressBarInfoDocs, porValor);
     }
+    vcl::Label& rotulo(bool porValor) { return porValor ? LabelInfoDocs : LabelInfo; }
 
     Rows baixas(db::Database& d) {
         return rows(d, "SELECT EMPRESA, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, VALOR_BAIXA, REGISTRADORA, OPERACAO, "
                        "EMPRESA_BAIXA FROM DBA.TBRECBAIXA ORDER BY NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO");
     }
-    std::string conta(const std::string& tabela) { return one(contingencia, "SELECT COUNT(*) FROM DBA." + tabela); }
-
-    AjustesBaixas ajustes{.EmpresaOrigem = "001", .CaixaFinanceiro = "001", .HistoricoCaixa = "Recebimento"};
-    vcl::Memo MemoLog;
-    vcl::Label Rotulo;
-    vcl::ProgressBar Barra;
 };
 
 }  // namespace talvex::transfer::testing

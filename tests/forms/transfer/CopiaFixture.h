@@ -1,27 +1,36 @@
 #pragma once
 // An official and a contingency database on the embedded engine in a temporary folder, both with
-// the business schema, and a copy context built from real components and controls.
+// the business schema, and copy runs on them without the window: the frame's own components and
+// a snapshot made from the fixture's settings as they are when a copy starts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <list>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "forms/transfer/ContextoCopia.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 #include "framework/UniUteis.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
+#include "support/Bancos.h"
+#include "support/Scripts.h"
+#include "support/TempDir.h"
 
 namespace talvex::transfer::testing {
 
+// The frame's names, as the copiers' own files use them.
+using namespace copiador;
 using db::testing::Rows;
 
 class CopiaFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = db::testing::freshDir();
+        dir = tmp_.path();
         std::filesystem::create_directories(dir / "data");
         db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
         const auto schema = std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "business.sql";
@@ -31,21 +40,14 @@ protected:
         }
         abre(oficial, "OFICIAL");
         abre(contingencia, "CONTINGENCIA");
-        for (db::Query* q : {&QueryPesquisa, &QueryTrabalho}) q->DatabaseName = "OFICIAL";
-        for (db::Query* q : {&QueryContingencia, &QueryContingencia2}) q->DatabaseName = "CONTINGENCIA";
-        ctx.ajustes = {.DesabilitarTrigger = true,
-                       .SisUsuarioBD = "DBA",
-                       .DirSql = (dir / "Sqls").string(),
-                       .SisCodEmpresa = "001",
-                       .SisCodEmpresaDestino = "001",
-                       .CopiarObservacaoPedido = true};
+        contexto();  // the components bound to both databases
+        ajustes.DirSql = (dir / "Sqls").string();
         SisBdSecundario = "CONTINGENCIA";
     }
     void TearDown() override {
+        contextos_.clear();
         oficial.Close();
         contingencia.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static void abre(db::Database& d, const char* nome) {
         d.AliasName = "ASA 11.0 Sample";
@@ -57,15 +59,11 @@ protected:
     void run(db::Database& d, const std::string& sql) { d.connection().execute(sql); }
     Rows rows(db::Database& d, const std::string& sql) { return db::testing::rowsOf(d.connection(), sql); }
     std::string one(db::Database& d, const std::string& sql) { return db::testing::scalar(d.connection(), sql); }
-    std::string fireTriggers() {
-        return one(contingencia, "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'");
-    }
+    long long conta(db::Database& d, const std::string& tabela) { return test::Linhas(d, tabela); }
+    std::string fireTriggers() { return test::FireTriggers(contingencia); }
     std::string traco(const std::string& nome) {
-        std::ifstream in(std::filesystem::path(DirSql) / nome, std::ios::binary);
-        if (!in) return "<sem arquivo>";
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const auto p = std::filesystem::path(DirSql) / nome;
+        return std::filesystem::exists(p) ? test::readText(p) : "<sem arquivo>";
     }
     std::vector<std::string> log() const { return MemoLogExecucao.lines().lines(); }
     // The same query on both databases gives the same rows; the first value that differs names its
@@ -78,24 +76,72 @@ protected:
                 ASSERT_EQ(c[i][j], o[i][j]) << "linha " << i << ", coluna " << j << ": " << sql;
     }
 
+    // A run's context with the settings as they are now; each copy gets its own.
+    ContextoCopia& contexto() {
+        ContextoCopia& c = contextos_.emplace_back(componentes_.contexto(ajustes, [this] {
+            ++pumps;
+            if (aoBombear) aoBombear();
+        }));
+        c.ConfigIni = configIni;
+        return c;
+    }
+    // Where a copier takes a context, `ctx` gives a new one.
+    struct ContextoAtual {
+        CopiaFixture& f;
+        operator ContextoCopia&() { return f.contexto(); }
+    };
+
+    test::TempDir tmp_{"copia"};
     std::filesystem::path dir;
     db::Database oficial{"DatabaseBDQuorvel"};
     db::Database contingencia{"DatabaseContingencia"};
-    db::Query QueryPesquisa{"QueryPesquisa"}, QueryTrabalho{"QueryTrabalho"};
-    db::Query QueryContingencia{"QueryContingencia"}, QueryContingencia2{"QueryContingencia2"};
-    vcl::ProgressBar ProgressBarSec;
-    vcl::CheckBox CheckBoxAtualizaCadGerais;
-    vcl::Memo MemoLogExecucao;
     vcl::ScriptedDialogs dialogs;
     int pumps = 0;
-    ContextoCopia ctx{oficial, contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia, QueryContingencia2,
-                      ProgressBarSec, CheckBoxAtualizaCadGerais, MemoLogExecucao, dialogs, {}, {}, [this] { ++pumps; }};
+    std::function<void()> aoBombear;  // each time the window would breathe
+    ini::IniFile* configIni = nullptr;  // where a copy keeps what it keeps
+    AjustesCopia ajustes = [] {
+        AjustesCopia a;
+        a.DesabilitarTrigger = true;
+        a.SisUsuarioBD = "DBA";
+        a.SisCodEmpresa = a.SisCodEmpresaDestino = a.EmpresaOrigem = "001";
+        return a;
+    }();
+    ContextoAtual ctx{*this};
+
+private:
+    copiador::Componentes componentes_{oficial, contingencia, &dialogs};
+    std::list<ContextoCopia> contextos_;
+
+protected:
+    // The frame's components under the window's names.
+    db::Query& QueryPesquisa = componentes_.QueryPesquisa;
+    db::Query& QueryTrabalho = componentes_.QueryTrabalho;
+    db::Query& QueryTrabalhoProduto = componentes_.QueryTrabalhoProduto;
+    db::Query& QueryCor = componentes_.QueryCor;
+    db::Query& QueryCliente = componentes_.QueryCliente;
+    db::Query& QueryForProd = componentes_.QueryForProd;
+    db::Query& QueryPrecoOF = componentes_.QueryPrecoOF;
+    db::Query& QueryContingencia = componentes_.QueryContingencia;
+    db::Query& QueryContingencia2 = componentes_.QueryContingencia2;
+    db::Query& QueryForProdCont = componentes_.QueryForProdCont;
+    db::Query& QueryPrecoFC = componentes_.QueryPrecoFC;
+    vcl::Label& LabelInfoCad = componentes_.LabelInfoCad;
+    vcl::Label& LabelInfo = componentes_.LabelInfo;
+    vcl::Label& LabelInfoCadP = componentes_.LabelInfoCadP;
+    vcl::Label& LabelInfoDocs = componentes_.LabelInfoDocs;
+    vcl::ProgressBar& ProgressBarRepCad = componentes_.ProgressBarRepCad;
+    vcl::ProgressBar& ProgressBarSec = componentes_.ProgressBarSec;
+    vcl::ProgressBar& ProgressBarUni = componentes_.ProgressBarUni;
+    vcl::ProgressBar& ProgressBarRepCadP = componentes_.ProgressBarRepCadP;
+    vcl::ProgressBar& ProgressBarInfoDocs = componentes_.ProgressBarInfoDocs;
+    vcl::Memo& MemoLog = componentes_.MemoLog;
+    vcl::Memo& MemoLogExecucao = componentes_.MemoLogExecucao;
     // The run's settings under the names the tests set.
-    bool& DesabilitarTrigger = ctx.ajustes.DesabilitarTrigger;
-    std::string& DirSql = ctx.ajustes.DirSql;
-    std::string& SisUsuarioBD = ctx.ajustes.SisUsuarioBD;
-    std::string& SisEmpresa = ctx.ajustes.SisCodEmpresa;
-    std::string& SisEmpresaDestino = ctx.ajustes.SisCodEmpresaDestino;
+    bool& DesabilitarTrigger = ajustes.DesabilitarTrigger;
+    std::string& DirSql = ajustes.DirSql;
+    std::string& SisUsuarioBD = ajustes.SisUsuarioBD;
+    std::string& SisEmpresa = ajustes.SisCodEmpresa;
+    std::string& SisEmpresaDestino = ajustes.SisCodEmpresaDestino;
 };
 
 }  // namespace talvex::transfer::testing

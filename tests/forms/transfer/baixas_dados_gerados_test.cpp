@@ -52,7 +52,6 @@ TEST_F(BaixasGeradas, SampleReceivablesAreCopiedOnceByDocument) {
               one(contingencia, "SELECT COUNT(*) FROM DBA.TBRECBAIXA WHERE DINHEIRO + CHEQUE_AVISTA <> 0"));
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBCXALANCTO"),
               one(contingencia, "SELECT COUNT(*) FROM DBA.TBCXALANCTO_LIG_REC"));
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 }  // namespace

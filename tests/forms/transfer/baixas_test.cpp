@@ -26,8 +26,7 @@ TEST_F(Baixas, ByValueTheEarliestDueOfEqualCandidatesTakesTheWriteOff) {
                     {"001", "7002", "001", "2024-03-06 11:00:00", "50.00", "NULL", "NULL", "001"}}));
     EXPECT_EQ(rows(contingencia, "SELECT NR_DOCUMENTO, VALOR_AMORTIZADO, DATA_BAIXA FROM DBA.TBRECDOCUMENTO ORDER BY 1"),
               (Rows{{"7001", "50.00", "2024-03-05 00:00:00"}, {"7002", "50.00", "2024-03-06 00:00:00"}}));
-    EXPECT_EQ(Rotulo.caption(), "Baixas(2-2) ->");
-    EXPECT_EQ(fireTriggers(), "ON");
+    EXPECT_EQ(LabelInfoDocs.caption(), "Baixas(2-2) ->");
 }
 
 // Reruns book nothing twice: one write-off row, one register movement, one cash entry and link.
@@ -50,10 +49,10 @@ TEST_F(Baixas, RerunsBookEachPaymentOnce) {
         const std::string procs = test::readText(std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "procedures.sql");
         const auto inicio = procs.find("CREATE PROCEDURE dba.NovoCodigo_CxaLancto");
         run(contingencia, procs.substr(inicio, procs.find("\ngo", inicio) - inicio));
-        EXPECT_EQ(conta("TBRECBAIXA"), "1");
-        EXPECT_EQ(conta("TBCXALANCTO"), "1");
-        EXPECT_EQ(conta("TBCXALANCTO_LIG_REC"), "1");
-        EXPECT_EQ(conta("TBVENMOVIMENTO"), porValor ? "1" : "0");
+        EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 1);
+        EXPECT_EQ(conta(contingencia, "TBCXALANCTO"), 1);
+        EXPECT_EQ(conta(contingencia, "TBCXALANCTO_LIG_REC"), 1);
+        EXPECT_EQ(conta(contingencia, "TBVENMOVIMENTO"), porValor ? 1 : 0);
         EXPECT_EQ(one(contingencia, "SELECT VALOR_AMORTIZADO FROM DBA.TBRECDOCUMENTO"), "100.00");
         EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, CAIXA, DATA, CODIGO, VALOR_DH, VALOR_CH, HISTORICO, COMPLEMENTO1, "
                                      "COMPLEMENTO2, DOCUMENTO, ORIGEM, USUARIO FROM DBA.TBCXALANCTO"),
@@ -86,9 +85,9 @@ TEST_F(Baixas, CashIsBookedOnlyForCashOrChequeWithAFinancialCash) {
         baixa("6000", "001", "'2024/03/05 10:00:00'", "25", c.dinheiro, c.cheque);
         ajustes.CaixaFinanceiro = c.caixa;
         EXPECT_TRUE(copia(false).ok());
-        EXPECT_EQ(conta("TBRECBAIXA"), "1");
-        EXPECT_EQ(conta("TBCXALANCTO"), c.lancamentos);
-        EXPECT_EQ(conta("TBCXALANCTO_LIG_REC"), c.lancamentos);
+        EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 1);
+        EXPECT_EQ(std::to_string(conta(contingencia, "TBCXALANCTO")), c.lancamentos);
+        EXPECT_EQ(std::to_string(conta(contingencia, "TBCXALANCTO_LIG_REC")), c.lancamentos);
     }
 }
 
@@ -129,13 +128,10 @@ TEST_F(Baixas, AShorterDocumentIsTakenOverAtItsLastInstalment) {
     documento(contingencia, "2000", {{"001", "15"}, {"002", "15"}});
     baixa("2000", "001", "'2024/03/02 10:00:00'", "10", "10");
     baixa("2000", "002", "'2024/03/03 10:00:00'", "10", "10");
-    const ResultadoCopia antes = [&] {
-        ContextoBaixas c{ctx, ajustes, MemoLog, &Rotulo, &Barra};
-        return VerificaBaixas(c, "01/03/2024", "31/03/2024", false);
-    }();
+    const ResultadoCopia antes = copia(false);
     EXPECT_EQ(antes.lidos, 2);
-    EXPECT_EQ(conta("TBRECBAIXA"), "0");
-    EXPECT_EQ(Barra.position(), 0);
+    EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
+    EXPECT_EQ(ProgressBarInfoDocs.position(), 0);
 
     baixa("2000", "003", "'2024/03/04 10:00:00'", "10", "10");
     EXPECT_TRUE(copia(false).ok());
@@ -143,7 +139,7 @@ TEST_F(Baixas, AShorterDocumentIsTakenOverAtItsLastInstalment) {
               (Rows{{"001", "2024-03-02 10:00:00"}, {"002", "2024-03-03 10:00:00"}}));
     EXPECT_EQ(rows(contingencia, "SELECT VALOR_AMORTIZADO FROM DBA.TBRECDOCUMENTO ORDER BY PARCELA"),
               (Rows{{"10.00"}, {"10.00"}}));
-    EXPECT_EQ(conta("TBCXALANCTO"), "0") << "no cash entry for a document taken over";
+    EXPECT_EQ(conta(contingencia, "TBCXALANCTO"), 0) << "no cash entry for a document taken over";
 }
 
 // Another destination company: looked up, updated and guarded under it; the write-off's own company
@@ -211,7 +207,7 @@ TEST_F(Baixas, TheSavedBatch) {
 }
 
 // A failing write-off: nothing of it is written, the copy stops with four lines in MemoLog and one in
-// the run log, the triggers are on again and the failing batch stays saved.
+// the run log, and the failing batch stays saved.
 TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     documento(oficial, "9100", {{"001", "10", "10", "'2024/03/05'"}, {"002", "10", "10", "'2024/03/06'"}});
     documento(contingencia, "9100", {{"001", "10"}, {"002", "10"}});
@@ -222,10 +218,9 @@ TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.interrompida);
     EXPECT_EQ(r.lidos, 1);
-    EXPECT_EQ(conta("TBRECBAIXA"), "0");
-    EXPECT_EQ(conta("TBCXALANCTO"), "0");
+    EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 0);
+    EXPECT_EQ(conta(contingencia, "TBCXALANCTO"), 0);
     EXPECT_EQ(one(contingencia, "SELECT SUM(VALOR_AMORTIZADO) FROM DBA.TBRECDOCUMENTO"), "0.00");
-    EXPECT_EQ(fireTriggers(), "ON");
     const auto memo = MemoLog.lines().lines();
     ASSERT_EQ(memo.size(), 4u);
     EXPECT_EQ(memo[0], "Erro na baixa : ");
@@ -236,7 +231,7 @@ TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     EXPECT_EQ(log()[0], "Baixas - TBRECBAIXA (CLIENTE = '000001', SERIE = 'NF', NR_DOCUMENTO = '9100', PARCELA = '001'): " +
                             r.primeiroErro);
     EXPECT_NE(traco("LogErroReprocessamentoBaixas.txt").find("TBCxaLancto_Lig_Rec"), std::string::npos);
-    EXPECT_FALSE(Barra.visible());
+    EXPECT_FALSE(ProgressBarInfoDocs.visible());
 }
 
 }  // namespace

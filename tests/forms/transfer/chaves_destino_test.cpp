@@ -1,6 +1,6 @@
 // The merge with the destination's keys: across pages, with composite keys, and with keys whose
 // order this side cannot know (accents), where it falls back to a probe per row.
-#include "forms/transfer/ChavesDoDestino.h"
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/transfer/CopiaFixture.h"
 
 namespace talvex::transfer::testing {

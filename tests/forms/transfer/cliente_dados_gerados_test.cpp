@@ -1,5 +1,6 @@
 // Every generated customer of company 001 copied one by one, with its lookups: the rows arrive,
-// nothing fails; copied again from the registers run, nothing differs and no batch is written.
+// nothing fails; copied again from the registers run the columns the insert leaves out arrive, and
+// a third time nothing differs and no batch is written.
 
 #include "ClienteFixture.h"
 #include "support/DadosGerados.h"
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(ClientesGerados, EveryCustomerArrivesAndASecondRunFindsNothingToWrite) {
+TEST_F(ClientesGerados, EveryCustomerArrivesAndARunAfterTheUpdateFindsNothingToWrite) {
     const auto todos = codigos();
     ASSERT_FALSE(todos.empty());
     for (const auto& c : todos) {
@@ -43,14 +44,22 @@ TEST_F(ClientesGerados, EveryCustomerArrivesAndASecondRunFindsNothingToWrite) {
     iguais("SELECT EMPRESA, CODIGO, COALESCE(LIMITE_CREDITO, 0) FROM DBA.TBUNICLIFORCREDITO WHERE EMPRESA = '001' ORDER BY 2");
     iguais("SELECT CODIGO, " + t("SEXO") + ", " + t("RG") + " FROM DBA.TBUNIPFISICA WHERE CODIGO IN (SELECT CODIGO FROM DBA.TBUNICLIFOR WHERE "
            "EMPRESA = '001') ORDER BY 1");
-    EXPECT_EQ(fireTriggers(), "ON");
 
-    CheckBoxCliAtualizar.setChecked(true);
+    // Copied again as the registers run does, column by column: it brings the columns the insert
+    // leaves out; a third time nothing differs, so no batch is written and none is saved.
+    ajustes.CliAtualizar = true;
+    for (const auto& c : todos) EXPECT_TRUE(copia(c, true).ok()) << c;
+    iguais("SELECT CODIGO, " + t("COMPLEMENTO_ENDERECO") + ", " + t("COMPLEMENTO_ENDERECO_COBRANCA") +
+           " FROM DBA.TBUNICLIFORDADOS WHERE CODIGO IN (SELECT CODIGO FROM DBA.TBUNICLIFOR WHERE EMPRESA = '001') "
+           "ORDER BY 1");
     std::filesystem::remove(std::filesystem::path(DirSql) / "VexFCLogCliente.txt");
     for (const auto& c : todos) {
         const ResultadoCopia r = copia(c, true);
         EXPECT_TRUE(r.ok()) << c << ": " << r.primeiroErro;
+        EXPECT_EQ(r.copiados, 0) << c << traco("VexFCLogCliente.txt");
+        EXPECT_EQ(r.ignorados, 1) << c;
     }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(DirSql) / "VexFCLogCliente.txt"));
     EXPECT_TRUE(log().empty()) << log().front();
 }
 

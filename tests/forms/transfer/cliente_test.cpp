@@ -26,7 +26,6 @@ protected:
         run(oficial, "INSERT INTO DBA.TBUNICLIFORCREDITO (EMPRESA, CODIGO, LIMITE_CREDITO, VENDA_CREDIARIO) VALUES "
                      "('001', '000001', 500, 'S')");
     }
-    std::string conta(const std::string& tabela) { return one(contingencia, "SELECT COUNT(*) FROM DBA." + tabela); }
 };
 
 TEST_F(ClienteTest, AnEmptyCodeDoesNothing) {
@@ -47,10 +46,9 @@ TEST_F(ClienteTest, InsertsTheCustomerWithItsLookupsPersonCompanyAndCreditRows) 
               (Rows{{"005", "000001", "A", "0.00"}}));
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, LIMITE_CREDITO FROM TBUNICLIFORCREDITO"), (Rows{{"005", "500.00"}}));
     EXPECT_EQ(rows(contingencia, "SELECT SEXO, RG FROM TBUNIPFISICA"), (Rows{{"M", "123"}}));
-    EXPECT_EQ(conta("TBUNIPJURIDICA"), "0");
+    EXPECT_EQ(conta(contingencia, "TBUNIPJURIDICA"), 0);
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO FROM TBGERCIDADE ORDER BY 1"), (Rows{{"10"}, {"11"}}));
-    EXPECT_EQ(conta("TBRECATIVIDADE_ATUACAO"), "1");
-    EXPECT_EQ(fireTriggers(), "ON");
+    EXPECT_EQ(conta(contingencia, "TBRECATIVIDADE_ATUACAO"), 1);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -77,9 +75,9 @@ TEST_F(ClienteTest, WithoutPersonRecordOrCreditRowNoneIsWritten) {
     run(oficial, "DELETE FROM DBA.TBUNIPFISICA");
     run(oficial, "DELETE FROM DBA.TBUNICLIFORCREDITO");
     EXPECT_TRUE(copia("000001").ok());
-    EXPECT_EQ(conta("TBUNIPFISICA"), "0");
-    EXPECT_EQ(conta("TBUNICLIFORCREDITO"), "0");
-    EXPECT_EQ(conta("TBUNICLIFOR"), "1");
+    EXPECT_EQ(conta(contingencia, "TBUNIPFISICA"), 0);
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORCREDITO"), 0);
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFOR"), 1);
 }
 
 // A customer another company has already: only the company part, no data row statement.
@@ -111,12 +109,12 @@ TEST_P(PuloCliente, TheRegistersRunSkipsByItsCheckBoxes) {
         copia("000001");
         run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET FANTASIA = 'Nova'");
     }
-    CheckBoxCliAtualizar.setChecked(c.atualizar);
-    CheckBoxRepCliente.setChecked(c.novos);
+    ajustes.CliAtualizar = c.atualizar;
+    ajustes.RepCliente = c.novos;
     const ResultadoCopia r = copia("000001", true);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, c.escreve ? 1 : 0);
-    EXPECT_EQ(conta("TBUNICLIFORDADOS"), c.presente || c.escreve ? "1" : "0");
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORDADOS"), c.presente || c.escreve ? 1 : 0);
 }
 
 const PuloClienteCase kPulos[] = {
@@ -128,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Cliente, PuloCliente, ::testing::ValuesIn(kPulos), [](c
 
 // From the registers run a new customer gets no lookup records.
 TEST_F(ClienteTest, TheRegistersRunCopiesNoLookups) {
-    CheckBoxCliAtualizar.setChecked(false);
+    ajustes.CliAtualizar = false;
     EXPECT_TRUE(copia("000001", true).ok());
-    EXPECT_EQ(conta("TBGERCIDADE"), "0");
-    EXPECT_EQ(conta("TBUNICLIFORDADOS"), "1");
+    EXPECT_EQ(conta(contingencia, "TBGERCIDADE"), 0);
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORDADOS"), 1);
 }
 
 TEST_F(ClienteTest, RuleStatusesWrittenOnlyWhenTheOfficialOneIsSetAndDiffers) {
@@ -152,7 +150,7 @@ TEST_F(ClienteTest, RuleStatusesWrittenOnlyWhenTheOfficialOneIsSetAndDiffers) {
 
 TEST_F(ClienteTest, UpdateWritesOnlyWhatDiffersByEachColumnsRule) {
     copia("000001");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     std::filesystem::remove(std::filesystem::path(DirSql) / "VexFCLogCliente.txt");
     EXPECT_EQ(copia("000001", true).copiados, 0);  // nothing differs: no statement, no trace
     EXPECT_EQ(traco("VexFCLogCliente.txt"), "<sem arquivo>");
@@ -178,17 +176,17 @@ TEST_F(ClienteTest, UpdateInsertsAMissingCompanyAndCreditRow) {
     copia("000001");
     run(contingencia, "DELETE FROM DBA.TBUNICLIFORCREDITO");
     run(contingencia, "DELETE FROM DBA.TBUNICLIFOR");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     EXPECT_TRUE(copia("000001", true).ok());
-    EXPECT_EQ(conta("TBUNICLIFOR"), "1");
-    EXPECT_EQ(conta("TBUNICLIFORCREDITO"), "1");
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFOR"), 1);
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORCREDITO"), 1);
 }
 
 TEST_F(ClienteTest, LongObservationsAreNotCutOnUpdate) {
     copia("000001");
     const std::string longa(250, 'o');
     run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET OBSERVACAO = '" + longa + "'");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     copia("000001", true);
     EXPECT_EQ(one(contingencia, "SELECT LENGTH(OBSERVACAO) FROM TBUNICLIFORDADOS"), "250");
 }
@@ -201,8 +199,8 @@ TEST_F(ClienteTest, TheSameActivityNamedTwiceIsInsertedOnce) {
     run(oficial, "UPDATE DBA.TBUNIPFISICA SET ATUACAO_CONJUGE = 7 WHERE CODIGO = '000002'");
     const ResultadoCopia r = copia("000002");
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
-    EXPECT_EQ(conta("TBRECATIVIDADE_ATUACAO"), "1");
-    EXPECT_EQ(conta("TBRECATIVIDADE"), "1");
+    EXPECT_EQ(conta(contingencia, "TBRECATIVIDADE_ATUACAO"), 1);
+    EXPECT_EQ(conta(contingencia, "TBRECATIVIDADE"), 1);
 }
 
 struct FalhaClienteCase {
@@ -213,7 +211,7 @@ struct FalhaClienteCase {
 void PrintTo(const FalhaClienteCase& c, std::ostream* os) { *os << c.name; }
 class FalhaCliente : public ClienteTest, public ::testing::WithParamInterface<FalhaClienteCase> {};
 
-// A failing batch: nothing written, its text in the trace, the triggers on; a box by hand, the
+// A failing batch: nothing written, its text in the trace; a box by hand, the
 // run-log line alone on the schedule.
 TEST_P(FalhaCliente, AFailingBatchIsTracedAndReportedOnItsChannel) {
     ajustes.Automatico = GetParam().automatico;
@@ -221,10 +219,9 @@ TEST_P(FalhaCliente, AFailingBatchIsTracedAndReportedOnItsChannel) {
     run(contingencia, "INSERT INTO DBA.TBUNICLIFORCREDITO (EMPRESA, CODIGO, LIMITE_CREDITO) VALUES ('009', 'x', 500)");
     const ResultadoCopia r = copia("000001");
     EXPECT_EQ(r.falhas, 1);
-    EXPECT_EQ(conta("TBUNICLIFORDADOS"), "0");
-    EXPECT_EQ(conta("TBGERCIDADE"), "0");
+    EXPECT_EQ(conta(contingencia, "TBUNICLIFORDADOS"), 0);
+    EXPECT_EQ(conta(contingencia, "TBGERCIDADE"), 0);
     EXPECT_NE(traco("VexFCLogCliente.txt").find("INSERT INTO DBA.TBUNICLIFORCREDITO"), std::string::npos);
-    EXPECT_EQ(fireTriggers(), "ON");
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].rfind("Cliente - TBUNICLIFORDADOS (CODIGO = '000001'): ", 0), 0u) << log()[0];
     ASSERT_EQ(dialogs.messages().size(), GetParam().caixas);
@@ -249,7 +246,7 @@ TEST_F(ClienteTest, TheBatchTextsAreTheExpectedOnes) {
     EXPECT_EQ(traco("VexFCLogCliente.txt"), esperado("insercao.txt"));
     run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET FANTASIA = 'Nova', BAIRRO_COBRANCA = ''");
     run(oficial, "UPDATE DBA.TBUNICLIFORCREDITO SET VENDA_CREDIARIO = 'N'");
-    CheckBoxCliAtualizar.setChecked(true);
+    ajustes.CliAtualizar = true;
     copia("000001", true);
     EXPECT_EQ(traco("VexFCLogCliente.txt"), esperado("atualizacao.txt"));
 }

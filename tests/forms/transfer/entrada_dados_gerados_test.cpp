@@ -2,7 +2,7 @@
 // yesterday and today first, then a period that holds them all. Every open entry whose nature takes
 // part in the fiscal books arrives whole (header, items, stock movements, instalments, additions)
 // with its supplier, payment term and products; the other open entries when the fiscal flags are
-// ignored; cancelled entries and other companies never. Nothing fails, the triggers are on, and a
+// ignored; cancelled entries and other companies never. Nothing fails, and a
 // second run writes nothing.
 #include <algorithm>
 
@@ -49,14 +49,13 @@ protected:
         // The registers run has brought the natures of operation before any entry.
         test::runScriptText(contingencia.connection(), test::geraDados(dir, args + " --tables TBESTNATUREZA"));
     }
-    long long conta(db::Database& d, const std::string& sql) { return std::stoll(one(d, sql)); }
     long long entradas(bool todas, const std::string& desde = "2000/01/01") {
-        return conta(oficial, "SELECT COUNT(*) FROM DBA.TBESTENTRADA X WHERE " + selecionada(todas) +
-                                  " AND DATE(X.DATA_DIGITACAO) >= '" + desde + "'");
+        return test::Linhas(oficial, "TBESTENTRADA X",
+                            selecionada(todas) + " AND DATE(X.DATA_DIGITACAO) >= '" + desde + "'");
     }
     ResultadoCopia periodo(const char* inicio, bool todas) {
-        EditInicio.setText(inicio);
-        EditFim.setText("20/03/2024");
+        ajustes.Inicio = inicio;
+        ajustes.Fim = "20/03/2024";
         ajustes.IgnorarEntradaESF = todas;
         ajustes.Automatico = true;
         return copia(false);
@@ -92,13 +91,12 @@ protected:
               "SELECT COUNT(*) FROM DBA.TBESTITENSENTRADA X WHERE NOT EXISTS (SELECT NULL FROM DBA.TBESTPRODUTO P WHERE "
               "P.EMPRESA = X.EMPRESA AND P.CODIGO_INT = X.PRODUTO)"})
             EXPECT_EQ(one(contingencia, faltando), "0") << faltando;
-        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBESTENTRADA"), entradas(todas));
+        EXPECT_EQ(conta(contingencia, "TBESTENTRADA"), entradas(todas));
     }
     void semFalha() {
         EXPECT_TRUE(log().empty()) << log().front();
         EXPECT_TRUE(MemoLog.lines().lines().empty()) << MemoLog.lines().lines().front();
         EXPECT_TRUE(dialogs.messages().empty());
-        EXPECT_EQ(fireTriggers(), "ON");
     }
 };
 
@@ -109,8 +107,8 @@ TEST_F(EntradasGeradas, EveryOpenEntryArrivesWholeOnceWithWhatItNames) {
     ASSERT_GT(ontemHoje, 0);
     ASSERT_GT(fiscais, ontemHoje);
     ASSERT_GT(abertas, fiscais);
-    ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM DBA.TBESTENTRADA WHERE EMPRESA = '001' AND STATUS = 'C'"), 0);
-    ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM DBA.TBESTENTRADA WHERE EMPRESA = '002'"), 0);
+    ASSERT_GT(test::Linhas(oficial, "TBESTENTRADA", "EMPRESA = '001' AND STATUS = 'C'"), 0);
+    ASSERT_GT(test::Linhas(oficial, "TBESTENTRADA", "EMPRESA = '002'"), 0);
 
     // The schedule's period, from yesterday to today.
     ResultadoCopia r = periodo("19/03/2024", false);

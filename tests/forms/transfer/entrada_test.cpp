@@ -6,6 +6,8 @@
 namespace talvex::transfer {
 namespace {
 
+using namespace copiador;
+
 using testing::Rows;
 
 class EntradaTest : public testing::EntradaFixture {
@@ -36,8 +38,8 @@ protected:
         entrada("000000003", 1, "'2024/03/07 08:00:00'", "'C'", "NULL");     // cancelled
         entrada("000000004", 1, "'2024/04/01 00:00:00'", "'A'", "NULL");     // after the period
         entrada("000000005", 4, "'2024/03/08 08:00:00'", "'A'", "NULL");     // not integrated
-        EditInicio.setText("01/03/2024");
-        EditFim.setText("31/03/2024");
+        ajustes.Inicio = "01/03/2024";
+        ajustes.Fim = "31/03/2024";
     }
     void entrada(const char* nf, int natureza, const char* digitacao, const char* status, const char* prazo) {
         run(oficial, std::string("INSERT INTO DBA.TBESTENTRADA (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, DATA_EMISSAO, ") +
@@ -103,7 +105,6 @@ TEST_F(EntradaTest, AnOpenEntryArrivesWholeWithItsMovementsAndChildRows) {
     iguais("SELECT EMPRESA, CODIGO, DESCRICAO, PARCELAS, USUARIO, CHEQUE_PREDATADO FROM TBESTPRAZOCOMPRA");
     EXPECT_EQ(ProgressBarUni.max(), 1);
     EXPECT_EQ(ProgressBarUni.position(), 1);
-    EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_TRUE(log().empty());
     EXPECT_TRUE(MemoLog.lines().lines().empty());
     EXPECT_EQ(traco("SqlEntrada.txt"),
@@ -165,7 +166,6 @@ TEST_F(EntradaTest, AMissingNatureStopsTheCopyBeforeAnyEntry) {
     EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + texto}));
     EXPECT_EQ(log(), (std::vector<std::string>{"Entrada - TBESTNATUREZA (EMPRESA = '001', CODIGO = 3): " + texto}));
     EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // A supplier whose copy fails ends the copy before any entry; the run log keeps that copy's own
@@ -178,7 +178,6 @@ TEST_F(EntradaTest, ASupplierThatCannotBeCopiedIsLoggedOnce) {
     EXPECT_EQ(r.falhas, 1);
     EXPECT_TRUE(r.interrompida);
     EXPECT_TRUE(notas().empty());
-    EXPECT_EQ(fireTriggers(), "ON");
     ASSERT_EQ(log().size(), 1u) << log().back();
     EXPECT_EQ(log()[0].rfind("Cliente - ", 0), 0u) << log()[0];
     EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + r.primeiroErro}));
@@ -207,7 +206,6 @@ TEST_F(EntradaTest, AFailingEntryLeavesNothingAndTheNextRunCopiesItWhole) {
         EXPECT_TRUE(r.interrompida);
         EXPECT_EQ(notas(), (Rows{{"000000001", "A"}}));
         EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTITENSENTRADA"), "3");
-        EXPECT_EQ(fireTriggers(), "ON");
         ASSERT_EQ(log().size(), 1u);
         EXPECT_EQ(log()[0].rfind("Entrada - TBESTENTRADA (EMPRESA = '001', FORNECEDOR = '000001', SERIE = '1', "
                                  "NUMERO_NF = '000000007'): ", 0), 0u) << log()[0];

@@ -15,7 +15,7 @@ protected:
         ProdutoFixture::SetUp();
         if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
         test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 40 --companies 2"));
-        CheckBoxReplicarAlm.setChecked(true);
+        ajustes.ReplicarAlm = true;
     }
     void copiaTodos() {
         for (const auto& p : rows(oficial, "SELECT CODIGO_INT FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001' ORDER BY 1")) {
@@ -26,8 +26,8 @@ protected:
 };
 
 TEST_F(ProdutosGerados, EveryProductArrivesWholeAndASecondRunAddsNothing) {
-    CheckBoxProdAtualizar.setChecked(true);
-    CheckBoxRepProduto.setChecked(true);
+    ajustes.ProdAtualizar = true;
+    ajustes.RepProduto = true;
     std::string colunas;
     for (const auto* lista : {&produto::kInsercaoPrimeira, &produto::kInsercaoSegunda, &produto::kInsercaoFinal})
         for (const auto& c : *lista)
@@ -51,7 +51,6 @@ TEST_F(ProdutosGerados, EveryProductArrivesWholeAndASecondRunAddsNothing) {
     iguais(grades);
     iguais(almox);
     EXPECT_TRUE(log().empty()) << log().front();
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 }  // namespace

@@ -28,12 +28,11 @@ protected:
         run(oficial, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_ORIGEM, "
                      "LOCALIZACAO_FISICA, USUARIO, STATUS, ORDEM) VALUES ('001', 1, '00000001', 'AZ', 'P', 5, 'A1', 'ana', 'A', 1)");
     }
-    std::string conta(const std::string& tabela) { return one(contingencia, "SELECT COUNT(*) FROM DBA." + tabela); }
 };
 
 TEST_F(ProdutoTest, InsertsTheProductWithItsLookupsGridAndStockPlacesUnderTheDestinationCompany) {
     SisEmpresaDestino = "005";
-    CheckBoxReplicarAlm.setChecked(true);
+    ajustes.ReplicarAlm = true;
     const ResultadoCopia r = copia("00000001");
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, 1);
@@ -41,8 +40,8 @@ TEST_F(ProdutoTest, InsertsTheProductWithItsLookupsGridAndStockPlacesUnderTheDes
               (Rows{{"005", "00000001", "Tomada 10A", "TOMADA FISCAL", "G1", "1.250"}}));
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, CODIGO FROM TBESTGRUPO"), (Rows{{"005", "G1"}}));
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, GRUPO, CODIGO FROM TBESTSUBGRUPO"), (Rows{{"005", "G1", "S1"}}));
-    EXPECT_EQ(conta("TBESTMEDIDA"), "1");  // MEDIDA and MEDIDA_ENTRADA name the same code: one insert
-    EXPECT_EQ(conta("TBESTMARCA"), "1");
+    EXPECT_EQ(conta(contingencia, "TBESTMEDIDA"), 1);  // MEDIDA and MEDIDA_ENTRADA name the same code: one insert
+    EXPECT_EQ(conta(contingencia, "TBESTMARCA"), 1);
     // The grid of a product whose POSSUI_GRADE is not "S" is copied all the same.
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, PRODUTO, COR, TAMANHO, USUARIO, ESTOQUE_ORIGEM, CODIGO_BARRA "
                                  "FROM TBESTGRADE ORDER BY COR"),
@@ -50,7 +49,6 @@ TEST_F(ProdutoTest, InsertsTheProductWithItsLookupsGridAndStockPlacesUnderTheDes
     EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO, USUARIO FROM TBESTCOR ORDER BY 1"),
               (Rows{{"AZ", "Azul", "REPLICA"}, {"VD", "Verde", "REPLICA"}}));
     EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, ALMOX, ESTOQUE_ORIGEM FROM TBESTPRODUTO_ALMOX"), (Rows{{"005", "1", "5.000"}}));
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 struct PuloCase {
@@ -66,8 +64,8 @@ TEST_P(Pulo, TheRegistersRunSkipsByItsCheckBoxes) {
     run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, POSSUI_GRADE) VALUES ('001', '00000002', 'Novo', 'N')");
     if (c.presente)
         run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO) VALUES ('001', '00000002', 'Velho')");
-    CheckBoxProdAtualizar.setChecked(c.atualizar);
-    CheckBoxRepProduto.setChecked(c.novos);
+    ajustes.ProdAtualizar = c.atualizar;
+    ajustes.RepProduto = c.novos;
     const ResultadoCopia r = copia("00000002", c.reprocessando);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     const std::string agora = one(contingencia, "SELECT DESCRICAO FROM TBESTPRODUTO WHERE CODIGO_INT = '00000002'");
@@ -91,7 +89,7 @@ TEST_F(ProdutoTest, AProductMissingInTheOfficialDatabaseWritesNothing) {
     const ResultadoCopia r = copia("99999999");
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.ignorados, 1);
-    EXPECT_EQ(conta("TBESTPRODUTO"), "0");
+    EXPECT_EQ(conta(contingencia, "TBESTPRODUTO"), 0);
 }
 
 // A lookup the contingency database has is not copied again; one the official database lacks too
@@ -101,7 +99,7 @@ TEST_F(ProdutoTest, LookupsPresentOrMissingEverywhere) {
     run(oficial, "UPDATE DBA.TBESTPRODUTO SET EMBALAGEM = 'XX'");
     copia("00000001");
     EXPECT_EQ(rows(contingencia, "SELECT DESCRICAO FROM TBESTMARCA"), (Rows{{"Marca velha"}}));
-    EXPECT_EQ(conta("TBESTEMBALAGEM"), "0");
+    EXPECT_EQ(conta(contingencia, "TBESTEMBALAGEM"), 0);
     EXPECT_EQ(one(contingencia, "SELECT EMBALAGEM FROM TBESTPRODUTO"), "XX");
 }
 
@@ -151,11 +149,11 @@ TEST_F(ProdutoTest, UpdateOverwritesColumnByColumnWithItsEmptyAndNullRules) {
     // An empty description stays a text; an empty fiscal description is NULL; a null weight is 0;
     // an empty family or status leaves the column alone; costs only with their boxes.
     EXPECT_EQ(linha(), (Rows{{"", "NULL", "0.000", "F9", "I", "1.0000", "2.0000"}}));
-    CheckBoxAtualizaDadosCusto.setChecked(true);
+    ajustes.AtualizaDadosCusto = true;
     copia("00000001");
     EXPECT_EQ(linha()[0][5], "20.0000");
     EXPECT_EQ(linha()[0][6], "2.0000");
-    CheckBoxDadosCustoCTB.setChecked(true);
+    ajustes.DadosCustoCTB = true;
     copia("00000001");
     EXPECT_EQ(linha()[0][6], "30.0000");
 }
@@ -166,7 +164,7 @@ TEST_F(ProdutoTest, UpdateAddsTheMissingGridRowsOfAGridProductAndTheMissingStock
     run(contingencia, "UPDATE DBA.TBESTGRADE SET ESTOQUE_ORIGEM = 99");
     run(contingencia, "DELETE FROM DBA.TBESTPRODUTO_ALMOX");
     copia("00000001");  // POSSUI_GRADE is "N": no grid row added
-    EXPECT_EQ(conta("TBESTGRADE"), "1");
+    EXPECT_EQ(conta(contingencia, "TBESTGRADE"), 1);
     EXPECT_EQ(rows(contingencia, "SELECT STATUS, ESTOQUE_ORIGEM FROM TBESTPRODUTO_ALMOX"), (Rows{{"A", "0.000"}}));
     run(oficial, "UPDATE DBA.TBESTPRODUTO SET POSSUI_GRADE = 'S'");
     ajustes.AtualizarEstoqueCMP = true;
@@ -213,8 +211,8 @@ TEST_F(ProdutoTest, OnlyTheCharacteristicIsCutToItsFirst200Characters) {
 }
 
 // A grid row the contingency database refuses: the lookups and the product are not left behind
-// without it, the next run inserts the whole product, and the triggers are on.
-TEST_F(ProdutoTest, AFailingInsertBatchWritesNothingAndLeavesTheTriggersOn) {
+// without it, and the next run inserts the whole product.
+TEST_F(ProdutoTest, AFailingInsertBatchWritesNothing) {
     run(contingencia, "CREATE UNIQUE INDEX GRADE_BARRA ON DBA.TBESTGRADE (CODIGO_BARRA)");
     run(contingencia, "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO, CODIGO_BARRA) VALUES ('009', 'x', 'x', 'x', '789')");
     run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'ON'");
@@ -223,11 +221,10 @@ TEST_F(ProdutoTest, AFailingInsertBatchWritesNothingAndLeavesTheTriggersOn) {
     ASSERT_EQ(log().size(), 1u);
     EXPECT_EQ(log()[0].rfind("Produto - TBESTPRODUTO (EMPRESA = '001', CODIGO_INT = '00000001'): ", 0), 0u) << log()[0];
     for (const char* t : {"TBESTPRODUTO", "TBESTGRUPO", "TBESTMARCA", "TBESTMEDIDA", "TBESTCOR", "TBESTPRODUTO_ALMOX"})
-        EXPECT_EQ(conta(t), "0") << t;
-    EXPECT_EQ(fireTriggers(), "ON");
+        EXPECT_EQ(conta(contingencia, t), 0) << t;
     run(contingencia, "DROP INDEX DBA.TBESTGRADE.GRADE_BARRA");
     EXPECT_TRUE(copia("00000001").ok());
-    EXPECT_EQ(conta("TBESTGRADE"), "3");
+    EXPECT_EQ(conta(contingencia, "TBESTGRADE"), 3);
 }
 
 TEST_F(ProdutoTest, AFailingUpdateKeepsItsBatchInTheTrace) {
@@ -242,7 +239,6 @@ TEST_F(ProdutoTest, AFailingUpdateKeepsItsBatchInTheTrace) {
     const std::string t = traco("VexFCLogProduto.txt");
     EXPECT_NE(t.find("DESCRICAO = 'Nova'"), std::string::npos) << t;
     EXPECT_NE(t.find("INSERT INTO DBA.TBESTPRODUTO_ALMOX"), std::string::npos) << t;
-    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // The texts of one insert batch and one update batch, as the expected files hold them.

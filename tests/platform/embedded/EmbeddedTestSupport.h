@@ -11,17 +11,13 @@
 
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
+#include "support/TempDir.h"
 
 namespace talvex::db::testing {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-inline std::filesystem::path freshDir() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    auto dir = std::filesystem::temp_directory_path() / ("talvex_embedded_" + std::to_string(rng()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path freshDir() { return test::PastaNova("talvex_embedded"); }
 
 // Every row of the text's result, values as text, NULL as "NULL".
 inline Rows rowsOf(Connection& c, const std::string& sql) {

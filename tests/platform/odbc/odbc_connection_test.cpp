@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "platform/db/odbc/OdbcConnection.h"
 #include "platform/odbcini/OdbcDataSources.h"
 
@@ -31,8 +32,7 @@ public:
 
 private:
     OdbcFiles() {
-        std::string tmpl = (fs::temp_directory_path() / "talvex-odbc-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
+        dir_ = talvex::test::PastaNova("talvex-odbc");
         std::ofstream(dir_ / "odbcinst.ini") << "[TalvexSQLite]\nDescription=SQLite3\nDriver=" << kSqliteDriver
                                              << "\n";
         OdbcDataSources ds(dir_ / "odbc.ini");

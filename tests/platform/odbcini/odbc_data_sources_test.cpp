@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "platform/odbcini/OdbcDataSources.h"
 
 namespace fs = std::filesystem;
@@ -16,21 +17,7 @@ using talvex::odbcini::OdbcDataSources;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "talvex-odbcini-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using talvex::test::TempDir;
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

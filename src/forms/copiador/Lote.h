@@ -1,8 +1,10 @@
 #pragma once
-// The pieces every copier builds its batches from: literal text appended with parameter parsing
-// off, the two batch shapes, the three placements of the trigger switch, the saved trace under
-// Sqls, the existence probe and the execution on the contingency database.
+// The pieces batches are made of: literal text appended with parameter parsing off, the trigger
+// switch in its three placements (in the batch as a block of its own, inside the batch's block,
+// standalone), the batch itself, the saved trace under Sqls, the existence probe and the
+// executions on the destination database. Copiers build batches; the frame (Copiador) runs them.
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -16,7 +18,7 @@ namespace talvex::db {
 class Database;
 }
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 // Parameter parsing off while literal text is appended, so a colon inside a value is never taken
 // for a parameter; on again (and the text parsed) when the guard goes, also after a failure.
@@ -40,13 +42,16 @@ void AdicionaLiteral(db::SqlText& sql, std::initializer_list<std::string> linhas
 // The whole text of `q` replaced by literal lines.
 void PoeLiteral(db::Query& q, std::vector<std::string> linhas);
 
-// ---- trigger switch ----
-// "SET OPTION u.FIRE_TRIGGERS = 'OFF' ": inside the batch's own BEGIN ... END.
-std::string TriggerDentroDoBloco(const std::string& usuario, bool ligado);
-// "BEGIN SET OPTION u.FIRE_TRIGGERS = 'OFF' END ": its own compound statement inside the batch.
-std::string TriggerBlocoProprio(const std::string& usuario, bool ligado);
+// ---- the trigger switch
+// What the run says of the switch: whether triggers go off, and whose.
+struct Gatilhos {
+    bool desabilita = false;
+    std::string usuario;
+    // "<antes>SET OPTION <usuario>.FIRE_TRIGGERS = 'OFF' <depois>"
+    std::string texto(bool ligado, const std::string& antes, const std::string& depois) const;
+};
 
-// The texts a switch executed on its own is sent as.
+// The texts a standalone switch is sent as.
 enum class TextoAvulso {
     Simples,  // "SET OPTION ..."
     Recuado,  // "  \t SET OPTION ...", around single steps of the general registers
@@ -76,34 +81,44 @@ private:
     bool pendente_;
 };
 
-// ---- batch ----
-enum class FormaLote { Composto, Sequencia };  // BEGIN ... END, or statements one after another
-enum class PosicaoTrigger { BlocoProprio, DentroDoBloco, Avulso };
-
-// A batch in the SQL of the destination query: opened with its shape and trigger switch, lines
-// added (statements filled by name and inlined by the copier), closed, saved, executed once.
+// ---- the batch
+// The lines of one text run once. The copier marks where the switch goes and in which form; the
+// switch is written there only when the run switches triggers, with the run's user.
 class Lote {
 public:
-    Lote(db::Query& destino, FormaLote forma, PosicaoTrigger posicao, bool desabilitaTrigger, std::string usuario);
-    db::SqlText& sql() { return q_.SQL(); }
-    void adiciona(std::string linha) { q_.SQL().Add(std::move(linha)); }
-    void adicionaLiteral(std::string linha) { AdicionaLiteral(q_.SQL(), {std::move(linha)}); }
-    // Closing lines of the shape and the switch.
-    void fecha();
-    // Inlines, saves the text to `traco` (when not empty) and executes it (ExecutaReligando).
-    void executa(const std::filesystem::path& traco = {});
-    // The same, written whole or not at all (ExecutaAtomico on `banco`); for the switch inside the batch.
-    void executaAtomico(db::Database& banco, const std::filesystem::path& traco = {});
+    explicit Lote(Gatilhos g) : g_(std::move(g)) {}
+
+    // A line as it stands (values already literals).
+    Lote& operator<<(std::string linha) {
+        linhas_.push_back(std::move(linha));
+        return *this;
+    }
+    // The lines of a text whose parameters are inlined already.
+    Lote& operator<<(const db::SqlText& t);
+    Lote& operator<<(const std::vector<std::string>& linhas);
+    // "<antes>SET OPTION <user>.FIRE_TRIGGERS = 'OFF' <depois>" here: as a block of its own by
+    // default, inside the batch's block with both empty.
+    void desliga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
+    void liga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
+
+    // The lines hold parameters: `valores` sets them on the parsed text, then they are inlined.
+    void preenche(const std::function<void(db::SqlText&)>& valores);
+
+    bool vazio() const { return linhas_.empty(); }
+    // Whether it switches triggers: after it fails they are switched on again.
+    bool comGatilho() const { return comGatilho_; }
+    const std::vector<std::string>& linhas() const { return linhas_; }
+    std::vector<std::string>& linhas() { return linhas_; }
+    // As a text with its parameters parsed (a row template bound per row).
+    db::SqlText texto() const;
 
 private:
-    std::string switchText(bool ligado) const;
-    db::Query& q_;
-    FormaLote forma_;
-    PosicaoTrigger posicao_;
-    bool desabilita_;
-    std::string usuario_;
+    Gatilhos g_;
+    std::vector<std::string> linhas_;
+    bool comGatilho_ = false;
 };
 
+// ---- executions (the frame's; copiers go through Copiador)
 // Executes the inlined text of `q` once. A batch cut short never reached its own switch back
 // (on a server the option stays off for the user): with `religa` the triggers are switched on
 // before the error goes on, and the failing text is put back in the query.
@@ -115,21 +130,31 @@ void ExecutaAtomico(db::Query& q, db::Database& banco, bool religa, const std::s
 
 // Executes the text of `q` (`modelo` with its parameters set) with the values bound, so the
 // engine neither inlines nor reads the text again for every row. A failing row is run again as
-// the inlined text, which is what the trace `traco` then holds (ExecutaReligando, SalvaTracoDaFalha);
-// the query holds `modelo` again afterwards.
+// the inlined text, which `aoFalhar` then gets (to save it); the query holds `modelo` again afterwards.
 void ExecutaVinculado(db::Query& q, const db::SqlText& modelo, bool religa, const std::string& usuario,
-                      const std::filesystem::path& traco);
+                      const std::function<void(const db::SqlText&)>& aoFalhar);
 
-// ---- trace, probe, execution ----
+// A transaction of `banco` as a scope: undone unless confirmed, also on the way of an error.
+class Transacao {
+public:
+    explicit Transacao(db::Database& banco);
+    ~Transacao();
+    void confirma();
+    void desfaz();
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+
+private:
+    db::Database& banco_;
+    bool aberta_ = true;
+};
+
+// ---- trace, probe, names
 // DirSql + file name.
 std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string& nome);
 // Writes the whole text (lines ended by CR LF), replacing an earlier file; the folder is made
 // when missing. A trace that cannot be written is an error.
 void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo);
-
-// From inside the catch block of a failing batch: saves its text. When the trace cannot be
-// written either, the error that goes on names both.
-void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arquivo);
 
 using Chave = std::vector<std::pair<std::string, db::Value>>;
 
@@ -140,7 +165,4 @@ bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& ch
 // "T (A = 1, B = 'x')": a record named in the run log.
 std::string NomeRegistro(const std::string& tabela, const Chave& chave);
 
-// Inlines the text and executes it once (no transaction of its own).
-void ExecutaLote(db::Query& destino);
-
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

@@ -15,7 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 enum class Presenca { Presente, Ausente, Incerta };
 
@@ -64,4 +64,4 @@ private:
 // and times by their fields; NULL first.
 int ComparaChave(const std::vector<db::Value>& a, const std::vector<db::Value>& b);
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

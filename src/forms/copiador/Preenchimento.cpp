@@ -1,6 +1,6 @@
-#include "forms/transfer/Preenchimento.h"
+#include "forms/copiador/Preenchimento.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 namespace {
 
@@ -60,4 +60,4 @@ void PreenchimentoPorNome::aplica(db::SqlText& sql, db::Query& origem) const {
     for (const Alvo& a : alvos_) atribui(sql.Params(a.param), origem.Fields(a.campo), regras_);
 }
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

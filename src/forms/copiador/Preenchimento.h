@@ -7,7 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 // The order copiers' note rule: copied trimmed, or always NULL.
 enum class RegraObservacao { NaoSeAplica, Copia, Nula };
@@ -38,4 +38,4 @@ private:
     Preenchimento regras_;
 };
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

@@ -3,7 +3,7 @@
 // of the first failure. Runs decide from it, never from the run log.
 #include <string>
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 struct ResultadoCopia {
     long long lidos = 0;
@@ -33,4 +33,4 @@ struct ResultadoCopia {
     }
 };
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

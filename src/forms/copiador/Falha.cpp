@@ -1,8 +1,8 @@
-#include "forms/transfer/Falha.h"
+#include "forms/copiador/Falha.h"
 
 #include <exception>
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 std::string TextoDoErro() {
     try {
@@ -17,11 +17,11 @@ std::string TextoDoErro() {
 void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
                    const std::string& erro, ResultadoCopia& r) {
     r.falhou(erro);
+    if (canal.memo) Loga(ctx.MemoLog, canal.prefixoMemo + erro);
     Loga(ctx.MemoLogExecucao, passo + " - " + registro + ": " + erro);
-    if (canal.canal == CanalFalha::Mensagem)
-        ctx.Dialogos.messageBox(canal.prefixo + erro, canal.legenda, canal.icone);
+    if (canal.canal == CanalFalha::Mensagem) ctx.Dialogos.messageBox(canal.prefixo + erro, canal.legenda, canal.icone);
 }
 
 void Loga(vcl::Memo& memo, std::string linha) { memo.lines().add(std::move(linha)); }
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

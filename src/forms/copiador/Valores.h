@@ -4,7 +4,7 @@
 
 #include "platform/db/Query.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 // The field's text in apostrophes; an empty (or null) text is NULL.
 std::string TextoOuNulo(const db::Field& f);
@@ -15,4 +15,4 @@ std::string NumeroOuZero(const db::Field& f);
 // A date or time stamp; a null one is NULL.
 std::string DataOuNulo(const db::Field& f);
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

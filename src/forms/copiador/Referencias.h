@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/transfer/ContextoCopia.h"
+#include "forms/copiador/Contexto.h"
 #include "platform/db/Query.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 // A key column of the lookup table and the referring row's column that gives its value; no
 // column: the company.
@@ -35,4 +35,4 @@ std::vector<std::string> InsercoesDeReferencias(ContextoCopia& ctx, db::Query& o
                                                 db::Query& leitura, const std::vector<Referencia>& refs,
                                                 const std::string& empresaOrigem);
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

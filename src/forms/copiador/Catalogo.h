@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Lote.h"
 #include "platform/db/Query.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 // "SELECT COLUMN_NAME FROM SYSCOLUMN WHERE TABLE_ID = (... TABLE_NAME = '<tabela>')", the line
 // `filtroChave` that picks the columns, "ORDER BY COLUMN_ID", opened on `q`.
@@ -18,4 +18,4 @@ bool TemEmpresa(const std::vector<std::string>& colunas);
 // The values of `colunas` in the current row of `origem`; EMPRESA is the destination company.
 Chave ChaveDaLinha(db::Query& origem, const std::vector<std::string>& colunas, const std::string& empresaDestino);
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

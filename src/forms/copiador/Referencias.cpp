@@ -1,12 +1,12 @@
-#include "forms/transfer/Referencias.h"
+#include "forms/copiador/Referencias.h"
 
 #include <algorithm>
 
-#include "forms/transfer/Lote.h"
-#include "forms/transfer/Preenchimento.h"
+#include "forms/copiador/Lote.h"
+#include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::vector<std::string> InsercoesDeReferencias(ContextoCopia& ctx, db::Query& o
     return linhas;
 }
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

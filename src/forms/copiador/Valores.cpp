@@ -1,8 +1,8 @@
-#include "forms/transfer/Valores.h"
+#include "forms/copiador/Valores.h"
 
 #include "framework/SqlLiterals.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 std::string TextoOuNulo(const db::Field& f) { return Quotedstr2(f.AsString()); }
 
@@ -26,4 +26,4 @@ std::string DataOuNulo(const db::Field& f) {
     return Literal(f.value());
 }
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

@@ -1,10 +1,10 @@
-#include "forms/transfer/Catalogo.h"
+#include "forms/copiador/Catalogo.h"
 
 #include <algorithm>
 
 #include "framework/SqlLiterals.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 std::vector<std::string> ChavesDoCatalogo(db::Query& q, const std::string& tabela, const std::string& filtroChave) {
     q.Reset();
@@ -32,4 +32,4 @@ Chave ChaveDaLinha(db::Query& origem, const std::vector<std::string>& colunas, c
     return k;
 }
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

@@ -1,13 +1,13 @@
-#include "forms/transfer/ChavesDoDestino.h"
+#include "forms/copiador/ChavesDoDestino.h"
 
 #include <tuple>
 
-#include "forms/transfer/Catalogo.h"
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Catalogo.h"
+#include "forms/copiador/Lote.h"
 #include "framework/SqlLiterals.h"
 #include "platform/text/Ascii.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 namespace {
 
@@ -147,4 +147,4 @@ bool PresencaNoDestino::existe(db::Query& origem) {
     return ExisteRegistro(sonda_, tabela_, ChaveDaLinha(origem, chave_, empresa_));
 }
 
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

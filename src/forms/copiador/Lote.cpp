@@ -1,4 +1,4 @@
-#include "forms/transfer/Lote.h"
+#include "forms/copiador/Lote.h"
 
 #include <exception>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 
-namespace talvex::transfer {
+namespace talvex::copiador {
 
 void AdicionaLiteral(db::SqlText& sql, std::initializer_list<std::string> linhas) {
     SemParametros guarda(sql);
@@ -20,21 +20,23 @@ void PoeLiteral(db::Query& q, std::vector<std::string> linhas) {
     q.SQL().setLines(std::move(linhas));
 }
 
-std::string TriggerDentroDoBloco(const std::string& usuario, bool ligado) {
+namespace {
+std::string opcao(const std::string& usuario, bool ligado) {
     return "SET OPTION " + usuario + ".FIRE_TRIGGERS = '" + (ligado ? "ON" : "OFF") + "' ";
 }
+}  // namespace
 
-std::string TriggerBlocoProprio(const std::string& usuario, bool ligado) {
-    return "BEGIN " + TriggerDentroDoBloco(usuario, ligado) + "END ";
+std::string Gatilhos::texto(bool ligado, const std::string& antes, const std::string& depois) const {
+    return antes + opcao(usuario, ligado) + depois;
 }
 
 void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto) {
-    const std::string opcao = TriggerDentroDoBloco(usuario, ligado);
+    const std::string o = opcao(usuario, ligado);
     switch (texto) {
-    case TextoAvulso::Simples: PoeLiteral(q, {opcao}); break;
-    case TextoAvulso::Recuado: PoeLiteral(q, {"  \t " + opcao}); break;
-    case TextoAvulso::Moldura: PoeLiteral(q, {"BEGIN", "BEGIN " + opcao + " END ", "END"}); break;
-    case TextoAvulso::Bloco: PoeLiteral(q, {" BEGIN " + opcao + "END "}); break;
+    case TextoAvulso::Simples: PoeLiteral(q, {o}); break;
+    case TextoAvulso::Recuado: PoeLiteral(q, {"  \t " + o}); break;
+    case TextoAvulso::Moldura: PoeLiteral(q, {"BEGIN", "BEGIN " + o + " END ", "END"}); break;
+    case TextoAvulso::Bloco: PoeLiteral(q, {" BEGIN " + o + "END "}); break;
     }
     q.ExecSQL();
 }
@@ -59,44 +61,36 @@ TriggersDesligados::~TriggersDesligados() {
     }
 }
 
-Lote::Lote(db::Query& destino, FormaLote forma, PosicaoTrigger posicao, bool desabilitaTrigger, std::string usuario)
-    : q_(destino), forma_(forma), posicao_(posicao), desabilita_(desabilitaTrigger), usuario_(std::move(usuario)) {
-    q_.Reset();
-    if (forma_ == FormaLote::Composto) adiciona("BEGIN ");
-    if (desabilita_ && posicao_ != PosicaoTrigger::Avulso) adicionaLiteral(switchText(false));
+Lote& Lote::operator<<(const db::SqlText& t) { return *this << t.Lines(); }
+
+Lote& Lote::operator<<(const std::vector<std::string>& linhas) {
+    linhas_.insert(linhas_.end(), linhas.begin(), linhas.end());
+    return *this;
 }
 
-std::string Lote::switchText(bool ligado) const {
-    // A plain sequence has no block of its own to put the bare option into.
-    return posicao_ == PosicaoTrigger::DentroDoBloco && forma_ == FormaLote::Composto
-               ? TriggerDentroDoBloco(usuario_, ligado)
-               : TriggerBlocoProprio(usuario_, ligado);
+void Lote::desliga(const std::string& antes, const std::string& depois) {
+    if (!g_.desabilita) return;
+    linhas_.push_back(g_.texto(false, antes, depois));
+    comGatilho_ = true;
 }
 
-void Lote::fecha() {
-    if (desabilita_ && posicao_ != PosicaoTrigger::Avulso) adicionaLiteral(switchText(true));
-    if (forma_ == FormaLote::Composto) adiciona("END");
+void Lote::liga(const std::string& antes, const std::string& depois) {
+    if (!g_.desabilita) return;
+    linhas_.push_back(g_.texto(true, antes, depois));
+    comGatilho_ = true;
 }
 
-void Lote::executa(const std::filesystem::path& traco) {
-    Parametros(q_.SQL());
-    if (!traco.empty()) SalvaTraco(q_.SQL(), traco);
-    if (desabilita_ && posicao_ == PosicaoTrigger::Avulso) {
-        // The switch runs on the same query: the batch text goes back in between.
-        std::vector<std::string> texto = q_.SQL().Lines();
-        TriggersDesligados desligados(q_, usuario_, true);
-        PoeLiteral(q_, std::move(texto));
-        q_.ExecSQL();
-        desligados.liga();
-        return;
-    }
-    ExecutaReligando(q_, desabilita_, usuario_);
+void Lote::preenche(const std::function<void(db::SqlText&)>& valores) {
+    db::SqlText t = texto();
+    valores(t);
+    Parametros(t);
+    linhas_ = t.Lines();
 }
 
-void Lote::executaAtomico(db::Database& banco, const std::filesystem::path& traco) {
-    Parametros(q_.SQL());
-    if (!traco.empty()) SalvaTraco(q_.SQL(), traco);
-    ExecutaAtomico(q_, banco, desabilita_ && posicao_ != PosicaoTrigger::Avulso, usuario_);
+db::SqlText Lote::texto() const {
+    db::SqlText t;
+    t.setLines(linhas_);
+    return t;
 }
 
 namespace {
@@ -140,7 +134,7 @@ void ExecutaAtomico(db::Query& q, db::Database& banco, bool religa, const std::s
 }
 
 void ExecutaVinculado(db::Query& q, const db::SqlText& modelo, bool religa, const std::string& usuario,
-                      const std::filesystem::path& traco) {
+                      const std::function<void(const db::SqlText&)>& aoFalhar) {
     try {
         q.ExecSQL();
         return;
@@ -148,25 +142,43 @@ void ExecutaVinculado(db::Query& q, const db::SqlText& modelo, bool religa, cons
         // Once more as text: the error and the trace are those of the inlined batch.
     }
     db::SqlText inlined = q.SQL();
-    auto repoe = [&] {
-        q.Reset();
-        q.SQL() = modelo;
-    };
+    struct Repoe {
+        db::Query& q;
+        const db::SqlText& modelo;
+        ~Repoe() {
+            q.Reset();
+            q.SQL() = modelo;
+        }
+    } repoe{q, modelo};
     try {
         Parametros(inlined);
         PoeLiteral(q, inlined.Lines());
         ExecutaReligando(q, religa, usuario);
     } catch (...) {
-        try {
-            SalvaTracoDaFalha(q.SQL(), traco);
-        } catch (...) {
-            repoe();
-            throw;
-        }
-        repoe();
+        if (aoFalhar) aoFalhar(q.SQL());
         throw;
     }
-    repoe();
+}
+
+Transacao::Transacao(db::Database& banco) : banco_(banco) { banco_.StartTransaction(); }
+
+Transacao::~Transacao() {
+    if (!aberta_) return;
+    try {
+        banco_.Rollback();
+    } catch (...) {
+        // Left on the way of an error: that error is the one to report.
+    }
+}
+
+void Transacao::confirma() {
+    aberta_ = false;
+    banco_.Commit();
+}
+
+void Transacao::desfaz() {
+    aberta_ = false;
+    banco_.Rollback();
 }
 
 std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string& nome) {
@@ -174,7 +186,8 @@ std::filesystem::path ArquivoTraco(const std::string& dirSql, const std::string&
 }
 
 void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo) {
-    if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path());
+    std::error_code ec;
+    if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), ec);
     // A trace that cannot be written is an error, never a silent gap that a run-log line would
     // then point to. It holds customers' data: readable by its owner only.
     arquivo::GravaDireto(arquivo, sql.Text(), 0600);
@@ -216,9 +229,4 @@ std::string NomeRegistro(const std::string& tabela, const Chave& chave) {
     return chave.empty() ? s : s + ")";
 }
 
-void ExecutaLote(db::Query& destino) {
-    Parametros(destino.SQL());
-    destino.ExecSQL();
-}
-
-}  // namespace talvex::transfer
+}  // namespace talvex::copiador

@@ -1,0 +1,370 @@
+#include "forms/copiador/Copiador.h"
+
+#include "framework/SqlLiterals.h"
+
+namespace talvex::copiador {
+
+std::function<std::string(long long, long long)> Contador(std::string prefixo) {
+    return [prefixo = std::move(prefixo)](long long n, long long total) {
+        return prefixo + std::to_string(n) + " de " + std::to_string(total);
+    };
+}
+
+// Where a walk over rows stands: rows handed on and the count.
+struct Copiador::Percurso {
+    long long n = 0;
+    long long total = 0;
+};
+
+Copiador::Copiador(ContextoCopia& c, Descricao d) : ctx(c), d_(std::move(d)) {
+    if (d_.destino == Destino::Oficial) {
+        loteOficial_.emplace("QueryOficial");
+        loteOficial_->DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    }
+    grupo_.emplace(destino());
+}
+
+Copiador::~Copiador() = default;
+
+db::Database& Copiador::destino() const {
+    return d_.destino == Destino::Oficial ? ctx.DatabaseBDQuorvel : ctx.DatabaseContingencia;
+}
+
+db::Query& Copiador::consulta() { return loteOficial_ ? *loteOficial_ : ctx.QueryContingencia; }
+
+Gatilhos Copiador::gatilhos() const { return {ajustes().DesabilitarTrigger, ajustes().SisUsuarioBD}; }
+
+// ---------------------------------------------------------------- progress
+
+void Copiador::inicia() {
+    const Progresso& p = d_.progresso;
+    if (p.rotulo && !p.legenda.empty()) p.rotulo->setCaption(p.legenda);
+    if (!p.barra) return;
+    if (p.mostraBarra) {
+        p.barra->show();
+        p.barra->setMin(0);
+        p.barra->setMax(0);
+    }
+    p.barra->setPosition(0);
+}
+
+void Copiador::termina(const ResultadoCopia& r) {
+    const Progresso& p = d_.progresso;
+    if (p.barra && p.mostraBarra) p.barra->hide();
+    vcl::ProgressBar* barra = p.barraDoFim ? p.barraDoFim : p.barra;
+    if (barra && p.zeraBarra) {
+        barra->setMax(0);
+        barra->setPosition(0);
+    }
+    vcl::Label* rotulo = p.rotuloDoFim ? p.rotuloDoFim : p.rotulo;
+    if (rotulo && p.fim) rotulo->setCaption(r.ok() ? *p.fim : kLegendaFalhas);
+}
+
+void Copiador::total(long long linhas) {
+    if (d_.progresso.barra) d_.progresso.barra->setMax(static_cast<int>(linhas));
+}
+
+// ---------------------------------------------------------------- the copy
+
+ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
+    ResultadoCopia r;
+    Percurso p;
+    ResultadoCopia* fora = atual_;
+    atual_ = &r;
+    inicia();
+    std::optional<Transacao> transacao;
+    try {
+        if (d_.transacao) transacao.emplace(destino());
+        corpo(r, p);
+        if (transacao) {
+            if (r.ok()) {
+                transacao->confirma();
+            } else {
+                r.copiados = 0;  // undone with the transaction
+                transacao->desfaz();
+            }
+        }
+        encerraGrupo(r);
+    } catch (const FalhaRegistrada& e) {
+        // The called copy has written its own line.
+        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
+        r.falhou(e.what());
+        r.interrompida = true;
+    } catch (const FalhaDoRegistro& e) {
+        registra(r, e.registro, e.what(), e.semCaixa);
+        r.interrompida = true;
+    } catch (...) {
+        falha(r, d_.registro);
+        r.interrompida = true;
+    }
+    if (transacao && r.copiados && !r.ok()) r.copiados = 0;
+    atual_ = fora;
+    termina(r);
+    return r;
+}
+
+ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>& linha,
+                               const std::function<std::string()>& registro) {
+    db::Query& q = s.query ? *s.query : ctx.QueryTrabalho;
+    const Progresso& pg = d_.progresso;
+    // On again at the end on every way out; off only once the selection has rows.
+    std::optional<TriggersDesligados> triggers;
+    if (d_.gatilho == Gatilho::LigaAoFim)
+        triggers.emplace(ctx.QueryContingencia, ajustes().SisUsuarioBD, false, d_.textoGatilho,
+                         ajustes().DesabilitarTrigger);
+    ResultadoCopia r = percorre([&](ResultadoCopia& res, Percurso& p) {
+        if (s.prepara && !s.prepara()) return;
+        if (s.contagem) {
+            try {
+                q.Reset();
+                s.contagem(q);
+                for (q.Open(); !q.Eof(); q.Next()) p.total += q.Fields(0).AsInteger();  // one count per part
+                q.Close();
+            } catch (...) {
+                p.total = 0;
+            }
+            total(p.total);
+            if (pg.rotulo && pg.legendaDoTotal) pg.rotulo->setCaption(pg.legendaDoTotal(p.total));
+        }
+        q.Reset();
+        s.linhas(q);
+        if (!s.traco.empty()) salva(q.SQL(), s.traco);
+        q.Open();
+        if (s.contaLinhas) p.total = q.RecordCount();
+        if (s.antes) {
+            for (; !q.Eof(); q.Next()) s.antes(q);
+            q.First();
+        }
+        if (s.contaLinhas) {
+            total(p.total);
+            if (pg.barra) pg.barra->setPosition(0);
+        }
+        if (!q.Eof() && d_.gatilho == Gatilho::EmVolta)
+            triggers.emplace(consulta(), ajustes().SisUsuarioBD, ajustes().DesabilitarTrigger, d_.textoGatilho);
+        for (; !q.Eof(); q.Next())
+            if (!umaLinha(res, p, linha, registro)) break;
+        q.Close();
+        if (triggers) {
+            try {
+                triggers->liga();
+            } catch (...) {
+                falha(res, kRegistroGatilho);
+            }
+        }
+    });
+    q.Close();
+    return r;
+}
+
+ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(long long)>& linha,
+                               const std::function<std::string(long long)>& registro) {
+    return percorre([&](ResultadoCopia& res, Percurso& p) {
+        p.total = linhas;
+        total(linhas);
+        std::optional<TriggersDesligados> triggers;
+        if (linhas > 0 && d_.gatilho != Gatilho::NosLotes)
+            triggers.emplace(consulta(), ajustes().SisUsuarioBD,
+                             d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
+                             ajustes().DesabilitarTrigger);
+        for (long long i = 0; i < linhas; ++i)
+            if (!umaLinha(res, p, [&] { return linha(i); }, [&] { return registro(i); })) break;
+        if (triggers) {
+            try {
+                triggers->liga();
+            } catch (...) {
+                falha(res, kRegistroGatilho);
+            }
+        }
+    });
+}
+
+ResultadoCopia Copiador::um(const std::string& registro, const std::function<Desfecho()>& corpo) {
+    return executa(registro, [&](ResultadoCopia& r) {
+        r.lidos = 1;
+        std::optional<TriggersDesligados> triggers;
+        if (d_.gatilho != Gatilho::NosLotes) {
+            ctx.probe(d_.destino == Destino::Contingencia);
+            triggers.emplace(consulta(), ajustes().SisUsuarioBD,
+                             d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
+                             ajustes().DesabilitarTrigger);
+        }
+        switch (corpo()) {
+        case Desfecho::Copiado: r.copiados = 1; break;
+        case Desfecho::Ignorado: r.ignorados = 1; break;
+        case Desfecho::SemPasso: r.lidos = 0; break;  // nothing there to read
+        }
+        if (triggers) triggers->liga();
+    });
+}
+
+bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
+                        const std::function<std::string()>& registro) {
+    const Progresso& pg = d_.progresso;
+    auto passo = [&] {
+        ++p.n;
+        if (pg.barra) pg.barra->stepBy(1);
+        if (pg.rotulo && pg.legendaDaLinha) pg.rotulo->setCaption(pg.legendaDaLinha(p.n, p.total));
+        ctx.pump();
+    };
+    if (!pg.depoisDaLinha) passo();
+    else ctx.pump();
+    ++r.lidos;
+    Desfecho d;
+    try {
+        d = linha();
+    } catch (const db::TransactionLost&) {
+        throw;  // the rows before it are undone too: the copy ends here
+    } catch (const FalhaRegistrada& e) {
+        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
+        r.falhou(e.what());
+        r.interrompida = r.interrompida || d_.paraNaFalha;
+        return !d_.paraNaFalha;
+    } catch (const FalhaDoRegistro& e) {
+        registra(r, e.registro, e.what(), e.semCaixa);
+        r.interrompida = r.interrompida || d_.paraNaFalha;
+        return !d_.paraNaFalha;
+    } catch (...) {
+        std::string nome;
+        try {
+            nome = registro();
+        } catch (...) {
+            nome = "registro " + std::to_string(r.lidos);
+        }
+        falha(r, nome);
+        r.interrompida = r.interrompida || d_.paraNaFalha;
+        return !d_.paraNaFalha;
+    }
+    switch (d) {
+    case Desfecho::Copiado: ++r.copiados; break;
+    case Desfecho::Ignorado: ++r.ignorados; break;
+    case Desfecho::SemPasso: return true;
+    }
+    if (pg.depoisDaLinha) passo();
+    return true;
+}
+
+void Copiador::encerraGrupo(ResultadoCopia& r) {
+    try {
+        if (grupo_) grupo_->end();
+    } catch (const db::TransactionLost&) {
+        // The rows counted since the last commit are gone: the copy did not end well.
+        r.copiados = 0;
+        throw;
+    }
+}
+
+void Copiador::confirma() {
+    if (!grupo_) return;
+    grupo_->end();
+    grupo_.emplace(destino());
+}
+
+// ---------------------------------------------------------------- failures
+
+void Copiador::registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa) {
+    Falha canal = d_.canal;
+    if (semCaixa) canal.canal = CanalFalha::LogExecucao;
+    RegistraFalha(ctx, canal, d_.passo, registro, erro, r);
+}
+
+void Copiador::falha(ResultadoCopia& r, const std::string& registro) {
+    try {
+        throw;
+    } catch (const FalhaRegistrada& e) {
+        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
+        r.falhou(e.what());
+    } catch (const FalhaDoRegistro& e) {
+        registra(r, e.registro, e.what(), e.semCaixa);
+    } catch (...) {
+        registra(r, registro, TextoDoErro());
+    }
+}
+
+void Copiador::falha(const std::string& registro) {
+    ResultadoCopia fora;
+    falha(atual_ ? *atual_ : fora, registro);
+}
+
+void Copiador::somaFalhas(const ResultadoCopia& chamada) {
+    if (!atual_) return;
+    for (long long i = 0; i < chamada.falhas; ++i) atual_->falhou(chamada.primeiroErro);
+}
+
+// ---------------------------------------------------------------- writing
+
+void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
+    if (nome.empty()) return;
+    try {
+        SalvaTraco(texto, traco(nome));
+    } catch (...) {
+        if (ctx.execucao->tracoAvisado) return;
+        ctx.execucao->tracoAvisado = true;
+        Loga(ctx.MemoLogExecucao, "Aviso - Sqls: " + TextoDoErro() + "; a cópia continua sem guardar os textos em Sqls");
+    }
+}
+
+void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) {
+    db::Query& alvo = q ? *q : consulta();
+    PoeLiteral(alvo, l.linhas());
+    salva(alvo.SQL(), nome);
+    const bool religa = l.comGatilho();
+    try {
+        if (d_.escrita == Escrita::Atomica)
+            ExecutaAtomico(alvo, destino(), religa, ajustes().SisUsuarioBD);
+        else
+            ExecutaReligando(alvo, religa, ajustes().SisUsuarioBD);
+    } catch (...) {
+        if (d_.erroNoTraco && !nome.empty()) {
+            // The trace keeps the batch that failed, with the error under it.
+            AdicionaLiteral(alvo.SQL(), {"erro: " + TextoDoErro()});
+            salva(alvo.SQL(), nome);
+        }
+        throw;
+    }
+}
+
+void Copiador::gravaVinculado(db::Query& q, const db::SqlText& modelo, const std::string& nome, bool comGatilho) {
+    ExecutaVinculado(q, modelo, comGatilho, ajustes().SisUsuarioBD,
+                     [&](const db::SqlText& falhou) { salva(falhou, nome); });
+}
+
+bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& chave) {
+    return ExisteRegistro(sonda, tabela, chave);
+}
+
+void Copiador::emTransacao(const std::function<void()>& corpo) {
+    Transacao t(destino());
+    corpo();
+    t.confirma();
+}
+
+std::filesystem::path Copiador::traco(const std::string& nome) const { return ArquivoTraco(ajustes().DirSql, nome); }
+
+// ---------------------------------------------------------------- a copy that walks its rows itself
+
+ResultadoCopia Copiador::executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo) {
+    const std::string antes = d_.registro;
+    d_.registro = registro;
+    ResultadoCopia r = percorre([&](ResultadoCopia& res, Percurso&) { corpo(res); });
+    d_.registro = antes;
+    return r;
+}
+
+void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
+                        const std::function<std::string()>& registro) {
+    Percurso p;
+    for (; !origem.Eof(); origem.Next())
+        if (!umaLinha(r, p, linha, registro)) return;
+}
+
+void Copiador::paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
+                        const std::function<std::string(long long)>& registro) {
+    Percurso p;
+    for (long long i = 0; i < linhas; ++i)
+        if (!umaLinha(r, p, [&] { return linha(i); }, [&] { return registro(i); })) return;
+}
+
+TriggersDoPasso::TriggersDoPasso(ContextoCopia& ctx, TextoAvulso texto, bool ligaSempre)
+    : t_(ctx.QueryContingencia, ctx.ajustes.SisUsuarioBD, ctx.ajustes.DesabilitarTrigger, texto, ligaSempre) {}
+
+}  // namespace talvex::copiador

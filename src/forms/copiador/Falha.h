@@ -1,0 +1,54 @@
+#pragma once
+// How a copy reports a failure. Every failure writes one run-log line naming the step, the table
+// or record and the database's own text; the channel a copy names may add a box and a line in the
+// step's own memo.
+#include <stdexcept>
+#include <string>
+
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
+
+namespace talvex::copiador {
+
+enum class CanalFalha {
+    LogExecucao,  // the run-log line alone
+    Mensagem,     // the line and a box: prefixo + the error's text
+};
+
+struct Falha {
+    CanalFalha canal = CanalFalha::LogExecucao;
+    std::string prefixo;                // put before the error's text in the box
+    std::string legenda = "Validação";  // the box's caption; empty: the application's title
+    vcl::MsgIcon icone = vcl::MsgIcon::Information;
+    // Also noted in MemoLog as prefixoMemo + the error's text, for every failure of the copy
+    // (those a called copy has reported too).
+    bool memo = false;
+    std::string prefixoMemo;
+};
+
+// Thrown by a row whose failure a copy it called has reported already: counted, not logged again.
+struct FalhaRegistrada : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Thrown where the record that failed is not the row the copy is on (a row it looked up, a record
+// the row needs): the run-log line names `registro`. `semCaixa`: the run log only, whatever the
+// copy's channel.
+struct FalhaDoRegistro : std::runtime_error {
+    FalhaDoRegistro(std::string nome, const std::string& erro, bool soLog = false)
+        : std::runtime_error(erro), registro(std::move(nome)), semCaixa(soLog) {}
+    std::string registro;
+    bool semCaixa;
+};
+
+// The current exception's text; call from inside a catch block.
+std::string TextoDoErro();
+
+// "<passo> - <registro>: <erro>" into the run log, the box of the channel, and the count.
+void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
+                   const std::string& erro, ResultadoCopia& r);
+
+// A run-log line.
+void Loga(vcl::Memo& memo, std::string linha);
+
+}  // namespace talvex::copiador

@@ -1,0 +1,50 @@
+#include "forms/copiador/Passos.h"
+
+#include "forms/copiador/Falha.h"
+
+namespace talvex::copiador {
+
+bool Executa(const Passo& p, const AjustesCopia& a) { return (!p.marcado || p.marcado(a)) && (!p.portao || p.portao(a)); }
+
+ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& passos, const std::string& titulo,
+                              const std::string& seguintes) {
+    ResultadoPassos r;
+    std::string parouEm;
+    for (const Passo& p : passos) {
+        if (!Executa(p, ctx.ajustes)) continue;
+        if (r.parou) {
+            r.naoExecutados.push_back(p.nome);
+            continue;
+        }
+        if (!p.legenda.empty()) ctx.LabelInfoCad.setCaption(p.legenda);
+        ResultadoCopia c;
+        try {
+            c = p.copia(ctx);
+        } catch (...) {
+            // A copy reports its own failures; whatever still escapes it ends the run.
+            RegistraFalha(ctx, {}, p.nome, titulo, TextoDoErro(), c);
+            c.interrompida = true;
+        }
+        if (!p.legenda.empty()) {
+            ctx.LabelInfoCad.setCaption("");
+            ctx.ProgressBarRepCad.setPosition(0);
+        }
+        r.passos.emplace_back(p.nome, c);
+        r.total += c;
+        if (c.interrompida && p.encerraNaFalha) {
+            r.parou = true;
+            parouEm = p.nome;
+        }
+    }
+    r.total.interrompida = r.parou;
+    if (r.parou && (!r.naoExecutados.empty() || !seguintes.empty())) {
+        std::string linha = titulo + ": interrompida em " + parouEm + "; não executados: ";
+        for (std::size_t i = 0; i < r.naoExecutados.size(); ++i) linha += (i ? ", " : "") + r.naoExecutados[i];
+        if (r.naoExecutados.empty()) linha += "nenhum passo";
+        if (!seguintes.empty()) linha += "; " + seguintes;
+        Loga(ctx.MemoLogExecucao, linha);
+    }
+    return r;
+}
+
+}  // namespace talvex::copiador

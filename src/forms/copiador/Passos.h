@@ -1,0 +1,42 @@
+#pragma once
+// A run as a table of steps: each step has a name, the boxes that ask for it, a gate and its copy.
+// The steps run in the table's order; a step whose copy stopped before its last record ends the
+// run, and one run-log line then names the steps that did not run.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
+
+namespace talvex::copiador {
+
+using Condicao = std::function<bool(const AjustesCopia&)>;
+
+struct Passo {
+    std::string nome;          // names the step in the run log
+    Condicao marcado;          // the boxes that ask for it; none: always
+    Condicao portao;           // what else it needs to run; none: nothing
+    std::function<ResultadoCopia(ContextoCopia&)> copia;
+    std::string legenda;       // LabelInfoCad while the step runs, emptied after it (the bar at 0); empty: none
+    bool encerraNaFalha = true;  // a copy that stopped before its last record ends the run
+};
+
+struct ResultadoPassos {
+    std::vector<std::pair<std::string, ResultadoCopia>> passos;  // the steps that ran, in order
+    ResultadoCopia total;
+    bool parou = false;  // a step stopped: the ones after it did not run
+    std::vector<std::string> naoExecutados;
+};
+
+// Whether the step asks to run with these settings.
+bool Executa(const Passo& p, const AjustesCopia& a);
+
+// Runs the steps in order. When a step stops, the line "<titulo>: interrompida em <passo>; não
+// executados: <steps>[; <seguintes>]" goes to the run log (no line when nothing was left).
+// `seguintes` names what the caller will not run either (the later companies).
+ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& passos, const std::string& titulo,
+                              const std::string& seguintes = {});
+
+}  // namespace talvex::copiador

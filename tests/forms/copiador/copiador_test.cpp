@@ -1,0 +1,250 @@
+// The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
+// batch written whole with the triggers on again after it fails, the trace that cannot be saved,
+// the existence probe, the failure channels, group commit and a run's table of steps.
+#include <fstream>
+#include <tuple>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Falha.h"
+#include "forms/copiador/Lote.h"
+#include "forms/copiador/Passos.h"
+#include "forms/copiador/Preenchimento.h"
+#include "framework/SqlLiterals.h"
+
+#include "forms/transfer/CopiaFixture.h"
+
+namespace talvex::transfer::testing {
+namespace {
+
+class KitCopia : public CopiaFixture {
+protected:
+    void SetUp() override {
+        CopiaFixture::SetUp();
+        run(oficial, "CREATE TABLE DBA.FONTE (ID INTEGER NOT NULL, EMPRESA CHAR(3), N INTEGER, V NUMERIC(10,2), D DATE, "
+                     "TS TIMESTAMP, S VARCHAR(40), OBSERVACAO VARCHAR(40), PRIMARY KEY (ID))");
+        run(oficial, "INSERT INTO DBA.FONTE VALUES (1, '001', 42, 12.50, '2024/03/05', '2024/03/05 14:07:09', "
+                     "'D''AVILA: loja', ' nota: x '), (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    }
+    // The VALUES text of the template filled from row `id` and inlined.
+    std::string preenche(int id, const Preenchimento& r) {
+        QueryTrabalho.SQL().Clear();
+        QueryTrabalho.SQL().Add("SELECT * FROM DBA.FONTE WHERE ID = " + std::to_string(id));
+        QueryTrabalho.Open();
+        db::SqlText t;
+        t.Add("(:EMPRESA,:N,:V,:D,:TS,:S,:OBSERVACAO)");
+        PreenchePorNome(t, QueryTrabalho, r);
+        Parametros(t);
+        QueryTrabalho.Close();
+        return t[0];
+    }
+};
+
+TEST_F(KitCopia, FillsByNameWithEachFieldsOwnTypeAndTheCopiersRules) {
+    const std::string destino = "005";
+    struct Case {
+        int id;
+        Preenchimento regras;
+        const char* esperado;
+    } casos[] = {
+        {1, {}, "('001',42,12.50,'2024/03/05','2024/03/05 14:07:09','D''AVILA: loja',' nota: x ')"},
+        {1, {&destino, RegraObservacao::Copia}, "('005',42,12.50,'2024/03/05','2024/03/05 14:07:09','D''AVILA: loja','nota: x')"},
+        {1, {nullptr, RegraObservacao::Nula}, "('001',42,12.50,'2024/03/05','2024/03/05 14:07:09','D''AVILA: loja',NULL)"},
+        {2, {}, "(NULL,NULL,NULL,NULL,NULL,NULL,NULL)"},
+        {2, {&destino, RegraObservacao::Copia}, "('005',NULL,NULL,NULL,NULL,NULL,NULL)"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(preenche(c.id, c.regras), c.esperado);
+}
+
+// Components made over databases that are open already query them at once, before any context
+// is asked of them (the benchmarks count rows so).
+TEST_F(KitCopia, ComponentsMadeOverOpenDatabasesQueryThemAtOnce) {
+    copiador::Componentes c(oficial, contingencia);
+    for (auto [q, tabela, linhas] : {std::tuple{&c.QueryTrabalho, "FONTE", "2"},
+                                     std::tuple{&c.QueryContingencia, "TBRECLOCAL_COBRANCA", "0"}}) {
+        q->SQL().Add(std::string("SELECT COUNT(*) FROM DBA.") + tabela);
+        ASSERT_NO_THROW(q->Open()) << tabela;
+        EXPECT_EQ(q->Fields(0).AsString(), linhas) << tabela;
+        q->Close();
+    }
+}
+
+TEST_F(KitCopia, ImmediateInliningLetsTheNextStatementReuseTheNames) {
+    db::SqlText& t = QueryContingencia.SQL();
+    for (const char* d : {"um", "dois"}) {
+        t.Add("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (:CODIGO, :DESCRICAO)");
+        t.ParamByName("CODIGO").setAsInteger(static_cast<long long>(t.Count()));
+        t.ParamByName("DESCRICAO").setAsString(d);
+        Parametros(t);
+    }
+    QueryContingencia.ExecSQL();
+    EXPECT_EQ(rows(contingencia, "SELECT CODIGO, DESCRICAO FROM TBRECLOCAL_COBRANCA ORDER BY 1"),
+              (Rows{{"1", "um"}, {"2", "dois"}}));
+}
+
+TEST_F(KitCopia, LiteralTextKeepsItsColonsAndParsingComesBackAfterAFailure) {
+    db::SqlText& t = QueryContingencia.SQL();
+    AdicionaLiteral(t, {"INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, " + Quotedstr2("d'a:b") + ")"});
+    EXPECT_EQ(t.ParamCount(), 0u);
+    EXPECT_TRUE(t.ParamCheck());
+    try {
+        SemParametros guarda(t);
+        throw std::runtime_error("falha no meio");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(t.ParamCheck());
+    t.Add("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (2, :D)");
+    EXPECT_EQ(t.ParamCount(), 1u);
+    t.ParamByName("D").setAsString("x");
+    Parametros(t);
+    QueryContingencia.ExecSQL();
+    EXPECT_EQ(rows(contingencia, "SELECT DESCRICAO FROM TBRECLOCAL_COBRANCA ORDER BY CODIGO"), (Rows{{"d'a:b"}, {"x"}}));
+}
+
+// The switch is written where the batch marks it, in the batch's form, with the run's user; not at
+// all when the run leaves triggers on.
+TEST(LoteGatilho, TheSwitchGoesWhereTheBatchMarksIt) {
+    const std::string off = "SET OPTION DBA.FIRE_TRIGGERS = 'OFF' ", on = "SET OPTION DBA.FIRE_TRIGGERS = 'ON' ";
+    const struct {
+        const char* caso;
+        bool desabilita;
+        std::string antes, depois;
+        std::vector<std::string> linhas;
+    } casos[] = {
+        {"own block", true, "BEGIN ", "END ", {"BEGIN", "BEGIN " + off + "END ", "X", "BEGIN " + on + "END ", "END"}},
+        {"inside the block", true, "", "", {"BEGIN", off, "X", on, "END"}},
+        {"a form of its own", true, "  BEGIN ", "END", {"BEGIN", "  BEGIN " + off + "END", "X", "  BEGIN " + on + "END", "END"}},
+        {"triggers left on", false, "BEGIN ", "END ", {"BEGIN", "X", "END"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Lote l({c.desabilita, "DBA"});
+        l << "BEGIN";
+        l.desliga(c.antes, c.depois);
+        l << "X";
+        l.liga(c.antes, c.depois);
+        l << "END";
+        EXPECT_EQ(l.linhas(), c.linhas);
+        EXPECT_EQ(l.comGatilho(), c.desabilita);
+    }
+}
+
+// The embedded engine undoes a failing batch whole; a server keeps the 'OFF' its first statement
+// set. The option is set 'OFF' beforehand to stand for that. A plain sequence is written whole
+// or not at all; the trace keeps the batch that failed.
+TEST_F(KitCopia, AFailingBatchWritesNothingAndTheTriggersAreOnAgain) {
+    for (const bool composto : {true, false}) {
+        SCOPED_TRACE(composto);
+        run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+        Copiador base(ctx, {.passo = "Teste", .traco = "VexFCLogTeste.txt"});
+        Lote l = base.lote();
+        if (composto) l << "BEGIN";
+        l.desliga();
+        l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'um')"
+          << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'repetido')";
+        l.liga();
+        if (composto) l << "END";
+        EXPECT_THROW(base.grava(l), db::DbError);
+        EXPECT_EQ(fireTriggers(), "ON");
+        EXPECT_EQ(conta(contingencia, "TBRECLOCAL_COBRANCA"), 0);
+        EXPECT_NE(traco("VexFCLogTeste.txt").find("'repetido'"), std::string::npos);
+    }
+}
+
+// A trace that cannot be saved (a file where the folder Sqls should be) is one warning in the run
+// log for the whole run; every batch still runs.
+TEST_F(KitCopia, ATraceThatCannotBeSavedIsOneWarningAndTheBatchesRun) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(DirSql) << "não é uma pasta";
+    ContextoCopia& c = contexto();
+    for (int codigo : {1, 2}) {
+        Copiador base(c, {.passo = "Teste", .traco = "VexFCLogTeste.txt"});
+        Lote l = base.lote();
+        l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (" + std::to_string(codigo) + ", 'x')";
+        base.grava(l);
+    }
+    EXPECT_EQ(conta(contingencia, "TBRECLOCAL_COBRANCA"), 2);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("Aviso - Sqls: Não foi possível gravar o arquivo ", 0), 0u) << log()[0];
+}
+
+TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
+    run(contingencia, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('005', 7, 'x')");
+    run(oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 7, 'x')");
+    EXPECT_TRUE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("005")}, {"CODIGO", db::Value(7)}}));
+    EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("001")}, {"CODIGO", db::Value(7)}}));
+}
+
+// Every failure is one run-log line; the box channel shows it too, with its prefix.
+TEST_F(KitCopia, FailureChannels) {
+    ResultadoCopia r;
+    RegistraFalha(ctx, {CanalFalha::Mensagem, "Erro ao copiar: "}, "Passo", "T (ID = 1)", "sem conexão", r);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, "Erro ao copiar: sem conexão");
+    EXPECT_EQ(dialogs.messages()[0].caption, "Validação");
+    EXPECT_EQ(dialogs.messages()[0].icon, vcl::MsgIcon::Information);
+    RegistraFalha(ctx, {}, "Passo", "T (ID = 2)", "outra", r);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(log(), (std::vector<std::string>{"Passo - T (ID = 1): sem conexão", "Passo - T (ID = 2): outra"}));
+    EXPECT_EQ(r.falhas, 2);
+    EXPECT_EQ(r.primeiroErro, "sem conexão");
+}
+
+// A copy's rows are committed in groups; confirma() commits them before progress is recorded
+// outside the database, and the copy's end commits the rest.
+TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
+    auto outro = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+    auto vistas = [&] { return db::testing::scalar(*outro, "SELECT COUNT(*) FROM DBA.TBRECLOCAL_COBRANCA"); };
+    auto insere = [&](int codigo) {
+        QueryContingencia.Reset();
+        QueryContingencia.SQL().Add("INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (:C, 'x')");
+        QueryContingencia.ParamByName("C").setAsInteger(codigo);
+        QueryContingencia.ExecSQL();
+    };
+    {
+        Copiador base(ctx, {.passo = "Teste"});
+        insere(1);
+        EXPECT_EQ(vistas(), "0");
+        base.confirma();
+        EXPECT_EQ(vistas(), "1");
+        insere(2);
+        EXPECT_EQ(vistas(), "1");
+    }
+    EXPECT_EQ(vistas(), "2");
+}
+
+// A run's table: the steps asked for run in order; a step that stops ends the run and one run-log
+// line names the steps that did not run and what else will not; a step whose stop does not end
+// the run lets the others go on.
+TEST_F(KitCopia, ARunStopsAtAStepThatStopsAndSaysWhatDidNotRun) {
+    std::vector<std::string> rodaram;
+    auto passo = [&](const char* nome, bool para, bool marcado = true, bool encerra = true) {
+        return Passo{.nome = nome,
+                     .marcado = [marcado](const AjustesCopia&) { return marcado; },
+                     .copia =
+                         [&rodaram, nome, para](ContextoCopia&) {
+                             rodaram.push_back(nome);
+                             ResultadoCopia r;
+                             r.lidos = 1;
+                             if (para) {
+                                 r.falhou("sem conexão");
+                                 r.interrompida = true;
+                             }
+                             return r;
+                         },
+                     .encerraNaFalha = encerra};
+    };
+    const std::vector<Passo> passos{passo("Gerais", true, true, false), passo("Cliente", false, false),
+                                    passo("Produto", true),              passo("Preços", false),
+                                    passo("Grade", false, false),        passo("For/Prod", false)};
+    const ResultadoPassos r = ExecutaPassos(ctx, passos, "Replicação - 001", "empresas 002 a 005");
+    EXPECT_EQ(rodaram, (std::vector<std::string>{"Gerais", "Produto"}));
+    EXPECT_TRUE(r.parou);
+    EXPECT_TRUE(r.total.interrompida);
+    EXPECT_EQ(r.total.falhas, 2);
+    EXPECT_EQ(r.naoExecutados, (std::vector<std::string>{"Preços", "For/Prod"}));
+    EXPECT_EQ(log(), std::vector<std::string>{
+                         "Replicação - 001: interrompida em Produto; não executados: Preços, For/Prod; empresas 002 a 005"});
+}
+
+}  // namespace
+}  // namespace talvex::transfer::testing

@@ -1,0 +1,213 @@
+// The trigger switch after every copier that switches it: once after a copy that wrote its row,
+// once after one whose row failed inside its batch. The option is 'OFF' beforehand: the embedded
+// engine undoes a failing batch whole, a server keeps the 'OFF' the batch set; only a switch back
+// on by the copy leaves 'ON'.
+#include <functional>
+#include <string>
+
+#include "forms/replication/CadastrosGerais.h"
+#include "forms/replication/Estoque.h"
+#include "forms/replication/ForProd.h"
+#include "forms/replication/Precos.h"
+#include "forms/replication/ReplicaCadastrosGerais.h"
+#include "forms/tools/BaixaManual.h"
+#include "forms/tools/DocVencidos.h"
+#include "forms/tools/TFerDocVencidos.h"
+#include "forms/transfer/BaixasFixture.h"
+#include "forms/transfer/Cliente.h"
+#include "forms/transfer/Entrada.h"
+#include "forms/transfer/Produto.h"
+
+namespace talvex::transfer::testing {
+namespace {
+
+class Gatilhos : public BaixasFixture {
+public:  // the cases below use these
+    using BaixasFixture::baixa;
+    using BaixasFixture::copia;
+    using BaixasFixture::documento;
+    using CopiaFixture::ajustes;
+    using CopiaFixture::contexto;
+    using CopiaFixture::contingencia;
+    using CopiaFixture::dialogs;
+    using CopiaFixture::oficial;
+    using CopiaFixture::run;
+
+    // A unique index on `coluna` of the contingency table and a row that holds `valor` there: the
+    // copy's write of that value fails inside its batch.
+    void unico(const std::string& tabela, const std::string& coluna, const std::string& linha) {
+        run(contingencia, "CREATE UNIQUE INDEX UQ_GATILHO ON DBA." + tabela + " (" + coluna + ")");
+        run(contingencia, "INSERT INTO DBA." + tabela + " " + linha);
+    }
+    void produto(db::Database& d) {
+        run(d, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
+               "('001', '00000001', 'Tomada', 'A')");
+    }
+    void precos() {
+        run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) "
+                     "VALUES (1, 9.9)");
+        run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, STATUS, "
+                     "ID_TABPRECOVALORES) VALUES ('001', '001', '00000001', '00', '', 'A', 1)");
+        produto(contingencia);
+    }
+};
+
+struct Caso {
+    const char* nome;
+    std::function<void(Gatilhos&)> prepara;  // the source row and what the copy needs
+    std::function<void(Gatilhos&)> estraga;  // the row's write fails inside its batch
+    std::function<ResultadoCopia(Gatilhos&)> copia;
+};
+
+ContextoCopia& Ctx(Gatilhos& g) { return g.contexto(); }
+
+const Caso kCasos[] = {
+    {"Produto", [](Gatilhos& g) { g.produto(g.oficial); },
+     [](Gatilhos& g) { g.unico("TBESTPRODUTO", "DESCRICAO", "(EMPRESA, CODIGO_INT, DESCRICAO) VALUES ('001', '9', 'Tomada')"); },
+     [](Gatilhos& g) { return VerificaProduto(Ctx(g), "001", "00000001", false, false); }},
+    {"Cliente",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'Ana')");
+         g.run(g.oficial, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001')");
+     },
+     [](Gatilhos& g) { g.unico("TBUNICLIFORDADOS", "NOME", "(CODIGO, NOME) VALUES ('000009', 'Ana')"); },
+     [](Gatilhos& g) { return VerificaCliente(Ctx(g), "001", "000001", false, false, false); }},
+    {"TabelaGenerica", [](Gatilhos& g) { g.run(g.oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('1', 'Azul')"); },
+     [](Gatilhos& g) { g.unico("TBESTCOR", "DESCRICAO", "(CODIGO, DESCRICAO) VALUES ('9', 'Azul')"); },
+     [](Gatilhos& g) { return replication::GeraCadastros(Ctx(g), "TBESTCOR", "", "", false, ""); }},
+    {"CadastrosGerais", [](Gatilhos& g) { g.run(g.oficial, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('1', 'Azul')"); },
+     [](Gatilhos& g) { g.unico("TBESTCOR", "DESCRICAO", "(CODIGO, DESCRICAO) VALUES ('9', 'Azul')"); },
+     [](Gatilhos& g) { return replication::ReplicaCadastrosGerais(Ctx(g), true).total; }},
+    {"ForProd",
+     [](Gatilhos& g) {
+         g.produto(g.oficial);
+         g.run(g.oficial, "INSERT INTO DBA.TBESTFOR_PROD (EMPRESA, FORNECEDOR, PRODUTO, USUARIO, STATUS) VALUES "
+                          "('001', '000001', '00000001', 'ANA', 'A')");
+         // Products and suppliers come with their own steps.
+         g.ajustes.RepProduto = g.ajustes.RepCliente = true;
+     },
+     [](Gatilhos& g) {
+         g.unico("TBESTFOR_PROD", "USUARIO", "(EMPRESA, FORNECEDOR, PRODUTO, USUARIO) VALUES ('001', '9', '9', 'ANA')");
+     },
+     [](Gatilhos& g) { return replication::ReplicaForProd(Ctx(g), "", ""); }},
+    {"Precos", [](Gatilhos& g) { g.precos(); },
+     [](Gatilhos& g) {
+         g.unico("TBESTITENSTABELAPRECOVALORES", "PRECO_VENDA_INFORMADO",
+                 "(ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) VALUES (9, 9.9)");
+     },
+     [](Gatilhos& g) { return replication::ReplicaPrecos(Ctx(g), false); }},
+    {"PrecoEspecifico", [](Gatilhos& g) { g.precos(); },
+     [](Gatilhos& g) {
+         g.unico("TBESTITENSTABELAPRECOVALORES", "PRECO_VENDA_INFORMADO",
+                 "(ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) VALUES (9, 9.9)");
+     },
+     [](Gatilhos& g) { return replication::ReplicaPrecoEspecifico(Ctx(g), "00000001", "00", "", "001"); }},
+    // A place there already: the step's own refresh.
+    {"Almox",
+     [](Gatilhos& g) {
+         for (db::Database* d : {&g.oficial, &g.contingencia})
+             g.run(*d, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, LOCALIZACAO_FISICA, "
+                       "STATUS) VALUES ('001', 1, '00000001', '00', 'U', " +
+                           std::string(d == &g.oficial ? "'A1'" : "'Z9'") + ", 'A')");
+     },
+     [](Gatilhos& g) {
+         g.unico("TBESTPRODUTO_ALMOX", "LOCALIZACAO_FISICA",
+                 "(EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, LOCALIZACAO_FISICA) VALUES ('001', 9, '9', '00', 'U', 'A1')");
+     },
+     [](Gatilhos& g) { return replication::ReplicaAlmox(Ctx(g)); }},
+    {"EstoqueMensal",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBESTestoquemensal (EMPRESA, ANO, MES, ALMOX, PRODUTO, COR, TAMANHO, "
+                          "ESTOQUE_ORIGEM, USUARIO) VALUES ('001', 2024, 3, 1, '00000001', '00', 'U', 6, 'ANA')");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBESTestoquemensal", "USUARIO",
+                 "(EMPRESA, ANO, MES, ALMOX, PRODUTO, COR, TAMANHO, USUARIO) VALUES ('001', 2023, 1, 1, '9', '00', 'U', 'ANA')");
+     },
+     [](Gatilhos& g) { return replication::ReplicaEstoqueMensal(Ctx(g)); }},
+    // A grid row there already: the step's own refresh.
+    {"Grade",
+     [](Gatilhos& g) {
+         for (db::Database* d : {&g.oficial, &g.contingencia})
+             g.run(*d, "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO, CODIGO_BARRA) VALUES "
+                       "('001', '00000001', '00', 'U', 'N', " +
+                           std::string(d == &g.oficial ? "'789'" : "'000'") + ")");
+     },
+     [](Gatilhos& g) {
+         g.unico("TBESTGRADE", "CODIGO_BARRA", "(EMPRESA, PRODUTO, COR, TAMANHO, CODIGO_BARRA) VALUES ('001', '9', '00', 'U', '789')");
+     },
+     [](Gatilhos& g) { return replication::ReplicaGrade(Ctx(g)); }},
+    {"Entrada",
+     [](Gatilhos& g) {
+         for (db::Database* d : {&g.oficial, &g.contingencia})
+             g.run(*d, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO, GERA_ICMS, INTEGRADO_ESF) VALUES "
+                       "('001', 1, 'Compra', 'S', 'S')");
+         g.run(g.oficial, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'Fornecedor')");
+         g.run(g.oficial, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001')");
+         g.run(g.oficial, "INSERT INTO DBA.TBESTENTRADA (EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, COD_NAT_OPERACAO, VALOR_NF, "
+                          "STATUS, DATA_DIGITACAO) VALUES ('001', '000001', '1', '000000001', 1, 10, 'A', '2024/03/05')");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+         g.ajustes.Automatico = true;
+     },
+     [](Gatilhos& g) {
+         g.unico("TBESTENTRADA", "VALOR_NF", "(EMPRESA, FORNECEDOR, SERIE, NUMERO_NF, VALOR_NF) VALUES ('001', '9', '1', '9', 10)");
+     },
+     [](Gatilhos& g) { return VerificaEntrada(Ctx(g), "001", false, true, false); }},
+    {"Baixas",
+     [](Gatilhos& g) {
+         g.documento(g.oficial, "9000", {{"001", "50", "50", "'2024/03/05'"}});
+         g.documento(g.contingencia, "7001", {{"001", "50"}});
+         g.baixa("9000", "001", "'2024/03/05 10:00:00'", "50", "50");
+         g.ajustes.CaixaFinanceiro = "";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECBAIXA", "USUARIO", "(EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, USUARIO) "
+                                          "VALUES ('001', '9', 'NF', '9', '001', '2020/01/01', 'ANA D''ÁVILA')");
+     },
+     [](Gatilhos& g) { return g.copia(true); }},
+    {"BaixaManual",
+     [](Gatilhos& g) {
+         g.documento(g.contingencia, "800", {{"001", "10"}});
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'Ana')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001')");
+         g.ajustes.DtInicioBaixa = "01/03/2024";
+         g.ajustes.DtFinalBaixa = "31/03/2024";
+         g.dialogs.onForm("FerDocVencidos",
+                          [](vcl::Form& f) { dynamic_cast<tools::TFerDocVencidos&>(f).BitBtnInicia.userClick(); });
+     },
+     [](Gatilhos& g) { g.run(g.contingencia, "DROP TABLE DBA.TBRECBAIXA"); },
+     [](Gatilhos& g) {
+         const auto tabela = tools::NovaTabelaDocVencidos();
+         return tools::BaixaManual(Ctx(g), *tabela);
+     }},
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+
+class GatilhosApos : public Gatilhos, public ::testing::WithParamInterface<std::tuple<Caso, bool>> {};
+
+TEST_P(GatilhosApos, TheTriggersAreOnAfterTheCopy) {
+    const auto& [caso, falha] = GetParam();
+    caso.prepara(*this);
+    if (falha) caso.estraga(*this);
+    run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+    const ResultadoCopia r = caso.copia(*this);
+    if (falha) {
+        EXPECT_FALSE(r.ok());
+    } else {
+        EXPECT_TRUE(r.ok()) << r.primeiroErro;
+        EXPECT_GT(r.copiados, 0);
+    }
+    EXPECT_EQ(fireTriggers(), "ON");
+}
+
+INSTANTIATE_TEST_SUITE_P(Copias, GatilhosApos, ::testing::Combine(::testing::ValuesIn(kCasos), ::testing::Bool()),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
+                         });
+
+}  // namespace
+}  // namespace talvex::transfer::testing
