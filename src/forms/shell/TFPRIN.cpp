@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The main window on databases that also hold the tables the tools and the fiscal files read
-// (tools_tables.sql, fiscal_tables.sql).
+// The main window on databases that also hold what the back-office tools read beyond the business
+// schema (tools_tables.sql).
 #include <string>
 #include <vector>
 
@@ -16,11 +16,8 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         const fs::path esquema = fs::path(TALVEX_FIXTURES_DIR) / "schema";
-        for (const char* banco : {"OFICIAL", "CONTINGENCIA"}) {
-            auto c = banco_(banco);
-            runScriptText(*c, readText(esquema / "tools_tables.sql"));
-            runScriptText(*c, readText(esquema / "fiscal_tables.sql"));
-        }
+        for (const char* banco : {"OFICIAL", "CONTINGENCIA"})
+            runScriptText(*banco_(banco), readText(esquema / "tools_tables.sql"));
     }
     void executa(const char* banco, const std::string& sql) { banco_(banco)->execute(sql); }
     Rows linhas(const char* banco, const std::string& sql) { return db::testing::rowsOf(*banco_(banco), sql); }

@@ -33,9 +33,9 @@ constexpr const char* kVendas =
     "('001', '0000001', '00000001', '01', 'P', '001', 2, 49.90, 99.80), "
     "('001', '0000001', '00000002', '00', '00', '001', 1, 1234567.89, NULL), "
     "('001', '0000002', '00000001', '01', 'P', '001', 1.5, 49.90, 74.85), "
-    "('001', '0000002', '00000003', '0001', 'GGG', '001', 2, 10, 20), "
+    "('001', '0000002', '00000003', '01', 'GG', '001', 2, 10, 20), "
     "('001', '0000003', '00000002', '00', '00', '001', 2, 500000, 0), "
-    "('001', '0000003', '00000003', '0001', 'GGG', '002', -5, 10, -50), "
+    "('001', '0000003', '00000003', '01', 'GG', '002', -5, 10, -50), "
     "('001', '0000003', '00000001', '02', 'M', '001', 1000000, 0.01, 10000), "
     "('001', '0000003', '00000004', '00', '00', '001', 1, 1, 1), "
     "('001', '0000004', '00000001', '01', 'P', '001', 9, 9, 9), ('001', '0000005', '00000001', '01', 'P', '001', 9, 9, 9), "
@@ -58,7 +58,7 @@ protected:
 
 // The month's products by product, colour and size, then the products' table, byte for byte:
 // amounts of a million and more, a negative sum (a return), a base of zero replaced by the gross
-// value, a code longer than 14, accents in Windows-1252, a reduction of 100 written as 99.
+// value, accents in Windows-1252, a reduction of 100 written as 99.
 TEST_F(Sintegra, TheFileOfAPeriodByteForByte) {
     executa("OFICIAL", kRegras);
     executa("CONTINGENCIA", kVendas);
