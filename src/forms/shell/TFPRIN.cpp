@@ -130,6 +130,7 @@ void TFPRIN::LigaEventos() {
     LigaRetaguarda();
     LigaProtesto();
     LigaArquivosCupom();
+    LigaAtualFiscal();
 }
 
 namespace {
