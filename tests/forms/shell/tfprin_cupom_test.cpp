@@ -145,6 +145,20 @@ TEST_F(CupomJanela, WhatATrailerLeavesOutShowsItsDefault) {
     EXPECT_EQ(f.StringGridItens.cells(3, 1), "1.234,56");
 }
 
+
+// An item without product code keeps its row: every item line has one.
+TEST_F(CupomJanela, EveryItemLineHasItsRow) {
+    TFPRIN& f = AbreCom();
+    cupom::VendaCupom v = Venda();
+    v.itens.insert(v.itens.begin(), {"", "SEM CÓDIGO", "T", "1", "1,00", "0"});
+    Grava(f.PastasFC.DirAProcessar, "P0000043.TXT", cupom::EscreveCupom(v));
+    f.BitBtnVisualizar.click();
+    f.CheckListBoxClick();
+    ASSERT_EQ(f.StringGridItens.rowCount(), 4);
+    EXPECT_EQ(f.StringGridItens.cells(4, 1), "SEM CÓDIGO");
+    EXPECT_EQ(f.StringGridItens.cells(0, 2), "0000123");
+    EXPECT_EQ(f.StringGridItens.cells(0, 3), "0000456");
+}
 }  // namespace
 }  // namespace talvex::testing
 
@@ -262,6 +276,20 @@ TEST_F(CupomLaco, EveryErrorFileIsKept) {
     EXPECT_EQ(test::readText(falhas / "PV0000009_Erro.2.txt"),
               "Arquivo fora do formato, linha 1: nenhuma linha de item (o arquivo tem 1 linha)\r\n");
     EXPECT_TRUE(chamadas.empty());
+}
+
+
+// A file gone since the listing: a run-log line, and the loop goes on with the next one.
+TEST_F(CupomLaco, AFileGoneSinceTheListingIsSaidAndPassedOver) {
+    TFPRIN& f = AbreCom();
+    for (const char* n : {"P0000001.TXT", "P0000002.TXT"}) Grava(f.PastasFC.DirAProcessar, n, cupom::EscreveCupom(Venda()));
+    f.BitBtnVisualizar.click();
+    fs::remove(f.PastasFC.DirAProcessar / "P0000001.TXT");
+    Reprocessa(f);
+    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
+    EXPECT_TRUE(f.MemoLogExecucao.lines()[0].starts_with("P0000001.TXT: Não foi possível ler ")) << f.MemoLogExecucao.lines()[0];
+    EXPECT_EQ(chamadas, (std::vector<Chamada>{{false, "P0000002.TXT", "0000002", "25,00"}}));
+    EXPECT_TRUE(Nomes(f.PastasFC.DirNaoProcessados).empty());
 }
 
 }  // namespace
