@@ -73,6 +73,11 @@ struct Descricao {
     TextoAvulso textoGatilho = TextoAvulso::Simples;  // how the standalone switch is sent
     Escrita escrita = Escrita::Atomica;
     bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed
+    // With `transacao`: what the copy writes on the official database too (gravaOficial) shares one
+    // transaction of it, confirmed only after the destination's. A failure before the end leaves
+    // both as they were; a destination that does not commit leaves the official one untouched; an
+    // official commit that fails after the destination's is one failure of its own in the run log.
+    bool transacaoOficial = false;
     std::string traco;          // Sqls/<traco>: each batch saved there before it runs
     bool erroNoTraco = false;   // a failing batch saved again with "erro: <text>" under it
     Destino destino = Destino::Contingencia;
@@ -143,6 +148,9 @@ public:
     // text for every row of the same layout whatever nulls its values hold. `comGatilho`: it switches
     // triggers, so they are on again after it fails.
     void gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& traco, db::Query* q = nullptr);
+    // A batch on the official database, in the copy's official transaction (transacaoOficial): saved
+    // to Sqls/<traco>, run without a trigger switch, so the official database's own triggers fire.
+    void gravaOficial(Lote& l, const std::string& traco);
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
@@ -181,10 +189,14 @@ private:
     void termina(const ResultadoCopia& r);
     void encerraGrupo(ResultadoCopia& r);
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
+    // A transaction undone took the switch back on with it: on again outside it.
+    void religaDepoisDeDesfeita(ResultadoCopia& r);
 
     Descricao d_;
     ResultadoCopia* atual_ = nullptr;  // the result of the copy running
     std::optional<db::Query> loteOficial_;
+    std::optional<db::Query> oficial_;  // gravaOficial's query
+    bool desligou_ = false;             // a text of the copy switched triggers off
     // The copy's texts share transactions on the destination (where the engine offers it),
     // committed every 1000 texts or 100 ms and on every way out.
     std::optional<db::CommitGroup> grupo_;

@@ -36,6 +36,7 @@ void AplicaConfiguracao(const ConfiguracaoInicial& c, copiador::AjustesCopia& a)
     a.CaixaFinanceiro = c.CaixaFinanceiro;
     a.HistoricoCaixa = c.HistoricoCaixa;
     a.SisUsuario = c.SisUsuario;
+    a.Almox = c.Almox.empty() ? "001" : c.Almox;
 }
 
 }  // namespace talvex
