@@ -12,6 +12,7 @@
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/tools/BaixaManual.h"
 #include "forms/tools/DocVencidos.h"
+#include "forms/tools/Manutencao.h"
 #include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/BaixasFixture.h"
 #include "forms/transfer/Cliente.h"
@@ -43,6 +44,17 @@ public:  // the cases below use these
     void produto(db::Database& d) {
         run(d, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                "('001', '00000001', 'Tomada', 'A')");
+    }
+    // Order 0000077 of the contingency database, its item's product, and the official stock place
+    // the item came from.
+    void pedido() {
+        run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, STATUS, TOTAL_PEDIDO) VALUES ('001', '0000077', 'A', 9)");
+        run(contingencia, "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, "
+                          "QUANTIDADE, VALOR_UNIT_VENDIDO, STATUS) VALUES ('001', '0000077', '00000001', '00', 'U', '001', 2, "
+                          "4.5, 'A')");
+        produto(contingencia);
+        run(oficial, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, "
+                     "ESTOQUE_ORIGEM) VALUES ('001', 1, '00000001', '00', 'U', 5, 5)");
     }
     void precos() {
         run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) "
@@ -201,6 +213,43 @@ const Caso kCasos[] = {
      }},
 };
 
+// The maintenance of an order: the item table loaded, its row cancelled by the operator.
+ResultadoCopia AlteraItem(Gatilhos& g) {
+    const auto t = tools::NovaTabelaAlteraItemVen();
+    bool trazendo = false;
+    tools::CarregaItensVenda(Ctx(g), "0000077", *t, trazendo);
+    t->setValue(0, "Canc", db::Value("S"));
+    t->setValue(0, "Alterou", db::Value("S"));
+    return tools::AlteraItemVenda(Ctx(g), "0000077", *t);
+}
+
+const Caso kManutencao[] = {
+    {"EliminaVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.run(g.contingencia, "CREATE TABLE DBA.TRAVA (EMPRESA CHAR(3) NOT NULL, PEDIDO CHAR(7) NOT NULL, FOREIGN KEY "
+                               "(EMPRESA, PEDIDO) REFERENCES DBA.TBVENPEDIDO (EMPRESA, PEDIDO))");
+         g.run(g.contingencia, "INSERT INTO DBA.TRAVA VALUES ('001', '0000077')");
+     },
+     [](Gatilhos& g) { return tools::EliminaVendaEspecifica(Ctx(g), "0000077"); }},
+    {"CancelaVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO", "STATUS, TOTAL_PEDIDO",
+                 "(EMPRESA, PEDIDO, STATUS, TOTAL_PEDIDO) VALUES ('001', '0000009', 'C', 9)");
+     },
+     [](Gatilhos& g) { return tools::CancelaVendaEspecifica(Ctx(g), "0000077"); }},
+    {"AlteraItemVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.unico("TBVENITENSPEDIDO", "STATUS", "(EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, STATUS) VALUES "
+                                              "('001', '0000009', '9', '00', 'U', '001', 'C')");
+     },
+     AlteraItem},
+    {"AlteraVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) { g.unico("TBVENPEDIDO", "SERIE_ECF", "(EMPRESA, PEDIDO, SERIE_ECF) VALUES ('001', '0000009', 'ECF9')"); },
+     [](Gatilhos& g) {
+         return tools::AlteraDadosVenda(Ctx(g), "0000077", {"05/03/2024", "ECF9", "000001", "000002", 9, 9, 1.53});
+     }},
+};
+
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class GatilhosApos : public Gatilhos, public ::testing::WithParamInterface<std::tuple<Caso, bool>> {};
@@ -221,6 +270,11 @@ TEST_P(GatilhosApos, TheTriggersAreOnAfterTheCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copias, GatilhosApos, ::testing::Combine(::testing::ValuesIn(kCasos), ::testing::Bool()),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
+                         });
+INSTANTIATE_TEST_SUITE_P(Manutencao, GatilhosApos,
+                         ::testing::Combine(::testing::ValuesIn(kManutencao), ::testing::Bool()),
                          [](const auto& i) {
                              return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
                          });
