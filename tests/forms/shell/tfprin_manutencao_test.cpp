@@ -246,6 +246,11 @@ TEST_F(Manutencao, AlterHeaderWritesTheDataTyped) {
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: Pedido não encontrado no banco de dados contigencia!"});
 }
 
+// The official stock place of the second item returned cannot take its new balance (another row of
+// company 003 has it and the balance is made unique), and then can again.
+void RecusaOSegundoItem(Manutencao& m);
+void AceitaOSegundoItem(Manutencao& m);
+
 // A failure midway: a stock place the official database refuses to write after the first return,
 // or a table of the contingency database that cannot be written. Both databases stay as they were,
 // the failure is a box and a run-log line, the switch is on; pressed again once the cause is gone,
@@ -256,19 +261,8 @@ TEST_F(Manutencao, AFailureMidwayLeavesBothDatabasesAsTheyWere) {
         int pagina;
         std::function<void(Manutencao&)> estraga, conserta;
         const char* passo;
-        Rows estoqueFinal;
     } casos[] = {
-        {"elimina, o banco oficial falha no segundo item", 0,
-         [](Manutencao& m) {
-             m.executa("OFICIAL", "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, "
-                                  "ESTOQUE_BALANCO) VALUES ('003', 1, '00000010', '01', 'P', 18.5)");
-             m.executa("OFICIAL", "CREATE UNIQUE INDEX UQ_FALHA ON DBA.TBESTPRODUTO_ALMOX (ESTOQUE_BALANCO)");
-         },
-         [](Manutencao& m) {
-             m.executa("OFICIAL", "DROP INDEX DBA.TBESTPRODUTO_ALMOX.UQ_FALHA");
-             m.executa("OFICIAL", "DELETE FROM DBA.TBESTPRODUTO_ALMOX WHERE EMPRESA = '003'");
-         },
-         "Elimina venda", Estoque("8.000|7.000", "18.500|8.500")},
+        {"elimina, o banco oficial falha no segundo item", 0, RecusaOSegundoItem, AceitaOSegundoItem, "Elimina venda"},
         {"elimina, o banco de contingência falha", 0,
          // A row elsewhere that still names the order: its last delete is refused.
          [](Manutencao& m) {
@@ -277,29 +271,10 @@ TEST_F(Manutencao, AFailureMidwayLeavesBothDatabasesAsTheyWere) {
              m.executa("CONTINGENCIA", "INSERT INTO DBA.TRAVA (EMPRESA, PEDIDO) VALUES ('001', '0000101')");
          },
          [](Manutencao& m) { m.executa("CONTINGENCIA", "DELETE FROM DBA.TRAVA"); },
-         "Elimina venda", Estoque("8.000|7.000", "18.500|8.500")},
-        {"cancela, o banco oficial falha no segundo item", 1,
-         [](Manutencao& m) {
-             m.executa("OFICIAL", "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, "
-                                  "ESTOQUE_BALANCO) VALUES ('003', 1, '00000010', '01', 'P', 18.5)");
-             m.executa("OFICIAL", "CREATE UNIQUE INDEX UQ_FALHA ON DBA.TBESTPRODUTO_ALMOX (ESTOQUE_BALANCO)");
-         },
-         [](Manutencao& m) {
-             m.executa("OFICIAL", "DROP INDEX DBA.TBESTPRODUTO_ALMOX.UQ_FALHA");
-             m.executa("OFICIAL", "DELETE FROM DBA.TBESTPRODUTO_ALMOX WHERE EMPRESA = '003'");
-         },
-         "Cancela venda", Estoque("8.000|7.000", "18.500|8.500")},
-        {"altera itens, o banco oficial falha no segundo item", 2,
-         [](Manutencao& m) {
-             m.executa("OFICIAL", "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, "
-                                  "ESTOQUE_BALANCO) VALUES ('003', 1, '00000010', '01', 'P', 18.5)");
-             m.executa("OFICIAL", "CREATE UNIQUE INDEX UQ_FALHA ON DBA.TBESTPRODUTO_ALMOX (ESTOQUE_BALANCO)");
-         },
-         [](Manutencao& m) {
-             m.executa("OFICIAL", "DROP INDEX DBA.TBESTPRODUTO_ALMOX.UQ_FALHA");
-             m.executa("OFICIAL", "DELETE FROM DBA.TBESTPRODUTO_ALMOX WHERE EMPRESA = '003'");
-         },
-         "Altera item da venda", Estoque("8.000|7.000", "18.500|8.500")},
+         "Elimina venda"},
+        {"cancela, o banco oficial falha no segundo item", 1, RecusaOSegundoItem, AceitaOSegundoItem, "Cancela venda"},
+        {"altera itens, o banco oficial falha no segundo item", 2, RecusaOSegundoItem, AceitaOSegundoItem,
+         "Altera item da venda"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -330,7 +305,7 @@ TEST_F(Manutencao, AFailureMidwayLeavesBothDatabasesAsTheyWere) {
         EXPECT_EQ(tudo(), antes);
         EXPECT_EQ(estoque(), [&] {
             Rows e = Estoque();
-            if (c.estraga && std::string(c.nome).find("oficial") != std::string::npos)
+            if (std::string(c.nome).find("oficial") != std::string::npos)
                 e.push_back({"003", "1", "00000010", "01", "P", "18.500", "NULL"});
             return e;
         }());
@@ -342,8 +317,19 @@ TEST_F(Manutencao, AFailureMidwayLeavesBothDatabasesAsTheyWere) {
         EXPECT_EQ(mensagens().size(), 1u);
         EXPECT_EQ(mensagens().front().rfind("Informação: Pedido ", 0), 0u) << mensagens().front();
         pressiona();  // and once more: nothing goes back twice
-        EXPECT_EQ(estoque(), c.estoqueFinal);
+        EXPECT_EQ(estoque(), Estoque("8.000|7.000", "18.500|8.500"));
     }
+}
+
+void RecusaOSegundoItem(Manutencao& m) {
+    m.executa("OFICIAL", "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO) "
+                         "VALUES ('003', 1, '00000010', '01', 'P', 18.5)");
+    m.executa("OFICIAL", "CREATE UNIQUE INDEX UQ_FALHA ON DBA.TBESTPRODUTO_ALMOX (ESTOQUE_BALANCO)");
+}
+
+void AceitaOSegundoItem(Manutencao& m) {
+    m.executa("OFICIAL", "DROP INDEX DBA.TBESTPRODUTO_ALMOX.UQ_FALHA");
+    m.executa("OFICIAL", "DELETE FROM DBA.TBESTPRODUTO_ALMOX WHERE EMPRESA = '003'");
 }
 
 }  // namespace
