@@ -66,7 +66,8 @@ void Copiador::total(long long linhas) {
 
 // ---------------------------------------------------------------- the copy
 
-ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
+ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
+                                  const std::function<void(ResultadoCopia&)>& depois) {
     ResultadoCopia r;
     Percurso p;
     ResultadoCopia* fora = atual_;
@@ -98,6 +99,8 @@ ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Perc
         r.interrompida = true;
     }
     if (transacao && r.copiados && !r.ok()) r.copiados = 0;
+    transacao.reset();
+    if (depois) depois(r);
     atual_ = fora;
     termina(r);
     return r;
@@ -144,13 +147,10 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
         for (; !q.Eof(); q.Next())
             if (!umaLinha(res, p, linha, registro)) break;
         q.Close();
-        if (triggers) {
-            try {
-                triggers->liga();
-            } catch (...) {
-                falha(res, kRegistroGatilho);
-            }
-        }
+        if (!d_.transacao) ligaDeNovo(triggers, res);
+    }, [&](ResultadoCopia& res) {
+        // A switch back inside the transaction would be undone with it.
+        if (d_.transacao) ligaDeNovo(triggers, res);
     });
     q.Close();
     return r;
@@ -195,6 +195,15 @@ ResultadoCopia Copiador::um(const std::string& registro, const std::function<Des
         }
         if (triggers) triggers->liga();
     });
+}
+
+void Copiador::ligaDeNovo(std::optional<TriggersDesligados>& triggers, ResultadoCopia& r) {
+    if (!triggers) return;
+    try {
+        triggers->liga();
+    } catch (...) {
+        falha(r, kRegistroGatilho);
+    }
 }
 
 bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,

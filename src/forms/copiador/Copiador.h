@@ -72,7 +72,8 @@ struct Descricao {
     Gatilho gatilho = Gatilho::NosLotes;
     TextoAvulso textoGatilho = TextoAvulso::Simples;  // how the standalone switch is sent
     Escrita escrita = Escrita::Atomica;
-    bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed
+    bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed; a
+                                // standalone switch goes on again after it ends (an undone one is ON)
     std::string traco;          // Sqls/<traco>: each batch saved there before it runs
     bool erroNoTraco = false;   // a failing batch saved again with "erro: <text>" under it
     Destino destino = Destino::Contingencia;
@@ -174,10 +175,14 @@ public:
 
 private:
     struct Percurso;
-    ResultadoCopia percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo);
+    // `depois` runs once the copy's own transaction is over (committed or undone).
+    ResultadoCopia percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
+                            const std::function<void(ResultadoCopia&)>& depois = {});
     bool umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);
     void inicia();
+    // The standalone switch on again; its failure is one failure of the copy.
+    void ligaDeNovo(std::optional<TriggersDesligados>& triggers, ResultadoCopia& r);
     void termina(const ResultadoCopia& r);
     void encerraGrupo(ResultadoCopia& r);
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
