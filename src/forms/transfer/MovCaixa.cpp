@@ -44,6 +44,8 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
                         .canal = {.memo = true, .prefixoMemo = kPrefixoMovCaixa},
                         .paraNaFalha = true,
                         .progresso = {.barra = &ctx.ProgressBarUni, .zeraBarra = false},
+                        // One statement, whole or not at all by itself: it keeps the commit group.
+                        .escrita = Escrita::Simples,
                         .traco = kTracoMovCaixa});
     db::Query lancamentos("QueryMovCaixa"), sonda("QueryMovCaixaSonda");
     lancamentos.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
