@@ -267,10 +267,10 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                     const db::Field* f = w.FindField(nome);
                     return f ? f->AsString() : std::string();
                 };
-                erros = {"Erro na baixa : ",
-                         "Cliente : " + campo("CLIENTE") + " " + "Serie : " + campo("SERIE") + " " + "Nr.Docto : " +
-                             campo("NR_DOCUMENTO") + " " + "Dt. Pagamento: " + campo("DATA_PAGAMENTO"),
-                         "Erro Ocorrido : " + TextoDoErro(), ""};
+                erros = LinhasDaFalha("Erro na baixa : ",
+                                      RegistroDaBaixa(campo("CLIENTE"), campo("SERIE"), campo("NR_DOCUMENTO"),
+                                                      campo("DATA_PAGAMENTO")),
+                                      TextoDoErro());
                 throw;
             }
         },
@@ -285,11 +285,7 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                                                {"NR_DOCUMENTO", campo("NR_DOCUMENTO")},
                                                {"PARCELA", campo("PARCELA")}});
         });
-    if (!erros.empty()) {
-        ctx.MemoLog.lines().beginUpdate();
-        for (auto& l : erros) ctx.MemoLog.lines().add(std::move(l));
-        ctx.MemoLog.lines().endUpdate();
-    }
+    LogaJuntas(ctx.MemoLog, std::move(erros));
     return r;
 }
 

@@ -167,4 +167,14 @@ void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa
     q.Open();
 }
 
+std::vector<std::string> LinhasDaFalha(const std::string& cabeca, std::string registro, const std::string& erro) {
+    return {cabeca, std::move(registro), "Erro Ocorrido : " + erro, ""};
+}
+
+std::string RegistroDaBaixa(const std::string& cliente, const std::string& serie, const std::string& documento,
+                            const std::string& pagamento) {
+    return "Cliente : " + cliente + " " + "Serie : " + serie + " " + "Nr.Docto : " + documento + " " +
+           "Dt. Pagamento: " + pagamento;
+}
+
 }  // namespace talvex::transfer

@@ -144,24 +144,20 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
                 return Desfecho::Copiado;
             } catch (...) {
                 if (noLote)
-                    erros = {"Erro na baixa : ",
-                             "Cliente : " + campo("CLIENTE") + " " + "Serie : " + campo("SERIE_VENDA") + " " +
-                                 "Nr.Docto : " + campo("PEDIDO_VENDA") + " " + "Dt. Pagamento: " + campo("DATA_BAIXA"),
-                             "Erro Ocorrido : " + TextoDoErro(), ""};
+                    erros = LinhasDaFalha("Erro na baixa : ",
+                                          RegistroDaBaixa(campo("CLIENTE"), campo("SERIE_VENDA"), campo("PEDIDO_VENDA"),
+                                                          campo("DATA_BAIXA")),
+                                          TextoDoErro());
                 else
-                    erros = {"Erro na baixa Cheque : ",
-                             "Banco : " + campo("BANCO") + " " + "Agencia : " + campo("AGENCIA") + " " + "Conta : " +
-                                 campo("CONTA") + " " + "Cheque: " + campo("NR_CHEQUE"),
-                             "Erro Ocorrido : " + TextoDoErro(), ""};
+                    erros = LinhasDaFalha("Erro na baixa Cheque : ",
+                                          "Banco : " + campo("BANCO") + " " + "Agencia : " + campo("AGENCIA") + " " +
+                                              "Conta : " + campo("CONTA") + " " + "Cheque: " + campo("NR_CHEQUE"),
+                                          TextoDoErro());
                 throw;
             }
         },
         [&] { return NomeRegistro("TBRECPREDATADO", chave()); });
-    if (!erros.empty()) {
-        ctx.MemoLog.lines().beginUpdate();
-        for (auto& l : erros) ctx.MemoLog.lines().add(std::move(l));
-        ctx.MemoLog.lines().endUpdate();
-    }
+    LogaJuntas(ctx.MemoLog, std::move(erros));
     return r;
 }
 

@@ -1,7 +1,7 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/transfer/Cancelamentos.h"
+#include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
-#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -21,16 +21,10 @@ const std::vector<std::string> kRemove{
     "DELETE FROM DBA.TBESTENTRADA",
     kDaEntrada};
 
-void selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
-    q.Reset();
-    q.SQL().setLines({"SELECT * FROM DBA.TBESTENTRADA", "WHERE EMPRESA = :EMPRESA AND  STATUS = 'C' ",
-                      "AND DATE(TBESTENTRADA.DATA_DIGITACAO) >= :DATAI AND DATE(TBESTENTRADA.DATA_DIGITACAO) <= :DATAF ",
-                      "ORDER BY TBESTENTRADA.DATA_DIGITACAO "});
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DATAI").setAsDate(rtl::StrToDate(a.Inicio));
-    q.ParamByName("DATAF").setAsDate(rtl::StrToDate(a.Fim));
-    Parametros(q.SQL());
-}
+const std::vector<std::string> kSelecao{
+    "SELECT * FROM DBA.TBESTENTRADA", "WHERE EMPRESA = :EMPRESA AND  STATUS = 'C' ",
+    "AND DATE(TBESTENTRADA.DATA_DIGITACAO) >= :DATAI AND DATE(TBESTENTRADA.DATA_DIGITACAO) <= :DATAF ",
+    "ORDER BY TBESTENTRADA.DATA_DIGITACAO "};
 
 }  // namespace
 
@@ -53,14 +47,7 @@ ResultadoCopia VerificaEntradaCancelada(ContextoCopia& ctx, const std::string& p
     };
     bool primeira = true;
     return base.copia(
-        {.query = &entradas,
-         .prepara =
-             [&] {
-                 ctx.probe(false);
-                 return true;
-             },
-         .linhas = [&](db::Query& q) { selecao(q, pEmpresa, a); },
-         .contaLinhas = true},
+        SelecaoDoPeriodo(ctx, entradas, kSelecao, pEmpresa),
         [&] {
             if (primeira) ctx.probe(true);
             primeira = false;

@@ -1,8 +1,8 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/MovimentoCaixa.h"
+#include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
-#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -22,17 +22,10 @@ std::optional<std::string> nulo(const std::string& coluna) {
     return std::nullopt;
 }
 
-void selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
-    q.Reset();
-    q.SQL().setLines({"SELECT  * FROM dba.TBCXALANCTO ",
-                      "where EMPRESA = :EMPRESA AND (DATE(TBCXALANCTO.DATA)  >= :DtIni AND DATE(TBCXALANCTO.DATA) "
-                      "<= :DtFim) ",
-                      "ORDER BY DATA, CAIXA, CODIGO"});
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DtIni").setAsDate(rtl::StrToDate(a.Inicio));
-    q.ParamByName("DtFim").setAsDate(rtl::StrToDate(a.Fim));
-    Parametros(q.SQL());
-}
+const std::vector<std::string> kSelecao{
+    "SELECT  * FROM dba.TBCXALANCTO ",
+    "where EMPRESA = :EMPRESA AND (DATE(TBCXALANCTO.DATA)  >= :DtIni AND DATE(TBCXALANCTO.DATA) <= :DtFim) ",
+    "ORDER BY DATA, CAIXA, CODIGO"};
 
 }  // namespace
 
@@ -59,14 +52,7 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
     };
     bool primeira = true;
     return base.copia(
-        {.query = &lancamentos,
-         .prepara =
-             [&] {
-                 ctx.probe(false);
-                 return true;
-             },
-         .linhas = [&](db::Query& q) { selecao(q, pEmpresa, a); },
-         .contaLinhas = true},
+        SelecaoDoPeriodo(ctx, lancamentos, kSelecao, pEmpresa, "DtIni", "DtFim"),
         [&] {
             if (primeira) ctx.probe(true);
             primeira = false;

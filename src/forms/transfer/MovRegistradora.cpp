@@ -2,8 +2,8 @@
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/MovimentoCaixa.h"
 #include "forms/transfer/Venda.h"
+#include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
-#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -29,27 +29,22 @@ std::vector<std::string> colunas(const std::string& lista) {
 }
 
 // The closing joined on the movement's own register.
-void selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
+std::vector<std::string> selecao() {
     std::string fechamento;
     for (const std::string& c : colunas(kFechamento))
         fechamento += ",TBVENFECHAMENTO." + c + " AS " + kDoFechamento + c;
-    q.Reset();
-    q.SQL().setLines({"SELECT  TBVENMOVIMENTO.*" + fechamento + " FROM dba.TBVENMOVIMENTO ",
-                      "LEFT OUTER JOIN dba.TBVENPEDIDO ON TBVENPEDIDO.EMPRESA = TBVENMOVIMENTO.EMPRESA AND "
-                      "TBVENPEDIDO.PEDIDO = TBVENMOVIMENTO.PEDIDO ",
-                      "LEFT OUTER JOIN dba.TBVENFECHAMENTO ON TBVENFECHAMENTO.EMPRESA = TBVENMOVIMENTO.EMPRESA AND "
-                      "TBVENFECHAMENTO.REGISTRADORA = TBVENMOVIMENTO.REGISTRADORA AND "
-                      "TBVENFECHAMENTO.FECHAMENTO = TBVENMOVIMENTO.FECHAMENTO ",
-                      "WHERE TBVENMOVIMENTO.EMPRESA = :EMPRESA AND ",
-                      "(TBVENMOVIMENTO.PEDIDO IS NULL OR TBVENMOVIMENTO.PEDIDO = '' OR "
-                      "TBVENPEDIDO.NUMERO_ECF IS NOT NULL OR TBVENPEDIDO.NOTA_FISCAL <> '0000000') ",
-                      "AND DATE(TBVENMOVIMENTO.DATA_REGISTRO) >= :DATAI AND DATE(TBVENMOVIMENTO.DATA_REGISTRO) <= :DATAF ",
-                      "AND TBVENMOVIMENTO.TIPO <> '6' ",
-                      "ORDER BY TBVENMOVIMENTO.REGISTRADORA,TBVENMOVIMENTO.OPERACAO "});
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DATAI").setAsDate(rtl::StrToDate(a.Inicio));
-    q.ParamByName("DATAF").setAsDate(rtl::StrToDate(a.Fim));
-    Parametros(q.SQL());
+    return {"SELECT  TBVENMOVIMENTO.*" + fechamento + " FROM dba.TBVENMOVIMENTO ",
+            "LEFT OUTER JOIN dba.TBVENPEDIDO ON TBVENPEDIDO.EMPRESA = TBVENMOVIMENTO.EMPRESA AND "
+            "TBVENPEDIDO.PEDIDO = TBVENMOVIMENTO.PEDIDO ",
+            "LEFT OUTER JOIN dba.TBVENFECHAMENTO ON TBVENFECHAMENTO.EMPRESA = TBVENMOVIMENTO.EMPRESA AND "
+            "TBVENFECHAMENTO.REGISTRADORA = TBVENMOVIMENTO.REGISTRADORA AND "
+            "TBVENFECHAMENTO.FECHAMENTO = TBVENMOVIMENTO.FECHAMENTO ",
+            "WHERE TBVENMOVIMENTO.EMPRESA = :EMPRESA AND ",
+            "(TBVENMOVIMENTO.PEDIDO IS NULL OR TBVENMOVIMENTO.PEDIDO = '' OR "
+            "TBVENPEDIDO.NUMERO_ECF IS NOT NULL OR TBVENPEDIDO.NOTA_FISCAL <> '0000000') ",
+            "AND DATE(TBVENMOVIMENTO.DATA_REGISTRO) >= :DATAI AND DATE(TBVENMOVIMENTO.DATA_REGISTRO) <= :DATAF ",
+            "AND TBVENMOVIMENTO.TIPO <> '6' ",
+            "ORDER BY TBVENMOVIMENTO.REGISTRADORA,TBVENMOVIMENTO.OPERACAO "};
 }
 
 db::SqlText texto(std::vector<std::string> linhas) {
@@ -92,14 +87,7 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
         return t;
     };
     return base.copia(
-        {.query = &m,
-         .prepara =
-             [&] {
-                 ctx.probe(false);
-                 return true;
-             },
-         .linhas = [&](db::Query& q) { selecao(q, pEmpresa, a); },
-         .contaLinhas = true},
+        SelecaoDoPeriodo(ctx, m, selecao(), pEmpresa),
         [&] {
             ctx.probe(true);
             sonda.Reset();

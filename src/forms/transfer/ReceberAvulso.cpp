@@ -5,8 +5,8 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/ChequesReceber.h"
+#include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
-#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -57,16 +57,10 @@ db::SqlText insercao(const std::string& tabela, const char* colunas, const Troca
     return t;
 }
 
-void selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
-    q.Reset();
-    q.SQL().setLines({"SELECT * FROM DBA.TBRECORIGEM ", "WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA IS NULL ",
-                      " AND (DATE(TBRECORIGEM.data_emissao)  >= :DtIni AND DATE(TBRECORIGEM.data_emissao) <= :DtFim) ",
-                      "ORDER BY CLIENTE, SERIE, NR_DOCUMENTO"});
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DtIni").setAsDate(rtl::StrToDate(a.Inicio));
-    q.ParamByName("DtFim").setAsDate(rtl::StrToDate(a.Fim));
-    Parametros(q.SQL());
-}
+const std::vector<std::string> kSelecao{
+    "SELECT * FROM DBA.TBRECORIGEM ", "WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA IS NULL ",
+    " AND (DATE(TBRECORIGEM.data_emissao)  >= :DtIni AND DATE(TBRECORIGEM.data_emissao) <= :DtFim) ",
+    "ORDER BY CLIENTE, SERIE, NR_DOCUMENTO"};
 
 // The rows of `tabela` of the origin's key (source company), in instalment order, opened on `q`.
 void abreDaOrigem(db::Query& q, const std::string& tabela, const std::string& empresa, db::Query& origem) {
@@ -112,14 +106,7 @@ ResultadoCopia GravaReceber(ContextoCopia& ctx) {
         l << t;
     };
     return base.copia(
-        {.query = &origens,
-         .prepara =
-             [&] {
-                 ctx.probe(false);
-                 return true;
-             },
-         .linhas = [&](db::Query& q) { selecao(q, empresa, a); },
-         .contaLinhas = true},
+        SelecaoDoPeriodo(ctx, origens, kSelecao, empresa, "DtIni", "DtFim"),
         [&] {
             ctx.probe(true);
             if (base.existe("TBRECORIGEM", chave())) return Desfecho::Ignorado;

@@ -1,8 +1,8 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/transfer/Cancelamentos.h"
 #include "forms/transfer/Venda.h"
+#include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
-#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -29,21 +29,14 @@ const std::vector<std::string> kCancela{
     "SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO",
     "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO AND IDENTIFICADOR <> 0 )"};
 
-void selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
-    q.Reset();
-    q.SQL().setLines({"SELECT TBVENPEDIDO.* FROM DBA.TBVENPEDIDO",
-                      "JOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = TBVENPEDIDO.EMPRESA AND "
+const std::vector<std::string> kSelecao{"SELECT TBVENPEDIDO.* FROM DBA.TBVENPEDIDO",
+                                         "JOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = TBVENPEDIDO.EMPRESA AND "
                       "TBESTNATUREZA.CODIGO = TBVENPEDIDO.NATUREZA_OPERACAO",
                       "WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PROPOSTA = 'N' AND ",
                       "(TBVENPEDIDO.NUMERO_ECF IS NOT NULL OR TBVENPEDIDO.NOTA_FISCAL <> '0000000' OR "
                       "TBVENPEDIDO.NUMERO_NFCE IS NOT NULL OR TBVENPEDIDO.NUMERO_NF_INUTILIZADO = 'S') AND ",
                       "TBVENPEDIDO.STATUS = 'C' AND TBVENPEDIDO.DATA_VENDA >= :DATAI AND TBVENPEDIDO.DATA_VENDA <= :DATAF",
-                      "ORDER BY TBVENPEDIDO.PEDIDO"});
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DATAI").setAsDate(rtl::StrToDate(a.Inicio));
-    q.ParamByName("DATAF").setAsDate(rtl::StrToDate(a.Fim));
-    Parametros(q.SQL());
-}
+                      "ORDER BY TBVENPEDIDO.PEDIDO"};
 
 }  // namespace
 
@@ -61,14 +54,7 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
         return Chave{{"EMPRESA", db::Value(destino)}, {"PEDIDO", vendas.FieldByName("PEDIDO").value()}};
     };
     return base.copia(
-        {.query = &vendas,
-         .prepara =
-             [&] {
-                 ctx.probe(false);
-                 return true;
-             },
-         .linhas = [&](db::Query& q) { selecao(q, pEmpresa, a); },
-         .contaLinhas = true},
+        SelecaoDoPeriodo(ctx, vendas, kSelecao, pEmpresa),
         [&] {
             const std::string pedido = vendas.FieldByName("PEDIDO").AsString();
             ctx.probe(true);
