@@ -91,8 +91,11 @@ inline Esperado NaoComparada() {
 
 struct Conferencia {
     std::string tabela;                  // DBA.<tabela> on both sides
+    std::string tabelaOrigem;            // the source's table when it is another one (a row booked from it)
     std::string origem;                  // WHERE of the source rows the copy took; "" all
     std::optional<std::string> destino;  // WHERE of the destination rows; the source's by default
+    std::string sqlDestino;              // the destination's rows by a query of their own (a booking joined
+                                         // to what names its source); `tabela` then only names them
     std::vector<std::string> chave;      // the columns rows are matched on; the primary key by default
     std::map<std::string, Esperado> excecoes;  // by column (any case)
     bool vazia = false;                  // an empty source is the case under test, not a vacuous one
@@ -188,15 +191,17 @@ inline ::testing::AssertionResult ConfereLinhas(db::Connection& origem, db::Conn
     using namespace conferencia;
     std::vector<std::string> chave = c.chave;
     for (auto& k : chave) k = Linha::nome(k);
-    if (chave.empty()) chave = chavePrimaria(destino, c.tabela);
+    if (chave.empty() && c.sqlDestino.empty()) chave = chavePrimaria(destino, c.tabela);
     if (chave.empty()) return ::testing::AssertionFailure() << c.tabela << ": sem chave para casar as linhas";
     std::map<std::string, Esperado> excecoes;
     for (const auto& [coluna, e] : c.excecoes) excecoes[Linha::nome(coluna)] = e;
 
     std::vector<std::string> colunasOrigem, colunasDestino;
-    const std::vector<Linha> fonte = linhas(origem, "SELECT * FROM DBA." + c.tabela + onde(c.origem), &colunasOrigem);
-    const std::vector<Linha> copia =
-        linhas(destino, "SELECT * FROM DBA." + c.tabela + onde(c.destino.value_or(c.origem)), &colunasDestino);
+    const std::string deOrigem = c.tabelaOrigem.empty() ? c.tabela : c.tabelaOrigem;
+    const std::vector<Linha> fonte = linhas(origem, "SELECT * FROM DBA." + deOrigem + onde(c.origem), &colunasOrigem);
+    const std::vector<Linha> copia = linhas(
+        destino, c.sqlDestino.empty() ? "SELECT * FROM DBA." + c.tabela + onde(c.destino.value_or(c.origem)) : c.sqlDestino,
+        &colunasDestino);
     if (fonte.empty() && !c.vazia)
         return ::testing::AssertionFailure() << c.tabela << ": nenhuma linha de origem (" << c.origem
                                              << "): a conferência não provaria nada";

@@ -718,7 +718,8 @@ class Generator {
       const long state = (i + k) % 3;  // 0 open, 1 partly paid, 2 fully paid
       const long paidCents = state == 0 ? 0 : state == 1 ? cents / 2 : cents;
       n.paid = std::to_string(paidCents / 100) + "." + pad(paidCents % 100, 2);
-      const long parts = state == 2 && k % 2 == 0 ? 2 : state == 0 ? 0 : 1;
+      // Half the fully paid instalments in two parts (of an instalment number that is fully paid at all).
+      const long parts = state == 2 && i % 2 == 0 ? 2 : state == 0 ? 0 : 1;
       long left = paidCents;
       // One document in four paid today or yesterday: what a scheduled run takes.
       long back = i % 4 == 0 ? rng.range(0, 1) : rng.range(10, 29);
