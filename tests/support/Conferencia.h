@@ -56,6 +56,10 @@ using Esperado = std::function<std::optional<db::Value>(const db::Value& proprio
 
 // The transformations a copy lists.
 namespace vira {
+// As the source holds it (for a rule that is so only for some rows).
+inline Esperado Igual() {
+    return [](const db::Value& v, const Linha&) -> std::optional<db::Value> { return v; };
+}
 // The same value whatever the source held (a status, a user, zero, NULL).
 inline Esperado Fixo(db::Value v) {
     return [v](const db::Value&, const Linha&) -> std::optional<db::Value> { return v; };
