@@ -189,6 +189,28 @@ inline void ValoresProprios(db::Connection& c, const std::string& tabela, const 
     c.execute("UPDATE DBA." + tabela + " SET " + sets + " WHERE " + onde, valores);
 }
 
+namespace vira {
+// What `coluna` of the destination's rows holds now, taken before a copy that must leave it as it
+// is; rows are found by the source row's `chave` (the same on both sides).
+inline Esperado Antes(db::Connection& destino, const std::string& tabela, const std::string& coluna,
+                      const std::vector<std::string>& chave) {
+    std::string lista;
+    for (const auto& k : chave) lista += k + ",";
+    std::map<std::string, db::Value> valores;
+    for (const Linha& l : conferencia::linhas(destino, "SELECT " + lista + coluna + " FROM DBA." + tabela)) {
+        std::string k;
+        for (const auto& c : chave) k += conferencia::canonico(l[c]) + "|";
+        valores[k] = l[coluna];
+    }
+    return [valores, chave](const db::Value&, const Linha& l) -> std::optional<db::Value> {
+        std::string k;
+        for (const auto& c : chave) k += conferencia::canonico(l[c]) + "|";
+        const auto it = valores.find(k);
+        return it == valores.end() ? db::Value("<sem linha antes>") : it->second;
+    };
+}
+}  // namespace vira
+
 // The source rows of `c` against the destination's: each one there once, every column equal or as
 // its exception says, and no other destination row. A failure lists what differs (at most 25 lines).
 inline ::testing::AssertionResult ConfereLinhas(db::Connection& origem, db::Connection& destino, const Conferencia& c) {

@@ -2,8 +2,6 @@
 // arrives with every column as the insert writes it (the 36 tax rules among them); after every rule
 // changes in the official database, the full update writes each one, and leaves what it does not
 // write as it was.
-#include <map>
-
 #include "forms/replication/ForProd.h"
 #include "AlteradosFixture.h"
 #include "support/Conferencia.h"
@@ -47,19 +45,6 @@ protected:
         ajustes.CalculoPadrao = "PADRAO";
         run(oficial, "UPDATE DBA.TBESTFOR_PROD SET CODIGO_CALC = '' WHERE PRODUTO = '00000002'");
     }
-    // What the contingency holds of a column the update leaves alone: the official value of before.
-    static Esperado antes(std::map<std::string, db::Value> valores) {
-        return vira::Com([valores](const db::Value&, const test::Linha& l) {
-            return valores.at(l["FORNECEDOR"].toText() + l["PRODUTO"].toText());
-        });
-    }
-    std::map<std::string, db::Value> oficiais(const std::string& coluna) {
-        std::map<std::string, db::Value> m;
-        auto rs = oficial.connection().execute("SELECT FORNECEDOR, PRODUTO, " + coluna + " FROM DBA.TBESTFOR_PROD WHERE " +
-                                               kTomados);
-        while (rs->next()) m[rs->value(0).toText() + rs->value(1).toText()] = rs->value(2);
-        return m;
-    }
 };
 
 TEST_F(ForProdGerados, EveryColumnOfEveryLinkArrivesInsertedAndUpdated) {
@@ -83,8 +68,9 @@ TEST_F(ForProdGerados, EveryColumnOfEveryLinkArrivesInsertedAndUpdated) {
 
     // Every rule, the calculation code, the user and the purchase data change in the official
     // database; the update writes the rules, the code and the status, nothing else.
-    const auto outras = oficiais("GERA_OUTRAS_OBRIG_TRIB");
-    const auto usuarios = oficiais("USUARIO");
+    const std::vector<std::string> chave = {"EMPRESA", "FORNECEDOR", "PRODUTO"};
+    const Esperado outras = vira::Antes(contingencia.connection(), "TBESTFOR_PROD", "GERA_OUTRAS_OBRIG_TRIB", chave);
+    const Esperado usuarios = vira::Antes(contingencia.connection(), "TBESTFOR_PROD", "USUARIO", chave);
     std::vector<std::string> colunas = kImpostos;
     colunas.insert(colunas.end(), {"CODIGO_CALC", "USUARIO", "VALOR_ULT_COMPRA", "HOMOLOGADO", "CODIGO_FORNECEDOR"});
     test::ValoresProprios(oficial.connection(), "TBESTFOR_PROD", colunas, kTomados);
@@ -95,8 +81,8 @@ TEST_F(ForProdGerados, EveryColumnOfEveryLinkArrivesInsertedAndUpdated) {
     std::map<std::string, Esperado> atualizacao = insercao;
     for (const std::string& c : kImpostos) atualizacao.erase(c);  // each as the source holds it now
     atualizacao.erase("CODIGO_CALC");
-    atualizacao["GERA_OUTRAS_OBRIG_TRIB"] = antes(outras);
-    atualizacao["USUARIO"] = antes(usuarios);
+    atualizacao["GERA_OUTRAS_OBRIG_TRIB"] = outras;
+    atualizacao["USUARIO"] = usuarios;
     EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
                                     {.tabela = "TBESTFOR_PROD", .origem = kTomados, .destino = "", .excecoes = atualizacao}));
 }
