@@ -5,6 +5,7 @@
 // nothing to write.
 
 #include "ClienteFixture.h"
+#include "forms/replication/Alterados.h"
 #include "support/Conferencia.h"
 #include "support/DadosGerados.h"
 
@@ -159,6 +160,30 @@ TEST_F(ClientesGerados, EveryColumnArrivesAndARunAfterTheUpdateFindsNothingToWri
         EXPECT_EQ(r.ignorados, 1) << c;
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(DirSql) / "VexFCLogCliente.txt"));
+    EXPECT_TRUE(log().empty()) << log().front();
+}
+
+// The active rule links of the company's customers arrive, each once, as registered now by the
+// user "AUTOR"; a customer the contingency database lacks is copied first.
+TEST_F(ClientesGerados, RuleLinksArriveRegisteredNowByAutor) {
+    const std::string ativos = "STATUS = 'A' AND " + std::string(kDaEmpresa).replace(0, 6, "CLIENTE");
+    ASSERT_NE(one(oficial, "SELECT COUNT(*) FROM DBA.tbunicliforregracomercial WHERE " + ativos), "0");
+    ajustes.RepCliente = true;
+    const std::string antes = one(contingencia, "SELECT NOW(*)");
+    for (int vez = 0; vez < 2; ++vez) {
+        const ResultadoCopia r = replication::ReplicaRegraClientes(ctx);
+        EXPECT_TRUE(r.ok()) << r.primeiroErro;
+    }
+    const std::string depois = one(contingencia, "SELECT NOW(*)");
+    EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                    {.tabela = "tbunicliforregracomercial",
+                                     .origem = ativos,
+                                     .destino = "",
+                                     .excecoes = {{"USUARIO", vira::Fixo("AUTOR")},
+                                                  {"DATA_CADASTRO", vira::NaoComparada()}}}));  // below
+    EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.tbunicliforregracomercial WHERE DATA_CADASTRO < '" +
+                                    antes + "' OR DATA_CADASTRO > '" + depois + "' OR DATA_CADASTRO IS NULL"),
+              "0");
     EXPECT_TRUE(log().empty()) << log().front();
 }
 
