@@ -11,6 +11,11 @@ namespace {
 
 class ClienteTest : public ClienteFixture {
 protected:
+    // The contingency database without the customer, to copy it again.
+    void semCliente() {
+        for (const char* t : {"TBUNICLIFORCREDITO", "TBUNICLIFOR", "TBUNIPFISICA", "TBUNICLIFORDADOS"})
+            run(contingencia, std::string("DELETE FROM DBA.") + t);
+    }
     void SetUp() override {
         ClienteFixture::SetUp();
         run(oficial, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, USUARIO) VALUES (10, 'Belém', 'PA', 'ana'), "
@@ -196,10 +201,7 @@ TEST_F(ClienteTest, NotesArriveWholeOnInsertAndUpdate) {
     poe(nota);
     for (const bool registros : {false, true}) {
         SCOPED_TRACE(registros ? "registers run" : "by hand");
-        run(contingencia, "DELETE FROM DBA.TBUNICLIFORCREDITO");
-        run(contingencia, "DELETE FROM DBA.TBUNICLIFOR");
-        run(contingencia, "DELETE FROM DBA.TBUNIPFISICA");
-        run(contingencia, "DELETE FROM DBA.TBUNICLIFORDADOS");
+        semCliente();
         EXPECT_TRUE(copia("000001", registros).ok());
         EXPECT_EQ(rows(contingencia, sql), rows(oficial, sql));
     }
@@ -216,10 +218,7 @@ TEST_F(ClienteTest, AnEmptyNameArrivesAsAnEmptyText) {
     run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET NOME = ''");
     for (const bool registros : {false, true}) {
         SCOPED_TRACE(registros ? "registers run" : "by hand");
-        run(contingencia, "DELETE FROM DBA.TBUNICLIFORCREDITO");
-        run(contingencia, "DELETE FROM DBA.TBUNICLIFOR");
-        run(contingencia, "DELETE FROM DBA.TBUNIPFISICA");
-        run(contingencia, "DELETE FROM DBA.TBUNICLIFORDADOS");
+        semCliente();
         const ResultadoCopia r = copia("000001", registros);
         EXPECT_TRUE(r.ok()) << r.primeiroErro;
         EXPECT_EQ(rows(contingencia, "SELECT NOME FROM DBA.TBUNICLIFORDADOS"), (Rows{{""}}));
