@@ -110,7 +110,13 @@ protected:
                           {"VALOR", vira::Fixo(0)}, {"VALOR_DH", vira::Coluna("DINHEIRO")},
                           {"VALOR_CH", vira::Coluna("CHEQUE_AVISTA")}, {"COMPLEMENTO1", com("REF. ", "NR_DOCUMENTO")},
                           {"COMPLEMENTO2", com("CLIENTE:", "CLIENTE")}, {"DOCUMENTO", vira::Coluna("NR_DOCUMENTO")},
-                          {"ORIGEM", vira::Fixo("REC")}, {"USUARIO", vira::Fixo("MASTER")}}}));
+                          {"ORIGEM", vira::Fixo("REC")}, {"USUARIO", vira::Fixo("MASTER")},
+                          // Not written by the booking.
+                          {"AMORTIZACAO", vira::Nulo()}, {"EMPRESA_CCUSTO", vira::Nulo()},
+                          {"CODIGO_CCUSTO", vira::Nulo()}, {"EMPRESA_APL", vira::Nulo()}, {"CODIGO_APL", vira::Nulo()},
+                          {"ID_MOV_CCUSTO", vira::Nulo()}, {"ID_TRANSFERENCIA", vira::Nulo()},
+                          {"ID_INTEGRACAO_CTB", vira::Nulo()}, {"CONTA_CTB", vira::Nulo()},
+                          {"DATA_DIGITACAO", vira::Nulo()}}}));
         EXPECT_EQ(conta(contingencia, "TBCXALANCTO"), conta(contingencia, "TBCXALANCTO_LIG_REC"));
     }
 };
