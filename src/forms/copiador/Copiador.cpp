@@ -335,6 +335,19 @@ void Copiador::gravaVinculado(db::Query& q, const db::SqlText& modelo, const std
                      [&](const db::SqlText& falhou) { salva(falhou, nome); });
 }
 
+void Copiador::gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& nome, db::Query* q) {
+    db::Query& alvo = q ? *q : consulta();
+    db::SqlText inlinado = texto;
+    Parametros(inlinado);
+    salva(inlinado, nome);
+    alvo.Reset();
+    alvo.SQL() = texto;
+    if (d_.escrita == Escrita::Atomica)
+        ExecutaAtomico(alvo, destino(), comGatilho, ajustes().SisUsuarioBD);
+    else
+        ExecutaReligando(alvo, comGatilho, ajustes().SisUsuarioBD);
+}
+
 bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& chave) {
     return ExisteRegistro(sonda, tabela, chave);
 }

@@ -143,6 +143,11 @@ public:
     // A row template run with the row's values bound; a failing row runs again inlined, and that
     // text is saved to Sqls/<traco>.
     void gravaVinculado(db::Query& q, const db::SqlText& modelo, const std::string& traco, bool comGatilho);
+    // A text whose statements keep their parameters, their values set: saved inlined to
+    // Sqls/<traco> and run as the description says with the values bound, so the engine reads one
+    // text for every row of the same layout whatever nulls its values hold. `comGatilho`: it switches
+    // triggers, so they are on again after it fails.
+    void gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& traco, db::Query* q = nullptr);
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);

@@ -5,6 +5,9 @@ namespace talvex {
 void AplicaConfiguracao(const ConfiguracaoInicial& c, copiador::AjustesCopia& a) {
     a.DesabilitarTrigger = c.DesabilitarTrigger;
     a.CopiarObservacaoPedido = c.CopiarObservacaoPedido;
+    a.CopiarInfoXMLDanfe = c.CopiarInfoXMLDanfe;
+    a.CstPadraoVen = c.CstPadraoVen.empty() ? "000" : c.CstPadraoVen;
+    a.idImpressoInformado = c.idImpressoInformado;
     a.UtilizaRegraicms = c.UtilizaRegraicms;
     a.NaoAtualizarRegraIcmsProd = c.NaoAtualizarRegraIcmsProd;
     a.UtilizaRegraicmsForProd = c.UtilizaRegraicmsForProd;

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
@@ -130,6 +129,7 @@ void TFPRIN::LigaEventos() {
     LigaBaixaManual();
     LigaRetaguarda();
     LigaProtesto();
+    LigaAtualFiscal();
 }
 
 namespace {

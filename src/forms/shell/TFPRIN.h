@@ -149,6 +149,7 @@ public:
     vcl::CheckBox& CheckBoxVendasCanc = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendasCanc", "Mov. Ven. Canceladas", {200, 62, 170, 17});
     vcl::CheckBox& CheckBoxBaixas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxBaixas", "Mov. Baixa Doc.", {200, 80, 170, 17});
     vcl::Label& LabelInfo = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfo", "Aguardando Replicação...", {8, 200, 300, 13});
+    vcl::Label& LabelInfoEmpresa = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfoEmpresa", "EMPRESA->", {320, 200, 288, 13});
     vcl::ProgressBar& ProgressBarUni = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarUni", "", {8, 216, 600, 14});
     vcl::ProgressBar& ProgressBarEmp = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarEmp", "", {8, 236, 600, 14});
 
@@ -237,14 +238,31 @@ public:
 
     // 10 "Atual Fiscal"
     vcl::TabSheet& TabSheetAtuaFiscal = Aba("TabSheetAtuaFiscal", "Atual Fiscal");
-    vcl::Label& LabelDtInicialNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtInicialNF", "Data Início:", {8, 8, 80, 13});
-    vcl::Edit& EditDtInicialNF = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtInicialNF", "", {8, 24, 84, 21});
-    vcl::Label& LabelDtFinalNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtFinalNF", "Data Final:", {100, 8, 80, 13});
-    vcl::Edit& EditDtFinalNF = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtFinalNF", "", {100, 24, 84, 21});
-    vcl::Label& LabelDtInicialInv = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtInicialInv", "Data Início Mov:", {8, 56, 90, 13});
-    vcl::Edit& EditDtInicialInv = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtInicialInv", "", {8, 72, 84, 21});
-    vcl::Label& LabelDtFinalInv = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtFinalInv", "Data Final Mov:", {100, 56, 90, 13});
-    vcl::Edit& EditDtFinalInv = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtFinalInv", "", {100, 72, 84, 21});
+    vcl::GroupBox& GroupBoxDadosNF = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxDadosNF", "Dados NF.", {4, 2, 304, 66});
+    vcl::Label& LabelSerieAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelSerieAtuaFiscal", "Serie", {8, 14, 40, 13});
+    vcl::Edit& Edit1 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit1", "", {8, 30, 40, 21});
+    vcl::Label& LabelNFAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelNFAtuaFiscal", "NF", {54, 14, 40, 13});
+    vcl::Edit& Edit2 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit2", "", {54, 30, 80, 21});
+    vcl::Label& LabelFornecedorAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelFornecedorAtuaFiscal", "Fornecedor", {140, 14, 64, 13});
+    vcl::Edit& Edit3 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit3", "", {140, 30, 64, 21});
+    vcl::Button& BitBtn11 = Poe<vcl::Button>(GroupBoxDadosNF, "BitBtn11", "&Excluir Nota", {212, 28, 86, 26});
+    vcl::GroupBox& GroupBoxPeriodoNF = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxPeriodoNF", "Periodo das notas:", {312, 2, 301, 66});
+    vcl::Label& LabelDtInicialNF = Poe<vcl::Label>(GroupBoxPeriodoNF, "LabelDtInicialNF", "Data Início:", {8, 14, 80, 13});
+    vcl::Edit& EditDtInicialNF = Poe<vcl::Edit>(GroupBoxPeriodoNF, "EditDtInicialNF", "", {8, 30, 84, 21});
+    vcl::Label& LabelDtFinalNF = Poe<vcl::Label>(GroupBoxPeriodoNF, "LabelDtFinalNF", "Data Final:", {100, 14, 80, 13});
+    vcl::Edit& EditDtFinalNF = Poe<vcl::Edit>(GroupBoxPeriodoNF, "EditDtFinalNF", "", {100, 30, 84, 21});
+    vcl::Button& BitBtn12 = Poe<vcl::Button>(GroupBoxPeriodoNF, "BitBtn12", "&Excluir Nota", {206, 28, 86, 26});
+    vcl::GroupBox& GroupBoxInventario = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxInventario", "Atualizar Inventario:", {4, 72, 609, 66});
+    vcl::Label& LabelDtInicialInv = Poe<vcl::Label>(GroupBoxInventario, "LabelDtInicialInv", "Data Início Mov:", {8, 14, 90, 13});
+    vcl::Edit& EditDtInicialInv = Poe<vcl::Edit>(GroupBoxInventario, "EditDtInicialInv", "", {8, 30, 84, 21});
+    vcl::Label& LabelDtFinalInv = Poe<vcl::Label>(GroupBoxInventario, "LabelDtFinalInv", "Data Final Mov:", {100, 14, 90, 13});
+    vcl::Edit& EditDtFinalInv = Poe<vcl::Edit>(GroupBoxInventario, "EditDtFinalInv", "", {100, 30, 84, 21});
+    vcl::Label& LabelMesInv = Poe<vcl::Label>(GroupBoxInventario, "LabelMesInv", "Mes Inv", {200, 14, 44, 13});
+    vcl::Edit& EditMesInv = Poe<vcl::Edit>(GroupBoxInventario, "EditMesInv", "", {200, 30, 36, 21});
+    vcl::Label& LabelAnoInv = Poe<vcl::Label>(GroupBoxInventario, "LabelAnoInv", "Ano Inv", {244, 14, 44, 13});
+    vcl::Edit& EditAnoInv = Poe<vcl::Edit>(GroupBoxInventario, "EditAnoInv", "", {244, 30, 48, 21});
+    vcl::Button& BitBtn13 = Poe<vcl::Button>(GroupBoxInventario, "BitBtn13", "&AtualizarInv.", {300, 28, 90, 26});
+    vcl::Label& LabelInfoNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelInfoNF", "Aguardando...", {8, 146, 600, 13});
 
     // 11 "Baixa Manual Pagar"
     vcl::TabSheet& TabSheetBaixaPagar = Aba("TabSheetBaixaPagar", "Baixa Manual Pagar");
@@ -483,6 +501,15 @@ public:
     void BitBtn8Click();
     std::string ProgramaDescarga = "talvexunload";
 
+    // ---------------------------------------------------------------- fiscal files (TFPRIN_Fiscal.cpp)
+    // The Sintegra file and the ICMS reprocessing of the movement tab's company and period; and the
+    // three operations of the tab "Atual Fiscal".
+    bool GeraSintegra();
+    bool ReprocessaICMS();
+    void BitBtn11Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+
     // ---------------------------------------------------------------- unattended service
     // A run log could not be written since the start; the last scheduled run did not succeed (the
     // exit status says both).
@@ -534,6 +561,7 @@ private:
     void LigaBaixaManual();
     void LigaRetaguarda();
     void LigaProtesto();
+    void LigaAtualFiscal();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();

@@ -26,6 +26,12 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.ExisteRegiao = ExisteRegiao;
     a.ExisteCodigoCalc = ExisteCodigoCalc;
     a.ScriptBd = ScriptBd;
+    a.ExisteFormOrigem = ExisteFormOrigem;
+    a.ExisteLayoutCodigo = ExisteLayoutCodigo;
+    a.ExisteUltimaConsNFEOF = ExisteUltimaConsNFEOF;
+    a.EXISTEUltimaConsNFEFC = EXISTEUltimaConsNFEFC;
+    a.ExisteTabelaDocFiscal = ExisteTabelaDocFiscal;
+    a.enviandopropostas = enviandopropostas;
 
     AplicaConfiguracao(Configuracao, a);
     a.UsaLInha = UsaLInha;

@@ -18,6 +18,7 @@
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Entrada.h"
 #include "forms/transfer/Produto.h"
+#include "forms/transfer/Venda.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -169,6 +170,21 @@ const Caso kCasos[] = {
                                           "VALUES ('001', '9', 'NF', '9', '001', '2020/01/01', 'ANA D''ÁVILA')");
      },
      [](Gatilhos& g) { return g.copia(true); }},
+    {"Venda",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 5102, 'Venda')");
+         g.run(g.oficial, "INSERT INTO DBA.TBESTTIPOCOMISSIONADO (CODIGO, DESCRICAO, TIPO) VALUES (3, 'Vendedor', 'E')");
+         g.run(g.oficial, "INSERT INTO DBA.TBESTCOMISSIONADO (EMPRESA, CODIGO, NOME, TIPO) VALUES ('001', '007', 'Ana', 3)");
+         g.run(g.oficial, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, NATUREZA_OPERACAO, COMISSIONADO, TOTAL_PEDIDO) "
+                          "VALUES ('001', '0000077', 5102, '007', 10)");
+         g.run(g.oficial, "INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VALOR) VALUES "
+                          "('001', '0000077', 1, 10)");
+         g.ajustes.Automatico = true;
+     },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
+     },
+     [](Gatilhos& g) { return VerificaVendaEspecifica(Ctx(g), "001", "0000077", false).copia; }},
     {"BaixaManual",
      [](Gatilhos& g) {
          g.documento(g.contingencia, "800", {{"001", "10"}});
