@@ -5,9 +5,8 @@
 
 #include <functional>
 
+#include "DocVencidosFixture.h"
 #include "forms/tools/BaixaManualPagar.h"
-#include "forms/tools/DocVencidos.h"
-#include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/CopiaFixture.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/DateTime.h"
@@ -24,7 +23,7 @@ struct ParcelaPagar {
     std::string valor, adiantamento = "0", vencimento = "'2024/03/10 00:00:00'", status = "A";
 };
 
-class BaixaManualPagarTest : public transfer::testing::CopiaFixture {
+class BaixaManualPagarTest : public DocVencidosFixture<transfer::testing::CopiaFixture> {
 protected:
     void SetUp() override {
         CopiaFixture::SetUp();
@@ -54,24 +53,11 @@ protected:
                                   ", " + p.valor + ", " + p.adiantamento + ", '" + p.status + "')");
     }
     void aperta() { BitBtnVerBaixasPagarClick(contexto(), *tabela); }
-    void noDialogo(std::function<void(TFerDocVencidos&)> f) {
-        dialogs.onForm("FerDocVencidos", [f](vcl::Form& form) { f(dynamic_cast<TFerDocVencidos&>(form)); });
-    }
     // The dialog's row of this instalment.
     static int linha(TFerDocVencidos& d, const std::string& doc, const std::string& parcela) {
         for (int r = 0; r < d.cxGridDoc.rowCount(); ++r)
             if (d.cxGridDoc.displayText(r, 3) == doc && d.cxGridDoc.displayText(r, 4) == parcela) return r;
         return -1;
-    }
-    std::vector<std::string> mensagens() {
-        std::vector<std::string> m;
-        for (const auto& r : dialogs.messages()) m.push_back(r.caption + ": " + r.text);
-        return m;
-    }
-    std::size_t dialogosAbertos() {
-        std::size_t n = 0;
-        for (const auto& r : dialogs.records()) n += r.kind == vcl::DialogRecord::Kind::Modal;
-        return n;
     }
     // The tab's caption and bar, as the copies see them.
     vcl::Label& LabelInfoDocsPagar() { return contexto().LabelInfoDocsPagar; }
@@ -102,8 +88,6 @@ protected:
         return rows(contingencia, "SELECT FORNECEDOR, NR_DOCUMENTO, PARCELA, STATUS FROM DBA.TBPAGDOCUMENTO "
                                   "ORDER BY NR_DOCUMENTO, PARCELA");
     }
-
-    std::unique_ptr<db::MemTable> tabela = NovaTabelaDocVencidos();
 };
 
 // By value: the batch of one marked instalment, as the Part writes it, every date the one the
