@@ -129,6 +129,7 @@ void TFPRIN::LigaEventos() {
     LigaBaixaManual();
     LigaRetaguarda();
     LigaProtesto();
+    LigaArquivosCupom();
     LigaAtualFiscal();
 }
 

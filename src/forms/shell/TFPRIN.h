@@ -14,7 +14,10 @@
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
 #include "forms/replication/PrecoArquivo.h"
+#include "forms/cupom/PastasCupom.h"
 #include "forms/settings/ConfigIni.h"
+#include "forms/tools/ArquivosCupom.h"
+#include "forms/transfer/PedidoCupom.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
@@ -231,6 +234,27 @@ public:
     vcl::TabSheet& TabSheetFC = Aba("TabSheetFC", "Vex F.C.");
     vcl::GroupBox& GroupBoxEmpresaFC = Poe<vcl::GroupBox>(TabSheetFC, "GroupBoxEmpresaFC", "Empresa Filtro:", {8, 4, 100, 44});
     vcl::Edit& XTEditEmpresaFC = Poe<vcl::Edit>(GroupBoxEmpresaFC, "XTEditEmpresaFC", "", {8, 16, 40, 21});
+    vcl::GroupBox& GroupBoxDirFC = Poe<vcl::GroupBox>(TabSheetFC, "GroupBoxDirFC", "Diretório aonde os txts a serem reprocessados devem estar:", {112, 4, 380, 44});
+    vcl::Edit& EditDir = Poe<vcl::Edit>(GroupBoxDirFC, "EditDir", "", {8, 16, 364, 21});
+    vcl::Button& BitBtnVisualizar = Poe<vcl::Button>(TabSheetFC, "BitBtnVisualizar", "&Visualizar", {500, 12, 110, 28});
+    vcl::FileListBox& FileListBoxCupom = Poe<vcl::FileListBox>(TabSheetFC, "FileListBoxCupom", "", {8, 52, 150, 60});
+    vcl::CheckListBox& CheckListBox = Poe<vcl::CheckListBox>(TabSheetFC, "CheckListBox", "", {8, 52, 150, 150});
+    vcl::Edit& EditTotalArq = Poe<vcl::Edit>(TabSheetFC, "EditTotalArq", "", {8, 206, 150, 21});
+    vcl::Label& LabelPedido = Poe<vcl::Label>(TabSheetFC, "LabelPedido", "Pedido:", {166, 52, 140, 13});
+    vcl::Label& LabelCliente = Poe<vcl::Label>(TabSheetFC, "LabelCliente", "Cliente:", {310, 52, 300, 13});
+    vcl::Label& LabelTotalVenda = Poe<vcl::Label>(TabSheetFC, "LabelTotalVenda", "Total Venda:", {166, 68, 140, 13});
+    vcl::Label& fcLabelDescontoAcrescimo = Poe<vcl::Label>(TabSheetFC, "fcLabelDescontoAcrescimo", "Desconto/Acréscimo:", {310, 68, 300, 13});
+    vcl::Label& fcLabelData = Poe<vcl::Label>(TabSheetFC, "fcLabelData", "Data:", {166, 84, 140, 13});
+    vcl::Label& fcLabelForma = Poe<vcl::Label>(TabSheetFC, "fcLabelForma", "Forma Pagto:", {310, 84, 300, 13});
+    vcl::Label& fcLabelCondicao = Poe<vcl::Label>(TabSheetFC, "fcLabelCondicao", "Condição:", {166, 100, 140, 13});
+    vcl::Label& fcLabelUsuario = Poe<vcl::Label>(TabSheetFC, "fcLabelUsuario", "Usuário:", {310, 100, 150, 13});
+    vcl::Label& fcLabelVendedor = Poe<vcl::Label>(TabSheetFC, "fcLabelVendedor", "Vendedor:", {464, 100, 146, 13});
+    vcl::StringGrid& StringGrid = Poe<vcl::StringGrid>(TabSheetFC, "StringGrid", "", {166, 118, 444, 60});
+    vcl::StringGrid& StringGridItens = Poe<vcl::StringGrid>(TabSheetFC, "StringGridItens", "", {166, 118, 444, 84});
+    vcl::Edit& EditDescricao = Poe<vcl::Edit>(TabSheetFC, "EditDescricao", "", {166, 206, 444, 21});
+    vcl::ProgressBar& ProgressBar = Poe<vcl::ProgressBar>(TabSheetFC, "ProgressBar", "", {8, 232, 484, 12});
+    vcl::Button& ButtonReprocessa = Poe<vcl::Button>(TabSheetFC, "ButtonReprocessa", "&Reprocessar", {500, 226, 110, 26});
+    vcl::StatusBar& fcStatusBar = Poe<vcl::StatusBar>(TabSheetFC, "fcStatusBar", "", {0, 248, 617, 14});
     vcl::Panel& PanelSobre = Poe<vcl::Panel>(TabSheetFC, "PanelSobre", "", {0, 0, 617, 262});
     vcl::Image& ImageSobre = Poe<vcl::Image>(PanelSobre, "ImageSobre", "", {16, 16, 120, 120});
     vcl::Label& LabelSobre = Poe<vcl::Label>(PanelSobre, "LabelSobre", "Software destinado a replicação de informação entre banco de dados sybase.", {16, 150, 590, 13});
@@ -419,8 +443,6 @@ public:
     void TimerInatividadeTimer();
     // The connection state and the schema flags, one "Name=value" line each.
     std::vector<std::string> RelatorioConexao() const;
-    // Coupon-file folders for the company of XTEditEmpresaFC; nothing to set up yet.
-    void CriaDiretorios() {}
 
     bool Automatico() const { return TipoProcessamento == "OA"; }
     // The run-log line and, by hand, a "Validação" box.
@@ -540,6 +562,24 @@ public:
     // The payable write-off of the tab "Baixa Manual Pagar", through the same table and dialog.
     void BitBtnVerBaixasPagarClick();
 
+    // ---------------------------------------------------------------- coupon files (TFPRIN_Cupom.cpp)
+    // The folders of the company of the coupon tab (DirReprocessa, DirProcessados, DirNaoProcessados,
+    // DirNaoProcessadosUni, DirAProcessar), set with its data by CriaDiretorios.
+    cupom::PastasCupom PastasFC;
+    bool MoveArquivos = false;    // set by the reprocess loop by hand, for the life of the window
+    double AliquotaPadrao = 12.0;  // the company's internal ICMS rate
+    void CriaDiretorios();
+    void BitBtnVisualizarClick();
+    void CheckListBoxClick();
+    void ButtonReprocessaClick();
+    // The order writers of the file the tab shows (PedidoCupom: its name as listed), reading the
+    // sale from the view (VendaDaVisao) and the run's settings as they are when each starts.
+    bool GravaPedidoVirtual(const std::string& PedidoCupom);
+    bool GravaPedidoNormal(const std::string& PedidoCupom);
+    transfer::VendaDaVisao VendaDaVisao() const;
+    transfer::ContextoPedidoCupom ContextoPedidoCupom();
+    tools::ContextoArquivosCupom ContextoArquivosCupom();
+
     // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
     // The list of the tab "Protesto", made anew by "Filtrar".
     std::unique_ptr<db::MemTable> SQLMemTableDocProtesto = tools::NovaTabelaDocProtesto();
@@ -561,6 +601,7 @@ private:
     void LigaBaixaManual();
     void LigaRetaguarda();
     void LigaProtesto();
+    void LigaArquivosCupom();
     void LigaAtualFiscal();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
