@@ -352,6 +352,17 @@ bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& 
     return ExisteRegistro(sonda, tabela, chave);
 }
 
+bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& parametros) {
+    db::Query& sonda = consulta();
+    sonda.Reset();
+    sonda.SQL().setLines(std::move(texto));
+    for (const auto& [nome, valor] : parametros) sonda.ParamByName(nome).setValue(valor);
+    sonda.Open();
+    const bool achou = !sonda.Eof();
+    sonda.Close();
+    return achou;
+}
+
 void Copiador::emTransacao(const std::function<void()>& corpo) {
     Transacao t(destino());
     corpo();

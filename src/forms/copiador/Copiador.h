@@ -151,6 +151,8 @@ public:
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
+    // The same with the copier's own lookup text, its parameters bound (never inlined).
+    bool existeComTexto(std::vector<std::string> texto, const Chave& parametros);
     // Several batches of one row written whole or not at all.
     void emTransacao(const std::function<void()>& corpo);
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in

@@ -128,7 +128,9 @@ Desfecho EnviaPrecoValoresDBf(Copiador& base, const dbase::LeituraDbf& t, int li
     // The file's automatic-price flag is not taken.
     valores["PRECO_VENDA_AUTOMATICO"] = db::Value("N");
 
-    const bool presente = base.existe("TBESTITENSTABELAPRECOVALORES", {{"ID_TABPRECOVALORES", id}});
+    const bool presente = base.existeComTexto({"SELECT NULL from DBA.TBESTITENSTABELAPRECOVALORES ",
+                                               "WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES  "},
+                                              {{"ID_TABPRECOVALORES", id}});
 
     db::Query& q = base.consulta();
     q.Reset();
@@ -163,11 +165,14 @@ Desfecho EnviaPrecoDBf(Copiador& base, const dbase::LeituraDbf& t, int linha, co
     const db::Value id = idTexto ? Inteiro(idTexto, "ID_TABPREC", 18, "um número inteiro") : db::Value();
     const db::Value produto = TextoChave(t.valor(linha, "PRODUTO")), cor = TextoChave(t.valor(linha, "COR")),
                     tamanho = TextoChave(t.valor(linha, "TAMANHO")), status = Texto(t.valor(linha, "STATUS"));
-    const bool presente = base.existe("TBESTITENSTABELAPRECO", {{"EMPRESA", db::Value(empresa)},
-                                                               {"COR", cor},
-                                                               {"TAMANHO", tamanho},
-                                                               {"CODIGO_TABELA", tabela},
-                                                               {"PRODUTO", produto}});
+    const bool presente = base.existeComTexto({"SELECT NULL from DBA.TBESTITENSTABELAPRECO ",
+                                               "WHERE EMPRESA = :EMPRESA AND COR = :COR AND TAMANHO = :TAMANHO ",
+                                               "AND CODIGO_TABELA = :TABELA AND PRODUTO = :PRODUTO "},
+                                                      {{"EMPRESA", db::Value(empresa)},
+                                                       {"COR", cor},
+                                                       {"TAMANHO", tamanho},
+                                                       {"TABELA", tabela},
+                                                       {"PRODUTO", produto}});
 
     db::Query& q = base.consulta();
     q.Reset();
