@@ -113,6 +113,7 @@ struct AjustesCopia {
     std::string Tabela;               // the price table of "Preço manual" (Edittab)
     std::string DtInicioBaixa, DtFinalBaixa;  // "Baixa Manual"
     bool BaixaValor = false;          // "Baixa pelo valor?"
+    std::string DtInicioBaixaPagar, DtFinalBaixaPagar;  // "Baixa Manual Pagar"
 };
 
 }  // namespace talvex::copiador

@@ -129,6 +129,8 @@ void TFPRIN::LigaEventos() {
     LigaBaixaManual();
     LigaRetaguarda();
     LigaProtesto();
+    LigaArquivosCupom();
+    LigaAtualFiscal();
 }
 
 namespace {

@@ -135,7 +135,17 @@ public:
         escrevendo = &s;
         if (inteiroRodou_) ctx_.probe(true);
         db::Query& d = ctx_.QueryContingencia;
-        AbreDestino(d, s, a_.SisCodEmpresaDestino, porValor_);
+        if (porValor_) {
+            // An instalment paid in parts: every part goes where its first went, however the first
+            // left the instalment (closed, or a run stopped between them).
+            ctx_.probe(false);
+            const std::vector<db::Value> pagos = PagamentosDaParcela(ctx_.QueryPesquisa, s, a_.EmpresaOrigem);
+            ctx_.probe(true);
+            if (!pagos.empty()) AbreDestino(d, s, a_.SisCodEmpresaDestino, true, &pagos);
+            if (pagos.empty() || d.Eof()) AbreDestino(d, s, a_.SisCodEmpresaDestino, true);
+        } else {
+            AbreDestino(d, s, a_.SisCodEmpresaDestino, false);
+        }
         if (d.Eof()) {
             d.Close();
             return Desfecho::Ignorado;
@@ -233,7 +243,7 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                                       .mostraBarra = true,
                                       .depoisDaLinha = true}});
     std::error_code ec;
-    std::filesystem::remove(base.traco(kTraco), ec);
+    std::filesystem::remove(ArquivoTraco(a.DirSql, kTraco), ec);
     Periodo p;
     Copia copia(base, PorValor);
     db::Query& s = ctx.QueryTrabalho;

@@ -32,13 +32,15 @@ protected:
         run(oficial, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = '2024/03/15 16:45:10', VALOR_DISPONIVEL = 0, "
                      "STATUS = 'B' WHERE DATA_BAIXA IS NULL OR NOT (" + noPeriodo("DATA_BAIXA") + ")");
     }
-    // `status`: what the destination's cheques keep (a settlement writes the date and the amount left).
-    void confereCheques(const std::string& deContingencia, const std::string& status = "X.STATUS") {
-        std::map<std::string, std::string> e{{"EMPRESA", empresaDestino()}, {"STATUS", status}};
-        for (const char* c : {"CONTA_CTB", "TRANSACAO", "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL",
-                              "ID_MOV_CCUSTO", "ID_CUSTODIA", "ID_INTEGRACAO_CTB"})
-            e[c] = "NULL";
-        compara("TBRECPREDATADO", "X.BANCO, X.AGENCIA, X.CONTA, X.NR_CHEQUE", deContingencia, deContingencia, e);
+    // The cheques `onde` selects on both sides; those the settlement wrote keep the status they were
+    // copied with ('A'): the settlement writes the date and the amount left.
+    void confereCheques(const std::string& onde, bool liquidados = false) {
+        std::map<std::string, test::Esperado> e;
+        if (liquidados) e["STATUS"] = test::vira::Fixo(db::Value("A"));
+        confere("TBRECPREDATADO", onde, std::move(e),
+                {"CONTA_CTB", "TRANSACAO", "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL", "ID_MOV_CCUSTO",
+                 "ID_CUSTODIA", "ID_INTEGRACAO_CTB"},
+                onde);
     }
 };
 
@@ -65,12 +67,12 @@ TEST_F(ChequesReceber, ChequesSettledInThePeriodReachTheSalesTheDestinationHolds
     EXPECT_EQ(LabelInfo.caption(), "Baixa Cheque (" + std::to_string(cheques) + "-" + std::to_string(cheques) + ") ->");
     EXPECT_FALSE(ProgressBarUni.visible());
     // The one written now arrives whole; the others keep the status they were copied with.
-    const std::string perdido = "X.PEDIDO_VENDA = '" + vendas[1] + "' AND X.NR_CHEQUE = (SELECT MIN(H.NR_CHEQUE) FROM "
-                                "DBA.TBRECPREDATADO H WHERE H.PEDIDO_VENDA = '" + vendas[1] + "')";
-    const std::string vendidos = "X.PEDIDO_VENDA <> '" + vendas[0] + "' AND " + deVendaComDocumento("X") + " AND NOT (" +
-                                 perdido + ")";
+    const std::string perdido = "TBRECPREDATADO.PEDIDO_VENDA = '" + vendas[1] + "' AND TBRECPREDATADO.NR_CHEQUE = "
+                                "(SELECT MIN(H.NR_CHEQUE) FROM DBA.TBRECPREDATADO H WHERE H.PEDIDO_VENDA = '" + vendas[1] + "')";
+    const std::string vendidos = "TBRECPREDATADO.PEDIDO_VENDA <> '" + vendas[0] + "' AND " +
+                                 deVendaComDocumento("TBRECPREDATADO") + " AND NOT (" + perdido + ")";
     confereCheques(perdido);
-    confereCheques(vendidos, "'A'");
+    confereCheques(vendidos, true);
     EXPECT_EQ(linhas(contingencia, "TBRECPREDATADO", "X.PEDIDO_VENDA = '" + vendas[0] + "'"), 0);
     EXPECT_EQ(fireTriggers(), "ON");
 
@@ -78,7 +80,7 @@ TEST_F(ChequesReceber, ChequesSettledInThePeriodReachTheSalesTheDestinationHolds
     EXPECT_TRUE(de_novo.ok()) << de_novo.primeiroErro;
     EXPECT_EQ(de_novo.copiados, 0);
     confereCheques(perdido);
-    confereCheques(vendidos, "'A'");
+    confereCheques(vendidos, true);
 }
 
 // Without a start date: from one second after the stored moment on.
