@@ -77,6 +77,7 @@ struct AjustesCopia {
     std::string HistoricoCaixa;
     std::string SisUsuario;                 // the register movement's user ("MASTER" when empty)
     std::string DtHoraUltimaBaixa;          // [ConfigGeral] DtHoraUltimaBaixa when the run started
+    std::string DtHoraUltimaBaixaCheque;    // [ConfigGeral] DtHoraUltimaBaixaCheque when the run started
     std::string Almox = "001";              // [ConfigGeral] Almoxarifado: the stock place sales give back to
 
     // ---- the window's state: the order and proposal sending dialog is open (an order copied lands
@@ -113,6 +114,7 @@ struct AjustesCopia {
     std::string Tabela;               // the price table of "Preço manual" (Edittab)
     std::string DtInicioBaixa, DtFinalBaixa;  // "Baixa Manual"
     bool BaixaValor = false;          // "Baixa pelo valor?"
+    std::string DtInicioBaixaPagar, DtFinalBaixaPagar;  // "Baixa Manual Pagar"
 };
 
 }  // namespace talvex::copiador

@@ -305,6 +305,10 @@ public:
     vcl::Edit& EditDtInicioBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtInicioBaixaPagar", "", {8, 24, 84, 21});
     vcl::Label& LabelDtFinalBaixaPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelDtFinalBaixaPagar", "Data Final:", {100, 8, 80, 13});
     vcl::Edit& EditDtFinalBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtFinalBaixaPagar", "", {100, 24, 84, 21});
+    vcl::Button& BitBtnVerBaixasPagar = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtnVerBaixasPagar", "&Baixar", {430, 224, 84, 28});
+    vcl::Label& LabelInfoDocsPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelInfoDocsPagar", "Aguardando Replicação...", {8, 184, 400, 13});
+    vcl::ProgressBar& ProgressBarInfoDocsPagar = Poe<vcl::ProgressBar>(TabSheetBaixaPagar, "ProgressBarInfoDocsPagar", "", {8, 200, 600, 14});
+    vcl::Button& BitBtn16 = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtn16", "&Sair", {522, 224, 84, 28});
 
     // 5 "Manutenção" (hidden at every show): four pages of one order's maintenance and two buttons
     vcl::PageControl& PageControlManutencao = Poe<vcl::PageControl>(TabSheetManutencao, "PageControlManutencao", "", {4, 4, 608, 222});
@@ -605,6 +609,8 @@ public:
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
     std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
     void BitBtnVerBaixasClick();
+    // The payable write-off of the tab "Baixa Manual Pagar", through the same table and dialog.
+    void BitBtnVerBaixasPagarClick();
 
     // ---------------------------------------------------------------- coupon files (TFPRIN_Cupom.cpp)
     // The folders of the company of the coupon tab (DirReprocessa, DirProcessados, DirNaoProcessados,

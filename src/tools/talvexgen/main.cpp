@@ -8,7 +8,8 @@
 // Stock entries, their items, movements, instalments and additions are one shape too
 // (entries.hpp): they name the suppliers, natures, terms and products the generator writes.
 // So are the orders with everything that hangs on them (orders.hpp); --orders sets how many per
-// company (--rows by default).
+// company (--rows by default). The registers' movements and closings, the cash book and the sales'
+// stock movements follow the orders (movements.hpp).
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
@@ -307,6 +308,7 @@ class Generator {
     if (name == "TBESTPRODUTODADOSANT") return productHistory(t);
     if (name.rfind("TBESTITENSTABELAPRECO", 0) == 0) return priceRows(t);
     if (isCustomerPart(name)) return customerRows(t);
+    if (movementRows(t)) return;
     if (entryRows(t)) return;
     if (orderRows(t)) return;
     Rng rng(hashName(name, o_.seed));
@@ -939,6 +941,9 @@ class Generator {
   struct Orders;
   bool orderRows(const Table& t);
   static std::string conditionFlag(std::string_view column, const Values& key, std::string v);
+  // The register movements and closings, the cash book and the sales' stock movements (movements.hpp).
+  struct Movements;
+  bool movementRows(const Table& t);
 
   const Options& o_;
   const std::vector<Table>& schema_;
@@ -949,6 +954,7 @@ class Generator {
 
 #include "entries.hpp"
 #include "orders.hpp"
+#include "movements.hpp"
 
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"

@@ -11,10 +11,12 @@
 #include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/BaixaManualPagar.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Manutencao.h"
 #include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/BaixasFixture.h"
+#include "forms/transfer/ChequesReceber.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Entrada.h"
 #include "forms/transfer/Produto.h"
@@ -196,6 +198,33 @@ const Caso kCasos[] = {
          g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
      },
      [](Gatilhos& g) { return VerificaVendaEspecifica(Ctx(g), "001", "0000077", false).copia; }},
+    {"Cheques",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBRECPREDATADO (EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, VALOR, DATA_BAIXA, "
+                          "PEDIDO_VENDA, TITULAR) VALUES ('001', '001', '1234', '56789-0', '000001', 50, "
+                          "'2024/03/05 10:00:00', '0000001', 'Ana')");
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECPREDATADO", "TITULAR",
+                 "(EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, TITULAR) VALUES ('009', '001', '1', '1', '1', 'Ana')");
+     },
+     [](Gatilhos& g) { return VerificaCheques(Ctx(g), "01/03/2024", "31/03/2024", nullptr); }},
+    // The whole step in one transaction: undone, and the switch back on after it.
+    {"Receber",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS, "
+                          "DATA_EMISSAO, COMPLEMENTO) VALUES ('001', '000001', 'DP', '0000001', 1, '2024/03/05', "
+                          "'Empréstimo')");
+         g.run(g.oficial, "INSERT INTO DBA.TBRECDOCUMENTO (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, VALOR) VALUES "
+                          "('001', '000001', 'DP', '0000001', '001', 50)");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECORIGEM", "COMPLEMENTO",
+                 "(EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, COMPLEMENTO) VALUES ('009', '1', '1', '1', 'Empréstimo')");
+     },
+     [](Gatilhos& g) { return GravaReceber(Ctx(g)); }},
     {"BaixaManual",
      [](Gatilhos& g) {
          g.documento(g.contingencia, "800", {{"001", "10"}});
@@ -210,6 +239,27 @@ const Caso kCasos[] = {
      [](Gatilhos& g) {
          const auto tabela = tools::NovaTabelaDocVencidos();
          return tools::BaixaManual(Ctx(g), *tabela);
+     }},
+    {"BaixaManualPagar",
+     [](Gatilhos& g) {
+         test::runScript(g.contingencia.connection(),
+                         std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "payables.sql");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'Ana')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBPAGORIGEM (EMPRESA, FORNECEDOR, SERIE, NR_DOC) VALUES "
+                               "('001', '000001', 'NF', '800')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBPAGDOCUMENTO (EMPRESA, FORNECEDOR, SERIE, NR_DOCUMENTO, PARCELA, "
+                               "SEQUENCIA, DATA_VEN_UTIL, VALOR) VALUES ('001', '000001', 'NF', '800', '001', 1, "
+                               "'2024/03/10', 10)");
+         g.ajustes.DtInicioBaixaPagar = "01/03/2024";
+         g.ajustes.DtFinalBaixaPagar = "31/03/2024";
+         g.dialogs.onForm("FerDocVencidos",
+                          [](vcl::Form& f) { dynamic_cast<tools::TFerDocVencidos&>(f).BitBtnInicia.userClick(); });
+     },
+     [](Gatilhos& g) { g.run(g.contingencia, "DROP TABLE DBA.TBPAGFORMAPGTO"); },
+     [](Gatilhos& g) {
+         const auto tabela = tools::NovaTabelaDocVencidos();
+         return tools::BaixaManualPagar(Ctx(g), *tabela);
      }},
 };
 
