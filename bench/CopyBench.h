@@ -23,6 +23,7 @@
 #include "platform/db/Connection.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/EventLoop.h"
+#include "support/Scripts.h"
 
 namespace talvex::bench {
 
@@ -162,19 +163,21 @@ inline long long contaLinhas(db::Query& q, const TabelasDeCopia& tabelas) {
     return linhas;
 }
 
-// The command that writes talvexgen's data of one company for `linhas` rows (tables to append).
-inline std::string comandoGerador(const std::filesystem::path& schema, int linhas) {
+// talvexgen on `schema`, as built beside the benchmarks (options to append).
+inline std::string gerador(const std::filesystem::path& schema) {
     return (std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() +
-           " --schema " + schema.string() + " --rows " + std::to_string(linhas) + " --companies 1 --tables ";
+           " --schema " + schema.string();
 }
 
-// A generated script, one statement a line (the whole file is no single batch), run in one
-// transaction.
+// The command that writes talvexgen's data of one company for `linhas` rows (tables to append).
+inline std::string comandoGerador(const std::filesystem::path& schema, int linhas) {
+    return gerador(schema) + " --rows " + std::to_string(linhas) + " --companies 1 --tables ";
+}
+
+// A generated script, batch by batch (a text may hold line breaks), run in one transaction.
 inline void carregaScript(db::Connection& c, const std::filesystem::path& dados) {
     c.begin();
-    std::ifstream in(dados);
-    for (std::string linha; std::getline(in, linha);)
-        if (linha.find_first_not_of(" \t\r") != std::string::npos && linha != "go") c.execute(linha);
+    test::runScriptText(c, test::readText(dados));
     c.commit();
 }
 

@@ -34,9 +34,17 @@ struct AjustesCopia {
     bool ExisteRegiao = false;       // TBGERCIDADEREGIAO exists
     bool ExisteCodigoCalc = false;   // CODIGO_CALC in the customer company row and the supplier link
     std::string ScriptBd;            // official script version, six digits
+    bool ExisteFormOrigem = true;        // the order's and items' origin columns
+    bool ExisteLayoutCodigo = false;     // ID_LAYOUTCODIGO in the products (an item's AliqMedTrib)
+    bool ExisteUltimaConsNFEOF = false;  // ULTIMA_CONSULTA in the official NF-e records
+    bool EXISTEUltimaConsNFEFC = false;  // ... and in the contingency ones
+    bool ExisteTabelaDocFiscal = false;  // TBVENPEDIDO_DOC_FISCAL in the official database
 
     // ---- Config.ini
     bool CopiarObservacaoPedido = true;
+    bool CopiarInfoXMLDanfe = true;     // the NF-e and NFC-e XML texts of an order
+    std::string CstPadraoVen = "000";   // tax situation of an order item that has none
+    int idImpressoInformado = 0;        // [ConfigGeral] idImpresso: the printed form of an order's new number
     bool UtilizaRegraicms = false;
     bool NaoAtualizarRegraIcmsProd = false;
     bool UtilizaRegraicmsForProd = true;
@@ -69,6 +77,12 @@ struct AjustesCopia {
     std::string HistoricoCaixa;
     std::string SisUsuario;                 // the register movement's user ("MASTER" when empty)
     std::string DtHoraUltimaBaixa;          // [ConfigGeral] DtHoraUltimaBaixa when the run started
+    std::string DtHoraUltimaBaixaCheque;    // [ConfigGeral] DtHoraUltimaBaixaCheque when the run started
+    std::string Almox = "001";              // [ConfigGeral] Almoxarifado: the stock place sales give back to
+
+    // ---- the window's state: the order and proposal sending dialog is open (an order copied lands
+    // as an open proposal without receivables)
+    bool enviandopropostas = false;
 
     // ---- the operator's choices: tab "Cadastros"
     bool RepGerais = false;           // "Replicar Cadastros Gerais?"
@@ -100,6 +114,7 @@ struct AjustesCopia {
     std::string Tabela;               // the price table of "Preço manual" (Edittab)
     std::string DtInicioBaixa, DtFinalBaixa;  // "Baixa Manual"
     bool BaixaValor = false;          // "Baixa pelo valor?"
+    std::string DtInicioBaixaPagar, DtFinalBaixaPagar;  // "Baixa Manual Pagar"
 };
 
 }  // namespace talvex::copiador

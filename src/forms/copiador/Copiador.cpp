@@ -1,5 +1,7 @@
 #include "forms/copiador/Copiador.h"
 
+#include <stdexcept>
+
 #include "framework/SqlLiterals.h"
 
 namespace talvex::copiador {
@@ -10,10 +12,11 @@ std::function<std::string(long long, long long)> Contador(std::string prefixo) {
     };
 }
 
-// Where a walk over rows stands: rows handed on and the count.
+// Where a walk over rows stands: rows handed on, the count and, in a file, the current row's place.
 struct Copiador::Percurso {
     long long n = 0;
     long long total = 0;
+    long long posicao = 0;  // 0: the caption counts the rows handed on
 };
 
 Copiador::Copiador(ContextoCopia& c, Descricao d) : ctx(c), d_(std::move(d)) {
@@ -66,21 +69,43 @@ void Copiador::total(long long linhas) {
 
 // ---------------------------------------------------------------- the copy
 
-ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
+ResultadoCopia Copiador::percorre(const std::string& registro,
+                                  const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
+                                  const std::function<void(ResultadoCopia&)>& depois) {
     ResultadoCopia r;
     Percurso p;
     ResultadoCopia* fora = atual_;
     atual_ = &r;
     inicia();
-    std::optional<Transacao> transacao;
+    std::optional<Transacao> transacao, oficial;
+    bool confirmada = false;
     try {
+        if (d_.transacao && d_.transacaoOficial) {
+            // A result left open reads an older state of its database, and on the embedded engine
+            // such a connection cannot begin writing once another has written since.
+            for (db::Query* q : {&ctx.QueryPesquisa, &ctx.QueryTrabalho, &ctx.QueryTrabalhoProduto, &ctx.QueryCor,
+                                 &ctx.QueryCliente, &ctx.QueryForProd, &ctx.QueryPrecoOF, &ctx.QueryContingencia,
+                                 &ctx.QueryContingencia2, &ctx.QueryForProdCont, &ctx.QueryPrecoFC})
+                q->Close();
+        }
         // each pass of a copy in a group of its own
         if (!grupo_) grupo_.emplace(destino());
         if (d_.transacao) transacao.emplace(destino());
+        if (d_.transacao && d_.transacaoOficial) oficial.emplace(ctx.DatabaseBDQuorvel);
         corpo(r, p);
         if (transacao) {
             if (r.ok()) {
                 transacao->confirma();
+                confirmada = true;
+                // The destination first: an official commit that fails now leaves what the
+                // destination holds as the record of what was done, never the official side twice.
+                if (oficial) {
+                    try {
+                        oficial->confirma();
+                    } catch (...) {
+                        registra(r, registro + " (banco oficial, depois da contingência gravada)", TextoDoErro());
+                    }
+                }
             } else {
                 r.copiados = 0;  // undone with the transaction
                 transacao->desfaz();
@@ -96,10 +121,14 @@ ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Perc
         registra(r, e.registro, e.what(), e.semCaixa);
         r.interrompida = true;
     } catch (...) {
-        falha(r, d_.registro);
+        falha(r, registro);
         r.interrompida = true;
     }
     if (transacao && r.copiados && !r.ok()) r.copiados = 0;
+    oficial.reset();
+    transacao.reset();  // undone unless confirmed
+    if (d_.transacao && !confirmada && desligou_) religaDepoisDeDesfeita(r);
+    if (depois) depois(r);
     atual_ = fora;
     termina(r);
     return r;
@@ -114,7 +143,7 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
     if (d_.gatilho == Gatilho::LigaAoFim)
         triggers.emplace(ctx.QueryContingencia, ajustes().SisUsuarioBD, false, d_.textoGatilho,
                          ajustes().DesabilitarTrigger);
-    ResultadoCopia r = percorre([&](ResultadoCopia& res, Percurso& p) {
+    ResultadoCopia r = percorre(d_.registro, [&](ResultadoCopia& res, Percurso& p) {
         if (s.prepara && !s.prepara()) return;
         if (s.contagem) {
             try {
@@ -146,30 +175,34 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
         for (; !q.Eof(); q.Next())
             if (!umaLinha(res, p, linha, registro)) break;
         q.Close();
-        if (triggers) {
-            try {
-                triggers->liga();
-            } catch (...) {
-                falha(res, kRegistroGatilho);
-            }
-        }
+        if (s.depois && !res.interrompida) s.depois(res);
+        if (!d_.transacao) ligaDeNovo(triggers, res);
+    }, [&](ResultadoCopia& res) {
+        // A switch back inside the transaction would be undone with it.
+        if (d_.transacao) ligaDeNovo(triggers, res);
     });
     q.Close();
     return r;
 }
 
 ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(long long)>& linha,
-                               const std::function<std::string(long long)>& registro) {
-    return percorre([&](ResultadoCopia& res, Percurso& p) {
+                               const std::function<std::string(long long)>& registro,
+                               const std::function<void(const ResultadoCopia&)>& depois) {
+    return percorre(d_.registro, [&](ResultadoCopia& res, Percurso& p) {
         p.total = linhas;
         total(linhas);
         std::optional<TriggersDesligados> triggers;
-        if (linhas > 0 && d_.gatilho != Gatilho::NosLotes)
+        if (linhas > 0 && d_.gatilho != Gatilho::NosLotes) {
             triggers.emplace(consulta(), ajustes().SisUsuarioBD,
                              d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
                              ajustes().DesabilitarTrigger);
-        for (long long i = 0; i < linhas; ++i)
+            desligou_ = desligou_ || (d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger);
+        }
+        for (long long i = 0; i < linhas; ++i) {
+            p.posicao = i + 1;
             if (!umaLinha(res, p, [&] { return linha(i); }, [&] { return registro(i); })) break;
+        }
+        if (depois && !res.interrompida) depois(res);
         if (triggers) {
             try {
                 triggers->liga();
@@ -181,7 +214,7 @@ ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(lo
 }
 
 ResultadoCopia Copiador::um(const std::string& registro, const std::function<Desfecho()>& corpo) {
-    return executa(registro, [&](ResultadoCopia& r) {
+    return percorre(registro, [&](ResultadoCopia& r, Percurso&) {
         r.lidos = 1;
         std::optional<TriggersDesligados> triggers;
         if (d_.gatilho != Gatilho::NosLotes) {
@@ -189,6 +222,7 @@ ResultadoCopia Copiador::um(const std::string& registro, const std::function<Des
             triggers.emplace(consulta(), ajustes().SisUsuarioBD,
                              d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
                              ajustes().DesabilitarTrigger);
+            desligou_ = desligou_ || (d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger);
         }
         switch (corpo()) {
         case Desfecho::Copiado: r.copiados = 1; break;
@@ -199,13 +233,30 @@ ResultadoCopia Copiador::um(const std::string& registro, const std::function<Des
     });
 }
 
+void Copiador::religaDepoisDeDesfeita(ResultadoCopia& r) {
+    try {
+        TriggerAvulso(consulta(), ajustes().SisUsuarioBD, true, d_.textoGatilho);
+    } catch (...) {
+        falha(r, kRegistroGatilho);
+    }
+}
+
+void Copiador::ligaDeNovo(std::optional<TriggersDesligados>& triggers, ResultadoCopia& r) {
+    if (!triggers) return;
+    try {
+        triggers->liga();
+    } catch (...) {
+        falha(r, kRegistroGatilho);
+    }
+}
+
 bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                         const std::function<std::string()>& registro) {
     const Progresso& pg = d_.progresso;
     auto passo = [&] {
         ++p.n;
         if (pg.barra) pg.barra->stepBy(1);
-        if (pg.rotulo && pg.legendaDaLinha) pg.rotulo->setCaption(pg.legendaDaLinha(p.n, p.total));
+        if (pg.rotulo && pg.legendaDaLinha) pg.rotulo->setCaption(pg.legendaDaLinha(p.posicao ? p.posicao : p.n, p.total));
         ctx.pump();
     };
     if (!pg.depoisDaLinha) passo();
@@ -323,6 +374,7 @@ void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) {
     PoeLiteral(alvo, l.linhas());
     salva(alvo.SQL(), nome);
     const bool religa = l.comGatilho();
+    desligou_ = desligou_ || religa;
     try {
         if (d_.escrita == Escrita::Atomica)
             ExecutaAtomico(alvo, destino(), religa, ajustes().SisUsuarioBD);
@@ -343,8 +395,42 @@ void Copiador::gravaVinculado(db::Query& q, const db::SqlText& modelo, const std
                      [&](const db::SqlText& falhou) { salva(falhou, nome); });
 }
 
+void Copiador::gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& nome, db::Query* q) {
+    db::Query& alvo = q ? *q : consulta();
+    db::SqlText inlinado = texto;
+    Parametros(inlinado);
+    salva(inlinado, nome);
+    desligou_ = desligou_ || comGatilho;
+    alvo.Reset();
+    alvo.SQL() = texto;
+    if (d_.escrita == Escrita::Atomica)
+        ExecutaAtomico(alvo, destino(), comGatilho, ajustes().SisUsuarioBD);
+    else
+        ExecutaReligando(alvo, comGatilho, ajustes().SisUsuarioBD);
+}
+
+void Copiador::gravaOficial(Lote& l, const std::string& nome) {
+    if (!d_.transacaoOficial) throw std::logic_error("gravaOficial sem a transação do banco oficial");
+    if (!oficial_) oficial_.emplace("QueryOficialDaCopia");
+    oficial_->DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    PoeLiteral(*oficial_, l.linhas());
+    salva(oficial_->SQL(), nome);
+    oficial_->ExecSQL();
+}
+
 bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& chave) {
     return ExisteRegistro(sonda, tabela, chave);
+}
+
+bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& parametros) {
+    db::Query& sonda = consulta();
+    sonda.Reset();
+    sonda.SQL().setLines(std::move(texto));
+    for (const auto& [nome, valor] : parametros) sonda.ParamByName(nome).setValue(valor);
+    sonda.Open();
+    const bool achou = !sonda.Eof();
+    sonda.Close();
+    return achou;
 }
 
 void Copiador::emTransacao(const std::function<void()>& corpo) {
@@ -355,28 +441,46 @@ void Copiador::emTransacao(const std::function<void()>& corpo) {
 
 std::filesystem::path Copiador::traco(const std::string& nome) const { return ArquivoTraco(ajustes().DirSql, nome); }
 
-// ---------------------------------------------------------------- a copy that walks its rows itself
+// ---------------------------------------------------------------- copies written together
 
-ResultadoCopia Copiador::executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo) {
-    const std::string antes = d_.registro;
-    d_.registro = registro;
-    ResultadoCopia r = percorre([&](ResultadoCopia& res, Percurso&) { corpo(res); });
-    d_.registro = antes;
-    return r;
+CopiasEmTransacao::CopiasEmTransacao(Copiador& base)
+    : banco_(base.destino()), q_(base.consulta()), g_(base.gatilhos()), texto_(base.descricao().textoGatilho) {
+    banco_.StartTransaction();
+    try {
+        if (g_.desabilita) TriggerAvulso(q_, g_.usuario, false, texto_);
+    } catch (...) {
+        try {
+            banco_.Rollback();
+        } catch (...) {
+            // The switch's own error is the one to report.
+        }
+        throw;
+    }
 }
 
-void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
-                        const std::function<std::string()>& registro) {
-    Percurso p;
-    for (; !origem.Eof(); origem.Next())
-        if (!umaLinha(r, p, linha, registro)) return;
+void CopiasEmTransacao::liga(bool ligado) {
+    if (g_.desabilita) TriggerAvulso(q_, g_.usuario, ligado, texto_);
 }
 
-void Copiador::paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
-                        const std::function<std::string(long long)>& registro) {
-    Percurso p;
-    for (long long i = 0; i < linhas; ++i)
-        if (!umaLinha(r, p, [&] { return linha(i); }, [&] { return registro(i); })) return;
+void CopiasEmTransacao::confirma() {
+    liga(true);
+    banco_.Commit();
+    aberta_ = false;
+}
+
+CopiasEmTransacao::~CopiasEmTransacao() {
+    if (!aberta_) return;
+    try {
+        if (banco_.InTransaction()) banco_.Rollback();
+    } catch (...) {
+        // Left on the way of an error: that error is the one to report.
+    }
+    // After the undo: a switch inside the transaction would be undone with it.
+    try {
+        liga(true);
+    } catch (...) {
+        // The next connection finds the switch off and puts it on (the service's check).
+    }
 }
 
 TriggersDoPasso::TriggersDoPasso(ContextoCopia& ctx, TextoAvulso texto, bool ligaSempre)

@@ -72,7 +72,13 @@ struct Descricao {
     Gatilho gatilho = Gatilho::NosLotes;
     TextoAvulso textoGatilho = TextoAvulso::Simples;  // how the standalone switch is sent
     Escrita escrita = Escrita::Atomica;
-    bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed
+    bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed; a
+                                // standalone switch goes on again after it ends (an undone one is ON)
+    // With `transacao`: what the copy writes on the official database too (gravaOficial) shares one
+    // transaction of it, confirmed only after the destination's. A failure before the end leaves
+    // both as they were; a destination that does not commit leaves the official one untouched; an
+    // official commit that fails after the destination's is one failure of its own in the run log.
+    bool transacaoOficial = false;
     std::string traco;          // Sqls/<traco>: each batch saved there before it runs
     bool erroNoTraco = false;   // a failing batch saved again with "erro: <text>" under it
     Destino destino = Destino::Contingencia;
@@ -92,6 +98,9 @@ struct Selecao {
     std::string traco;         // Sqls/<traco>: the selection's text saved before it opens
     // A pass over every row before the first is copied; an error ends the copy.
     std::function<void(db::Query&)> antes;
+    // After the last row, when no row stopped the copy, with the result so far (a file closed, a
+    // summary line); an error ends the copy as a failure of its record.
+    std::function<void(const ResultadoCopia&)> depois;
 };
 
 // What became of one row.
@@ -118,9 +127,11 @@ public:
     // the next row goes on unless the copy stops at its first failure.
     ResultadoCopia copia(const Selecao& s, const std::function<Desfecho()>& linha,
                          const std::function<std::string()>& registro);
-    // Rows 0 to n - 1 of a source that is no query (a file).
+    // Rows 0 to n - 1 of a source that is no query (a file); the caption names the row's place in
+    // it. `depois` as the selection's.
     ResultadoCopia copia(long long linhas, const std::function<Desfecho(long long)>& linha,
-                         const std::function<std::string(long long)>& registro);
+                         const std::function<std::string(long long)>& registro,
+                         const std::function<void(const ResultadoCopia&)>& depois = {});
     // One record (the single-record copies): `corpo` says what became of it; an error is one
     // failure of `registro`. With the standalone switch, the destination is probed first.
     ResultadoCopia um(const std::string& registro, const std::function<Desfecho()>& corpo);
@@ -138,9 +149,19 @@ public:
     // A row template run with the row's values bound; a failing row runs again inlined, and that
     // text is saved to Sqls/<traco>.
     void gravaVinculado(db::Query& q, const db::SqlText& modelo, const std::string& traco, bool comGatilho);
+    // A text whose statements keep their parameters, their values set: saved inlined to
+    // Sqls/<traco> and run as the description says with the values bound, so the engine reads one
+    // text for every row of the same layout whatever nulls its values hold. `comGatilho`: it switches
+    // triggers, so they are on again after it fails.
+    void gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& traco, db::Query* q = nullptr);
+    // A batch on the official database, in the copy's official transaction (transacaoOficial): saved
+    // to Sqls/<traco>, run without a trigger switch, so the official database's own triggers fire.
+    void gravaOficial(Lote& l, const std::string& traco);
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
+    // The same with the copier's own lookup text, its parameters bound (never inlined).
+    bool existeComTexto(std::vector<std::string> texto, const Chave& parametros);
     // Several batches of one row written whole or not at all.
     void emTransacao(const std::function<void()>& corpo);
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
@@ -158,21 +179,21 @@ public:
     // Commits the rows written so far: before anything outside the database records progress.
     void confirma();
 
-    // ---- a copy that walks its rows itself (the price files)
-    ResultadoCopia executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo);
-    void paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
-                  const std::function<std::string()>& registro);
-    void paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
-                  const std::function<std::string(long long)>& registro);
-    void total(long long linhas);
-    std::filesystem::path traco(const std::string& nome) const;
-
 private:
     struct Percurso;
-    ResultadoCopia percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo);
+    // The copy's frame around `corpo`; an error that ends it is a failure of `registro`. `depois` runs
+    // once the copy's own transaction is over (committed or undone).
+    ResultadoCopia percorre(const std::string& registro, const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
+                            const std::function<void(ResultadoCopia&)>& depois = {});
+    void total(long long linhas);
+    std::filesystem::path traco(const std::string& nome) const;  // Sqls/<nome>
     bool umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);
     void inicia();
+    // The standalone switch on again; its failure is one failure of the copy.
+    void ligaDeNovo(std::optional<TriggersDesligados>& triggers, ResultadoCopia& r);
+    // A transaction undone took the switch back on with it: on again outside it.
+    void religaDepoisDeDesfeita(ResultadoCopia& r);
     void termina(const ResultadoCopia& r);
     void encerraGrupo(ResultadoCopia& r);
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
@@ -180,6 +201,8 @@ private:
     Descricao d_;
     ResultadoCopia* atual_ = nullptr;  // the result of the copy running
     std::optional<db::Query> loteOficial_;
+    std::optional<db::Query> oficial_;  // gravaOficial's query
+    bool desligou_ = false;             // a text of the copy switched triggers off inside its transaction
     // The copy's texts share transactions on the destination (where the engine offers it),
     // committed every 1000 texts or 100 ms and on every way out.
     std::optional<db::CommitGroup> grupo_;
@@ -187,6 +210,29 @@ private:
 
 // The record a standalone switch that fails is reported as: "<passo> - FIRE_TRIGGERS: <erro>".
 inline constexpr const char* kRegistroGatilho = "FIRE_TRIGGERS";
+
+// Copies written together (the passes of one import): one transaction of the destination of
+// `base` around them, with the standalone switch (the description's text) inside it: off once it
+// is open, on again just before the commit, so that a kill or a commit that fails leaves the
+// triggers as they were. Left without confirma (an error, a pass that stopped): undone first, then
+// the switch on again; never throws there.
+class CopiasEmTransacao {
+public:
+    explicit CopiasEmTransacao(Copiador& base);
+    ~CopiasEmTransacao();
+    CopiasEmTransacao(const CopiasEmTransacao&) = delete;
+    CopiasEmTransacao& operator=(const CopiasEmTransacao&) = delete;
+    // On again, then committed; a failure reaches the caller (and the destructor undoes).
+    void confirma();
+
+private:
+    void liga(bool ligado);
+    db::Database& banco_;
+    db::Query& q_;
+    Gatilhos g_;
+    TextoAvulso texto_;
+    bool aberta_ = true;
+};
 
 // The standalone switch of a whole step, with the run's user and setting.
 class TriggersDoPasso {

@@ -44,4 +44,24 @@ void PreenchimentoPorNome::aplica(db::SqlText& sql, db::Query& origem) const {
     for (const Alvo& a : alvos_) atribui(sql.Params(a.param), origem.Fields(a.campo), regras_);
 }
 
+std::string ValoresDasColunas(const std::string& colunas, const TrocaDeValor& troca) {
+    std::string s, nome;
+    auto fecha = [&] {
+        if (nome.empty()) return;
+        const std::optional<std::string> fixo = troca ? troca(nome) : std::nullopt;
+        s += fixo ? *fixo : ":" + nome;
+        nome.clear();
+    };
+    for (char ch : colunas) {
+        if (ch == ',') {
+            fecha();
+            s += ',';
+        } else {
+            nome += ch;
+        }
+    }
+    fecha();
+    return s;
+}
+
 }  // namespace talvex::copiador

@@ -1,6 +1,8 @@
 #pragma once
 // Filling a statement template from a source row: each field of the row sets the parameter of
 // its name (without regard to case) with its exact value; a null field is SQL NULL.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ void PreenchePorNome(db::SqlText& sql, db::Query& origem, const Preenchimento& r
 
 // The same for a row loop over one template: which parameter each field fills is worked out
 // once from the parsed template; each row is then a copy of the template filled by position.
+// "A,B" as ":A,:B": the VALUES list of a column list. A column `troca` answers for is written as
+// the text it gives (a NULL, a literal) instead of its parameter.
+using TrocaDeValor = std::function<std::optional<std::string>(const std::string& coluna)>;
+std::string ValoresDasColunas(const std::string& colunas, const TrocaDeValor& troca = {});
+
 class PreenchimentoPorNome {
 public:
     PreenchimentoPorNome(const db::SqlText& modelo, db::Query& origem, Preenchimento regras);

@@ -5,6 +5,9 @@ namespace talvex {
 void AplicaConfiguracao(const ConfiguracaoInicial& c, copiador::AjustesCopia& a) {
     a.DesabilitarTrigger = c.DesabilitarTrigger;
     a.CopiarObservacaoPedido = c.CopiarObservacaoPedido;
+    a.CopiarInfoXMLDanfe = c.CopiarInfoXMLDanfe;
+    a.CstPadraoVen = c.CstPadraoVen.empty() ? "000" : c.CstPadraoVen;
+    a.idImpressoInformado = c.idImpressoInformado;
     a.UtilizaRegraicms = c.UtilizaRegraicms;
     a.NaoAtualizarRegraIcmsProd = c.NaoAtualizarRegraIcmsProd;
     a.UtilizaRegraicmsForProd = c.UtilizaRegraicmsForProd;
@@ -33,6 +36,7 @@ void AplicaConfiguracao(const ConfiguracaoInicial& c, copiador::AjustesCopia& a)
     a.CaixaFinanceiro = c.CaixaFinanceiro;
     a.HistoricoCaixa = c.HistoricoCaixa;
     a.SisUsuario = c.SisUsuario;
+    a.Almox = c.Almox.empty() ? "001" : c.Almox;
 }
 
 }  // namespace talvex

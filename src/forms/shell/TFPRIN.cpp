@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
@@ -64,7 +63,10 @@ TFPRIN::TFPRIN(AppHome home) : home_(std::move(home)) {
 }
 
 // The grids let go of the window's tables before the tables go.
-TFPRIN::~TFPRIN() { cxGridViewProtesto.setDataSet(nullptr); }
+TFPRIN::~TFPRIN() {
+    cxGridViewProtesto.setDataSet(nullptr);
+    cxGridAlteraItem.setDataSet(nullptr);
+}
 
 vcl::TabSheet& TFPRIN::Aba(const char* name, const char* caption) {
     vcl::TabSheet& t = PageControlGeral.addPage(name);
@@ -130,6 +132,10 @@ void TFPRIN::LigaEventos() {
     LigaBaixaManual();
     LigaRetaguarda();
     LigaProtesto();
+    LigaArquivosCupom();
+    LigaAtualFiscal();
+    LigaPedidos();
+    LigaManutencao();
 }
 
 namespace {

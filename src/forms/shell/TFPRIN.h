@@ -14,7 +14,14 @@
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
 #include "forms/replication/PrecoArquivo.h"
+#include "forms/cupom/PastasCupom.h"
 #include "forms/settings/ConfigIni.h"
+#include "forms/tools/AlteracoesPedido.h"
+#include "forms/tools/ArquivosCupom.h"
+#include "forms/tools/CupomECF.h"
+#include "forms/tools/ListaPedidos.h"
+#include "forms/tools/Manutencao.h"
+#include "forms/transfer/PedidoCupom.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
@@ -56,6 +63,13 @@ T& Poe(vcl::Control& parent, std::string name, std::string caption, Caixa b) {
     if (!caption.empty()) c.setCaption(std::move(caption));
     c.setBounds(b.left, b.top, b.width, b.height);
     return c;
+}
+
+// A page of a page control inside a tab.
+inline vcl::TabSheet& Pagina(vcl::PageControl& pc, std::string name, std::string caption) {
+    vcl::TabSheet& t = pc.addPage(std::move(name));
+    t.setCaption(std::move(caption));
+    return t;
 }
 
 // The running application's dialog service, looked up at each box: the window swaps its own in
@@ -149,6 +163,7 @@ public:
     vcl::CheckBox& CheckBoxVendasCanc = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendasCanc", "Mov. Ven. Canceladas", {200, 62, 170, 17});
     vcl::CheckBox& CheckBoxBaixas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxBaixas", "Mov. Baixa Doc.", {200, 80, 170, 17});
     vcl::Label& LabelInfo = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfo", "Aguardando Replicação...", {8, 200, 300, 13});
+    vcl::Label& LabelInfoEmpresa = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfoEmpresa", "EMPRESA->", {320, 200, 288, 13});
     vcl::ProgressBar& ProgressBarUni = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarUni", "", {8, 216, 600, 14});
     vcl::ProgressBar& ProgressBarEmp = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarEmp", "", {8, 236, 600, 14});
 
@@ -230,6 +245,27 @@ public:
     vcl::TabSheet& TabSheetFC = Aba("TabSheetFC", "Vex F.C.");
     vcl::GroupBox& GroupBoxEmpresaFC = Poe<vcl::GroupBox>(TabSheetFC, "GroupBoxEmpresaFC", "Empresa Filtro:", {8, 4, 100, 44});
     vcl::Edit& XTEditEmpresaFC = Poe<vcl::Edit>(GroupBoxEmpresaFC, "XTEditEmpresaFC", "", {8, 16, 40, 21});
+    vcl::GroupBox& GroupBoxDirFC = Poe<vcl::GroupBox>(TabSheetFC, "GroupBoxDirFC", "Diretório aonde os txts a serem reprocessados devem estar:", {112, 4, 380, 44});
+    vcl::Edit& EditDir = Poe<vcl::Edit>(GroupBoxDirFC, "EditDir", "", {8, 16, 364, 21});
+    vcl::Button& BitBtnVisualizar = Poe<vcl::Button>(TabSheetFC, "BitBtnVisualizar", "&Visualizar", {500, 12, 110, 28});
+    vcl::FileListBox& FileListBoxCupom = Poe<vcl::FileListBox>(TabSheetFC, "FileListBoxCupom", "", {8, 52, 150, 60});
+    vcl::CheckListBox& CheckListBox = Poe<vcl::CheckListBox>(TabSheetFC, "CheckListBox", "", {8, 52, 150, 150});
+    vcl::Edit& EditTotalArq = Poe<vcl::Edit>(TabSheetFC, "EditTotalArq", "", {8, 206, 150, 21});
+    vcl::Label& LabelPedido = Poe<vcl::Label>(TabSheetFC, "LabelPedido", "Pedido:", {166, 52, 140, 13});
+    vcl::Label& LabelCliente = Poe<vcl::Label>(TabSheetFC, "LabelCliente", "Cliente:", {310, 52, 300, 13});
+    vcl::Label& LabelTotalVenda = Poe<vcl::Label>(TabSheetFC, "LabelTotalVenda", "Total Venda:", {166, 68, 140, 13});
+    vcl::Label& fcLabelDescontoAcrescimo = Poe<vcl::Label>(TabSheetFC, "fcLabelDescontoAcrescimo", "Desconto/Acréscimo:", {310, 68, 300, 13});
+    vcl::Label& fcLabelData = Poe<vcl::Label>(TabSheetFC, "fcLabelData", "Data:", {166, 84, 140, 13});
+    vcl::Label& fcLabelForma = Poe<vcl::Label>(TabSheetFC, "fcLabelForma", "Forma Pagto:", {310, 84, 300, 13});
+    vcl::Label& fcLabelCondicao = Poe<vcl::Label>(TabSheetFC, "fcLabelCondicao", "Condição:", {166, 100, 140, 13});
+    vcl::Label& fcLabelUsuario = Poe<vcl::Label>(TabSheetFC, "fcLabelUsuario", "Usuário:", {310, 100, 150, 13});
+    vcl::Label& fcLabelVendedor = Poe<vcl::Label>(TabSheetFC, "fcLabelVendedor", "Vendedor:", {464, 100, 146, 13});
+    vcl::StringGrid& StringGrid = Poe<vcl::StringGrid>(TabSheetFC, "StringGrid", "", {166, 118, 444, 60});
+    vcl::StringGrid& StringGridItens = Poe<vcl::StringGrid>(TabSheetFC, "StringGridItens", "", {166, 118, 444, 84});
+    vcl::Edit& EditDescricao = Poe<vcl::Edit>(TabSheetFC, "EditDescricao", "", {166, 206, 444, 21});
+    vcl::ProgressBar& ProgressBar = Poe<vcl::ProgressBar>(TabSheetFC, "ProgressBar", "", {8, 232, 484, 12});
+    vcl::Button& ButtonReprocessa = Poe<vcl::Button>(TabSheetFC, "ButtonReprocessa", "&Reprocessar", {500, 226, 110, 26});
+    vcl::StatusBar& fcStatusBar = Poe<vcl::StatusBar>(TabSheetFC, "fcStatusBar", "", {0, 248, 617, 14});
     vcl::Panel& PanelSobre = Poe<vcl::Panel>(TabSheetFC, "PanelSobre", "", {0, 0, 617, 262});
     vcl::Image& ImageSobre = Poe<vcl::Image>(PanelSobre, "ImageSobre", "", {16, 16, 120, 120});
     vcl::Label& LabelSobre = Poe<vcl::Label>(PanelSobre, "LabelSobre", "Software destinado a replicação de informação entre banco de dados sybase.", {16, 150, 590, 13});
@@ -237,14 +273,31 @@ public:
 
     // 10 "Atual Fiscal"
     vcl::TabSheet& TabSheetAtuaFiscal = Aba("TabSheetAtuaFiscal", "Atual Fiscal");
-    vcl::Label& LabelDtInicialNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtInicialNF", "Data Início:", {8, 8, 80, 13});
-    vcl::Edit& EditDtInicialNF = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtInicialNF", "", {8, 24, 84, 21});
-    vcl::Label& LabelDtFinalNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtFinalNF", "Data Final:", {100, 8, 80, 13});
-    vcl::Edit& EditDtFinalNF = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtFinalNF", "", {100, 24, 84, 21});
-    vcl::Label& LabelDtInicialInv = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtInicialInv", "Data Início Mov:", {8, 56, 90, 13});
-    vcl::Edit& EditDtInicialInv = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtInicialInv", "", {8, 72, 84, 21});
-    vcl::Label& LabelDtFinalInv = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtFinalInv", "Data Final Mov:", {100, 56, 90, 13});
-    vcl::Edit& EditDtFinalInv = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtFinalInv", "", {100, 72, 84, 21});
+    vcl::GroupBox& GroupBoxDadosNF = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxDadosNF", "Dados NF.", {4, 2, 304, 66});
+    vcl::Label& LabelSerieAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelSerieAtuaFiscal", "Serie", {8, 14, 40, 13});
+    vcl::Edit& Edit1 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit1", "", {8, 30, 40, 21});
+    vcl::Label& LabelNFAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelNFAtuaFiscal", "NF", {54, 14, 40, 13});
+    vcl::Edit& Edit2 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit2", "", {54, 30, 80, 21});
+    vcl::Label& LabelFornecedorAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelFornecedorAtuaFiscal", "Fornecedor", {140, 14, 64, 13});
+    vcl::Edit& Edit3 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit3", "", {140, 30, 64, 21});
+    vcl::Button& BitBtn11 = Poe<vcl::Button>(GroupBoxDadosNF, "BitBtn11", "&Excluir Nota", {212, 28, 86, 26});
+    vcl::GroupBox& GroupBoxPeriodoNF = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxPeriodoNF", "Periodo das notas:", {312, 2, 301, 66});
+    vcl::Label& LabelDtInicialNF = Poe<vcl::Label>(GroupBoxPeriodoNF, "LabelDtInicialNF", "Data Início:", {8, 14, 80, 13});
+    vcl::Edit& EditDtInicialNF = Poe<vcl::Edit>(GroupBoxPeriodoNF, "EditDtInicialNF", "", {8, 30, 84, 21});
+    vcl::Label& LabelDtFinalNF = Poe<vcl::Label>(GroupBoxPeriodoNF, "LabelDtFinalNF", "Data Final:", {100, 14, 80, 13});
+    vcl::Edit& EditDtFinalNF = Poe<vcl::Edit>(GroupBoxPeriodoNF, "EditDtFinalNF", "", {100, 30, 84, 21});
+    vcl::Button& BitBtn12 = Poe<vcl::Button>(GroupBoxPeriodoNF, "BitBtn12", "&Excluir Nota", {206, 28, 86, 26});
+    vcl::GroupBox& GroupBoxInventario = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxInventario", "Atualizar Inventario:", {4, 72, 609, 66});
+    vcl::Label& LabelDtInicialInv = Poe<vcl::Label>(GroupBoxInventario, "LabelDtInicialInv", "Data Início Mov:", {8, 14, 90, 13});
+    vcl::Edit& EditDtInicialInv = Poe<vcl::Edit>(GroupBoxInventario, "EditDtInicialInv", "", {8, 30, 84, 21});
+    vcl::Label& LabelDtFinalInv = Poe<vcl::Label>(GroupBoxInventario, "LabelDtFinalInv", "Data Final Mov:", {100, 14, 90, 13});
+    vcl::Edit& EditDtFinalInv = Poe<vcl::Edit>(GroupBoxInventario, "EditDtFinalInv", "", {100, 30, 84, 21});
+    vcl::Label& LabelMesInv = Poe<vcl::Label>(GroupBoxInventario, "LabelMesInv", "Mes Inv", {200, 14, 44, 13});
+    vcl::Edit& EditMesInv = Poe<vcl::Edit>(GroupBoxInventario, "EditMesInv", "", {200, 30, 36, 21});
+    vcl::Label& LabelAnoInv = Poe<vcl::Label>(GroupBoxInventario, "LabelAnoInv", "Ano Inv", {244, 14, 44, 13});
+    vcl::Edit& EditAnoInv = Poe<vcl::Edit>(GroupBoxInventario, "EditAnoInv", "", {244, 30, 48, 21});
+    vcl::Button& BitBtn13 = Poe<vcl::Button>(GroupBoxInventario, "BitBtn13", "&AtualizarInv.", {300, 28, 90, 26});
+    vcl::Label& LabelInfoNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelInfoNF", "Aguardando...", {8, 146, 600, 13});
 
     // 11 "Baixa Manual Pagar"
     vcl::TabSheet& TabSheetBaixaPagar = Aba("TabSheetBaixaPagar", "Baixa Manual Pagar");
@@ -252,6 +305,44 @@ public:
     vcl::Edit& EditDtInicioBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtInicioBaixaPagar", "", {8, 24, 84, 21});
     vcl::Label& LabelDtFinalBaixaPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelDtFinalBaixaPagar", "Data Final:", {100, 8, 80, 13});
     vcl::Edit& EditDtFinalBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtFinalBaixaPagar", "", {100, 24, 84, 21});
+    vcl::Button& BitBtnVerBaixasPagar = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtnVerBaixasPagar", "&Baixar", {430, 224, 84, 28});
+    vcl::Label& LabelInfoDocsPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelInfoDocsPagar", "Aguardando Replicação...", {8, 184, 400, 13});
+    vcl::ProgressBar& ProgressBarInfoDocsPagar = Poe<vcl::ProgressBar>(TabSheetBaixaPagar, "ProgressBarInfoDocsPagar", "", {8, 200, 600, 14});
+    vcl::Button& BitBtn16 = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtn16", "&Sair", {522, 224, 84, 28});
+
+    // 5 "Manutenção" (hidden at every show): four pages of one order's maintenance and two buttons
+    vcl::PageControl& PageControlManutencao = Poe<vcl::PageControl>(TabSheetManutencao, "PageControlManutencao", "", {4, 4, 608, 222});
+    vcl::TabSheet& TabSheetEliminaVen = Pagina(PageControlManutencao, "TabSheetEliminaVen", "Elimina Ven.");
+    vcl::Label& LabelNrPedEliminaVen = Poe<vcl::Label>(TabSheetEliminaVen, "LabelNrPedEliminaVen", "N.º Ped.", {8, 8, 60, 13});
+    vcl::Edit& EditNrPedEliminaVen = Poe<vcl::Edit>(TabSheetEliminaVen, "EditNrPedEliminaVen", "", {8, 24, 70, 21});
+    vcl::TabSheet& TabSheetStatusCanc = Pagina(PageControlManutencao, "TabSheetStatusCanc", "Status Canc.");
+    vcl::Label& LabelNrPedidoStatusCanc = Poe<vcl::Label>(TabSheetStatusCanc, "LabelNrPedidoStatusCanc", "N.º Ped.", {8, 8, 60, 13});
+    vcl::Edit& EditNrPedidoStatusCanc = Poe<vcl::Edit>(TabSheetStatusCanc, "EditNrPedidoStatusCanc", "", {8, 24, 70, 21});
+    vcl::TabSheet& TabSheetAlteraItemVen = Pagina(PageControlManutencao, "TabSheetAlteraItemVen", "Altera Item Ven.");
+    vcl::Label& LabelNrPedAltItem = Poe<vcl::Label>(TabSheetAlteraItemVen, "LabelNrPedAltItem", "N.º Ped.", {8, 4, 60, 13});
+    vcl::Edit& EditNrPedAltItem = Poe<vcl::Edit>(TabSheetAlteraItemVen, "EditNrPedAltItem", "", {8, 20, 70, 21});
+    vcl::Button& BitBtnVerAlteraItem = Poe<vcl::Button>(TabSheetAlteraItemVen, "BitBtnVerAlteraItem", "Ver Items", {84, 18, 84, 25});
+    vcl::DBGrid& cxGridAlteraItem = Poe<vcl::DBGrid>(TabSheetAlteraItemVen, "cxGridAlteraItem", "", {8, 48, 588, 144});
+    vcl::TabSheet& TabSheetAlteraVen = Pagina(PageControlManutencao, "TabSheetAlteraVen", "Altera Ven.");
+    vcl::Label& LabelNrPedidoAltVenda = Poe<vcl::Label>(TabSheetAlteraVen, "LabelNrPedidoAltVenda", "N.º Ped.", {8, 4, 60, 13});
+    vcl::Edit& EditNrPedidoAltVenda = Poe<vcl::Edit>(TabSheetAlteraVen, "EditNrPedidoAltVenda", "", {8, 20, 70, 21});
+    vcl::Button& BitBtnVerAlteraVen = Poe<vcl::Button>(TabSheetAlteraVen, "BitBtnVerAlteraVen", "Ver Dados:", {84, 18, 84, 25});
+    vcl::Label& LabelVerVenDtVenda = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenDtVenda", "Data da Venda:", {8, 52, 90, 13});
+    vcl::Edit& EditVerVenDtVenda = Poe<vcl::Edit>(TabSheetAlteraVen, "EditVerVenDtVenda", "", {8, 68, 84, 21});
+    vcl::Label& LabelVerVenSerieCF = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenSerieCF", "Serie CF", {100, 52, 90, 13});
+    vcl::Edit& EditVerVenSerieCF = Poe<vcl::Edit>(TabSheetAlteraVen, "EditVerVenSerieCF", "", {100, 68, 140, 21});
+    vcl::Label& LabelVerVenNrCF = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenNrCF", "Nr.º CF", {248, 52, 60, 13});
+    vcl::Edit& EditVerVenNrCF = Poe<vcl::Edit>(TabSheetAlteraVen, "EditVerVenNrCF", "", {248, 68, 70, 21});
+    vcl::Label& LabelNrCOO = Poe<vcl::Label>(TabSheetAlteraVen, "LabelNrCOO", "Nr.º COO", {326, 52, 60, 13});
+    vcl::Edit& EditNrCOO = Poe<vcl::Edit>(TabSheetAlteraVen, "EditNrCOO", "", {326, 68, 70, 21});
+    vcl::Label& LabelVerVenTotalPedido = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenTotalPedido", "Total Pedido:", {8, 100, 90, 13});
+    vcl::CurrencyEdit& CurrencyEditVerVenTotalPedido = Poe<vcl::CurrencyEdit>(TabSheetAlteraVen, "CurrencyEditVerVenTotalPedido", "", {8, 116, 100, 21});
+    vcl::Label& LabelVerVenBase = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenBase", "Base Calc:", {116, 100, 90, 13});
+    vcl::CurrencyEdit& CurrencyEditVerVenBase = Poe<vcl::CurrencyEdit>(TabSheetAlteraVen, "CurrencyEditVerVenBase", "", {116, 116, 100, 21});
+    vcl::Label& LabelVerPedValorIcms = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerPedValorIcms", "Valor Icms:", {224, 100, 90, 13});
+    vcl::CurrencyEdit& CurrencyEditVerPedValorIcms = Poe<vcl::CurrencyEdit>(TabSheetAlteraVen, "CurrencyEditVerPedValorIcms", "", {224, 116, 100, 21});
+    vcl::Button& BitBtnManutencao = Poe<vcl::Button>(TabSheetManutencao, "BitBtnManutencao", "Confirma manutenção", {380, 230, 126, 28});
+    vcl::Button& BitBtnLimpaManutencao = Poe<vcl::Button>(TabSheetManutencao, "BitBtnLimpaManutencao", "Limpa dados", {512, 230, 100, 28});
 
     // On the window, outside the page control
     vcl::GroupBox& GroupBoxProposta = Poe<vcl::GroupBox>(*this, "GroupBoxProposta", "", {0, 0, 625, 290});
@@ -264,6 +355,11 @@ public:
     vcl::Memo& MemoLogExecucao = Poe<vcl::Memo>(*this, "MemoLogExecucao", "", {640, 84, 300, 80});
     vcl::Memo& MemoErro = Poe<vcl::Memo>(*this, "MemoErro", "", {640, 168, 300, 80});
     vcl::Memo& Memo = Poe<vcl::Memo>(*this, "Memo", "", {640, 252, 300, 80});
+    // The order list: its button lies outside the window's area, its grid has no height.
+    vcl::Button& BitBtnVer = Poe<vcl::Button>(*this, "BitBtnVer", "&Ver Pedido", {1283, 664, 84, 28});
+    vcl::StringGrid& StringGridDados = Poe<vcl::StringGrid>(*this, "StringGridDados", "", {0, 290, 625, 0});
+    // The coupon shown before it is saved; hidden but while the question is asked.
+    vcl::Memo& MemoCupom = Poe<vcl::Memo>(*this, "MemoCupom", "", {0, 0, 625, 290});
 
     // ---------------------------------------------------------------- menu
     vcl::MainMenu& MainMenu1 = make<vcl::MainMenu>("MainMenu1");
@@ -397,8 +493,6 @@ public:
     void TimerInatividadeTimer();
     // The connection state and the schema flags, one "Name=value" line each.
     std::vector<std::string> RelatorioConexao() const;
-    // Coupon-file folders for the company of XTEditEmpresaFC; nothing to set up yet.
-    void CriaDiretorios() {}
 
     bool Automatico() const { return TipoProcessamento == "OA"; }
     // The run-log line and, by hand, a "Validação" box.
@@ -479,6 +573,15 @@ public:
     void BitBtn8Click();
     std::string ProgramaDescarga = "talvexunload";
 
+    // ---------------------------------------------------------------- fiscal files (TFPRIN_Fiscal.cpp)
+    // The Sintegra file and the ICMS reprocessing of the movement tab's company and period; and the
+    // three operations of the tab "Atual Fiscal".
+    bool GeraSintegra();
+    bool ReprocessaICMS();
+    void BitBtn11Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+
     // ---------------------------------------------------------------- unattended service
     // A run log could not be written since the start; the last scheduled run did not succeed (the
     // exit status says both).
@@ -506,6 +609,26 @@ public:
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
     std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
     void BitBtnVerBaixasClick();
+    // The payable write-off of the tab "Baixa Manual Pagar", through the same table and dialog.
+    void BitBtnVerBaixasPagarClick();
+
+    // ---------------------------------------------------------------- coupon files (TFPRIN_Cupom.cpp)
+    // The folders of the company of the coupon tab (DirReprocessa, DirProcessados, DirNaoProcessados,
+    // DirNaoProcessadosUni, DirAProcessar), set with its data by CriaDiretorios.
+    cupom::PastasCupom PastasFC;
+    bool MoveArquivos = false;    // set by the reprocess loop by hand, for the life of the window
+    double AliquotaPadrao = 12.0;  // the company's internal ICMS rate
+    void CriaDiretorios();
+    void BitBtnVisualizarClick();
+    void CheckListBoxClick();
+    void ButtonReprocessaClick();
+    // The order writers of the file the tab shows (PedidoCupom: its name as listed), reading the
+    // sale from the view (VendaDaVisao) and the run's settings as they are when each starts.
+    bool GravaPedidoVirtual(const std::string& PedidoCupom);
+    bool GravaPedidoNormal(const std::string& PedidoCupom);
+    transfer::VendaDaVisao VendaDaVisao() const;
+    transfer::ContextoPedidoCupom ContextoPedidoCupom();
+    tools::ContextoArquivosCupom ContextoArquivosCupom();
 
     // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
     // The list of the tab "Protesto", made anew by "Filtrar".
@@ -518,6 +641,44 @@ public:
     // (TFPRIN_Ferramentas.cpp).
     tools::ContextoFerramentas ContextoFerramentas();
 
+    // ---------------------------------------------------------------- order list and coupon (TFPRIN_Pedidos.cpp)
+    std::string TipoImpressos;  // "C" a fiscal-printer coupon, "N" an invoice; emptied at every show
+    std::string Revalidar;      // the order list's printed-form type; nothing fills it
+    std::string ClienteLocaliza;
+    long long CodigoUltimoPedido = 0;  // ID_ECF of the coupon being built
+    bool ImprimiuCupom = false;
+    // The altered-items memory, opened at every show.
+    std::unique_ptr<db::MemTable> RxMemoryData = tools::NovaTabelaAlteracoes();
+    // The local coupon tables (QK/ in the home), opened when a coupon is first built.
+    db::Database DatabaseQK{"DatabaseQK"};
+    db::Query QueryParadox{"QueryParadox"};
+    void BitBtnVerClick();
+    void StringGridDadosDblClick();
+    void StringGridDadosKeyPress(char& key);
+    int VerificaSelecionados();
+    void LocalizaCliente1Click();
+    void ImprimeECF(const std::string& SerieECF, const std::string& Pedido, const std::string& AVista);
+    void RetornaParcelasPedido(const std::string& Pedido, vcl::StringGrid& grade);
+    void GravaAlteracaoPedido(const std::string& Pedido, const std::string& Produto, const std::string& Cor,
+                              const std::string& Tamanho, double Qtd, double Valor);
+    void DeletaAlteracaoPedido(const std::string& Pedido);
+    tools::ContextoListaPedidos ContextoListaPedidos();
+    tools::ContextoCupomECF ContextoCupomECF();
+
+    // ---------------------------------------------------------------- sales maintenance (TFPRIN_Manutencao.cpp)
+    std::unique_ptr<db::MemTable> SQLMemTableAlteraItemVen = tools::NovaTabelaAlteraItemVen();
+    bool TrazendoDados = false;
+    std::string PedidoAlteraItem;  // the order whose items the table holds
+    void BitBtnManutencaoClick();
+    void BitBtnLimpaManutencaoClick();
+    void BitBtnVerAlteraItemClick();
+    void BitBtnVerAlteraVenClick();
+    bool EliminaVendaEspecifica(const std::string& Pedido);
+    bool CancelaVendaEspecifica(const std::string& Pedido);
+    bool AlteraItemVenda(const std::string& Pedido);
+    bool AlteraDadosVenda(const std::string& Pedido);
+    void SQLMemTableAlteraItemVenBeforePost(int row);
+
 private:
     // The run of company n; false when a step stopped and the run ends. `ultima`: the range's last.
     bool ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r);
@@ -528,6 +689,10 @@ private:
     void LigaBaixaManual();
     void LigaRetaguarda();
     void LigaProtesto();
+    void LigaArquivosCupom();
+    void LigaAtualFiscal();
+    void LigaPedidos();
+    void LigaManutencao();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();

@@ -26,11 +26,18 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.ExisteRegiao = ExisteRegiao;
     a.ExisteCodigoCalc = ExisteCodigoCalc;
     a.ScriptBd = ScriptBd;
+    a.ExisteFormOrigem = ExisteFormOrigem;
+    a.ExisteLayoutCodigo = ExisteLayoutCodigo;
+    a.ExisteUltimaConsNFEOF = ExisteUltimaConsNFEOF;
+    a.EXISTEUltimaConsNFEFC = EXISTEUltimaConsNFEFC;
+    a.ExisteTabelaDocFiscal = ExisteTabelaDocFiscal;
+    a.enviandopropostas = enviandopropostas;
 
     AplicaConfiguracao(Configuracao, a);
     a.UsaLInha = UsaLInha;
     if (ConfigIni) {
         a.DtHoraUltimaBaixa = LeChave(*ConfigIni, chaves::DtHoraUltimaBaixa);
+        a.DtHoraUltimaBaixaCheque = LeChave(*ConfigIni, chaves::DtHoraUltimaBaixaCheque);
         // A run not by hand reads its tables from the file each time (and completes the file).
         if (precosAutomaticos) {
             a.TabelaPreco = LeChave(*ConfigIni, chaves::TabelaPreco);
@@ -69,6 +76,8 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.DtInicioBaixa = EditDtInicioBaixa.text();
     a.DtFinalBaixa = EditDtFinalBaixa.text();
     a.BaixaValor = CheckBoxBaixaValor.checked();
+    a.DtInicioBaixaPagar = EditDtInicioBaixaPagar.text();
+    a.DtFinalBaixaPagar = EditDtFinalBaixaPagar.text();
     return a;
 }
 
@@ -78,7 +87,8 @@ copiador::ContextoCopia TFPRIN::ContextoDaCopia(copiador::AjustesCopia ajustes) 
                              QueryCor, QueryCliente, QueryForProd, QueryPrecoOF, QueryContingencia, QueryContingencia2,
                              QueryForProdCont, QueryPrecoFC},
             copiador::Tela{LabelInfoCad, ProgressBarRepCad, ProgressBarSec, LabelInfo, ProgressBarUni, LabelInfoCadP,
-                           ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, MemoLog, MemoLogExecucao, dialogos_},
+                           ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, LabelInfoDocsPagar,
+                           ProgressBarInfoDocsPagar, MemoLog, MemoLogExecucao, dialogos_},
             std::move(ajustes),
             [this](bool c) { MudaRegistro(c); },
             [] {

@@ -1,7 +1,6 @@
 // Creation of the main window: folders, settings, mode, the settings dialogs, connections.
 #include <filesystem>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"

@@ -1,11 +1,12 @@
 // The main menu's items.
 #include <memory>
 
-#include "forms/shell/ShellDialogs.h"
 #include "forms/shell/TFPRIN.h"
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
+#include "forms/tools/TFrmProposta.h"
+#include "forms/transfer/Venda.h"
 
 namespace talvex {
 
@@ -42,7 +43,17 @@ void TFPRIN::EnviaProp1Click() {
             conectou = true;
             FazConecaoBD();
         }
-        MostraEFecha<TFrmProposta>();
+        // The run's settings once the dialog is open: every order it sends lands as an open proposal.
+        NovaExecucao();
+        copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+        tools::TFrmProposta dialogo(QueryPesquisa, QueryContingencia, Dialogos(),
+                                   {.SisCodEmpresa = SisEmpresa,
+                                    .SisCodEmpresaDestino = SisEmpresaDestino,
+                                    .SomentePropostaSequenciaOrigem = Configuracao.SomentePropostaSequenciaOrigem},
+                                   [&ctx](const std::string& empresa, const std::string& pedido, bool novo) {
+                                       return transfer::VerificaVendaEspecifica(ctx, empresa, pedido, novo);
+                                   });
+        dialogo.showModal();
     } catch (...) {
         if (conectou) FechaBancos();
         enviandopropostas = false;

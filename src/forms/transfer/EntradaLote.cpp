@@ -64,27 +64,6 @@ constexpr Filha kFilhas[] = {
     {"TBESTENTRADA_ADICIONAIS_ITENS", "EMPRESA,FORNECEDOR,SERIE,NUMERO_NF,ADICIONAL,PRODUTO,COR,TAMANHO,VALOR", ""},
 };
 
-// "A,B" as ":A,:B", with `troca` naming the columns written as a fixed text.
-std::string valores(const std::string& colunas, const std::function<std::optional<std::string>(const std::string&)>& troca) {
-    std::string s, nome;
-    auto fecha = [&] {
-        if (nome.empty()) return;
-        const std::optional<std::string> fixo = troca(nome);
-        s += fixo ? *fixo : ":" + nome;
-        nome.clear();
-    };
-    for (char ch : colunas) {
-        if (ch == ',') {
-            fecha();
-            s += ',';
-        } else {
-            nome += ch;
-        }
-    }
-    fecha();
-    return s;
-}
-
 bool em(const std::vector<std::string>& lista, const std::string& nome) {
     for (const auto& n : lista)
         if (n == nome) return true;
@@ -113,7 +92,7 @@ void cabecalho(db::SqlText& t, const FonteLote& f, const std::string& destino) {
     for (const auto& l : kCabecalho) colunas += l;
     t.Add("   (" + colunas + ")");
     t.Add("   VALUES");
-    t.Add("   (" + valores(colunas, [&](const std::string& n) -> std::optional<std::string> {
+    t.Add("   (" + ValoresDasColunas(colunas, [&](const std::string& n) -> std::optional<std::string> {
               if (em(kCabecalhoNulo, n)) return "NULL";
               if (n == "STATUS" && f.RepComoCancelado) return "'C'";
               return std::nullopt;
@@ -152,7 +131,7 @@ void item(db::SqlText& t, db::Query& i, const AjustesCopia& a, const std::string
     for (const auto& l : kItem) colunas += l;
     t.Add("(" + colunas + ")");
     t.Add("VALUES");
-    t.Add("(" + valores(colunas, [](const std::string& n) -> std::optional<std::string> {
+    t.Add("(" + ValoresDasColunas(colunas, [](const std::string& n) -> std::optional<std::string> {
               if (n == "PRAZO_ULT_COMPRA_ANT" || n == "FP_PRAZO_ULT_COMPRA") return "NULL";
               return std::nullopt;
           }) + ")");
@@ -168,7 +147,7 @@ void filhas(db::SqlText& t, db::Query& q, const FonteLote& f, const std::string&
         for (; !q.Eof(); q.Next()) {
             t.Add(std::string("INSERT INTO DBA.") + filha.tabela);
             t.Add(std::string(" (") + filha.colunas + ")");
-            t.Add(" VALUES (" + valores(filha.colunas, [&](const std::string& n) -> std::optional<std::string> {
+            t.Add(" VALUES (" + ValoresDasColunas(filha.colunas, [&](const std::string& n) -> std::optional<std::string> {
                       if (n == filha.nula) return "NULL";
                       return std::nullopt;
                   }) + ")");

@@ -20,7 +20,8 @@ ErroGravacao Erro(const fs::path& arquivo, int erro) {
     return ErroGravacao("Não foi possível gravar o arquivo " + arquivo.string() + ": " + std::strerror(erro));
 }
 
-// Every byte, or the errno of the write that failed (a full disk gives ENOSPC or EFBIG).
+}  // namespace
+
 int EscreveTudo(int fd, std::string_view bytes) {
     std::size_t feito = 0;
     while (feito < bytes.size()) {
@@ -33,8 +34,6 @@ int EscreveTudo(int fd, std::string_view bytes) {
     }
     return 0;
 }
-
-}  // namespace
 
 void GravaSubstituindo(const fs::path& arquivo, std::string_view bytes, mode_t modo, bool mantemModo) {
     if (mantemModo) {
@@ -56,37 +55,45 @@ void GravaSubstituindo(const fs::path& arquivo, std::string_view bytes, mode_t m
     }
 }
 
-namespace {
-// Opened for writing from empty, mode `modo` even when it existed with another; no link followed.
-int AbreDoZero(const fs::path& arquivo, mode_t modo) {
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
-    if (fd < 0) throw Erro(arquivo, errno);
-    if (::fchmod(fd, modo) != 0) {
+Regravavel::Regravavel(const fs::path& arquivo, mode_t modo) : arquivo_(arquivo), tamanho_(SIZE_MAX) {
+    fd_ = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, modo);
+    if (fd_ < 0) throw Erro(arquivo, errno);
+    if (::fchmod(fd_, modo) != 0) {
         const int erro = errno;
-        ::close(fd);
+        ::close(fd_);
         throw Erro(arquivo, erro);
     }
-    return fd;
-}
-}  // namespace
-
-void GravaDireto(const fs::path& arquivo, std::string_view bytes, mode_t modo) {
-    const int fd = AbreDoZero(arquivo, modo);
-    int erro = EscreveTudo(fd, bytes);
-    if (::close(fd) != 0 && !erro) erro = errno;
-    if (erro) throw Erro(arquivo, erro);
 }
 
-Regravavel::Regravavel(const fs::path& arquivo, mode_t modo) : arquivo_(arquivo), fd_(AbreDoZero(arquivo, modo)) {}
-
-Regravavel::~Regravavel() { ::close(fd_); }
+Regravavel::~Regravavel() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void Regravavel::grava(std::string_view bytes) {
     int erro = ::lseek(fd_, 0, SEEK_SET) < 0 ? errno : EscreveTudo(fd_, bytes);
-    if (!erro && bytes.size() < tamanho_ && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) erro = errno;
-    // a write that failed part way leaves the file's length unknown: cut it at the next write
-    tamanho_ = erro ? SIZE_MAX : bytes.size();
-    if (erro) throw Erro(arquivo_, erro);
+    if (erro) {
+        // nothing is left that reads as whole
+        tamanho_ = ::ftruncate(fd_, 0) == 0 ? 0 : SIZE_MAX;
+        throw Erro(arquivo_, erro);
+    }
+    if (bytes.size() < tamanho_ && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
+        erro = errno;
+        tamanho_ = SIZE_MAX;
+        throw Erro(arquivo_, erro);
+    }
+    tamanho_ = bytes.size();
+}
+
+void Regravavel::fecha() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) throw Erro(arquivo_, errno);
+}
+
+void GravaDireto(const fs::path& arquivo, std::string_view bytes, mode_t modo) {
+    Regravavel r(arquivo, modo);
+    r.grava(bytes);
+    r.fecha();
 }
 
 }  // namespace talvex::arquivo

@@ -94,22 +94,16 @@ struct Generator::Entries {
 
     // Distinct products, so an addition's share of each item has a key of its own.
     long cents = 0;
-    if (const Table* prod = g.find("TBESTPRODUTO")) {
-      const Plan pp = g.plan(*prod);
+    {
       const std::vector<std::string>& places = g.codes("TBESTALMOX", "CODIGO");
-      const long items = std::min(rng.range(1, 4), pp.rows);
-      const long p0 = rng.range(0, std::max(pp.rows - 1, 0L));
-      for (long k = 0; k < items; ++k) {
-        const long p = (p0 + k) % pp.rows;
-        const Values pk = keyValues(pp, p);
-        const auto code = pk.find("CODIGO_INT");
-        if (code == pk.end()) break;
-        const Shape s = g.shape(e, p);
+      const auto picks = g.someProducts(e, rng, {"''", "''"});
+      for (long k = 0; k < static_cast<long>(picks.size()); ++k) {
+        const ProductPick& pick = picks[static_cast<std::size_t>(k)];
+        const Shape& s = pick.shape;
         Item it;
-        it.product = code->second;
-        const auto combo = s.grid.empty() ? std::pair<std::string, std::string>{"''", "''"} : rng.pick(s.grid);
-        it.colour = combo.first;
-        it.size = combo.second;
+        it.product = pick.code;
+        it.colour = pick.combo.first;
+        it.size = pick.combo.second;
         it.place = !s.places.empty() ? s.places.front() : places.empty() ? "1" : places.front();
         const long milli = rng.chance(70) ? rng.range(1, 48) * 1000 : rng.range(100, 99999);
         const long unit = rng.range(50, 2500000);  // ten-thousandths

@@ -7,9 +7,13 @@
 // dates fall partly within the 30 days before --today, so date selections find rows.
 // Stock entries, their items, movements, instalments and additions are one shape too
 // (entries.hpp): they name the suppliers, natures, terms and products the generator writes.
+// So are the orders with everything that hangs on them (orders.hpp); --orders sets how many per
+// company (--rows by default). The registers' movements and closings, the cash book and the sales'
+// stock movements follow the orders (movements.hpp).
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
+//             [--orders N]
 //
 // --older-prices: the price items in the older shape (older_prices.sql beside the schema, which
 // --with-schema also prints).
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -170,6 +175,7 @@ KeyDomain keyDomain(const Column& c) {
 struct Options {
   std::string schema = "tests/fixtures/schema/business.sql";
   long rows = 200;
+  long orders = -1;  // per company; --rows when not given
   std::uint64_t seed = 1;
   int companies = 3;
   std::vector<std::string> tables;
@@ -288,11 +294,6 @@ bool isCustomerPart(std::string_view name) {
          name == "TBUNIPJURIDICA" || name == "TBUNICLIFORREGRACOMERCIAL";
 }
 
-// A document's origin, its instalments and their write-offs are one shape, so the three tables agree.
-bool isReceivablePart(std::string_view name) {
-  return name == "TBRECORIGEM" || name == "TBRECDOCUMENTO" || name == "TBRECBAIXA";
-}
-
 constexpr const char* kSizes[] = {"P", "M", "G", "GG", "36", "38", "40", "42", "UN"};
 constexpr const char* kCsts[] = {"000", "010", "020", "040", "041", "060", "090"};
 
@@ -307,8 +308,9 @@ class Generator {
     if (name == "TBESTPRODUTODADOSANT") return productHistory(t);
     if (name.rfind("TBESTITENSTABELAPRECO", 0) == 0) return priceRows(t);
     if (isCustomerPart(name)) return customerRows(t);
-    if (isReceivablePart(name)) return receivableRows(t);
+    if (movementRows(t)) return;
     if (entryRows(t)) return;
+    if (orderRows(t)) return;
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
     long autoCounter = 0;
@@ -412,6 +414,7 @@ class Generator {
       else if (name == "TBGEREMPRESA") v = company(col, i, rng);
       else v = value(t, col, i, rng, p.perCompany ? e : 1, !p.onePerCompany && p.rows > 1);
       if (name == "TBESTNATUREZA") v = natureFlag(cn, fixed, std::move(v));
+      if (name == "TBESTCONDICAOPAGTO") v = conditionFlag(cn, fixed, std::move(v));
       if (v != "NULL" && dated(name, cn)) v = quote(when(cn + " " + line, col));
       line += (c ? "," : "") + v;
     }
@@ -684,128 +687,37 @@ class Generator {
       }
   }
 
-  // Receivables: per company a quarter as many documents as rows, of 1 to 3 instalments each, open,
-  // partly or fully paid (due and paid within the last 30 days, some today or yesterday); each
-  // payment in cash, by cheque at sight, by deposit or in cash and cheque. Orders are taken from the
-  // generated orders.
-  struct Payment {
-    std::string when, value, cash = "0", cheque = "0", deposit = "0";
-  };
-  struct Instalment {
-    std::string number, value, paid, closedOn = "NULL", due;
-    std::vector<Payment> payments;
-  };
-  struct Receivable {
-    std::string customer, number, order;
-    std::vector<Instalment> instalments;
-  };
-
-  Receivable receivable(int e, long i) {
-    Rng rng(hashName("RECEBER " + std::to_string(e) + " " + std::to_string(i), o_.seed));
-    Receivable r;
-    const std::vector<std::string>& customers = codes("TBUNICLIFORDADOS", "CODIGO");
-    const std::vector<std::string>& orders = codes("TBVENPEDIDO", "PEDIDO");
-    r.customer = customers.empty() ? quote(pad(i + 1, 6)) : rng.pick(customers);
-    r.number = quote(pad(i + 1, 6));
-    r.order = orders.empty() ? "NULL" : rng.pick(orders);
-    const long count = 1 + i % 3;
-    for (long k = 1; k <= count; ++k) {
-      Instalment n;
-      n.number = quote(pad(k, 3));
-      const long cents = rng.range(1000, 99999);
-      n.value = std::to_string(cents / 100) + "." + pad(cents % 100, 2);
-      n.due = quote(dayText(o_.today - std::chrono::days{30 - 10 * k}));
-      const long state = (i + k) % 3;  // 0 open, 1 partly paid, 2 fully paid
-      const long paidCents = state == 0 ? 0 : state == 1 ? cents / 2 : cents;
-      n.paid = std::to_string(paidCents / 100) + "." + pad(paidCents % 100, 2);
-      const long parts = state == 2 && k % 2 == 0 ? 2 : state == 0 ? 0 : 1;
-      long left = paidCents;
-      // One document in four paid today or yesterday: what a scheduled run takes.
-      long back = i % 4 == 0 ? rng.range(0, 1) : rng.range(10, 29);
-      for (long q = 0; q < parts; ++q) {
-        const long c = q + 1 == parts ? left : left / 2;
-        left -= c;
-        Payment pay;
-        pay.when = quote(dayText(o_.today - std::chrono::days{back}) + " " + timeOfDay(rng));
-        back = std::max(0L, back - rng.range(1, 9));
-        pay.value = std::to_string(c / 100) + "." + pad(c % 100, 2);
-        switch ((i + k + q) % 4) {
-          case 0: pay.cash = pay.value; break;
-          case 1: pay.cheque = pay.value; break;
-          case 2: pay.deposit = pay.value; break;
-          default:
-            pay.cash = std::to_string(c / 200) + "." + pad((c / 2) % 100, 2);
-            pay.cheque = std::to_string((c - c / 2) / 100) + "." + pad((c - c / 2) % 100, 2);
-        }
-        n.payments.push_back(pay);
-      }
-      if (state == 2 && !n.payments.empty()) n.closedOn = n.payments.back().when;
-      r.instalments.push_back(std::move(n));
-    }
-    return r;
-  }
-
-  void receivableRows(const Table& t) {
-    const std::string name = upper(t.name);
-    Rng rng(hashName(name, o_.seed));
-    const Plan p = plan(t);
-    long autoCounter = 0;
-    const long documents = std::max(1L, o_.rows / 4);
-    const auto zero = [&](Values& f, std::initializer_list<const char*> cols) {
-      for (const char* c : cols)
-        if (t.column(c)) f[c] = "0";
-    };
-    for (int e = 1; e <= o_.companies; ++e)
-      for (long i = 0; i < documents; ++i) {
-        const Receivable r = receivable(e, i);
-        const Values key{{"CLIENTE", r.customer}, {"SERIE", quote("NF")}, {"NR_DOCUMENTO", r.number}};
-        if (name == "TBRECORIGEM") {
-          Values f = key;
-          f["QTDE_PARCELAS"] = std::to_string(r.instalments.size());
-          f["PEDIDO_VENDA"] = r.order;
-          if (t.column("DATA_EMISSAO")) f["DATA_EMISSAO"] = quote(dayText(o_.today - std::chrono::days{40}));
-          row(t, p, f, e, i, rng, autoCounter);
-          continue;
-        }
-        for (const Instalment& n : r.instalments) {
-          Values f = key;
-          f["PARCELA"] = n.number;
-          if (name == "TBRECDOCUMENTO") {
-            f["VALOR"] = n.value;
-            f["VALOR_AMORTIZADO"] = n.paid;
-            f["DATA_BAIXA"] = n.closedOn;
-            f["DATA_VEN_UTIL"] = f["DATA_VENCIMENTO"] = n.due;
-            f["BLOQUEADO"] = quote("N");
-            f["USUARIO_BLOQUEIO"] = "NULL";
-            row(t, p, f, e, i, rng, autoCounter);
-            continue;
-          }
-          for (const Payment& pay : n.payments) {
-            Values b = f;
-            b["DATA_PAGAMENTO"] = b["DATA_BAIXA"] = pay.when;
-            b["VALOR_BAIXA"] = pay.value;
-            b["DINHEIRO"] = pay.cash;
-            b["CHEQUE_AVISTA"] = pay.cheque;
-            b["DEPOSITO"] = pay.deposit;
-            zero(b, {"JUROS", "MULTA", "DESCONTO", "JUROS_ORIGINAL", "MULTA_ORIGINAL", "DESCONTO_ORIGINAL", "OUTROS",
-                     "OUTROS_ORIGINAL", "CREDITO_C_C", "PRE_DATADO", "CARTAO_CREDITO", "TROCO", "PERMUTA"});
-            for (const char* c : {"REGISTRADORA", "OPERACAO", "CCUSTO_OUTROS", "ID_INTEGRACAO_CTB", "ID_RETORNO",
-                                  "PAG_AUTORIZACAO", "DOCUMENTO", "AUTORIZADO", "LOCAL_COBRANCA"})
-              if (t.column(c)) b[c] = "NULL";
-            b["ORIGEM"] = quote("VEN");
-            b["TIPO_BAIXA"] = quote(n.closedOn == "NULL" ? "P" : "T");
-            b["EMPRESA_BAIXA"] = quote(pad(e, 3));
-            row(t, p, b, e, i, rng, autoCounter);
-          }
-        }
-      }
-  }
-
   struct Shape {
     bool grade = false;
     std::vector<std::pair<std::string, std::string>> grid;  // colour, size literals
     std::vector<std::string> places;                         // stock place codes
   };
+
+  // One to four distinct products of company `e`, from a random one on, each with one of its grid
+  // rows (`noGrid` for a product without): the items of an entry or an order.
+  struct ProductPick {
+    std::string code;
+    std::pair<std::string, std::string> combo;  // colour, size literals
+    Shape shape;
+  };
+  std::vector<ProductPick> someProducts(int e, Rng& rng, const std::pair<std::string, std::string>& noGrid) const {
+    std::vector<ProductPick> picks;
+    const Table* prod = find("TBESTPRODUTO");
+    if (!prod) return picks;
+    const Plan pp = plan(*prod);
+    const long n = std::min(rng.range(1, 4), pp.rows);
+    const long p0 = rng.range(0, std::max(pp.rows - 1, 0L));
+    for (long k = 0; k < n; ++k) {
+      const long p = (p0 + k) % pp.rows;
+      const Values pk = keyValues(pp, p);
+      const auto code = pk.find("CODIGO_INT");
+      if (code == pk.end()) break;
+      Shape s = shape(e, p);
+      const auto combo = s.grid.empty() ? noGrid : rng.pick(s.grid);
+      picks.push_back({code->second, combo, std::move(s)});
+    }
+    return picks;
+  }
 
   // Decided by the product's number alone, so the product, its grid and its stock places agree
   // whichever of the three tables is generated.
@@ -953,8 +865,6 @@ class Generator {
     // The tables the price items use are valid; the others may be inactive or out of date.
     if (tn == "TBESTTABELAPRECO" && i < 2 && cn == "STATUS") return quote("A");
     if (tn == "TBESTTABELAPRECO" && i < 2 && cn == "DATA_VALIDADE") return quote("2099/12/31");
-    if (tn == "TBVENPEDIDO" && cn == "NOTA_FISCAL") return quote(i % 3 == 0 ? "0000000" : pad(i + 1, 7));
-    if (tn == "TBVENPEDIDO" && cn == "SERIE_ECF") return i % 6 == 0 ? quote("E1") : "NULL";
     if (allowNull && !col.notNull && cn != "SCRIPT" && rng.chance(7)) return "NULL";
     if (cn == "SCRIPT") return quote("005700");
     if (cn == "ORIGEM" && isText(col)) return quote(std::to_string(rng.range(0, 8)));
@@ -1027,6 +937,13 @@ class Generator {
   struct Entries;
   bool entryRows(const Table& t);
   static std::string natureFlag(std::string_view column, const Values& key, std::string v);
+  // The orders, their items, receivables, cheques, instalments and fiscal records (orders.hpp).
+  struct Orders;
+  bool orderRows(const Table& t);
+  static std::string conditionFlag(std::string_view column, const Values& key, std::string v);
+  // The register movements and closings, the cash book and the sales' stock movements (movements.hpp).
+  struct Movements;
+  bool movementRows(const Table& t);
 
   const Options& o_;
   const std::vector<Table>& schema_;
@@ -1036,12 +953,14 @@ class Generator {
 };
 
 #include "entries.hpp"
+#include "orders.hpp"
+#include "movements.hpp"
 
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"
             << "usage: talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]\n"
             << "                 [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd]\n"
-            << "                 [--older-prices]\n";
+            << "                 [--older-prices] [--orders N]\n";
   std::exit(2);
 }
 
@@ -1092,6 +1011,7 @@ Options parse(int argc, char** argv) {
     };
     if (a == "--schema") o.schema = arg();
     else if (a == "--rows") o.rows = number(arg(), "--rows");
+    else if (a == "--orders") o.orders = number(arg(), "--orders");
     else if (a == "--seed") o.seed = static_cast<std::uint64_t>(number(arg(), "--seed"));
     else if (a == "--companies") {
       o.companies = static_cast<int>(number(arg(), "--companies"));

@@ -11,12 +11,16 @@
 #include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/BaixaManualPagar.h"
 #include "forms/tools/DocVencidos.h"
+#include "forms/tools/Manutencao.h"
 #include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/BaixasFixture.h"
+#include "forms/transfer/ChequesReceber.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Entrada.h"
 #include "forms/transfer/Produto.h"
+#include "forms/transfer/Venda.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -42,6 +46,17 @@ public:  // the cases below use these
     void produto(db::Database& d) {
         run(d, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                "('001', '00000001', 'Tomada', 'A')");
+    }
+    // Order 0000077 of the contingency database, its item's product, and the official stock place
+    // the item came from.
+    void pedido() {
+        run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, STATUS, TOTAL_PEDIDO) VALUES ('001', '0000077', 'A', 9)");
+        run(contingencia, "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, "
+                          "QUANTIDADE, VALOR_UNIT_VENDIDO, STATUS) VALUES ('001', '0000077', '00000001', '00', 'U', '001', 2, "
+                          "4.5, 'A')");
+        produto(contingencia);
+        run(oficial, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, "
+                     "ESTOQUE_ORIGEM) VALUES ('001', 1, '00000001', '00', 'U', 5, 5)");
     }
     void precos() {
         run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) "
@@ -168,6 +183,48 @@ const Caso kCasos[] = {
                                           "VALUES ('001', '9', 'NF', '9', '001', '2020/01/01', 'ANA D''ÁVILA')");
      },
      [](Gatilhos& g) { return g.copia(true); }},
+    {"Venda",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 5102, 'Venda')");
+         g.run(g.oficial, "INSERT INTO DBA.TBESTTIPOCOMISSIONADO (CODIGO, DESCRICAO, TIPO) VALUES (3, 'Vendedor', 'E')");
+         g.run(g.oficial, "INSERT INTO DBA.TBESTCOMISSIONADO (EMPRESA, CODIGO, NOME, TIPO) VALUES ('001', '007', 'Ana', 3)");
+         g.run(g.oficial, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, NATUREZA_OPERACAO, COMISSIONADO, TOTAL_PEDIDO) "
+                          "VALUES ('001', '0000077', 5102, '007', 10)");
+         g.run(g.oficial, "INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VALOR) VALUES "
+                          "('001', '0000077', 1, 10)");
+         g.ajustes.Automatico = true;
+     },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
+     },
+     [](Gatilhos& g) { return VerificaVendaEspecifica(Ctx(g), "001", "0000077", false).copia; }},
+    {"Cheques",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBRECPREDATADO (EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, VALOR, DATA_BAIXA, "
+                          "PEDIDO_VENDA, TITULAR) VALUES ('001', '001', '1234', '56789-0', '000001', 50, "
+                          "'2024/03/05 10:00:00', '0000001', 'Ana')");
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECPREDATADO", "TITULAR",
+                 "(EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, TITULAR) VALUES ('009', '001', '1', '1', '1', 'Ana')");
+     },
+     [](Gatilhos& g) { return VerificaCheques(Ctx(g), "01/03/2024", "31/03/2024", nullptr); }},
+    // The whole step in one transaction: undone, and the switch back on after it.
+    {"Receber",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS, "
+                          "DATA_EMISSAO, COMPLEMENTO) VALUES ('001', '000001', 'DP', '0000001', 1, '2024/03/05', "
+                          "'Empréstimo')");
+         g.run(g.oficial, "INSERT INTO DBA.TBRECDOCUMENTO (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, VALOR) VALUES "
+                          "('001', '000001', 'DP', '0000001', '001', 50)");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECORIGEM", "COMPLEMENTO",
+                 "(EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, COMPLEMENTO) VALUES ('009', '1', '1', '1', 'Empréstimo')");
+     },
+     [](Gatilhos& g) { return GravaReceber(Ctx(g)); }},
     {"BaixaManual",
      [](Gatilhos& g) {
          g.documento(g.contingencia, "800", {{"001", "10"}});
@@ -182,6 +239,64 @@ const Caso kCasos[] = {
      [](Gatilhos& g) {
          const auto tabela = tools::NovaTabelaDocVencidos();
          return tools::BaixaManual(Ctx(g), *tabela);
+     }},
+    {"BaixaManualPagar",
+     [](Gatilhos& g) {
+         test::runScript(g.contingencia.connection(),
+                         std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "payables.sql");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'Ana')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBPAGORIGEM (EMPRESA, FORNECEDOR, SERIE, NR_DOC) VALUES "
+                               "('001', '000001', 'NF', '800')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBPAGDOCUMENTO (EMPRESA, FORNECEDOR, SERIE, NR_DOCUMENTO, PARCELA, "
+                               "SEQUENCIA, DATA_VEN_UTIL, VALOR) VALUES ('001', '000001', 'NF', '800', '001', 1, "
+                               "'2024/03/10', 10)");
+         g.ajustes.DtInicioBaixaPagar = "01/03/2024";
+         g.ajustes.DtFinalBaixaPagar = "31/03/2024";
+         g.dialogs.onForm("FerDocVencidos",
+                          [](vcl::Form& f) { dynamic_cast<tools::TFerDocVencidos&>(f).BitBtnInicia.userClick(); });
+     },
+     [](Gatilhos& g) { g.run(g.contingencia, "DROP TABLE DBA.TBPAGFORMAPGTO"); },
+     [](Gatilhos& g) {
+         const auto tabela = tools::NovaTabelaDocVencidos();
+         return tools::BaixaManualPagar(Ctx(g), *tabela);
+     }},
+};
+
+// The maintenance of an order: the item table loaded, its row cancelled by the operator.
+ResultadoCopia AlteraItem(Gatilhos& g) {
+    const auto t = tools::NovaTabelaAlteraItemVen();
+    bool trazendo = false;
+    tools::CarregaItensVenda(Ctx(g), "0000077", *t, trazendo);
+    t->setValue(0, "Canc", db::Value("S"));
+    t->setValue(0, "Alterou", db::Value("S"));
+    return tools::AlteraItemVenda(Ctx(g), "0000077", *t);
+}
+
+const Caso kManutencao[] = {
+    {"EliminaVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.run(g.contingencia, "CREATE TABLE DBA.TRAVA (EMPRESA CHAR(3) NOT NULL, PEDIDO CHAR(7) NOT NULL, FOREIGN KEY "
+                               "(EMPRESA, PEDIDO) REFERENCES DBA.TBVENPEDIDO (EMPRESA, PEDIDO))");
+         g.run(g.contingencia, "INSERT INTO DBA.TRAVA VALUES ('001', '0000077')");
+     },
+     [](Gatilhos& g) { return tools::EliminaVendaEspecifica(Ctx(g), "0000077"); }},
+    {"CancelaVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO", "STATUS, TOTAL_PEDIDO",
+                 "(EMPRESA, PEDIDO, STATUS, TOTAL_PEDIDO) VALUES ('001', '0000009', 'C', 9)");
+     },
+     [](Gatilhos& g) { return tools::CancelaVendaEspecifica(Ctx(g), "0000077"); }},
+    {"AlteraItemVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.unico("TBVENITENSPEDIDO", "STATUS", "(EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, STATUS) VALUES "
+                                              "('001', '0000009', '9', '00', 'U', '001', 'C')");
+     },
+     AlteraItem},
+    {"AlteraVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) { g.unico("TBVENPEDIDO", "SERIE_ECF", "(EMPRESA, PEDIDO, SERIE_ECF) VALUES ('001', '0000009', 'ECF9')"); },
+     [](Gatilhos& g) {
+         return tools::AlteraDadosVenda(Ctx(g), "0000077", {"05/03/2024", "ECF9", "000001", "000002", 9, 9, 1.53});
      }},
 };
 
@@ -205,6 +320,11 @@ TEST_P(GatilhosApos, TheTriggersAreOnAfterTheCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copias, GatilhosApos, ::testing::Combine(::testing::ValuesIn(kCasos), ::testing::Bool()),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
+                         });
+INSTANTIATE_TEST_SUITE_P(Manutencao, GatilhosApos,
+                         ::testing::Combine(::testing::ValuesIn(kManutencao), ::testing::Bool()),
                          [](const auto& i) {
                              return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
                          });

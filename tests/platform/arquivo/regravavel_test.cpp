@@ -27,7 +27,7 @@ TEST(Regravavel, HoldsExactlyTheLastWrite) {
     std::filesystem::permissions(arquivo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                               std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     Regravavel r(arquivo);
-    EXPECT_EQ(conteudo(arquivo), "");
+    EXPECT_EQ(conteudo(arquivo), "um texto antigo, mais longo que os novos");  // not emptied when opened
     for (const std::string texto : {"BEGIN\r\nINSERT ... um lote longo\r\nEND\r\n", "curto", "", "médio: ação\r\n"}) {
         r.grava(texto);
         EXPECT_EQ(conteudo(arquivo), texto);

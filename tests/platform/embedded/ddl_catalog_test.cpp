@@ -149,7 +149,17 @@ TEST_F(Catalogue, DomainsWidthsAndScales) {
                     {"COMPLEMENTO2", "varchar", "60", "0", "Y"},
                     {"DOCUMENTO", "varchar", "20", "0", "Y"},
                     {"ORIGEM", "char", "3", "0", "Y"},
-                    {"USUARIO", "varchar", "20", "0", "Y"}}));
+                    {"USUARIO", "varchar", "20", "0", "Y"},
+                    {"AMORTIZACAO", "numeric", "15", "2", "Y"},
+                    {"EMPRESA_CCUSTO", "char", "3", "0", "Y"},
+                    {"CODIGO_CCUSTO", "integer", "4", "0", "Y"},
+                    {"EMPRESA_APL", "char", "3", "0", "Y"},
+                    {"CODIGO_APL", "integer", "4", "0", "Y"},
+                    {"ID_MOV_CCUSTO", "integer", "4", "0", "Y"},
+                    {"ID_TRANSFERENCIA", "integer", "4", "0", "Y"},
+                    {"ID_INTEGRACAO_CTB", "integer", "4", "0", "Y"},
+                    {"CONTA_CTB", "integer", "4", "0", "Y"},
+                    {"DATA_DIGITACAO", "timestamp", "8", "0", "Y"}}));
 }
 
 TEST_F(Catalogue, ObjectsListTablesAndProcedures) {

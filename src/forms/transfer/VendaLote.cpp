@@ -1,0 +1,388 @@
+// The batch of one order: each statement filled by name from its source row and inlined at once.
+// Every row written for the order carries the number the order is written under, also the rows
+// the official database ties to it by PEDIDO_VENDA.
+#include <optional>
+#include <vector>
+
+#include "forms/copiador/Lote.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/EntradaPassos.h"
+#include "forms/transfer/VendaPassos.h"
+#include "framework/SqlLiterals.h"
+#include "framework/UniUteis.h"
+#include "platform/rtl/DateTime.h"
+
+namespace talvex::transfer::venda {
+
+using namespace copiador;
+
+namespace {
+
+using Linhas = std::vector<std::string>;
+
+// ---- the column lists, line by line as the statements write them
+const Linhas kCabecalho{
+    "EMPRESA,PEDIDO,CLIENTE,CONDICAO_PAGAMENTO,COMISSIONADO,DATA_PEDIDO,DATA_VENDA,NOTA_FISCAL,NATUREZA_OPERACAO,",
+    "PROPOSTA,STATUS,BASE_CALC_ICMS,VALOR_ICMS,USUARIO,REGISTRADO,AJUSTE_DESCONTO,VALOR_ISS,DATA_HORA_VENDA,CONTRATO,",
+    "OBSERVACAO,INDICE_CONTRATO,GERA_MANIFESTO,TOTAL_PECA,TOTAL_SERVICO,MODO_PARCELAS,TIPO_FRETE,GERA_FINANCEIRO,",
+    "GERA_ESTOQUE,GERA_COMISSAO,GERA_ANALISE_COMPRA,SERIE_ECF,NUMERO_ECF,ID_INTEGRACAO_CTB,PRECO_REPOSICAO_PECA_CTB,",
+    "PRECO_REPOSICAO_SERV_CTB,PRAZOMEDIO,VALOR_TOTAL_PIS,VALOR_TOTAL_COFINS,DATA_PREV_ENT_FUTURA,ID_PEDIDO_RELACIONADO,",
+    "TOTAL_ADICIONAL,TOTAL_PEDIDO,ID_SEPARADOR,QTD_VOLUMES,MODALIDADE_FRETE,CHAVE_ACESSO_DANFE,SERIE_NF,ABATIMENTO_ICMS,",
+    "VALOR_ABATIMENTO_ICMS,OID_LOTE_CORVANE,ARQUIVO_DANFE_CORVANE,MODELO_NF,NATUREZA_OPERACAO_TCN,NUMERO_COO,ID_ECFREDUCAO"};
+const std::string kCabecalhoFormOrigem = ",FORM_ORIGEM,IMPORTADO_FVP,CONFIRMOU_PEDIDO,NUMERO_NF_INUTILIZADO";
+const std::string kCabecalhoRegraIcms =
+    ",USUARIO_TRANSMISSAO_CORVANE,NFE_VOLUME,NFE_ESPECIE,NFE_MARCA,NFE_NUMERO,NFE_PESO_BRUTO,NFE_PESO_LIQUIDO";
+const std::string kCabecalhoNfce =
+    ",CAMINHOXML_NFCE,CHAVEACESSO_NFCE,NUMPROTOCOLO_NFCE,URLQRCODE_NFCE,OID_NFCE_CORVANE,NUMERO_NFCE,SERIE_NFCE,"
+    "STATUSAUTORIZA_NFCE,USUARIONFCE_TRANSMISSAO_CORVANE,CODIGOAUTORIZA_NFCE,NFCE_AUTORIZADA,NFCE,CONTINGENCIA_NFCE,"
+    "IMPRESSO_NFCE,AGUARDANDO_NFCE,NUMERO_NF_DENEGADO";
+
+const Linhas kItem{
+    "EMPRESA,PEDIDO,PRODUTO,COR,TAMANHO,QUANTIDADE,VALOR_UNIT_SUGERIDO,VALOR_UNIT_VENDIDO,QUANTiDADE_RETIRADA,"
+    "CONFERIDO_ENTREGA,CUSTO_PRODUTO,PRECO_REPOSICAO,LUCRO_LIQUIDO,",
+    "PERCENTUAL_IMPOSTO,CUSTO_OPERACIONAL,COMISSAO_TABELA,PERCENTUAL_ICMS,COMISSAO_GLOBAL,AGRUPAMENTO,STATUS,"
+    "IDENTIFICADOR,PRECO_REPOSICAO_CTB,CUSTO_PRODUTO_CTB,",
+    "COMISSAO_EXCEDENTE,VALOR_UNIT_NEGOCIADO,JUROS_ORIGINAL,ALIQUOTA_ICMS,BASE_CALC_ICMS,AJUSTE_DESCONTO,",
+    "VALOR_UNIT_PIS,VALOR_UNIT_COFINS,ADICIONAL_SAIDA,BASE_ICMS_ST,ALIQUOTA_ICMS_ST,VALOR_ICMS_ST,COD_ST_ICMS,VALOR_ICMS,"
+    "MOD_DET_BASE_ICMS,COD_ST_IPI,ALIQUOTA_IPI,BASE_CALC_PIS,",
+    "ALIQUOTA_PIS,VALOR_PIS,COD_ST_PIS,BASE_CALC_COFINS,ALIQUOTA_COFINS,VALOR_COFINS,COD_ST_COFINS,BASE_CALC_IPI,"
+    "BASE_CALC_ISSQN,ALIQUOTA_ISSQN,VALOR_ISSQN,MOD_ST_ICMS,PERC_ADIC_ST_ICMS,",
+    "VALOR_BC_ST_ICMS,ALIQUOTA_ST_ICMS,VALOR_ST_ICMS,MOD_BC_ICMS_ST,PERC_IMCS_MVAST,VALOR_BC_ICMS_ST,"
+    "BASE_CALC_ICMS_TOTAL,PERC_ICMS_MVAST,",
+    "ABATIMENTO_ICMS_UNIT,PESO_UNITARIO,TOTALIZADOR_ECF,VALOR_TOTAL_LIQUIDO,VALOR_UNIT_VENDIDO_S_IPI,TABELA,",
+    "AJUSTE_DESCONTO_ITEM,CUSTO_FRETE,FRETE_REPOSICAO,ID_NFSETRIBUTACAO,VALOR_ISSQN_TOTAL,BASE_CALC_ISSQN_TOTAL,"
+    "BASE_CALC_RT_INSS_TOTAL,VALOR_RT_INSS_TOTAL,ALIQUOTA_RT_INSS,",
+    "BASE_CALC_RT_IR_TOTAL,VALOR_RT_IR_TOTAL,ALIQUOTA_RT_IR,VALOR_RT_CSLL_TOTAL,ALIQUOTA_RT_CSLL,VALOR_OUTRAS_RT_TOTAL,"
+    "VALOR_RT_COFINS_TOTAL,VALOR_RT_PIS_TOTAL,VALOR_RT_ISSQN_TOTAL,",
+    "ID_REGRAISSQN,VALOR_OUTRAS_DESP,DATA_INSERCAO"};
+const Linhas kItemFormOrigem{
+    ",VALOR_TABELA_TOTAL,VALOR_VENDIDO_TOTAL,BASE_CALC_IPI_TOTAL,VALOR_IPI_TOTAL,BASE_CALC_PIS_TOTAL,VALOR_PIS_TOTAL,"
+    "BASE_CALC_COFINS_TOTAL,",
+    "VALOR_COFINS_TOTAL,ACRESCIMO_TOTAL,VALOR_ICMS_TOTAL,BASE_CALC_ICMS_ST_TOTAL,VALOR_ICMS_ST_TOTAL,"
+    "ABATIMENTO_ICMS_TOTAL,PESO_LIQUIDO,PESO_BRUTO,VALOR_SUFRAMA_TOTAL,MOV_LOTE_PRODUTO,DESCONTO_TOTAL"};
+const std::string kItemRegraIcms = ",CFOP,CST_ICMS_ECF,ALIQ_ICMS_ECF,BASE_CALC_ICMS_ECF,VALOR_ICMS_ECF";
+const std::string kItemLayoutCodigo = ",AliqMedTrib";
+
+const std::string kConsumidor =
+    "EMPRESA,PEDIDO,NOME_CLIENTE,ENDERECO,BAIRRO,UF,TELEFONE,CPF_CGC,INSC_ESTADUAL,CEP,USUARIO,CODIGO_CIDADE";
+const std::string kNfe = "EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,XML_INUTILIZACAO";
+const std::string kNfeConsulta = ",ULTIMA_CONSULTA,QTD_CONSULTAS,ID_NIVEL";
+const std::string kNfce = "EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFCE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,"
+                          "XML_INUTILIZACAO,XML_BACKUP,ULTIMA_CONSULTA,QTD_CONSULTAS";
+const std::string kOrigem = "EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,TIPO_DOCUMENTO,DATA_EMISSAO,VALOR_DOCUMENTO,"
+                            "QTDE_PARCELAS,USUARIO,CONTRATO,COMPLEMENTO,ORIGEM,ID_MOV_CCUSTO,PEDIDO_VENDA";
+// With what was paid: an instalment without it would read as open beside its write-offs.
+const std::string kDocumento = "EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_VENCIMENTO,DATA_VEN_UTIL,VALOR,ORIGEM,"
+                               "LOCAL_COBRANCA,DATA_BAIXA,BANCO,BOLETA,USUARIO,DATA_FATURA,DATA_VENCTO_BASE,COMISSAO,"
+                               "VALOR_EM_INDICE,VALOR_AMORTIZADO";
+const Linhas kBaixa{"EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_PAGAMENTO,DATA_BAIXA,VALOR_BAIXA,JUROS,MULTA,"
+                    "DESCONTO,USUARIO,JUROS_ORIGINAL,MULTA_ORIGINAL,",
+                    "DESCONTO_ORIGINAL,AUTORIZADO,OUTROS,OUTROS_ORIGINAL,DINHEIRO,DEPOSITO,CREDITO_C_C,CHEQUE_AVISTA,"
+                    "PRE_DATADO,CARTAO_CREDITO,ORIGEM,DOCUMENTO,TROCO,MOTIVO_DESCONTO,TIPO_BAIXA,LOCAL_COBRANCA,"
+                    "EMPRESA_BAIXA"};
+const Linhas kCheque{"EMPRESA,BANCO,AGENCIA,CONTA,NR_CHEQUE,CGC_CPF,TITULAR,TELEFONE,VENCIMENTO,VALOR,STATUS,USUARIO,"
+                     "VENCIMENTO_UTIL,DATA_BAIXA,ORIGEM,VALOR_DISPONIVEL,",
+                     "CONTA_CTB,DATA_EMISSAO,DATA_INCLUSAO,OBSERVACAO,TRANSACAO,VALOR_NEGOCIADO,EMPRESA_CCUSTO,"
+                     "CODIGO_CCUSTO,EMPRESA_APL,CODIGO_APL,",
+                     "ID_MOV_CCUSTO,PEDIDO_VENDA,CLIENTE,DATA_LIB_CREDITO,ID_CUSTODIA,ID_INTEGRACAO_CTB,COMPENSACAO,"
+                     "DIGITOSAUX_CONTA,CMC7_DIV1,CMC7_DIV2,CMC7_DIV3,CMC7_TIPIFICACAO"};
+const Linhas kChequeNulo{"CONTA_CTB",   "TRANSACAO",  "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL",
+                         "CODIGO_APL", "ID_MOV_CCUSTO", "ID_CUSTODIA",  "ID_INTEGRACAO_CTB"};
+const std::string kParcela = "EMPRESA,PEDIDO,PARCELA,VENCIMENTO,VALOR,VENCIMENTO_ORIGINAL,VALOR_ORIGINAL,LOCAL_COBRANCA";
+
+using Troca = TrocaDeValor;
+
+Troca nulos(const Linhas& colunas) {
+    return [&colunas](const std::string& n) -> std::optional<std::string> {
+        for (const auto& c : colunas)
+            if (c == n) return "NULL";
+        return std::nullopt;
+    };
+}
+
+// "<insercao>", "(<columns>)", "VALUES", "(<values>)", with the columns in the lines given.
+db::SqlText insercao(const std::string& cabeca, const Linhas& colunas, const Troca& troca = {}) {
+    std::vector<std::string> l{cabeca};
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+        l.push_back((i == 0 ? "(" : "") + colunas[i] + (i + 1 == colunas.size() ? ")" : ""));
+    l.push_back("VALUES");
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+        l.push_back((i == 0 ? "(" : "") + ValoresDasColunas(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
+    db::SqlText t;
+    t.setLines(std::move(l));
+    return t;
+}
+
+bool vazio(const db::Field& f) {
+    if (f.IsNull()) return true;
+    const std::string s = f.AsString();
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The rows of DBA.<tabela> of the order (by its source number), opened on `q`.
+void abreDoPedido(db::Query& q, const std::string& tabela, const std::string& empresa, const std::string& pedido,
+                  const char* coluna = "PEDIDO") {
+    q.Reset();
+    q.SQL().Add("SELECT * FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND " + coluna + " = :PEDIDO ");
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("PEDIDO").setAsString(pedido);
+    Parametros(q.SQL());
+    q.Open();
+}
+
+}  // namespace
+
+// Each statement joins the batch with parameters of its own, so the batch runs with its values bound
+// and the engine sees one text whatever nulls they hold.
+void Texto::junta(const db::SqlText& s) {
+    const std::string prefixo = "V" + std::to_string(++statements_) + "_";
+    std::vector<std::string> linhas = s.Lines();
+    const std::vector<db::ParamPos>* pos = s.Positions();
+    if (!pos) throw EParametros("Programação preventiva: parâmetros fora do texto");
+    for (std::size_t i = pos->size(); i-- > 0;)
+        linhas[(*pos)[i].line].replace((*pos)[i].offset, (*pos)[i].length, ":" + prefixo + s.Params(i).Name());
+    const std::size_t antes = sql.ParamCount();
+    for (std::string& l : linhas) sql.Add(std::move(l));
+    for (std::size_t i = 0; i < s.ParamCount(); ++i) {
+        // As the inliner would: a column the source row did not fill is an error, never a NULL.
+        if (s.Params(i).DataType() == db::ParamType::Unknown)
+            throw EParametros("Programação preventiva: Parâmetro " + s.Params(i).Name() + " não existe");
+        sql.Params(antes + i).setValue(s.Params(i).AsValue());
+    }
+}
+
+void Texto::literal(std::string linha) { AdicionaLiteral(sql, {std::move(linha)}); }
+
+namespace {
+
+// Fills the statement from the current row of `origem`, sets what the order's number and company
+// make of it, and adds it to the batch.
+void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
+              const std::function<void(db::SqlText&)>& depois = {}) {
+    PreenchePorNome(s, origem, {&f.a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+    for (const char* n : {"PEDIDO", "PEDIDO_VENDA"})
+        for (std::size_t k = 0; k < s.ParamCount(); ++k)
+            if (db::SameName(s.Params(k).Name(), n)) s.Params(k).setAsString(f.numero);
+    if (depois) depois(s);
+    t.junta(s);
+}
+
+void mensagem(db::SqlText& t, db::Query& origem) {
+    const db::Field& m = origem.FieldByName("MENSAGEM");
+    for (std::size_t k = 0; k < t.ParamCount(); ++k)
+        if (db::SameName(t.Params(k).Name(), "MENSAGEM")) {
+            if (vazio(m))
+                t.Params(k).setAsString("SEM RETORNO");
+            else
+                t.Params(k).setValue(m.value());
+        }
+}
+
+void cabecalho(Texto& texto, const Fonte& f) {
+    Linhas colunas = kCabecalho;
+    if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
+    if (f.a.UtilizaRegraicms) colunas.back() += kCabecalhoRegraIcms;
+    colunas.back() += kCabecalhoNfce;
+    db::SqlText t = insercao("INSERT INTO DBA.TBVENPEDIDO ", colunas, [](const std::string& n) -> std::optional<std::string> {
+        if (n == "ID_INTEGRACAO_CTB") return "NULL";
+        return std::nullopt;
+    });
+    PreenchePorNome(t, f.pedido, {&f.a.SisCodEmpresaDestino,
+                                  f.a.CopiarObservacaoPedido ? RegraObservacao::Copia : RegraObservacao::Nula});
+    if (f.novoNumero)
+        t.ParamByName("PEDIDO").setAsString(f.numero);
+    else
+        t.ParamByName("REGISTRADO").setAsString("S");
+    if (f.a.enviandopropostas) {
+        t.ParamByName("STATUS").setAsString("A");
+        t.ParamByName("REGISTRADO").setAsString("N");
+        t.ParamByName("PROPOSTA").setAsString("S");
+        t.ParamByName("DATA_VENDA").setNull();
+        t.ParamByName("DATA_PEDIDO").setAsDate(rtl::Date());
+    }
+    texto.junta(t);
+}
+
+void item(Texto& t, const Fonte& f, db::Query& i) {
+    Linhas colunas = kItem;
+    if (f.a.ExisteFormOrigem) {
+        colunas.back() += kItemFormOrigem[0];
+        colunas.push_back(kItemFormOrigem[1]);
+    }
+    if (f.a.UtilizaRegraicms) colunas.back() += kItemRegraIcms;
+    if (f.a.ExisteLayoutCodigo) colunas.back() += kItemLayoutCodigo;
+    const db::SqlText modelo =
+        insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
+            if (n == "ADICIONAL_SAIDA") return "NULL";
+            return std::nullopt;
+        });
+    preenche(t, modelo, i, f, [&](db::SqlText& s) {
+        s.ParamByName("COD_ST_ICMS")
+            .setAsString(entrada::CstDoItem(i.FieldByName("COD_ST_ICMS"), i.FieldByName("ALIQUOTA_ICMS"),
+                                            f.a.CstPadraoVen));
+        if (f.a.UtilizaRegraicms)
+            s.ParamByName("CST_ICMS_ECF")
+                .setAsString(entrada::CstDoItem(i.FieldByName("CST_ICMS_ECF"), i.FieldByName("ALIQ_ICMS_ECF"),
+                                                f.a.CstPadraoVen));
+    });
+}
+
+void consumidor(Texto& t, const Fonte& f) {
+    abreDoPedido(f.filhas, "TBVENCONSUMIDOR", f.empresa, f.pedido.FieldByName("PEDIDO").AsString());
+    if (!f.filhas.Eof()) preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f);
+    f.filhas.Close();
+}
+
+void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido) {
+    const bool longa = f.a.ExisteUltimaConsNFEOF && f.a.EXISTEUltimaConsNFEFC;
+    const bool xml = f.a.CopiarInfoXMLDanfe;
+    abreDoPedido(f.filhas, "TBVENNFECORVANE", f.empresa, pedido);
+    for (; !f.filhas.Eof(); f.filhas.Next()) {
+        const db::SqlText s = insercao("INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
+                                       [&](const std::string& n) -> std::optional<std::string> {
+                                           if (xml) return std::nullopt;
+                                           if (n == "MENSAGEM") return longa ? "'RETORNO NFE'" : "''";
+                                           if (n.rfind("XML_", 0) == 0) return "NULL";
+                                           return std::nullopt;
+                                       });
+        preenche(t, s, f.filhas, f, [&](db::SqlText& e) { mensagem(e, f.filhas); });
+    }
+    f.filhas.Close();
+
+    abreDoPedido(f.filhas, "TBVENNFCE", f.empresa, pedido);
+    for (; !f.filhas.Eof(); f.filhas.Next()) {
+        const db::SqlText s =
+            insercao("INSERT INTO DBA.TBVENNFCE", {kNfce}, [&](const std::string& n) -> std::optional<std::string> {
+                if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
+                return std::nullopt;
+            });
+        preenche(t, s, f.filhas, f, [&](db::SqlText& e) { mensagem(e, f.filhas); });
+    }
+    f.filhas.Close();
+}
+
+// Every receivable of the order, written anew: what the destination holds under the same
+// documents goes first.
+void receber(Texto& t, const Fonte& f, const std::string& pedido) {
+    db::Query& o = f.filhas;
+    o.Reset();
+    o.SQL().Add("SELECT *  FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ");
+    o.ParamByName("EMPRESA").setAsString(f.empresa);
+    o.ParamByName("PEDIDO").setAsString(pedido);
+    Parametros(o.SQL());
+    o.Open();
+    for (; !o.Eof(); o.Next()) {
+        for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
+            const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
+            db::SqlText s;
+            s.setLines({std::string("DELETE FROM DBA.") + tabela + " ",
+                        "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND " + cliente +
+                            " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO "});
+            preenche(t, s, o, f);
+        }
+        preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", {kOrigem}), o, f);
+
+        db::Query& d = f.detalhe;
+        for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
+            d.Reset();
+            d.SQL().Add(std::string("SELECT * FROM DBA.") + tabela +
+                        " WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NRDOC");
+            d.ParamByName("EMPRESA").setAsString(f.empresa);
+            d.ParamByName("CLIENTE").setValue(o.FieldByName("CLIENTE").value());
+            d.ParamByName("SERIE").setValue(o.FieldByName("SERIE").value());
+            d.ParamByName("NRDOC").setValue(o.FieldByName("NR_DOCUMENTO").value());
+            Parametros(d.SQL());
+            d.Open();
+            for (; !d.Eof(); d.Next())
+                preenche(t,
+                         std::string(tabela) == "TBRECDOCUMENTO" ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento})
+                                                                 : insercao("INSERT INTO DBA.TBRECBAIXA", kBaixa),
+                         d, f);
+            d.Close();
+        }
+    }
+    o.Close();
+}
+
+void cheques(Texto& t, const Fonte& f, const std::string& pedido) {
+    abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
+    for (; !f.filhas.Eof(); f.filhas.Next()) preenche(t, InsercaoPreDatado(), f.filhas, f);
+    f.filhas.Close();
+}
+
+void parcelas(Texto& t, const Fonte& f, const std::string& pedido) {
+    abreDoPedido(f.filhas, "TBVENPEDIDO_PARCELAS", f.empresa, pedido);
+    for (; !f.filhas.Eof(); f.filhas.Next()) preenche(t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela}), f.filhas, f);
+    f.filhas.Close();
+}
+
+// The row keeps its identifier unless the destination company uses it already.
+void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido) {
+    abreDoPedido(f.filhas, "TBVENPEDIDO_DOC_FISCAL", f.empresa, pedido);
+    for (; !f.filhas.Eof(); f.filhas.Next()) {
+        db::SqlText s;
+        s.setLines({"SET @IDDOCFISCAL = :IDSEQPEDIDODOCFISCAL ",
+                    "IF EXISTS(SELECT NULL FROM  DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
+                    "IDSEQPEDIDODOCFISCAL = :IDSEQPEDIDODOCFISCAL) BEGIN ",
+                    "   SET @IDDOCFISCAL = (SELECT MAX(IDSEQPEDIDODOCFISCAL) + 1 FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE "
+                    "EMPRESA = :EMPRESA) ",
+                    "END ", "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL", "(EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
+                    "VALUES", "(:EMPRESA,@IDDOCFISCAL,:PEDIDO,:DATADOC,:TIPODOC)"});
+        preenche(t, s, f.filhas, f);
+    }
+    f.filhas.Close();
+}
+
+}  // namespace
+
+db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)); }
+
+db::SqlText Lote(const Fonte& f, const Antes& antes) {
+    db::Query& p = f.pedido;
+    const std::string pedido = p.FieldByName("PEDIDO").AsString();
+    Texto t;
+    t.literal("BEGIN");
+    t.literal("DECLARE @IDDOCFISCAL INTEGER ");
+    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
+    if (gatilhos.desabilita) t.literal(gatilhos.texto(false, "", ""));
+
+    // An identifier the engine reads as a number is written as one, never as text.
+    const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
+    if (!relacionado.IsNull() && relacionado.AsInteger() != 0) {
+        const std::string id = std::to_string(relacionado.AsInteger());
+        t.literal("IF NOT EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO_RELACIONADOS WHERE ID_PEDIDO_RELACIONADO  = " + id +
+                  ") BEGIN ");
+        t.literal("INSERT INTO DBA.TBVENPEDIDO_RELACIONADOS (ID_PEDIDO_RELACIONADO) VALUES (" + id + ") END");
+    }
+
+    const db::Field& reducao = p.FieldByName("ID_ECFREDUCAO");
+    if (!reducao.IsNull() && reducao.AsInteger() != 0 && antes.reducao) antes.reducao(reducao.AsInteger());
+    cabecalho(t, f);
+
+    db::Query& itens = f.detalhe;
+    abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
+    for (; !itens.Eof(); itens.Next()) {
+        if (antes.item) antes.item(itens);
+        item(t, f, itens);
+    }
+    itens.Close();
+
+    if (vazio(p.FieldByName("CLIENTE"))) consumidor(t, f);
+    registrosNfe(t, f, pedido);
+
+    if (!f.a.enviandopropostas) {
+        const bool aPrazo = !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
+        if (aPrazo)
+            receber(t, f, pedido);
+        else
+            cheques(t, f, pedido);
+    }
+    parcelas(t, f, pedido);
+    if (f.a.ExisteTabelaDocFiscal) documentosFiscais(t, f, pedido);
+
+    if (gatilhos.desabilita) t.literal(gatilhos.texto(true, "", ""));
+    t.literal("END");
+    return t.sql;
+}
+
+}  // namespace talvex::transfer::venda

@@ -1,0 +1,67 @@
+#pragma once
+// The pieces of the order copy: its source selection, what identifies a copy of an order, the
+// numbering of the destination and the batch the order's rows become.
+#include <functional>
+#include <string>
+
+#include "forms/copiador/Ajustes.h"
+#include "forms/transfer/Venda.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+
+namespace talvex::transfer::venda {
+
+// The order with its nature's GERA_ICMS and its payment condition's CREDIARIO and CLIENTE_FAT,
+// opened on `q` (official). An order whose nature of operation is missing is not found.
+void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido);
+
+// The order number under which the destination company has a copy of the current order of
+// `pedido` written under another number, found by what identifies the order outside its number:
+// its NF-e or NFC-e access key, its fiscal-printer coupon on its day, its invoice, the key of a
+// receivable or of a pre-dated cheque of it. Empty when none, or when nothing identifies it (a
+// proposal, a sale without a document, receivable or cheque). `filhas` reads the official rows.
+std::string CopiaExistente(db::Query& pedido, db::Query& filhas, db::Query& sonda, const std::string& empresa,
+                           const std::string& destino);
+
+// The destination company's next order number (DBA.RetornaUltimoCodigo), seven digits.
+std::string NovoNumero(db::Query& q, const std::string& destino, int impresso);
+
+struct Fonte {
+    db::Query& pedido;    // the order's row (AbrePedido)
+    db::Query& filhas;    // official: the rows that hang on the order
+    db::Query& detalhe;   // official: a receivable's instalments and write-offs
+    const std::string& empresa;  // source company
+    const std::string& numero;   // the number the order is written under
+    bool novoNumero;
+    const copiador::AjustesCopia& a;  // the destination company, the trigger switch, what is copied
+};
+
+// What is made present while the batch is built: the order's Z reduction (a non-zero identifier)
+// before its header, each item's product and price item before the item's statement.
+struct Antes {
+    std::function<void(long long reducao)> reducao;
+    std::function<void(db::Query& item)> item;
+};
+
+// The batch as it is built: each statement added with parameters of its own, its values set.
+struct Texto {
+    db::SqlText sql;
+    // A statement filled from its row.
+    void junta(const db::SqlText& s);
+    // Text without parameters.
+    void literal(std::string linha);
+
+private:
+    int statements_ = 0;
+};
+
+// "INSERT INTO DBA.TBRECPREDATADO " of one pre-dated cheque, its values parameters named like its
+// columns (the cost-centre, application, custody and accounting ones written NULL).
+db::SqlText InsercaoPreDatado();
+
+// The whole batch of the current order: each statement filled by name from its source row; every
+// row carries the number the order is written under. Its parameters are the batch's own: inlined
+// (Parametros) it is the text the batch saves, bound it is the text the batch runs.
+db::SqlText Lote(const Fonte& f, const Antes& antes);
+
+}  // namespace talvex::transfer::venda
