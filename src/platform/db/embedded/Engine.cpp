@@ -1195,10 +1195,9 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
             if (it == ex.frame->cursors.end()) fail(ex.sql, s.pos, "Cursor '" + s.name + "' not found");
             Cursor& cur = it->second;
             if (cur.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is already open");
-            cur.compiled = compiled(*cur.decl, ex);
-            cur.stmt = acquire(*cur.compiled, ex, *cur.decl);
+            cur.result = readAll(*cur.decl, ex);
+            cur.next = 0;
             cur.open = true;
-            bind(*cur.compiled, cur.stmt, ex, *cur.decl);
             return Flow::Normal;
         }
         case Stmt::Fetch: {
@@ -1208,11 +1207,12 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
             Variable* status = findVar(ex, "@@SQLSTATUS");
             Variable* fetch = findVar(ex, "@@FETCH_STATUS");
             Variable* code = findVar(ex, "SQLCODE");
-            if (stepRow(cur.stmt, ex, *cur.decl)) {
-                int n = sqlite3_column_count(cur.stmt);
-                if (static_cast<std::size_t>(n) != s.names.size())
-                    fail(ex.sql, s.pos, "FETCH INTO names " + std::to_string(s.names.size()) + " variables for " + std::to_string(n) + " columns");
-                for (int i = 0; i < n; ++i) assign(ex, s.names[static_cast<std::size_t>(i)], columnCell(cur.stmt, i), s);
+            if (cur.next < cur.result.rows.size()) {
+                const std::vector<Cell>& row = cur.result.rows[cur.next++];
+                if (row.size() != s.names.size())
+                    fail(ex.sql, s.pos, "FETCH INTO names " + std::to_string(s.names.size()) + " variables for " +
+                                            std::to_string(row.size()) + " columns");
+                for (std::size_t i = 0; i < row.size(); ++i) assign(ex, s.names[i], row[i], s);
                 status->value = Cell::integer(0);
                 fetch->value = Cell::integer(0);
                 code->value = Cell::integer(0);
@@ -1226,8 +1226,7 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::Close: {
             auto it = ex.frame->cursors.find(s.name);
             if (it == ex.frame->cursors.end() || !it->second.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is not open");
-            releaseStatement(*it->second.compiled, it->second.stmt);
-            it->second.stmt = nullptr;
+            it->second.result = {};
             it->second.open = false;
             return Flow::Normal;
         }
@@ -1236,19 +1235,15 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::BeginTran:
             fail(ex.sql, s.pos, "COMMIT, ROLLBACK and BEGIN TRANSACTION must be sent on their own");
         case Stmt::ForCursor: {
-            auto hold = compiled(s, ex);
-            Compiled& c = *hold;
-            sqlite3_stmt* st = acquire(c, ex, s);
-            StmtGuard g{*this, c, st};
-            bind(c, st, ex, s);
+            MaterialRows all = readAll(s, ex);
             std::vector<std::string> names;
-            for (const auto& col : c.columns) {
+            for (const auto& col : all.columns) {
                 std::string n = upper(col.name);
                 names.push_back(n);
                 if (!ex.frame->vars.count(n)) ex.frame->vars[n] = Variable{col.type, Cell::null()};
             }
-            while (stepRow(st, ex, s)) {
-                for (std::size_t i = 0; i < names.size(); ++i) ex.frame->vars[names[i]].value = columnCell(st, static_cast<int>(i));
+            for (std::vector<Cell>& row : all.rows) {
+                for (std::size_t i = 0; i < names.size(); ++i) ex.frame->vars[names[i]].value = std::move(row[i]);
                 Flow f = run(s.body, ex);
                 if (f == Flow::Break) break;
                 if (f == Flow::Return) return f;
@@ -1281,21 +1276,34 @@ void Engine::runSelect(const Stmt& s, Exec& ex) {
         return;
     }
     if (ex.result && !*ex.result) {
-        MaterialRows rows;
-        rows.columns = c.columns;
-        int n = sqlite3_column_count(st);
-        while (stepRow(st, ex, s)) {
-            std::vector<Cell> r;
-            r.reserve(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i) r.push_back(columnCell(st, i));
-            for (int i : c.numberColumns) r[static_cast<std::size_t>(i)] = Cell::integer(static_cast<std::int64_t>(rows.rows.size()) + 1);
-            rows.rows.push_back(std::move(r));
-        }
-        *ex.result = std::move(rows);
+        *ex.result = readRows(c, st, ex, s);
         return;
     }
     while (stepRow(st, ex, s)) {
     }
+}
+
+MaterialRows Engine::readRows(const Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s) {
+    MaterialRows rows;
+    rows.columns = c.columns;
+    const int n = sqlite3_column_count(st);
+    while (stepRow(st, ex, s)) {
+        std::vector<Cell> r;
+        r.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) r.push_back(columnCell(st, i));
+        for (int i : c.numberColumns) r[static_cast<std::size_t>(i)] = Cell::integer(static_cast<std::int64_t>(rows.rows.size()) + 1);
+        rows.rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+MaterialRows Engine::readAll(const Stmt& s, Exec& ex) {
+    auto hold = compiled(s, ex);
+    Compiled& c = *hold;
+    sqlite3_stmt* st = acquire(c, ex, s);
+    StmtGuard g{*this, c, st};
+    bind(c, st, ex, s);
+    return readRows(c, st, ex, s);
 }
 
 void Engine::runExecute(const Stmt& s, Exec& ex) {
