@@ -328,6 +328,18 @@ void Engine::exec(const std::string& sql) {
     }
 }
 
+void Engine::execOwn(const char* sql) {
+    sqlite3_stmt* st = own(sql);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(st);
+        return;
+    }
+    std::string msg = sqlite3_errmsg(db_);
+    sqlite3_reset(st);
+    throw DbError(msg);
+}
+
 void Engine::execAt(const std::string& sql, Exec& ex, std::size_t pos) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -957,7 +969,7 @@ void Engine::endTextTransaction(bool own, bool ok) {
     if (own) {
         if (ok) {
             try {
-                exec("COMMIT");
+                execOwn("COMMIT");
                 written_.clear();
             } catch (...) {
                 if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -984,7 +996,7 @@ void Engine::commitGroup() {
     group_.open = false;
     storedValid_ = false;
     try {
-        exec("COMMIT");
+        execOwn("COMMIT");
         written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1032,7 +1044,7 @@ void Engine::begin() {
     if (group_.active) {
         // A savepoint of the group's transaction: the group goes on, uncommitted.
         openTextTransaction();
-        exec("SAVEPOINT sa_tran");
+        execOwn("SAVEPOINT sa_tran");
         explicitTx_ = txInGroup_ = true;
         return;
     }
@@ -1046,13 +1058,13 @@ void Engine::commit() {
     if (txInGroup_) {
         // Its texts become the group's: committed with it, as one text of it.
         if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
-        exec("RELEASE sa_tran");
+        execOwn("RELEASE sa_tran");
         explicitTx_ = txInGroup_ = false;
         groupTextDone();
         return;
     }
     try {
-        exec("COMMIT");
+        execOwn("COMMIT");
         written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) throw;  // still open: the caller may roll back
@@ -1276,34 +1288,29 @@ void Engine::runSelect(const Stmt& s, Exec& ex) {
         return;
     }
     if (ex.result && !*ex.result) {
-        *ex.result = readRows(c, st, ex, s);
+        MaterialRows rows;
+        rows.columns = c.columns;
+        const int n = sqlite3_column_count(st);
+        while (stepRow(st, ex, s)) {
+            std::vector<Cell> r;
+            r.reserve(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) r.push_back(columnCell(st, i));
+            for (int i : c.numberColumns) r[static_cast<std::size_t>(i)] = Cell::integer(static_cast<std::int64_t>(rows.rows.size()) + 1);
+            rows.rows.push_back(std::move(r));
+        }
+        *ex.result = std::move(rows);
         return;
     }
     while (stepRow(st, ex, s)) {
     }
 }
 
-MaterialRows Engine::readRows(const Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s) {
-    MaterialRows rows;
-    rows.columns = c.columns;
-    const int n = sqlite3_column_count(st);
-    while (stepRow(st, ex, s)) {
-        std::vector<Cell> r;
-        r.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) r.push_back(columnCell(st, i));
-        for (int i : c.numberColumns) r[static_cast<std::size_t>(i)] = Cell::integer(static_cast<std::int64_t>(rows.rows.size()) + 1);
-        rows.rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
 MaterialRows Engine::readAll(const Stmt& s, Exec& ex) {
-    auto hold = compiled(s, ex);
-    Compiled& c = *hold;
-    sqlite3_stmt* st = acquire(c, ex, s);
-    StmtGuard g{*this, c, st};
-    bind(c, st, ex, s);
-    return readRows(c, st, ex, s);
+    std::optional<MaterialRows> rows;
+    Exec reading = ex;
+    reading.result = &rows;
+    runSelect(s, reading);
+    return rows ? std::move(*rows) : MaterialRows{};
 }
 
 void Engine::runExecute(const Stmt& s, Exec& ex) {

@@ -268,7 +268,6 @@ private:
     bool simpleValue(const Expr& e, Exec& ex, Cell& out);
     void assign(Exec& ex, const std::string& var, const Cell& v, const Stmt& s);
     void runSelect(const Stmt& s, Exec& ex);
-    MaterialRows readRows(const Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s);
     MaterialRows readAll(const Stmt& s, Exec& ex);  // the statement's whole result
     void runExecute(const Stmt& s, Exec& ex);
     Cell callRoutine(const std::string& name, std::vector<std::pair<std::string, Cell>> args, std::size_t pos, Exec& caller,
@@ -280,6 +279,7 @@ private:
     void indexAutoincrements();
     void setOption(const Stmt& s, Exec& ex);
     void exec(const std::string& sql);
+    void execOwn(const char* sql);  // a fixed text, prepared once (a transaction's frequent steps)
     // Takes the write lock now, waiting for another process up to the busy timeout: a reader that
     // upgrades later is refused at once when another process wrote meanwhile.
     void beginImmediate();
