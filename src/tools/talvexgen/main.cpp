@@ -8,7 +8,8 @@
 // Stock entries, their items, movements, instalments and additions are one shape too
 // (entries.hpp): they name the suppliers, natures, terms and products the generator writes.
 // So are the orders with everything that hangs on them (orders.hpp); --orders sets how many per
-// company (--rows by default).
+// company (--rows by default). The fiscal books and the sales' stock movements follow the orders
+// and entries (fiscal_books.hpp).
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
@@ -307,7 +308,11 @@ class Generator {
     if (name == "TBESTPRODUTODADOSANT") return productHistory(t);
     if (name.rfind("TBESTITENSTABELAPRECO", 0) == 0) return priceRows(t);
     if (isCustomerPart(name)) return customerRows(t);
-    if (entryRows(t)) return;
+    if (entryRows(t)) {
+      if (name == "TBUNIMOV_ALMOX") saleMovementRows(t);
+      return;
+    }
+    if (fiscalBookRows(t)) return;
     if (orderRows(t)) return;
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
@@ -939,6 +944,10 @@ class Generator {
   struct Orders;
   bool orderRows(const Table& t);
   static std::string conditionFlag(std::string_view column, const Values& key, std::string v);
+  // The fiscal books' entry and exit documents and the stock movements of sales (fiscal_books.hpp).
+  struct FiscalBooks;
+  bool fiscalBookRows(const Table& t);
+  void saleMovementRows(const Table& t);
 
   const Options& o_;
   const std::vector<Table>& schema_;
@@ -949,6 +958,7 @@ class Generator {
 
 #include "entries.hpp"
 #include "orders.hpp"
+#include "fiscal_books.hpp"
 
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"
