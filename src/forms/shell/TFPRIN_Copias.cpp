@@ -75,6 +75,15 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.DtInicioBaixa = EditDtInicioBaixa.text();
     a.DtFinalBaixa = EditDtFinalBaixa.text();
     a.BaixaValor = CheckBoxBaixaValor.checked();
+    a.DirLogs = Home().logs().string();
+    a.DtInicioFiscal = EditDtInicioFiscal.text();
+    a.DtFinalFiscal = EditDtFinalFiscal.text();
+    a.ESFMovEnt = CheckBoxESFMovEnt.checked();
+    a.ESFMovSaida = CheckBoxESFMovSaida.checked();
+    a.ESFMovTranspEnt = CheckBoxESFMovTranspEnt.checked();
+    a.ESFTranspSAI = CheckBoxESFTranspSAI.checked();
+    a.ESFMovFatEnt = CheckBoxESFMovFatEnt.checked();
+    a.ESFMovFatSai = CheckBoxESFMovFatSai.checked();
     return a;
 }
 
