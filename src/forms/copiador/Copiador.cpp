@@ -392,9 +392,22 @@ bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& 
 }
 
 void Copiador::emTransacao(const std::function<void()>& corpo) {
-    Transacao t(destino());
-    corpo();
-    t.confirma();
+    try {
+        Transacao t(destino());
+        corpo();
+        t.confirma();
+    } catch (...) {
+        // Undone by now, and with it any switch back on that a failing batch inside made: on again
+        // here, whatever the batches inside were (the copies a row calls switch their own).
+        if (ajustes().DesabilitarTrigger) {
+            try {
+                TriggerAvulso(consulta(), ajustes().SisUsuarioBD, true);
+            } catch (...) {
+                // The row's own error is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 std::filesystem::path Copiador::traco(const std::string& nome) const { return ArquivoTraco(ajustes().DirSql, nome); }

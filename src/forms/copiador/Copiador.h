@@ -159,7 +159,8 @@ public:
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
-    // Several batches of one row written whole or not at all.
+    // Several batches of one row written whole or not at all; after a failure the triggers are on
+    // again (with the run's switch).
     void emTransacao(const std::function<void()>& corpo);
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
     // the run log already).
