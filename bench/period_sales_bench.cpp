@@ -1,0 +1,141 @@
+// The period copies of sales over a month of one company: the sales with an invoice and the coupon
+// sales copied order by order as the movement run copies them (their salespeople, customers,
+// products and price items made present on the way, each order with its items' stock movements),
+// then again with nothing new (every order there), against SQLite's own INSERT ... SELECT of the
+// same order rows. Orders generated: first argument or TALVEX_BENCH_ROWS (33000, of which about
+// 20 000 are sales the copies take); the registers they name come from talvexgen with 200 rows each.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "CopyBench.h"
+#include "RegisterTable.h"
+#include "forms/transfer/VendasPeriodo.h"
+#include "platform/db/embedded/EmbeddedConnection.h"
+#include "support/Scripts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvex::bench::Clock;
+using talvex::bench::maxRssKb;
+using talvex::bench::seconds;
+using namespace talvex;
+
+const bench::TabelasDeCopia kTabelas{
+    {"TBVENPEDIDO", "EMPRESA, PEDIDO"},
+    {"TBVENITENSPEDIDO", "EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO"},
+    {"TBUNIMOV_ALMOX", "EMPRESA, ORIGEM, IDENTIFICADOR, ALMOX, PRODUTO, COR, TAMANHO"},
+    {"TBVENCONSUMIDOR", "EMPRESA, PEDIDO"},
+    {"TBVENNFECORVANE", "EMPRESA, PEDIDO"},
+    {"TBVENNFCE", "EMPRESA, PEDIDO, STATUS, ULTIMA_CONSULTA"},
+    {"TBVENPEDIDO_PARCELAS", "EMPRESA, PEDIDO, PARCELA"},
+    {"TBVENPEDIDO_DOC_FISCAL", "EMPRESA, IDSEQPEDIDODOCFISCAL"},
+    {"TBRECORIGEM", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO"},
+    {"TBRECDOCUMENTO", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA"},
+    {"TBRECBAIXA", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO"},
+    {"TBRECPREDATADO", "EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE"},
+};
+
+// The sales neither copy takes (proposals, cancelled sales, sales without a document) and what
+// hangs on them, the stock entries' movements and the receivables of no order: the official
+// database keeps only the rows the copies move.
+const char* const kSoAsVendasCopiadas[] = {
+    "DELETE FROM DBA.TBVENPEDIDO WHERE PROPOSTA = 'S' OR STATUS = 'C' OR (NOTA_FISCAL = '0000000' AND NUMERO_NFCE IS "
+    "NULL AND NUMERO_ECF IS NULL)",
+    "DELETE FROM DBA.TBVENITENSPEDIDO WHERE PEDIDO NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBVENCONSUMIDOR WHERE PEDIDO NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBVENNFECORVANE WHERE PEDIDO NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBVENNFCE WHERE PEDIDO NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBVENPEDIDO_PARCELAS WHERE PEDIDO NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE PEDIDO NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBRECPREDATADO WHERE PEDIDO_VENDA NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBRECBAIXA WHERE SERIE = 'DP'",
+    "DELETE FROM DBA.TBRECDOCUMENTO WHERE SERIE = 'DP'",
+    "DELETE FROM DBA.TBRECORIGEM WHERE PEDIDO_VENDA IS NULL OR PEDIDO_VENDA NOT IN (SELECT PEDIDO FROM DBA.TBVENPEDIDO)",
+    "DELETE FROM DBA.TBRECDOCUMENTO WHERE NOT EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O WHERE O.EMPRESA = "
+    "TBRECDOCUMENTO.EMPRESA AND O.CLIENTE = TBRECDOCUMENTO.CLIENTE AND O.SERIE = TBRECDOCUMENTO.SERIE AND "
+    "O.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO)",
+    "DELETE FROM DBA.TBRECBAIXA WHERE NOT EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O WHERE O.EMPRESA = "
+    "TBRECBAIXA.EMPRESA AND O.CLIENTE = TBRECBAIXA.CLIENTE AND O.SERIE = TBRECBAIXA.SERIE AND O.NR_DOCUMENTO = "
+    "TBRECBAIXA.NR_DOCUMENTO)",
+    "DELETE FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR NOT IN (SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO)",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (n <= 0) n = bench::rowCount(33000);
+    const fs::path dir = fs::temp_directory_path() / ("talvex_period_sales_bench_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "data");
+    db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
+    const fs::path esquema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema";
+    const fs::path dados = dir / "dados.sql";
+    const std::string gera = bench::gerador(esquema / "business.sql") + " --rows 200 --companies 1 --orders " +
+                             std::to_string(n) + " --today 2024-03-20 > " + dados.string();
+    if (std::system(gera.c_str()) != 0) return 1;
+    // Loaded by another process: the peak memory measured is the copy's.
+    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexsql").string() + " " +
+                            (dir / "data" / "OFICIAL.db").string() + " ";
+    if (std::system((sql + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
+        std::system((sql + dados.string() + " > /dev/null").c_str()) != 0)
+        return 1;
+    {
+        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+        for (const char* s : kSoAsVendasCopiadas) off->execute(s);
+        auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+        test::runScript(*cont, esquema / "business.sql");
+        test::runScript(*cont, esquema / "procedures.sql");
+    }
+
+    bench::BancosDeCopia bancos(dir);
+    db::Database& oficial = bancos.oficial;
+    db::Database& contingencia = bancos.contingencia;
+    copiador::ContextoCopia ctx = bancos.contexto([](copiador::AjustesCopia& a) {
+        a.Automatico = true;
+        a.ExisteUltimaConsNFEOF = a.EXISTEUltimaConsNFEFC = true;
+        a.ExisteTabelaDocFiscal = true;
+        a.Inicio = "20/02/2024";
+        a.Fim = "20/03/2024";
+    });
+    db::Query& trabalho = bancos.trabalho();
+    trabalho.SQL().Add("SELECT COUNT(*) FROM DBA.TBVENPEDIDO");
+    trabalho.Open();
+    const long long pedidos = trabalho.Fields(0).AsInteger();
+    trabalho.Close();
+    const long long linhas = bench::contaLinhas(trabalho, kTabelas);
+    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, kTabelas, linhas);
+    std::printf("orders generated: %d, sales the copies take: %lld, their rows: %lld; plain SQLite INSERT..SELECT: "
+                "%.0f rows/s\n",
+                n, pedidos, linhas, plano);
+
+    bool ok = true;
+    const long rssAntes = maxRssKb();
+    for (const char* nome : {"first copy", "rerun with nothing new"}) {
+        const unsigned long long textos = contingencia.textsSent();
+        const auto t0 = Clock::now();
+        const copiador::ResultadoCopia notas = transfer::VerificaNotas(ctx, "001");
+        const copiador::ResultadoCopia cupom = transfer::VerificaCupom(ctx, "001");
+        const double s = seconds(t0, Clock::now());
+        ok = ok && notas.ok() && cupom.ok() && notas.lidos + cupom.lidos == pedidos;
+        std::printf("%-24s %8.0f orders/s %9.0f rows/s %7.1fx  %5.1f texts/order  (%.2f s; copied %lld, left %lld, "
+                    "failures %lld)\n",
+                    nome, static_cast<double>(pedidos) / s, static_cast<double>(linhas) / s,
+                    plano / (static_cast<double>(linhas) / s),
+                    static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(pedidos), s,
+                    notas.copiados + cupom.copiados, notas.ignorados + cupom.ignorados, notas.falhas + cupom.falhas);
+    }
+    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
+    const auto& falhas = bancos.componentes->MemoLogExecucao.lines().lines();
+    if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
+    oficial.Close();
+    contingencia.Close();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return ok ? 0 : 1;
+}
