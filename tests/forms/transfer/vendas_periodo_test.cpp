@@ -152,6 +152,47 @@ TEST_F(VendasDoPeriodo, TheOrderAndItsFiscalDocumentsShareATransactionOfTheConti
     EXPECT_EQ(oficialAberta, 0);
 }
 
+TEST_F(VendasDoPeriodo, TheSavedTexts) {
+    const std::string cabeca =
+        "SELECT TBVENPEDIDO.*,\r\nTBESTNATUREZA.GERA_ICMS,\r\nTBESTCONDICAOPAGTO.CREDIARIO,\r\n"
+        "TBESTCONDICAOPAGTO.CLIENTE_FAT\r\nFROM DBA.TBVENPEDIDO \r\nJOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = "
+        "TBVENPEDIDO.EMPRESA AND TBESTNATUREZA.CODIGO = TBVENPEDIDO.NATUREZA_OPERACAO\r\nLEFT OUTER JOIN "
+        "DBA.TBESTCONDICAOPAGTO ON TBVENPEDIDO.EMPRESA = TBESTCONDICAOPAGTO.EMPRESA AND TBVENPEDIDO.CONDICAO_PAGAMENTO  "
+        "= TBESTCONDICAOPAGTO.CODIGO \r\nWHERE TBVENPEDIDO.EMPRESA = '001' \r\nAND TBVENPEDIDO.PROPOSTA = 'N' \r\n";
+    const std::string cauda = "AND TBVENPEDIDO.STATUS <> 'C' \r\nAND TBVENPEDIDO.DATA_VENDA >= '2024/02/20' AND "
+                              "TBVENPEDIDO.DATA_VENDA <= '2024/03/20' \r\nORDER BY TbVenPedido.Pedido \r\n";
+    ASSERT_TRUE(VerificaNotas(ctx, "001").ok());
+    EXPECT_EQ(traco(kSelecaoVendasNota),
+              cabeca + "AND (TbVenPedido.NOTA_FISCAL <> '0000000' OR TBVENPEDIDO.NUMERO_NFCE IS NOT NULL) \r\n" + cauda);
+    ASSERT_TRUE(VerificaCupom(ctx, "001").ok());
+    EXPECT_EQ(traco(kSelecaoVendasCupom), cabeca + "AND TbVenPedido.NUMERO_ECF IS NOT NULL \r\n" + cauda);
+    // A coupon sale with a customer copied again: its batch holds the customer's own row, guarded.
+    const Rows comCliente = rows(oficial, "SELECT P.PEDIDO, P.CLIENTE FROM DBA.TBVENPEDIDO P WHERE P.EMPRESA = '001' AND " +
+                                              kComCupom + " AND P.CLIENTE IS NOT NULL AND P.CLIENTE <> '' ORDER BY 1");
+    ASSERT_FALSE(comCliente.empty());
+    const std::string pedido = comCliente[0][0], cliente = comCliente[0][1];
+    for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENPEDIDO_PARCELAS", "TBVENPEDIDO_DOC_FISCAL"})
+        run(contingencia, std::string("DELETE FROM DBA.") + t + " WHERE PEDIDO = '" + pedido + "'");
+    run(contingencia, "DELETE FROM DBA.TBRECPREDATADO WHERE PEDIDO_VENDA = '" + pedido + "'");
+    ASSERT_TRUE(VerificaCupom(ctx, "001").ok());
+    const std::string lote = traco(kTracoVendaCupom);
+    EXPECT_NE(lote.find("IF NOT EXISTS(SELECT NULL FROM dba.TBUNICLIFOR WHERE CODIGO = '" + cliente +
+                        "' AND EMPRESA = '001') begin \r\n   INSERT INTO dba.TBUNICLIFOR \r\n    "
+                        "(CODIGO,EMPRESA,USUARIO,INSCRICAO_SUFRAMA) \r\n   VALUES \r\n    ('" + cliente +
+                        "','001','CONVERSAO','') \r\nEND \r\n"),
+              std::string::npos)
+        << lote;
+    EXPECT_NE(lote.find("NUMERO_ECF,SERIE_ECF,"), std::string::npos);
+    EXPECT_EQ(lote.find("TBVENNFECORVANE"), std::string::npos);
+
+    // Without the filters the settings leave out.
+    ajustes.GeraVENDASsemECFNF = ajustes.ReplicarVendaSEMVerCFNF = true;
+    VerificaNotas(ctx, "001");
+    EXPECT_EQ(traco(kSelecaoVendasNota), cabeca + cauda);
+    VerificaCupom(ctx, "001");
+    EXPECT_EQ(traco(kSelecaoVendasCupom), cabeca + cauda);
+}
+
 TEST_F(VendasDoPeriodo, APeriodThatIsNoDateIsAFailureNotAnEmptyCopy) {
     ajustes.Fim = "31/02/2024";
     const ResultadoCopia r = VerificaCupom(ctx, "001");
