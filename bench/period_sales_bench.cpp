@@ -15,8 +15,6 @@
 #include "CopyBench.h"
 #include "RegisterTable.h"
 #include "forms/transfer/VendasPeriodo.h"
-#include "platform/db/embedded/EmbeddedConnection.h"
-#include "support/Scripts.h"
 
 namespace {
 
@@ -26,20 +24,12 @@ using talvex::bench::maxRssKb;
 using talvex::bench::seconds;
 using namespace talvex;
 
-const bench::TabelasDeCopia kTabelas{
-    {"TBVENPEDIDO", "EMPRESA, PEDIDO"},
-    {"TBVENITENSPEDIDO", "EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO"},
-    {"TBUNIMOV_ALMOX", "EMPRESA, ORIGEM, IDENTIFICADOR, ALMOX, PRODUTO, COR, TAMANHO"},
-    {"TBVENCONSUMIDOR", "EMPRESA, PEDIDO"},
-    {"TBVENNFECORVANE", "EMPRESA, PEDIDO"},
-    {"TBVENNFCE", "EMPRESA, PEDIDO, STATUS, ULTIMA_CONSULTA"},
-    {"TBVENPEDIDO_PARCELAS", "EMPRESA, PEDIDO, PARCELA"},
-    {"TBVENPEDIDO_DOC_FISCAL", "EMPRESA, IDSEQPEDIDODOCFISCAL"},
-    {"TBRECORIGEM", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO"},
-    {"TBRECDOCUMENTO", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA"},
-    {"TBRECBAIXA", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO"},
-    {"TBRECPREDATADO", "EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE"},
-};
+// The rows of an order and its items' stock movements.
+const bench::TabelasDeCopia kTabelas = [] {
+    bench::TabelasDeCopia t = bench::kTabelasDoPedido;
+    t.emplace_back("TBUNIMOV_ALMOX", "EMPRESA, ORIGEM, IDENTIFICADOR, ALMOX, PRODUTO, COR, TAMANHO");
+    return t;
+}();
 
 // The sales neither copy takes (proposals, cancelled sales, sales without a document) and what
 // hangs on them, the stock entries' movements and the receivables of no order: the official
@@ -72,26 +62,7 @@ int main(int argc, char** argv) {
     int n = argc > 1 ? std::atoi(argv[1]) : 0;
     if (n <= 0) n = bench::rowCount(33000);
     const fs::path dir = fs::temp_directory_path() / ("talvex_period_sales_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir / "data");
-    db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
-    const fs::path esquema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema";
-    const fs::path dados = dir / "dados.sql";
-    const std::string gera = bench::gerador(esquema / "business.sql") + " --rows 200 --companies 1 --orders " +
-                             std::to_string(n) + " --today 2024-03-20 > " + dados.string();
-    if (std::system(gera.c_str()) != 0) return 1;
-    // Loaded by another process: the peak memory measured is the copy's.
-    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexsql").string() + " " +
-                            (dir / "data" / "OFICIAL.db").string() + " ";
-    if (std::system((sql + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
-        std::system((sql + dados.string() + " > /dev/null").c_str()) != 0)
-        return 1;
-    {
-        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
-        for (const char* s : kSoAsVendasCopiadas) off->execute(s);
-        auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
-        test::runScript(*cont, esquema / "business.sql");
-        test::runScript(*cont, esquema / "procedures.sql");
-    }
+    if (!bench::PreparaPedidos(dir, n, {std::begin(kSoAsVendasCopiadas), std::end(kSoAsVendasCopiadas)})) return 1;
 
     bench::BancosDeCopia bancos(dir);
     db::Database& oficial = bancos.oficial;

@@ -18,9 +18,8 @@ using namespace copiador;
 
 namespace venda {
 
-void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
-    q.Reset();
-    q.SQL().setLines({
+std::vector<std::string> SelecaoDoPedido() {
+    return {
         "SELECT TBVENPEDIDO.*,",
         "TBESTNATUREZA.GERA_ICMS,",
         "TBESTCONDICAOPAGTO.CREDIARIO,",
@@ -30,8 +29,13 @@ void AbrePedido(db::Query& q, const std::string& empresa, const std::string& ped
         "TBVENPEDIDO.NATUREZA_OPERACAO",
         "LEFT OUTER JOIN DBA.TBESTCONDICAOPAGTO ON TBVENPEDIDO.EMPRESA = TBESTCONDICAOPAGTO.EMPRESA AND "
         "TBVENPEDIDO.CONDICAO_PAGAMENTO  = TBESTCONDICAOPAGTO.CODIGO ",
-        "WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PEDIDO = :PEDIDO ",
-    });
+    };
+}
+
+void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    q.Reset();
+    q.SQL().setLines(SelecaoDoPedido());
+    q.SQL().Add("WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PEDIDO = :PEDIDO ");
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("PEDIDO").setAsString(pedido);
     Parametros(q.SQL());

@@ -3,6 +3,7 @@
 // numbering of the destination and the batch the order's rows become.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/copiador/Ajustes.h"
 #include "forms/copiador/Contexto.h"
@@ -12,6 +13,9 @@
 #include "platform/db/SqlText.h"
 
 namespace talvex::transfer::venda {
+
+// "SELECT TBVENPEDIDO.*, ..." with its two joins, up to its WHERE: the order selection.
+std::vector<std::string> SelecaoDoPedido();
 
 // The order with its nature's GERA_ICMS and its payment condition's CREDIARIO and CLIENTE_FAT,
 // opened on `q` (official). An order whose nature of operation is missing is not found.

@@ -28,19 +28,9 @@ std::pair<db::Value, db::Value> Periodo(const AjustesCopia& a) {
 
 void Selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a, bool cupom) {
     q.Reset();
-    q.SQL().setLines({
-        "SELECT TBVENPEDIDO.*,",
-        "TBESTNATUREZA.GERA_ICMS,",
-        "TBESTCONDICAOPAGTO.CREDIARIO,",
-        "TBESTCONDICAOPAGTO.CLIENTE_FAT",
-        "FROM DBA.TBVENPEDIDO ",
-        "JOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = TBVENPEDIDO.EMPRESA AND TBESTNATUREZA.CODIGO = "
-        "TBVENPEDIDO.NATUREZA_OPERACAO",
-        "LEFT OUTER JOIN DBA.TBESTCONDICAOPAGTO ON TBVENPEDIDO.EMPRESA = TBESTCONDICAOPAGTO.EMPRESA AND "
-        "TBVENPEDIDO.CONDICAO_PAGAMENTO  = TBESTCONDICAOPAGTO.CODIGO ",
-        "WHERE TBVENPEDIDO.EMPRESA = :EMPRESA ",
-        "AND TBVENPEDIDO.PROPOSTA = 'N' ",
-    });
+    q.SQL().setLines(venda::SelecaoDoPedido());
+    q.SQL().Add("WHERE TBVENPEDIDO.EMPRESA = :EMPRESA ");
+    q.SQL().Add("AND TBVENPEDIDO.PROPOSTA = 'N' ");
     if (cupom && !a.ReplicarVendaSEMVerCFNF) q.SQL().Add("AND TbVenPedido.NUMERO_ECF IS NOT NULL ");
     if (!cupom && !a.GeraVENDASsemECFNF)
         q.SQL().Add("AND (TbVenPedido.NOTA_FISCAL <> '0000000' OR TBVENPEDIDO.NUMERO_NFCE IS NOT NULL) ");
