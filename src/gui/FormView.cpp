@@ -405,6 +405,11 @@ QWidget* FormView::Impl::makeWidget(Control& c, QWidget* parent) {
             if (want != l->checked(i)) deliver([l, i] { l->userToggle(i); });
             if (bound_.count(l)) syncCheckList(*l);
         });
+        QObject::connect(w, &QListWidget::itemClicked, w, [this, l, w](QListWidgetItem* item) {
+            if (applying_ || !drawnBy(l, w)) return;
+            const int i = w->row(item);
+            deliver([l, i] { l->userSelect(i); });
+        });
         return w;
     }
     return new QWidget(parent);  // a kind the view does not know: a plain container
@@ -786,13 +791,20 @@ void FormView::Impl::syncGrid(StringGrid& g) {
     if (!t) return;
     t->setRowCount(g.rowCount());
     t->setColumnCount(g.colCount());
+    for (int c = 0; c < g.colCount(); ++c)
+        if (g.colWidth(c) > 0) t->setColumnWidth(c, g.colWidth(c));
     for (int r = 0; r < g.rowCount(); ++r)
         for (int c = 0; c < g.colCount(); ++c) {
             const QString v = qs(g.cells(c, r));
+            const Qt::Alignment lado = g.colAlignment(c) == Alignment::Right    ? Qt::AlignRight
+                                       : g.colAlignment(c) == Alignment::Center ? Qt::AlignHCenter
+                                                                                : Qt::AlignLeft;
             if (QTableWidgetItem* it = t->item(r, c)) {
                 if (it->text() != v) it->setText(v);
+                it->setTextAlignment(lado | Qt::AlignVCenter);
             } else if (!v.isEmpty() || r < g.fixedRows() || c < g.fixedCols()) {
                 auto* item = new QTableWidgetItem(v);
+                item->setTextAlignment(lado | Qt::AlignVCenter);
                 if (r < g.fixedRows() || c < g.fixedCols()) item->setBackground(qcolor(clBtnFace));
                 t->setItem(r, c, item);
             }

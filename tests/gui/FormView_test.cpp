@@ -491,6 +491,14 @@ TEST_F(FormViewTest, EveryKindIsDrawnAndAnswers) {
     list->item(0)->setCheckState(Qt::Checked);
     EXPECT_TRUE(k.list.checked(0));
     EXPECT_EQ(k.listChecks, 1);
+    int selecionado = -1;
+    k.list.onClick = [&] { selecionado = k.list.itemIndex(); };
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(selecionado, 1);
+    k.grid.setColAlignment(1, vcl::Alignment::Right);
+    k.grid.setColWidth(1, 90);
+    EXPECT_EQ(grid->item(2, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(grid->columnWidth(1), 90);
 
     const auto file = std::filesystem::path(TALVEX_BINARY_DIR) / "screenshots" / "formview_kinds.png";
     std::filesystem::create_directories(file.parent_path());

@@ -112,6 +112,7 @@ struct AjustesCopia {
     std::string Tabela;               // the price table of "Preço manual" (Edittab)
     std::string DtInicioBaixa, DtFinalBaixa;  // "Baixa Manual"
     bool BaixaValor = false;          // "Baixa pelo valor?"
+    std::string DtInicioBaixaPagar, DtFinalBaixaPagar;  // "Baixa Manual Pagar"
 
     // ---- the period copies of sales and the fiscal books
     std::string DirLogs;                   // the folder Logs: where a copy saves its own error file

@@ -24,7 +24,8 @@ ContextoCopia Componentes::contexto(AjustesCopia ajustes, std::function<void()> 
     return {Bancos{oficial_, contingencia_, QueryPesquisa, QueryTrabalho, QueryTrabalhoProduto, QueryCor, QueryCliente,
                    QueryForProd, QueryPrecoOF, QueryContingencia, QueryContingencia2, QueryForProdCont, QueryPrecoFC},
             Tela{LabelInfoCad, ProgressBarRepCad, ProgressBarSec, LabelInfo, ProgressBarUni, LabelInfoCadP,
-                 ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, MemoLog, MemoLogExecucao, dialogos_},
+                 ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, LabelInfoDocsPagar, ProgressBarInfoDocsPagar,
+                 MemoLog, MemoLogExecucao, dialogos_},
             std::move(ajustes),
             {},
             std::move(pump)};

@@ -45,6 +45,8 @@ struct Tela {
     vcl::ProgressBar& ProgressBarRepCadP;
     vcl::Label& LabelInfoDocs;              // tab "Baixa Manual"
     vcl::ProgressBar& ProgressBarInfoDocs;
+    vcl::Label& LabelInfoDocsPagar;         // tab "Baixa Manual Pagar"
+    vcl::ProgressBar& ProgressBarInfoDocsPagar;
     vcl::Memo& MemoLog;                     // the run log: the steps' own lines
     vcl::Memo& MemoLogExecucao;             // the run log: one line per failure
     vcl::Dialogs& Dialogos;
@@ -95,8 +97,9 @@ public:
         QueryForProd{"QueryForProd"}, QueryPrecoOF{"QueryPrecoOF"};
     db::Query QueryContingencia{"QueryContingencia"}, QueryContingencia2{"QueryContingencia2"},
         QueryForProdCont{"QueryForProdCont"}, QueryPrecoFC{"QueryPrecoFC"};
-    vcl::Label LabelInfoCad, LabelInfo, LabelInfoCadP, LabelInfoDocs;
-    vcl::ProgressBar ProgressBarRepCad, ProgressBarSec, ProgressBarUni, ProgressBarRepCadP, ProgressBarInfoDocs;
+    vcl::Label LabelInfoCad, LabelInfo, LabelInfoCadP, LabelInfoDocs, LabelInfoDocsPagar;
+    vcl::ProgressBar ProgressBarRepCad, ProgressBarSec, ProgressBarUni, ProgressBarRepCadP, ProgressBarInfoDocs,
+        ProgressBarInfoDocsPagar;
     vcl::Memo MemoLog, MemoLogExecucao;
 
 private:

@@ -14,10 +14,11 @@ std::function<std::string(long long, long long)> Contador(std::string prefixo) {
     };
 }
 
-// Where a walk over rows stands: rows handed on and the count.
+// Where a walk over rows stands: rows handed on, the count and, in a file, the current row's place.
 struct Copiador::Percurso {
     long long n = 0;
     long long total = 0;
+    long long posicao = 0;  // 0: the caption counts the rows handed on
 };
 
 Copiador::Copiador(ContextoCopia& c, Descricao d) : ctx(c), d_(std::move(d)) {
@@ -70,7 +71,8 @@ void Copiador::total(long long linhas) {
 
 // ---------------------------------------------------------------- the copy
 
-ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
+ResultadoCopia Copiador::percorre(const std::string& registro,
+                                  const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
     ResultadoCopia r;
     Percurso p;
     ResultadoCopia* fora = atual_;
@@ -98,7 +100,7 @@ ResultadoCopia Copiador::percorre(const std::function<void(ResultadoCopia&, Perc
         registra(r, e.registro, e.what(), e.semCaixa);
         r.interrompida = true;
     } catch (...) {
-        falha(r, d_.registro);
+        falha(r, registro);
         r.interrompida = true;
     }
     if (transacao && r.copiados && !r.ok()) r.copiados = 0;
@@ -117,7 +119,7 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
     if (d_.gatilho == Gatilho::LigaAoFim)
         triggers.emplace(ctx.QueryContingencia, ajustes().SisUsuarioBD, false, d_.textoGatilho,
                          ajustes().DesabilitarTrigger);
-    ResultadoCopia r = percorre([&](ResultadoCopia& res, Percurso& p) {
+    ResultadoCopia r = percorre(d_.registro, [&](ResultadoCopia& res, Percurso& p) {
         if (s.prepara && !s.prepara()) return;
         if (s.contagem) {
             try {
@@ -149,6 +151,7 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
         for (; !q.Eof(); q.Next())
             if (!umaLinha(res, p, linha, registro)) break;
         q.Close();
+        if (s.depois && !res.interrompida) s.depois(res);
         if (triggers) {
             try {
                 triggers->liga();
@@ -162,8 +165,9 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
 }
 
 ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(long long)>& linha,
-                               const std::function<std::string(long long)>& registro) {
-    return percorre([&](ResultadoCopia& res, Percurso& p) {
+                               const std::function<std::string(long long)>& registro,
+                               const std::function<void(const ResultadoCopia&)>& depois) {
+    return percorre(d_.registro, [&](ResultadoCopia& res, Percurso& p) {
         p.total = linhas;
         total(linhas);
         std::optional<TriggersDesligados> triggers;
@@ -171,8 +175,11 @@ ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(lo
             triggers.emplace(consulta(), ajustes().SisUsuarioBD,
                              d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
                              ajustes().DesabilitarTrigger);
-        for (long long i = 0; i < linhas; ++i)
+        for (long long i = 0; i < linhas; ++i) {
+            p.posicao = i + 1;
             if (!umaLinha(res, p, [&] { return linha(i); }, [&] { return registro(i); })) break;
+        }
+        if (depois && !res.interrompida) depois(res);
         if (triggers) {
             try {
                 triggers->liga();
@@ -184,7 +191,7 @@ ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(lo
 }
 
 ResultadoCopia Copiador::um(const std::string& registro, const std::function<Desfecho()>& corpo) {
-    return executa(registro, [&](ResultadoCopia& r) {
+    return percorre(registro, [&](ResultadoCopia& r, Percurso&) {
         r.lidos = 1;
         std::optional<TriggersDesligados> triggers;
         if (d_.gatilho != Gatilho::NosLotes) {
@@ -208,7 +215,7 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
     auto passo = [&] {
         ++p.n;
         if (pg.barra) pg.barra->stepBy(1);
-        if (pg.rotulo && pg.legendaDaLinha) pg.rotulo->setCaption(pg.legendaDaLinha(p.n, p.total));
+        if (pg.rotulo && pg.legendaDaLinha) pg.rotulo->setCaption(pg.legendaDaLinha(p.posicao ? p.posicao : p.n, p.total));
         ctx.pump();
     };
     if (!pg.depoisDaLinha) passo();
@@ -391,6 +398,17 @@ bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& 
     return ExisteRegistro(sonda, tabela, chave);
 }
 
+bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& parametros) {
+    db::Query& sonda = consulta();
+    sonda.Reset();
+    sonda.SQL().setLines(std::move(texto));
+    for (const auto& [nome, valor] : parametros) sonda.ParamByName(nome).setValue(valor);
+    sonda.Open();
+    const bool achou = !sonda.Eof();
+    sonda.Close();
+    return achou;
+}
+
 void Copiador::emTransacao(const std::function<void()>& corpo) {
     try {
         Transacao t(destino());
@@ -412,28 +430,46 @@ void Copiador::emTransacao(const std::function<void()>& corpo) {
 
 std::filesystem::path Copiador::traco(const std::string& nome) const { return ArquivoTraco(ajustes().DirSql, nome); }
 
-// ---------------------------------------------------------------- a copy that walks its rows itself
+// ---------------------------------------------------------------- copies written together
 
-ResultadoCopia Copiador::executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo) {
-    const std::string antes = d_.registro;
-    d_.registro = registro;
-    ResultadoCopia r = percorre([&](ResultadoCopia& res, Percurso&) { corpo(res); });
-    d_.registro = antes;
-    return r;
+CopiasEmTransacao::CopiasEmTransacao(Copiador& base)
+    : banco_(base.destino()), q_(base.consulta()), g_(base.gatilhos()), texto_(base.descricao().textoGatilho) {
+    banco_.StartTransaction();
+    try {
+        if (g_.desabilita) TriggerAvulso(q_, g_.usuario, false, texto_);
+    } catch (...) {
+        try {
+            banco_.Rollback();
+        } catch (...) {
+            // The switch's own error is the one to report.
+        }
+        throw;
+    }
 }
 
-void Copiador::paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
-                        const std::function<std::string()>& registro) {
-    Percurso p;
-    for (; !origem.Eof(); origem.Next())
-        if (!umaLinha(r, p, linha, registro)) return;
+void CopiasEmTransacao::liga(bool ligado) {
+    if (g_.desabilita) TriggerAvulso(q_, g_.usuario, ligado, texto_);
 }
 
-void Copiador::paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
-                        const std::function<std::string(long long)>& registro) {
-    Percurso p;
-    for (long long i = 0; i < linhas; ++i)
-        if (!umaLinha(r, p, [&] { return linha(i); }, [&] { return registro(i); })) return;
+void CopiasEmTransacao::confirma() {
+    liga(true);
+    banco_.Commit();
+    aberta_ = false;
+}
+
+CopiasEmTransacao::~CopiasEmTransacao() {
+    if (!aberta_) return;
+    try {
+        if (banco_.InTransaction()) banco_.Rollback();
+    } catch (...) {
+        // Left on the way of an error: that error is the one to report.
+    }
+    // After the undo: a switch inside the transaction would be undone with it.
+    try {
+        liga(true);
+    } catch (...) {
+        // The next connection finds the switch off and puts it on (the service's check).
+    }
 }
 
 TriggersDoPasso::TriggersDoPasso(ContextoCopia& ctx, TextoAvulso texto, bool ligaSempre)

@@ -105,6 +105,9 @@ struct Selecao {
     std::string traco;         // Sqls/<traco>: the selection's text saved before it opens
     // A pass over every row before the first is copied; an error ends the copy.
     std::function<void(db::Query&)> antes;
+    // After the last row, when no row stopped the copy, with the result so far (a file closed, a
+    // summary line); an error ends the copy as a failure of its record.
+    std::function<void(const ResultadoCopia&)> depois;
 };
 
 // What became of one row.
@@ -131,9 +134,11 @@ public:
     // the next row goes on unless the copy stops at its first failure.
     ResultadoCopia copia(const Selecao& s, const std::function<Desfecho()>& linha,
                          const std::function<std::string()>& registro);
-    // Rows 0 to n - 1 of a source that is no query (a file).
+    // Rows 0 to n - 1 of a source that is no query (a file); the caption names the row's place in
+    // it. `depois` as the selection's.
     ResultadoCopia copia(long long linhas, const std::function<Desfecho(long long)>& linha,
-                         const std::function<std::string(long long)>& registro);
+                         const std::function<std::string(long long)>& registro,
+                         const std::function<void(const ResultadoCopia&)>& depois = {});
     // One record (the single-record copies): `corpo` says what became of it; an error is one
     // failure of `registro`. With the standalone switch, the destination is probed first.
     ResultadoCopia um(const std::string& registro, const std::function<Desfecho()>& corpo);
@@ -159,6 +164,8 @@ public:
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
+    // The same with the copier's own lookup text, its parameters bound (never inlined).
+    bool existeComTexto(std::vector<std::string> texto, const Chave& parametros);
     // Several batches of one row written whole or not at all; after a failure the triggers are on
     // again (with the run's switch).
     void emTransacao(const std::function<void()>& corpo);
@@ -177,18 +184,12 @@ public:
     // Commits the rows written so far: before anything outside the database records progress.
     void confirma();
 
-    // ---- a copy that walks its rows itself (the price files)
-    ResultadoCopia executa(const std::string& registro, const std::function<void(ResultadoCopia&)>& corpo);
-    void paraCada(ResultadoCopia& r, db::Query& origem, const std::function<Desfecho()>& linha,
-                  const std::function<std::string()>& registro);
-    void paraCada(ResultadoCopia& r, long long linhas, const std::function<Desfecho(long long)>& linha,
-                  const std::function<std::string(long long)>& registro);
-    void total(long long linhas);
-    std::filesystem::path traco(const std::string& nome) const;
-
 private:
     struct Percurso;
-    ResultadoCopia percorre(const std::function<void(ResultadoCopia&, Percurso&)>& corpo);
+    // The copy's frame around `corpo`; an error that ends it is a failure of `registro`.
+    ResultadoCopia percorre(const std::string& registro, const std::function<void(ResultadoCopia&, Percurso&)>& corpo);
+    void total(long long linhas);
+    std::filesystem::path traco(const std::string& nome) const;  // Sqls/<nome>
     bool umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);
     void inicia();
@@ -209,6 +210,29 @@ private:
 
 // The record a standalone switch that fails is reported as: "<passo> - FIRE_TRIGGERS: <erro>".
 inline constexpr const char* kRegistroGatilho = "FIRE_TRIGGERS";
+
+// Copies written together (the passes of one import): one transaction of the destination of
+// `base` around them, with the standalone switch (the description's text) inside it: off once it
+// is open, on again just before the commit, so that a kill or a commit that fails leaves the
+// triggers as they were. Left without confirma (an error, a pass that stopped): undone first, then
+// the switch on again; never throws there.
+class CopiasEmTransacao {
+public:
+    explicit CopiasEmTransacao(Copiador& base);
+    ~CopiasEmTransacao();
+    CopiasEmTransacao(const CopiasEmTransacao&) = delete;
+    CopiasEmTransacao& operator=(const CopiasEmTransacao&) = delete;
+    // On again, then committed; a failure reaches the caller (and the destructor undoes).
+    void confirma();
+
+private:
+    void liga(bool ligado);
+    db::Database& banco_;
+    db::Query& q_;
+    Gatilhos g_;
+    TextoAvulso texto_;
+    bool aberta_ = true;
+};
 
 // The standalone switch of a whole step, with the run's user and setting.
 class TriggersDoPasso {

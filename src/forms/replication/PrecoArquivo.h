@@ -10,7 +10,6 @@
 
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
-#include "platform/vcl/Controls.h"
 
 namespace talvex::replication {
 
@@ -41,8 +40,6 @@ struct ContextoPrecoArquivo {
     std::filesystem::path pastaPrograma;  // the package, the tables and RetFTP live here
     std::string cnpjEmpresa;              // siscnpjempresa, masked or not
     bool leitorPreco = false;             // USALerTabPrecoTxt "S": the import writes the official database
-    vcl::Label& LabelInfoCad;
-    vcl::ProgressBar& ProgressBarRepCad;
     EsperasPrecoArquivo esperas;
     ProgramasPrecoArquivo programas;
     // Blocks for the time given; tests count or skip.

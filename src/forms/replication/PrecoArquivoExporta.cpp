@@ -1,5 +1,8 @@
 // The export of the price files: the company's price items and every values row into the two
 // dBASE tables, the package of those two tables only, and the send.
+#include <functional>
+#include <optional>
+
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/replication/PrecoArquivoLayout.h"
 #include "forms/replication/PrecoArquivoProgramas.h"
@@ -16,25 +19,34 @@ namespace {
 
 const char* const kPasso = "Gerar preço arquivo";
 
-// Every row of the open query into the table. A row the table cannot hold as it is stops the
-// export: a package without it would be taken for the whole price table.
-void EscreveTabela(Copiador& base, ResultadoCopia& r, db::Query& origem, const fs::path& arquivo,
-                   const std::vector<CampoPreco>& layout, const char* chave) {
-    dbase::EscritaDbf tabela(arquivo, CamposDe(layout));
-    base.paraCada(
-        r, origem,
+// Every row of the selection into the table, the caption said first. A row the table cannot hold
+// as it is stops the export: a package without it would be taken for the whole price table. The
+// table gets its name only once written whole.
+ResultadoCopia EscreveTabela(ContextoPrecoArquivo& c, const fs::path& arquivo, const std::vector<CampoPreco>& layout,
+                             const char* chave, const char* legenda, const std::function<void(db::Query&)>& selecao) {
+    ContextoCopia& ctx = c.copia;
+    Copiador base(ctx, {.passo = kPasso, .registro = arquivo.filename().string(), .paraNaFalha = true});
+    db::Query& origem = ctx.QueryPesquisa;
+    std::optional<dbase::EscritaDbf> tabela;
+    return base.copia(
+        {.query = &origem,
+         .prepara =
+             [&] {
+                 Legenda(c, legenda);
+                 tabela.emplace(arquivo, CamposDe(layout));
+                 return true;
+             },
+         .linhas = selecao,
+         .depois = [&](const ResultadoCopia&) { tabela->fecha(); }},
         [&] {
             std::vector<std::optional<std::string>> valores;
-            for (const CampoPreco& c : layout)
-                valores.push_back(TextoParaDbf(origem.FieldByName(c.coluna), c.campo.tipo));
-            tabela.adiciona(valores);
+            for (const CampoPreco& k : layout) valores.push_back(TextoParaDbf(origem.FieldByName(k.coluna), k.campo.tipo));
+            tabela->adiciona(valores);
             return Desfecho::Copiado;
         },
         [&] {
             return arquivo.filename().string() + " (" + chave + " = " + origem.FieldByName(chave).AsString() + ")";
         });
-    // Never given its name when a row is missing: the file left half written goes with the object.
-    if (!r.interrompida) tabela.fecha();
 }
 
 }  // namespace
@@ -46,12 +58,7 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
     Remove(preco);
     const fs::path pacote = PacotePreco(c);
 
-    Copiador base(ctx, {.passo = kPasso, .paraNaFalha = true});
-    db::Query& q = ctx.QueryPesquisa;
-
-    ResultadoCopia r = base.executa(ArquivoPreco, [&](ResultadoCopia& rr) {
-        Legenda(c, "Gerando preço...");
-        q.Reset();
+    ResultadoCopia r = EscreveTabela(c, preco, LayoutPreco(), "PRODUTO", "Gerando preço...", [&](db::Query& q) {
         q.SQL().Add("SELECT ");
         q.SQL().Add("CAST(CODIGO_TABELA AS VARCHAR(5)) AS CODIGO_TABELA,PRODUTO,COR,TAMANHO,STATUS,"
                     "cast(ID_TABPRECOVALORES as varchar(30)) as ID_TABPRECOVALORES ");
@@ -59,33 +66,28 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
         q.SQL().Add("WHERE EMPRESA = :EMPRESA");
         q.ParamByName("EMPRESA").setValue(ctx.ajustes.SisCodEmpresa);
         Parametros(q.SQL());
-        q.Open();
-        EscreveTabela(base, rr, q, preco, LayoutPreco(), "PRODUTO");
-        q.Close();
     });
-    if (!r.interrompida) r += base.executa(ArquivoPrecoValores, [&](ResultadoCopia& rr) {
-        Legenda(c, "Gerando preço valores...");
-        q.Reset();
-        q.SQL().Add("SELECT ");
-        q.SQL().Add("CAST(ID_TABPRECOVALORES AS VARCHAR(30)) AS ID_TABPRECOVALORES,LUCRO_LIQUIDO,CUSTO_OPERACIONAL,");
-        q.SQL().Add("COMISSAO_EXCEDENTE,COMISSAO_VENDA,PRECO_VENDA_INFORMADO,");
-        q.SQL().Add("PRECO_VENDA_SUGERIDO,PRECO_VENDA_MINIMO,QUANTIDADE_MINIMA,");
-        q.SQL().Add("QUANTIDADE_LIMITE,QUANTIDADE_VENDIDA,PRECO_VENDA_AUTOMATICO,");
-        q.SQL().Add("PRECO_VENDA_MINIMO_LIB,PERC_VENDA_MINIMO,PERC_VENDA_MINIMO_LIB,");
-        q.SQL().Add("PRECO_VENDA_OFFLINE,LUCRO_LIQUIDO_VALOR,OPERA_LUCRO_LIQUIDO_FIXO,");
-        q.SQL().Add("TIPO_LUCRO_LIQUIDO,VALOR_MARKUP,DATA_ULT_ATUALIZACAO,");
-        q.SQL().Add("USUARIO_ATUALIZOU,EMPRESA_CADASTRO,STATUS ");
-        q.SQL().Add("FROM dba.TBESTITENSTABELAPRECOVALORES ");
-        q.Open();
-        EscreveTabela(base, rr, q, valores, LayoutPrecoValores(), "ID_TABPRECOVALORES");
-        q.Close();
-    });
+    if (!r.interrompida)
+        r += EscreveTabela(c, valores, LayoutPrecoValores(), "ID_TABPRECOVALORES", "Gerando preço valores...",
+                           [](db::Query& q) {
+                               q.SQL().Add("SELECT ");
+                               q.SQL().Add("CAST(ID_TABPRECOVALORES AS VARCHAR(30)) AS ID_TABPRECOVALORES,LUCRO_LIQUIDO,"
+                                           "CUSTO_OPERACIONAL,");
+                               q.SQL().Add("COMISSAO_EXCEDENTE,COMISSAO_VENDA,PRECO_VENDA_INFORMADO,");
+                               q.SQL().Add("PRECO_VENDA_SUGERIDO,PRECO_VENDA_MINIMO,QUANTIDADE_MINIMA,");
+                               q.SQL().Add("QUANTIDADE_LIMITE,QUANTIDADE_VENDIDA,PRECO_VENDA_AUTOMATICO,");
+                               q.SQL().Add("PRECO_VENDA_MINIMO_LIB,PERC_VENDA_MINIMO,PERC_VENDA_MINIMO_LIB,");
+                               q.SQL().Add("PRECO_VENDA_OFFLINE,LUCRO_LIQUIDO_VALOR,OPERA_LUCRO_LIQUIDO_FIXO,");
+                               q.SQL().Add("TIPO_LUCRO_LIQUIDO,VALOR_MARKUP,DATA_ULT_ATUALIZACAO,");
+                               q.SQL().Add("USUARIO_ATUALIZOU,EMPRESA_CADASTRO,STATUS ");
+                               q.SQL().Add("FROM dba.TBESTITENSTABELAPRECOVALORES ");
+                           });
     // A table that could not be read or written whole: nothing is packed or sent, and no table of
     // this export stays behind.
     if (r.interrompida) {
         Remove(valores);
         Remove(preco);
-        c.LabelInfoCad.setCaption("");
+        ctx.LabelInfoCad.setCaption("");
         return r;
     }
 
@@ -109,7 +111,7 @@ ResultadoCopia ReplicaPrecosArquivo(ContextoPrecoArquivo& c) {
         if (!erro.empty()) RegistraFalha(ctx, {}, kPasso, pacote.filename().string(), erro, r);
         Espera(c, c.esperas.aposEnvio);
     }
-    c.LabelInfoCad.setCaption("");
+    ctx.LabelInfoCad.setCaption("");
     return r;
 }
 

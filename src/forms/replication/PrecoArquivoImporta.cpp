@@ -1,7 +1,8 @@
 // The import of the price files ("Ler Preço Arquivo"): the fetch into a temporary name, the unpack
 // of the two tables, their checks against the layouts, the values pass and the items pass in one
-// transaction. Every value read from the files reaches the database as a bound parameter, after its
-// check: a row that fails a check is skipped, logged and counted.
+// transaction on the copier frame. Every value read from the files reaches the database after its
+// check, as a bound parameter (the probe's as a literal of the helpers): a row that fails a check
+// is skipped, logged and counted.
 #include <fstream>
 #include <map>
 #include <memory>
@@ -112,15 +113,8 @@ const char* const kColunasAtualizacao[] = {
     "PRECO_VENDA_AUTOMATICO", "USUARIO_ATUALIZOU",   "DATA_ULT_ATUALIZACAO",  "VALOR_MARKUP",
     "TIPO_LUCRO_LIQUIDO",   "OPERA_LUCRO_LIQUIDO_FIXO"};
 
-bool Existe(db::Query& q) {
-    q.Open();
-    const bool achou = !q.Eof();
-    q.Close();
-    return achou;
-}
-
 // EnviaPrecoValoresDBf: the current row of "PrecoValores.DBF" into the target database.
-Desfecho EnviaPrecoValoresDBf(db::Query& q, const dbase::LeituraDbf& t, int linha) {
+Desfecho EnviaPrecoValoresDBf(Copiador& base, const dbase::LeituraDbf& t, int linha) {
     const db::Value id = Inteiro(t.valor(linha, "ID_TABPREC"), "ID_TABPREC", 18, "um número inteiro");
     std::map<std::string, db::Value> valores;
     for (const CampoPreco& c : LayoutPrecoValores()) {
@@ -134,12 +128,11 @@ Desfecho EnviaPrecoValoresDBf(db::Query& q, const dbase::LeituraDbf& t, int linh
     // The file's automatic-price flag is not taken.
     valores["PRECO_VENDA_AUTOMATICO"] = db::Value("N");
 
-    q.Reset();
-    q.SQL().Add("SELECT NULL from DBA.TBESTITENSTABELAPRECOVALORES ");
-    q.SQL().Add("WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES  ");
-    q.ParamByName("ID_TABPRECOVALORES").setValue(id);
-    const bool presente = Existe(q);
+    const bool presente = base.existeComTexto({"SELECT NULL from DBA.TBESTITENSTABELAPRECOVALORES ",
+                                               "WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES  "},
+                                              {{"ID_TABPRECOVALORES", id}});
 
+    db::Query& q = base.consulta();
     q.Reset();
     if (!presente) {
         q.SQL().Add("INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES  ");
@@ -166,27 +159,22 @@ Desfecho EnviaPrecoValoresDBf(db::Query& q, const dbase::LeituraDbf& t, int linh
 }
 
 // EnviaPrecoDBf: the current row of "Preco.DBF" into the target database, for `empresa`.
-Desfecho EnviaPrecoDBf(db::Query& q, const dbase::LeituraDbf& t, int linha, const std::string& empresa) {
+Desfecho EnviaPrecoDBf(Copiador& base, const dbase::LeituraDbf& t, int linha, const std::string& empresa) {
     const db::Value tabela = Inteiro(t.valor(linha, "CODIGO_TAB"), "CODIGO_TAB", 3, "um código de tabela de 1 a 3 dígitos");
     const Opcional idTexto = t.valor(linha, "ID_TABPREC");
     const db::Value id = idTexto ? Inteiro(idTexto, "ID_TABPREC", 18, "um número inteiro") : db::Value();
     const db::Value produto = TextoChave(t.valor(linha, "PRODUTO")), cor = TextoChave(t.valor(linha, "COR")),
                     tamanho = TextoChave(t.valor(linha, "TAMANHO")), status = Texto(t.valor(linha, "STATUS"));
-    auto chave = [&] {
-        q.ParamByName("EMPRESA").setValue(empresa);
-        q.ParamByName("TABELA").setValue(tabela);
-        q.ParamByName("PRODUTO").setValue(produto);
-        q.ParamByName("COR").setValue(cor);
-        q.ParamByName("TAMANHO").setValue(tamanho);
-    };
+    const bool presente = base.existeComTexto({"SELECT NULL from DBA.TBESTITENSTABELAPRECO ",
+                                               "WHERE EMPRESA = :EMPRESA AND COR = :COR AND TAMANHO = :TAMANHO ",
+                                               "AND CODIGO_TABELA = :TABELA AND PRODUTO = :PRODUTO "},
+                                                      {{"EMPRESA", db::Value(empresa)},
+                                                       {"COR", cor},
+                                                       {"TAMANHO", tamanho},
+                                                       {"TABELA", tabela},
+                                                       {"PRODUTO", produto}});
 
-    q.Reset();
-    q.SQL().Add("SELECT NULL from DBA.TBESTITENSTABELAPRECO ");
-    q.SQL().Add("WHERE EMPRESA = :EMPRESA AND COR = :COR AND TAMANHO = :TAMANHO ");
-    q.SQL().Add("AND CODIGO_TABELA = :TABELA AND PRODUTO = :PRODUTO ");
-    chave();
-    const bool presente = Existe(q);
-
+    db::Query& q = base.consulta();
     q.Reset();
     if (!presente) {
         q.SQL().Add("INSERT INTO DBA.TBESTITENSTABELAPRECO ");
@@ -198,7 +186,11 @@ Desfecho EnviaPrecoDBf(db::Query& q, const dbase::LeituraDbf& t, int linha, cons
         q.SQL().Add("WHERE EMPRESA = :EMPRESA and CODIGO_TABELA = :TABELA and PRODUTO = :PRODUTO and COR = :COR and "
                     "TAMANHO = :TAMANHO");
     }
-    chave();
+    q.ParamByName("EMPRESA").setValue(empresa);
+    q.ParamByName("TABELA").setValue(tabela);
+    q.ParamByName("PRODUTO").setValue(produto);
+    q.ParamByName("COR").setValue(cor);
+    q.ParamByName("TAMANHO").setValue(tamanho);
     q.ParamByName("STATUS").setValue(status);
     q.ParamByName("ID_TABPRECOVALORES").setValue(id);
     q.ExecSQL();
@@ -212,73 +204,60 @@ std::string Registro(const dbase::LeituraDbf& t, const char* arquivo, int linha,
     return NomeRegistro(std::string(arquivo) + " linha " + std::to_string(linha + 1), k);
 }
 
-struct Alvo {
-    db::Database& banco;
-    db::Query& q;
-};
-
-// Every row of one table, inside the import's transaction; a row marked deleted is no row.
-ResultadoCopia Passe(ContextoPrecoArquivo& c, Copiador& base, const dbase::LeituraDbf& t, const char* arquivo,
-                     const std::string& legenda, const std::function<Desfecho(int)>& linha,
-                     const std::function<std::string(int)>& registro) {
-    ResultadoCopia r;
-    const int total = t.linhas();
-    c.ProgressBarRepCad.setMax(total);
-    c.ProgressBarRepCad.setPosition(0);
-    base.paraCada(
-        r, total,
-        [&](long long i) {
-            const Desfecho d = t.excluida(static_cast<int>(i)) ? Desfecho::Ignorado : linha(static_cast<int>(i));
-            c.LabelInfoCad.setCaption(legenda + std::to_string(i + 1) + " de " + std::to_string(total));
-            c.ProgressBarRepCad.stepBy(1);
-            return d;
-        },
-        [&](long long i) { return registro(static_cast<int>(i)); });
-    if (r.falhas > 0)
-        Loga(c.copia.MemoLogExecucao,
-             std::string(kPasso) + " - " + arquivo + ": " + std::to_string(r.falhas) + " linha(s) ignorada(s)");
-    return r;
+// One pass: every row of one table, a row marked deleted being no row; after the last, the rows
+// it skipped are one line, then `fim` (the commit of both passes after the last).
+ResultadoCopia Passe(Copiador& base, const dbase::LeituraDbf& t, const std::function<Desfecho(int)>& linha,
+                     const std::function<std::string(int)>& registro, const std::function<void()>& fim = {}) {
+    return base.copia(
+        t.linhas(),
+        [&](long long i) { return t.excluida(static_cast<int>(i)) ? Desfecho::Ignorado : linha(static_cast<int>(i)); },
+        [&](long long i) { return registro(static_cast<int>(i)); },
+        [&](const ResultadoCopia& r) {
+            if (r.falhas > 0)
+                Loga(base.ctx.MemoLogExecucao, std::string(kPasso) + " - " + base.descricao().registro + ": " +
+                                                   std::to_string(r.falhas) + " linha(s) ignorada(s)");
+            if (fim) fim();
+        });
 }
 
-// Both passes in one transaction of the target database, the triggers off inside it and on again
-// before the commit: the values are never seen without their items, and a kill or a failing commit
-// leaves the database as it was, triggers included. On every way out the triggers are on again.
-void Importa(ContextoPrecoArquivo& c, Alvo& alvo, const dbase::LeituraDbf& tabValores,
-             const dbase::LeituraDbf& tabPreco, const std::string& empresa, ResultadoLeituraPreco& fim) {
+Descricao DescricaoDoPasse(ContextoPrecoArquivo& c, const char* arquivo, const char* legenda) {
     ContextoCopia& ctx = c.copia;
-    const std::string& usuario = ctx.ajustes.SisUsuarioBD;
-    const bool desliga = ctx.ajustes.DesabilitarTrigger;
-    Copiador base(ctx, {.passo = kPasso});
-    const char* arquivo = ArquivoPrecoValores;
+    return {.passo = kPasso,
+            .registro = arquivo,
+            .progresso = {.rotulo = &ctx.LabelInfoCad,
+                          .barra = &ctx.ProgressBarRepCad,
+                          .legendaDaLinha = Contador(legenda),
+                          .depoisDaLinha = true,
+                          .zeraBarra = false},
+            .textoGatilho = TextoAvulso::Bloco,
+            .destino = c.leitorPreco ? Destino::Oficial : Destino::Contingencia};
+}
+
+// Both passes in one transaction of the target database, the triggers off inside it: the values
+// are never seen without their items, and a kill or a failing commit leaves the database as it
+// was, triggers included. A pass that ends by an error undoes both, the triggers on again, and the
+// error reaches the caller after its run-log line.
+void Importa(ContextoPrecoArquivo& c, const dbase::LeituraDbf& tabValores, const dbase::LeituraDbf& tabPreco,
+             const std::string& empresa, ResultadoLeituraPreco& fim) {
+    ContextoCopia& ctx = c.copia;
+    Copiador valores(ctx, DescricaoDoPasse(c, ArquivoPrecoValores, "Copiando preco ")),
+        itens(ctx, DescricaoDoPasse(c, ArquivoPreco, "Copiando preco/prod "));
+    std::optional<CopiasEmTransacao> juntas;
     try {
-        alvo.banco.StartTransaction();
-        if (desliga) TriggerAvulso(alvo.q, usuario, false, TextoAvulso::Bloco);
-        fim.valores += Passe(
-            c, base, tabValores, ArquivoPrecoValores, "Copiando preco ",
-            [&](int i) { return EnviaPrecoValoresDBf(alvo.q, tabValores, i); },
-            [&](int i) { return Registro(tabValores, ArquivoPrecoValores, i, {"ID_TABPREC"}); });
-        arquivo = ArquivoPreco;
-        fim.itens += Passe(
-            c, base, tabPreco, ArquivoPreco, "Copiando preco/prod ",
-            [&](int i) { return EnviaPrecoDBf(alvo.q, tabPreco, i, empresa); },
-            [&](int i) {
-                return Registro(tabPreco, ArquivoPreco, i, {"CODIGO_TAB", "PRODUTO", "COR", "TAMANHO", "ID_TABPREC"});
-            });
-        if (desliga) TriggerAvulso(alvo.q, usuario, true, TextoAvulso::Bloco);
-        alvo.banco.Commit();
+        juntas.emplace(valores);
     } catch (...) {
-        base.falha(arquivo == ArquivoPreco ? fim.itens : fim.valores, arquivo);
-        try {
-            if (alvo.banco.InTransaction()) alvo.banco.Rollback();
-        } catch (...) {
-        }
-        try {
-            if (desliga) TriggerAvulso(alvo.q, usuario, true, TextoAvulso::Bloco);
-        } catch (...) {
-            // The failure above is the one to report; the next connection finds the switch off.
-        }
+        valores.falha(fim.valores, ArquivoPrecoValores);
         throw;
     }
+    fim.valores = Passe(
+        valores, tabValores, [&](int i) { return EnviaPrecoValoresDBf(valores, tabValores, i); },
+        [&](int i) { return Registro(tabValores, ArquivoPrecoValores, i, {"ID_TABPREC"}); });
+    if (fim.valores.interrompida) throw FalhaRegistrada(fim.valores.primeiroErro);
+    fim.itens = Passe(
+        itens, tabPreco, [&](int i) { return EnviaPrecoDBf(itens, tabPreco, i, empresa); },
+        [&](int i) { return Registro(tabPreco, ArquivoPreco, i, {"CODIGO_TAB", "PRODUTO", "COR", "TAMANHO", "ID_TABPREC"}); },
+        [&] { juntas->confirma(); });
+    if (fim.itens.interrompida) throw FalhaRegistrada(fim.itens.primeiroErro);
 }
 
 // What became of a fetch.
@@ -301,7 +280,7 @@ Busca BuscaPacote(ContextoPrecoArquivo& c, const fs::path& pacote) {
     const std::string erro =
         Roda(c.programas.transferencia, {"B", temporario.string(), pacote.filename().string(), resposta});
     Espera(c, c.esperas.aposBusca);
-    c.LabelInfoCad.setCaption("");
+    ctx.LabelInfoCad.setCaption("");
     const fs::path arquivoResposta = c.pastaPrograma / "RetFTP" / resposta;
     for (int i = 0; i < c.esperas.vezesResposta && !fs::exists(arquivoResposta); ++i) Espera(c, c.esperas.resposta);
     if (!fs::exists(arquivoResposta)) {
@@ -393,18 +372,16 @@ ResultadoLeituraPreco ButtonLerPrecoArqClick(ContextoPrecoArquivo& c) {
         return fim;
     }
 
-    Alvo alvo = c.leitorPreco ? Alvo{ctx.DatabaseBDQuorvel, ctx.QueryTrabalho}
-                              : Alvo{ctx.DatabaseContingencia, ctx.QueryContingencia};
     const std::string empresa =
         !ctx.ajustes.SisCodEmpresaDestino.empty() ? ctx.ajustes.SisCodEmpresaDestino : ctx.ajustes.SisCodEmpresa;
-    Importa(c, alvo, *tabValores, *tabPreco, empresa, fim);
+    Importa(c, *tabValores, *tabPreco, empresa, fim);
     tabValores.reset();
     tabPreco.reset();
 
     for (const fs::path& f : {pacote, valores, preco, c.pastaPrograma / "banco.7z"}) Remove(f);
-    c.LabelInfoCad.setCaption("Aguardando replicação...");
-    c.ProgressBarRepCad.setMax(0);
-    c.ProgressBarRepCad.setPosition(0);
+    ctx.LabelInfoCad.setCaption("Aguardando replicação...");
+    ctx.ProgressBarRepCad.setMax(0);
+    ctx.ProgressBarRepCad.setPosition(0);
     const long long falhas = fim.valores.falhas + fim.itens.falhas;
     if (falhas > 0) {
         // No success after a failure: the operator is sent to the run log and the program stays open.

@@ -26,7 +26,7 @@ void Remove(const fs::path& arquivo) {
 }
 
 void Legenda(ContextoPrecoArquivo& c, const std::string& texto) {
-    c.LabelInfoCad.setCaption(texto);
+    c.copia.LabelInfoCad.setCaption(texto);
     c.copia.pump();
 }
 

@@ -130,6 +130,8 @@ void TFPRIN::LigaEventos() {
     LigaLivrosFiscais();
     LigaRetaguarda();
     LigaProtesto();
+    LigaArquivosCupom();
+    LigaAtualFiscal();
 }
 
 namespace {

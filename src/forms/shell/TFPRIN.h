@@ -14,7 +14,10 @@
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
 #include "forms/replication/PrecoArquivo.h"
+#include "forms/cupom/PastasCupom.h"
 #include "forms/settings/ConfigIni.h"
+#include "forms/tools/ArquivosCupom.h"
+#include "forms/transfer/PedidoCupom.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
@@ -149,6 +152,7 @@ public:
     vcl::CheckBox& CheckBoxVendasCanc = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendasCanc", "Mov. Ven. Canceladas", {200, 62, 170, 17});
     vcl::CheckBox& CheckBoxBaixas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxBaixas", "Mov. Baixa Doc.", {200, 80, 170, 17});
     vcl::Label& LabelInfo = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfo", "Aguardando Replicação...", {8, 200, 300, 13});
+    vcl::Label& LabelInfoEmpresa = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfoEmpresa", "EMPRESA->", {320, 200, 288, 13});
     vcl::ProgressBar& ProgressBarUni = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarUni", "", {8, 216, 600, 14});
     vcl::ProgressBar& ProgressBarEmp = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarEmp", "", {8, 236, 600, 14});
 
@@ -242,6 +246,27 @@ public:
     vcl::TabSheet& TabSheetFC = Aba("TabSheetFC", "Vex F.C.");
     vcl::GroupBox& GroupBoxEmpresaFC = Poe<vcl::GroupBox>(TabSheetFC, "GroupBoxEmpresaFC", "Empresa Filtro:", {8, 4, 100, 44});
     vcl::Edit& XTEditEmpresaFC = Poe<vcl::Edit>(GroupBoxEmpresaFC, "XTEditEmpresaFC", "", {8, 16, 40, 21});
+    vcl::GroupBox& GroupBoxDirFC = Poe<vcl::GroupBox>(TabSheetFC, "GroupBoxDirFC", "Diretório aonde os txts a serem reprocessados devem estar:", {112, 4, 380, 44});
+    vcl::Edit& EditDir = Poe<vcl::Edit>(GroupBoxDirFC, "EditDir", "", {8, 16, 364, 21});
+    vcl::Button& BitBtnVisualizar = Poe<vcl::Button>(TabSheetFC, "BitBtnVisualizar", "&Visualizar", {500, 12, 110, 28});
+    vcl::FileListBox& FileListBoxCupom = Poe<vcl::FileListBox>(TabSheetFC, "FileListBoxCupom", "", {8, 52, 150, 60});
+    vcl::CheckListBox& CheckListBox = Poe<vcl::CheckListBox>(TabSheetFC, "CheckListBox", "", {8, 52, 150, 150});
+    vcl::Edit& EditTotalArq = Poe<vcl::Edit>(TabSheetFC, "EditTotalArq", "", {8, 206, 150, 21});
+    vcl::Label& LabelPedido = Poe<vcl::Label>(TabSheetFC, "LabelPedido", "Pedido:", {166, 52, 140, 13});
+    vcl::Label& LabelCliente = Poe<vcl::Label>(TabSheetFC, "LabelCliente", "Cliente:", {310, 52, 300, 13});
+    vcl::Label& LabelTotalVenda = Poe<vcl::Label>(TabSheetFC, "LabelTotalVenda", "Total Venda:", {166, 68, 140, 13});
+    vcl::Label& fcLabelDescontoAcrescimo = Poe<vcl::Label>(TabSheetFC, "fcLabelDescontoAcrescimo", "Desconto/Acréscimo:", {310, 68, 300, 13});
+    vcl::Label& fcLabelData = Poe<vcl::Label>(TabSheetFC, "fcLabelData", "Data:", {166, 84, 140, 13});
+    vcl::Label& fcLabelForma = Poe<vcl::Label>(TabSheetFC, "fcLabelForma", "Forma Pagto:", {310, 84, 300, 13});
+    vcl::Label& fcLabelCondicao = Poe<vcl::Label>(TabSheetFC, "fcLabelCondicao", "Condição:", {166, 100, 140, 13});
+    vcl::Label& fcLabelUsuario = Poe<vcl::Label>(TabSheetFC, "fcLabelUsuario", "Usuário:", {310, 100, 150, 13});
+    vcl::Label& fcLabelVendedor = Poe<vcl::Label>(TabSheetFC, "fcLabelVendedor", "Vendedor:", {464, 100, 146, 13});
+    vcl::StringGrid& StringGrid = Poe<vcl::StringGrid>(TabSheetFC, "StringGrid", "", {166, 118, 444, 60});
+    vcl::StringGrid& StringGridItens = Poe<vcl::StringGrid>(TabSheetFC, "StringGridItens", "", {166, 118, 444, 84});
+    vcl::Edit& EditDescricao = Poe<vcl::Edit>(TabSheetFC, "EditDescricao", "", {166, 206, 444, 21});
+    vcl::ProgressBar& ProgressBar = Poe<vcl::ProgressBar>(TabSheetFC, "ProgressBar", "", {8, 232, 484, 12});
+    vcl::Button& ButtonReprocessa = Poe<vcl::Button>(TabSheetFC, "ButtonReprocessa", "&Reprocessar", {500, 226, 110, 26});
+    vcl::StatusBar& fcStatusBar = Poe<vcl::StatusBar>(TabSheetFC, "fcStatusBar", "", {0, 248, 617, 14});
     vcl::Panel& PanelSobre = Poe<vcl::Panel>(TabSheetFC, "PanelSobre", "", {0, 0, 617, 262});
     vcl::Image& ImageSobre = Poe<vcl::Image>(PanelSobre, "ImageSobre", "", {16, 16, 120, 120});
     vcl::Label& LabelSobre = Poe<vcl::Label>(PanelSobre, "LabelSobre", "Software destinado a replicação de informação entre banco de dados sybase.", {16, 150, 590, 13});
@@ -249,14 +274,31 @@ public:
 
     // 10 "Atual Fiscal"
     vcl::TabSheet& TabSheetAtuaFiscal = Aba("TabSheetAtuaFiscal", "Atual Fiscal");
-    vcl::Label& LabelDtInicialNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtInicialNF", "Data Início:", {8, 8, 80, 13});
-    vcl::Edit& EditDtInicialNF = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtInicialNF", "", {8, 24, 84, 21});
-    vcl::Label& LabelDtFinalNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtFinalNF", "Data Final:", {100, 8, 80, 13});
-    vcl::Edit& EditDtFinalNF = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtFinalNF", "", {100, 24, 84, 21});
-    vcl::Label& LabelDtInicialInv = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtInicialInv", "Data Início Mov:", {8, 56, 90, 13});
-    vcl::Edit& EditDtInicialInv = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtInicialInv", "", {8, 72, 84, 21});
-    vcl::Label& LabelDtFinalInv = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelDtFinalInv", "Data Final Mov:", {100, 56, 90, 13});
-    vcl::Edit& EditDtFinalInv = Poe<vcl::Edit>(TabSheetAtuaFiscal, "EditDtFinalInv", "", {100, 72, 84, 21});
+    vcl::GroupBox& GroupBoxDadosNF = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxDadosNF", "Dados NF.", {4, 2, 304, 66});
+    vcl::Label& LabelSerieAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelSerieAtuaFiscal", "Serie", {8, 14, 40, 13});
+    vcl::Edit& Edit1 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit1", "", {8, 30, 40, 21});
+    vcl::Label& LabelNFAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelNFAtuaFiscal", "NF", {54, 14, 40, 13});
+    vcl::Edit& Edit2 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit2", "", {54, 30, 80, 21});
+    vcl::Label& LabelFornecedorAtuaFiscal = Poe<vcl::Label>(GroupBoxDadosNF, "LabelFornecedorAtuaFiscal", "Fornecedor", {140, 14, 64, 13});
+    vcl::Edit& Edit3 = Poe<vcl::Edit>(GroupBoxDadosNF, "Edit3", "", {140, 30, 64, 21});
+    vcl::Button& BitBtn11 = Poe<vcl::Button>(GroupBoxDadosNF, "BitBtn11", "&Excluir Nota", {212, 28, 86, 26});
+    vcl::GroupBox& GroupBoxPeriodoNF = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxPeriodoNF", "Periodo das notas:", {312, 2, 301, 66});
+    vcl::Label& LabelDtInicialNF = Poe<vcl::Label>(GroupBoxPeriodoNF, "LabelDtInicialNF", "Data Início:", {8, 14, 80, 13});
+    vcl::Edit& EditDtInicialNF = Poe<vcl::Edit>(GroupBoxPeriodoNF, "EditDtInicialNF", "", {8, 30, 84, 21});
+    vcl::Label& LabelDtFinalNF = Poe<vcl::Label>(GroupBoxPeriodoNF, "LabelDtFinalNF", "Data Final:", {100, 14, 80, 13});
+    vcl::Edit& EditDtFinalNF = Poe<vcl::Edit>(GroupBoxPeriodoNF, "EditDtFinalNF", "", {100, 30, 84, 21});
+    vcl::Button& BitBtn12 = Poe<vcl::Button>(GroupBoxPeriodoNF, "BitBtn12", "&Excluir Nota", {206, 28, 86, 26});
+    vcl::GroupBox& GroupBoxInventario = Poe<vcl::GroupBox>(TabSheetAtuaFiscal, "GroupBoxInventario", "Atualizar Inventario:", {4, 72, 609, 66});
+    vcl::Label& LabelDtInicialInv = Poe<vcl::Label>(GroupBoxInventario, "LabelDtInicialInv", "Data Início Mov:", {8, 14, 90, 13});
+    vcl::Edit& EditDtInicialInv = Poe<vcl::Edit>(GroupBoxInventario, "EditDtInicialInv", "", {8, 30, 84, 21});
+    vcl::Label& LabelDtFinalInv = Poe<vcl::Label>(GroupBoxInventario, "LabelDtFinalInv", "Data Final Mov:", {100, 14, 90, 13});
+    vcl::Edit& EditDtFinalInv = Poe<vcl::Edit>(GroupBoxInventario, "EditDtFinalInv", "", {100, 30, 84, 21});
+    vcl::Label& LabelMesInv = Poe<vcl::Label>(GroupBoxInventario, "LabelMesInv", "Mes Inv", {200, 14, 44, 13});
+    vcl::Edit& EditMesInv = Poe<vcl::Edit>(GroupBoxInventario, "EditMesInv", "", {200, 30, 36, 21});
+    vcl::Label& LabelAnoInv = Poe<vcl::Label>(GroupBoxInventario, "LabelAnoInv", "Ano Inv", {244, 14, 44, 13});
+    vcl::Edit& EditAnoInv = Poe<vcl::Edit>(GroupBoxInventario, "EditAnoInv", "", {244, 30, 48, 21});
+    vcl::Button& BitBtn13 = Poe<vcl::Button>(GroupBoxInventario, "BitBtn13", "&AtualizarInv.", {300, 28, 90, 26});
+    vcl::Label& LabelInfoNF = Poe<vcl::Label>(TabSheetAtuaFiscal, "LabelInfoNF", "Aguardando...", {8, 146, 600, 13});
 
     // 11 "Baixa Manual Pagar"
     vcl::TabSheet& TabSheetBaixaPagar = Aba("TabSheetBaixaPagar", "Baixa Manual Pagar");
@@ -264,6 +306,10 @@ public:
     vcl::Edit& EditDtInicioBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtInicioBaixaPagar", "", {8, 24, 84, 21});
     vcl::Label& LabelDtFinalBaixaPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelDtFinalBaixaPagar", "Data Final:", {100, 8, 80, 13});
     vcl::Edit& EditDtFinalBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtFinalBaixaPagar", "", {100, 24, 84, 21});
+    vcl::Button& BitBtnVerBaixasPagar = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtnVerBaixasPagar", "&Baixar", {430, 224, 84, 28});
+    vcl::Label& LabelInfoDocsPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelInfoDocsPagar", "Aguardando Replicação...", {8, 184, 400, 13});
+    vcl::ProgressBar& ProgressBarInfoDocsPagar = Poe<vcl::ProgressBar>(TabSheetBaixaPagar, "ProgressBarInfoDocsPagar", "", {8, 200, 600, 14});
+    vcl::Button& BitBtn16 = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtn16", "&Sair", {522, 224, 84, 28});
 
     // On the window, outside the page control
     vcl::GroupBox& GroupBoxProposta = Poe<vcl::GroupBox>(*this, "GroupBoxProposta", "", {0, 0, 625, 290});
@@ -409,8 +455,6 @@ public:
     void TimerInatividadeTimer();
     // The connection state and the schema flags, one "Name=value" line each.
     std::vector<std::string> RelatorioConexao() const;
-    // Coupon-file folders for the company of XTEditEmpresaFC; nothing to set up yet.
-    void CriaDiretorios() {}
 
     bool Automatico() const { return TipoProcessamento == "OA"; }
     // The run-log line and, by hand, a "Validação" box.
@@ -491,6 +535,15 @@ public:
     void BitBtn8Click();
     std::string ProgramaDescarga = "talvexunload";
 
+    // ---------------------------------------------------------------- fiscal files (TFPRIN_Fiscal.cpp)
+    // The Sintegra file and the ICMS reprocessing of the movement tab's company and period; and the
+    // three operations of the tab "Atual Fiscal".
+    bool GeraSintegra();
+    bool ReprocessaICMS();
+    void BitBtn11Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+
     // ---------------------------------------------------------------- unattended service
     // A run log could not be written since the start; the last scheduled run did not succeed (the
     // exit status says both).
@@ -520,6 +573,26 @@ public:
     void BitBtnVerBaixasClick();
     // The tab "Mov. Fis." (TFPRIN_LivrosFiscais.cpp).
     void BitBtnIniciaESFClick();
+    // The payable write-off of the tab "Baixa Manual Pagar", through the same table and dialog.
+    void BitBtnVerBaixasPagarClick();
+
+    // ---------------------------------------------------------------- coupon files (TFPRIN_Cupom.cpp)
+    // The folders of the company of the coupon tab (DirReprocessa, DirProcessados, DirNaoProcessados,
+    // DirNaoProcessadosUni, DirAProcessar), set with its data by CriaDiretorios.
+    cupom::PastasCupom PastasFC;
+    bool MoveArquivos = false;    // set by the reprocess loop by hand, for the life of the window
+    double AliquotaPadrao = 12.0;  // the company's internal ICMS rate
+    void CriaDiretorios();
+    void BitBtnVisualizarClick();
+    void CheckListBoxClick();
+    void ButtonReprocessaClick();
+    // The order writers of the file the tab shows (PedidoCupom: its name as listed), reading the
+    // sale from the view (VendaDaVisao) and the run's settings as they are when each starts.
+    bool GravaPedidoVirtual(const std::string& PedidoCupom);
+    bool GravaPedidoNormal(const std::string& PedidoCupom);
+    transfer::VendaDaVisao VendaDaVisao() const;
+    transfer::ContextoPedidoCupom ContextoPedidoCupom();
+    tools::ContextoArquivosCupom ContextoArquivosCupom();
 
     // ---------------------------------------------------------------- protest (TFPRIN_Protesto.cpp)
     // The list of the tab "Protesto", made anew by "Filtrar".
@@ -543,6 +616,8 @@ private:
     void LigaLivrosFiscais();
     void LigaRetaguarda();
     void LigaProtesto();
+    void LigaArquivosCupom();
+    void LigaAtualFiscal();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();

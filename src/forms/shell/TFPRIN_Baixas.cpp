@@ -1,6 +1,7 @@
-// The tab "Baixa Manual" as the main window offers it.
+// The tabs "Baixa Manual" and "Baixa Manual Pagar" as the main window offers them.
 #include "forms/shell/TFPRIN.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/BaixaManualPagar.h"
 
 namespace talvex {
 
@@ -10,10 +11,17 @@ void TFPRIN::BitBtnVerBaixasClick() {
     tools::BitBtnVerBaixasClick(ctx, *SQLMemQueryDocVencido);
 }
 
+void TFPRIN::BitBtnVerBaixasPagarClick() {
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    tools::BitBtnVerBaixasPagarClick(ctx, *SQLMemQueryDocVencido);
+}
+
 void TFPRIN::LigaBaixaManual() {
     BitBtnVerBaixas.onClick = [this] { BitBtnVerBaixasClick(); };
-    BitBtn3.onClick = [this] { BitBtnFecharClick(); };
-    for (vcl::Edit* e : {&EditDtInicioBaixa, &EditDtFinalBaixa}) {
+    BitBtnVerBaixasPagar.onClick = [this] { BitBtnVerBaixasPagarClick(); };
+    for (vcl::Button* b : {&BitBtn3, &BitBtn16}) b->onClick = [this] { BitBtnFecharClick(); };
+    for (vcl::Edit* e : {&EditDtInicioBaixa, &EditDtFinalBaixa, &EditDtInicioBaixaPagar, &EditDtFinalBaixaPagar}) {
         e->onEnter = [e] { tools::DataPeriodoEnter(*e); };
         e->onExit = [this, e] { tools::DataPeriodoExit(*e, Dialogos()); };
     }

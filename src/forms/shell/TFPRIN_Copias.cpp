@@ -75,6 +75,8 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.DtInicioBaixa = EditDtInicioBaixa.text();
     a.DtFinalBaixa = EditDtFinalBaixa.text();
     a.BaixaValor = CheckBoxBaixaValor.checked();
+    a.DtInicioBaixaPagar = EditDtInicioBaixaPagar.text();
+    a.DtFinalBaixaPagar = EditDtFinalBaixaPagar.text();
     a.DirLogs = Home().logs().string();
     a.DtInicioFiscal = EditDtInicioFiscal.text();
     a.DtFinalFiscal = EditDtFinalFiscal.text();
@@ -93,7 +95,8 @@ copiador::ContextoCopia TFPRIN::ContextoDaCopia(copiador::AjustesCopia ajustes) 
                              QueryCor, QueryCliente, QueryForProd, QueryPrecoOF, QueryContingencia, QueryContingencia2,
                              QueryForProdCont, QueryPrecoFC},
             copiador::Tela{LabelInfoCad, ProgressBarRepCad, ProgressBarSec, LabelInfo, ProgressBarUni, LabelInfoCadP,
-                           ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, MemoLog, MemoLogExecucao, dialogos_},
+                           ProgressBarRepCadP, LabelInfoDocs, ProgressBarInfoDocs, LabelInfoDocsPagar,
+                           ProgressBarInfoDocsPagar, MemoLog, MemoLogExecucao, dialogos_},
             std::move(ajustes),
             [this](bool c) { MudaRegistro(c); },
             [] {

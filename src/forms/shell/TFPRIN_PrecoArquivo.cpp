@@ -12,8 +12,6 @@ replication::ContextoPrecoArquivo TFPRIN::ContextoPrecoArquivo(copiador::Context
             Home().dir(),
             siscnpjempresa,
             Configuracao.USALerTabPrecoTxt == "S",
-            LabelInfoCad,
-            ProgressBarRepCad,
             EsperasPrecoArquivo,
             ProgramasPrecoArquivo,
             [](std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }};

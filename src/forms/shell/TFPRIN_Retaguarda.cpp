@@ -28,9 +28,9 @@ void TFPRIN::MenuRelSefazPA1Click() {
 void TFPRIN::SPED1Click() { tools::SPED1Click(dialogos_, Respira); }
 
 void TFPRIN::BitBtn4Click() {
-    tools::ContextoAjustePreco c{QueryTrabalho,
-                                 QueryPesquisa,
-                                 QueryPesquisaCont,
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    tools::ContextoAjustePreco c{ctx,
                                  EditSerieNF,
                                  EditNumeroNF,
                                  EditFornecedor,
@@ -39,12 +39,7 @@ void TFPRIN::BitBtn4Click() {
                                  CurrencyEditPercMinimoLIb,
                                  CheckBoxAlteraPreco,
                                  CheckBoxAlterarDescFisc,
-                                 dialogos_,
-                                 SisEmpresa,
-                                 SisEmpresaDestino,
-                                 Configuracao.Tabela_Preco,
-                                 Configuracao.DesabilitarTrigger,
-                                 SisUsuarioBD};
+                                 Configuracao.Tabela_Preco};
     tools::BitBtn4Click(c);
 }
 

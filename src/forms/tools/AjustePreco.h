@@ -1,19 +1,22 @@
 #pragma once
 // The tab "Atual. Preço": every product of one entry invoice re-priced in the official database
 // (its cost plus a percentage, the cents set to 90, the minimum prices below it) and, on request,
-// its fiscal description in the contingency database cut to the description's first word.
+// its fiscal description in the contingency database cut to the description's first word. Each
+// item is a row of a copy on the frame: each batch goes to the database it writes, with that
+// database's trigger switch in it, on again after every way out.
 #include <string>
 
-#include "platform/db/Query.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Lote.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Dialogs.h"
 
 namespace talvex::tools {
 
 struct ContextoAjustePreco {
-    db::Query& QueryTrabalho;      // official: the invoice and its items
-    db::Query& QueryPesquisa;      // official: the price rows
-    db::Query& QueryPesquisaCont;  // contingency: the fiscal descriptions
+    // The databases (QueryTrabalho and QueryPesquisa read the invoice and the price rows), the
+    // run's snapshot (SisCodEmpresa: the invoice and the prices; SisCodEmpresaDestino: the
+    // descriptions; the trigger user and setting) and the boxes.
+    copiador::ContextoCopia& copia;
     vcl::Edit& EditSerieNF;
     vcl::Edit& EditNumeroNF;
     vcl::Edit& EditFornecedor;
@@ -22,17 +25,19 @@ struct ContextoAjustePreco {
     vcl::CurrencyEdit& CurrencyEditPercMinimoLIb;
     vcl::CheckBox& CheckBoxAlteraPreco;
     vcl::CheckBox& CheckBoxAlterarDescFisc;
-    vcl::Dialogs& Dialogos;
-    std::string Empresa;          // SisCodEmpresa: the invoice and the prices
-    std::string EmpresaDestino;   // SisCodEmpresaDestino: the descriptions
-    std::string TabelaPreco;      // the configured default price table
-    bool DesabilitarTrigger = true;
-    std::string SisUsuarioBD;
+    std::string TabelaPreco;  // the configured default price table
 };
 
-// "&Ajustar". An error stops at the item it met (the items before keep their new prices) and
-// reaches the caller; no success message then.
+// "&Ajustar". A failing item is one run-log line and stops there (the items before keep their new
+// prices); the error then reaches the caller, and no success message follows.
 void BitBtn4Click(ContextoAjustePreco& c);
+
+// The official database's batch of one values row: the sale price (its cents 90) and the minimums
+// derived with the two percentages.
+void LotePreco(copiador::Lote& l, double preco, double percMinimo, double percMinimoLib, long long idTabPrecoValores);
+// The contingency database's batch of one product's fiscal description.
+void LoteDescricaoFiscal(copiador::Lote& l, const std::string& descricao, const std::string& empresa,
+                         const db::Value& produto);
 
 // Cost plus the percentage (rounded to cents), then the cents set to 90: 123.45 and 123.00 both
 // give 123.90.

@@ -54,6 +54,13 @@ void TFerDocVencidos::BitBtnIniciaClick() {
     close();
 }
 
+void TFerDocVencidos::ParaFornecedores() {
+    for (vcl::GridColumn& c : cxGridDoc.columns()) {
+        if (c.field == "Cliente") c.caption = "For.";
+        if (c.field == "NomeCliente") c.caption = "Nome do Fornecedor";
+    }
+}
+
 void TFerDocVencidos::marca(const char* sel) {
     dados_.disableControls();
     try {

@@ -1,6 +1,7 @@
 #pragma once
-// "Visualizar documentos vencidos": the open instalments of a period, marked for write-off, each
-// with the date to write it off on. "&Baixar" goes on with the marked ones, "&Sair" gives up.
+// "Visualizar documentos vencidos": the open instalments of a period (receivable or payable),
+// marked for write-off, each with the date to write it off on. "&Baixar" goes on with the marked
+// ones, "&Sair" gives up.
 #include "platform/db/DataSet.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/DataGrid.h"
@@ -30,6 +31,8 @@ public:
     void BitBtnIniciaClick();
     void BitBtn5Click() { close(); }
     void Marcartodos1Click() { marca("S"); }
+    // The payable write-off's list: its party is the supplier.
+    void ParaFornecedores();
     void Desmarcartodos1Click() { marca("N"); }
 
 private:

@@ -233,7 +233,7 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                                       .mostraBarra = true,
                                       .depoisDaLinha = true}});
     std::error_code ec;
-    std::filesystem::remove(base.traco(kTraco), ec);
+    std::filesystem::remove(ArquivoTraco(a.DirSql, kTraco), ec);
     Periodo p;
     Copia copia(base, PorValor);
     db::Query& s = ctx.QueryTrabalho;

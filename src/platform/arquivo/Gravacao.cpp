@@ -19,7 +19,8 @@ ErroGravacao Erro(const fs::path& arquivo, int erro) {
     return ErroGravacao("Não foi possível gravar o arquivo " + arquivo.string() + ": " + std::strerror(erro));
 }
 
-// Every byte, or the errno of the write that failed (a full disk gives ENOSPC or EFBIG).
+}  // namespace
+
 int EscreveTudo(int fd, std::string_view bytes) {
     std::size_t feito = 0;
     while (feito < bytes.size()) {
@@ -32,8 +33,6 @@ int EscreveTudo(int fd, std::string_view bytes) {
     }
     return 0;
 }
-
-}  // namespace
 
 void GravaSubstituindo(const fs::path& arquivo, std::string_view bytes, mode_t modo, bool mantemModo) {
     if (mantemModo) {

@@ -13,6 +13,10 @@ struct ErroGravacao : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Writes every byte to the open file; the errno of the write that failed (a full disk gives ENOSPC
+// or EFBIG), 0 when all went.
+int EscreveTudo(int fd, std::string_view bytes);
+
 // The file's new contents replace the old at once: they are written to a temporary file made
 // safely in the same folder (a name nobody can guess or take first, no link followed), flushed to
 // disk and renamed over the old file. A crash or a failed write leaves the old file whole. The new

@@ -160,15 +160,24 @@ TimeParts DecodeTime(TDateTime value) {
 
 void SetClock(std::function<TDateTime()> clock) { clockRef() = std::move(clock); }
 
+TDateTime LocalDateTime(std::time_t t, int millisecond) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, millisecond);
+}
+
 TDateTime SystemNow() {
     using namespace std::chrono;
     const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
     const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, ms);
+    return LocalDateTime(system_clock::to_time_t(now), ms);
+}
+
+TDateTime FileDateTime(const std::filesystem::path& arquivo) {
+    using namespace std::chrono;
+    const auto quando = file_clock::to_sys(std::filesystem::last_write_time(arquivo));
+    return LocalDateTime(system_clock::to_time_t(floor<seconds>(quando)));
 }
 
 TDateTime Now() { return clockRef() ? clockRef()() : SystemNow(); }

@@ -1,6 +1,8 @@
 #pragma once
 // Dates as the original run-time library keeps them: days since 30/12/1899 in the whole part,
 // the time of day as the fraction. 0 is the empty date.
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +32,10 @@ TimeParts DecodeTime(TDateTime value);
 void SetClock(std::function<TDateTime()> clock);
 TDateTime SystemNow();
 TDateTime Now();
+// A moment of the system clock in the local time of the machine.
+TDateTime LocalDateTime(std::time_t t, int millisecond = 0);
+// A file's last modification, to the second, in local time (filesystem_error when it cannot be read).
+TDateTime FileDateTime(const std::filesystem::path& arquivo);
 TDateTime Date();  // today at midnight
 
 // Process formats: "dd/mm/yyyy" and "hh:mm:ss".

@@ -1,10 +1,13 @@
 #include "platform/vcl/Controls.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/text/Ascii.h"
 #include "platform/vcl/Form.h"
 
 namespace talvex::vcl {
@@ -391,6 +394,29 @@ void StringGrid::setCol(int c) {
     changed(Property::ItemIndex);
 }
 
+int StringGrid::colWidth(int c) const {
+    return c >= 0 && c < static_cast<int>(widths_.size()) ? widths_[static_cast<std::size_t>(c)] : 0;
+}
+
+void StringGrid::setColWidth(int c, int width) {
+    if (c < 0) return;
+    if (c >= static_cast<int>(widths_.size())) widths_.resize(static_cast<std::size_t>(c) + 1, 0);
+    widths_[static_cast<std::size_t>(c)] = width;
+    changed(Property::ColCount);
+}
+
+Alignment StringGrid::colAlignment(int c) const {
+    return c >= 0 && c < static_cast<int>(alignments_.size()) ? alignments_[static_cast<std::size_t>(c)]
+                                                               : Alignment::Left;
+}
+
+void StringGrid::setColAlignment(int c, Alignment a) {
+    if (c < 0) return;
+    if (c >= static_cast<int>(alignments_.size())) alignments_.resize(static_cast<std::size_t>(c) + 1, Alignment::Left);
+    alignments_[static_cast<std::size_t>(c)] = a;
+    changed(Property::Cells);
+}
+
 // ---------------------------------------------------------------- CheckListBox
 
 CheckListBox::CheckListBox() : items_([this] {
@@ -424,6 +450,43 @@ void CheckListBox::userToggle(int i) {
     setItemIndex(i);
     setChecked(i, !checked(i));
     if (onClickCheck) onClickCheck();
+}
+
+void CheckListBox::userSelect(int i) {
+    if (!showing() || !enabledAll() || i < 0 || i >= items_.count()) return;
+    setItemIndex(i);
+    if (onClick) onClick();
+}
+
+// ---------------------------------------------------------------- StatusBar, FileListBox
+
+StatusBar::StatusBar() : panels_([this] { changed(Property::Items); }) {}
+
+FileListBox::FileListBox() : items_([this] { changed(Property::Items); }) { tabStop_ = true; }
+
+void FileListBox::setDirectory(std::filesystem::path dir) {
+    directory_ = std::move(dir);
+    update();
+}
+
+void FileListBox::setMask(std::string mask) {
+    mask_ = std::move(mask);
+    if (!directory_.empty()) update();
+}
+
+void FileListBox::update() {
+    std::vector<std::string> nomes;
+    for (const auto& e : std::filesystem::directory_iterator(directory_)) {
+        std::error_code ec;
+        if (!e.is_regular_file(ec)) continue;
+        std::string nome = e.path().filename().string();
+        if (::fnmatch(mask_.c_str(), nome.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0) nomes.push_back(std::move(nome));
+    }
+    std::sort(nomes.begin(), nomes.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return text::upperAscii(x) < text::upperAscii(y); });
+    });
+    items_.assign(std::move(nomes));
 }
 
 // ---------------------------------------------------------------- TabSheet, PageControl

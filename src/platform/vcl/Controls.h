@@ -1,6 +1,7 @@
 #pragma once
 // The kinds of control the system's forms are built from.
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,11 +214,18 @@ public:
     int col() const { return col_; }
     void setRow(int r);
     void setCol(int c);
+    // Widths in pixels (0: the view's own) and how each column's texts are aligned.
+    int colWidth(int c) const;
+    void setColWidth(int c, int width);
+    Alignment colAlignment(int c) const;
+    void setColAlignment(int c, Alignment a);
 
 private:
     void resize();
     int rows_ = 5, cols_ = 5, fixedRows_ = 1, fixedCols_ = 1, row_ = 1, col_ = 1;
     std::vector<std::vector<std::string>> cells_;  // [row][col]
+    std::vector<int> widths_;
+    std::vector<Alignment> alignments_;
 };
 
 class CheckListBox : public Control {
@@ -231,11 +239,46 @@ public:
     void setItemIndex(int i);
     NotifyEvent onClickCheck;
     void userToggle(int i);
+    // A click on an item: it becomes the selected one, then OnClick.
+    void userSelect(int i);
 
 private:
     Strings items_;
     std::vector<bool> checked_;
     int itemIndex_ = -1;
+};
+
+// A status bar's panels, each a text.
+class StatusBar : public Control {
+public:
+    StatusBar();
+    Strings& panels() { return panels_; }
+    const Strings& panels() const { return panels_; }
+    bool canFocus() const override { return false; }
+
+private:
+    Strings panels_;
+};
+
+// A list of the files of one folder whose names match a mask ("P*.TXT"; "*" and "?", letters of
+// either case, as the original platform's file system matches them), sorted by name.
+class FileListBox : public Control {
+public:
+    FileListBox();
+    const std::filesystem::path& directory() const { return directory_; }
+    void setDirectory(std::filesystem::path dir);  // reads the folder again
+    const std::string& mask() const { return mask_; }
+    void setMask(std::string mask);
+    // Reads the folder again: its regular files that match. Throws filesystem_error when the folder
+    // cannot be read.
+    void update();
+    Strings& items() { return items_; }
+    const Strings& items() const { return items_; }
+
+private:
+    std::filesystem::path directory_;
+    std::string mask_ = "*.*";
+    Strings items_;
 };
 
 class PageControl;

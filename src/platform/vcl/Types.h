@@ -46,6 +46,8 @@ enum class Property {
 };
 
 enum class Align { None, Top, Bottom, Left, Right, Client };
+// How a text sits in its cell.
+enum class Alignment { Left, Right, Center };
 std::string_view propertyName(Property p);
 
 // Colours as RGB; clWindow and clWhite are what the system sets.

@@ -253,6 +253,94 @@ TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
     EXPECT_EQ(vistas(), "2");
 }
 
+// Rows of a file: each caption names the row's place in the file, also after a row that failed;
+// the end runs once after the last row with the result so far, never after a row that stopped the
+// copy, and its failure is one of the copy's record that ends it.
+TEST_F(KitCopia, AFilesRowsAreNamedByTheirPlaceAndItsEndFollowsTheLastRow) {
+    const struct {
+        const char* caso;
+        bool paraNaFalha, fimFalha;
+        std::vector<std::string> log;
+        long long falhas, fins;
+        const char* legenda;
+        bool interrompida;
+    } casos[] = {
+        {"a failing row skipped", false, false, {"Teste - linha 2: sem conexão"}, 1, 1, "Linha 3 de 3", false},
+        {"a failing row stops it", true, false, {"Teste - linha 2: sem conexão"}, 1, 0, "Linha 1 de 3", true},
+        {"an end that fails", false, true,
+         {"Teste - linha 2: sem conexão", "Teste - Arquivo.DBF: fim recusado"}, 2, 1, "Linha 3 de 3", true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        MemoLogExecucao.lines().clear();
+        ProgressBarSec.setPosition(0);
+        Copiador base(ctx, {.passo = "Teste",
+                            .registro = "Arquivo.DBF",
+                            .paraNaFalha = k.paraNaFalha,
+                            .progresso = {.rotulo = &LabelInfoCad,
+                                          .barra = &ProgressBarSec,
+                                          .legendaDaLinha = Contador("Linha "),
+                                          .depoisDaLinha = true,
+                                          .zeraBarra = false}});
+        long long fins = 0, falhasNoFim = -1;
+        const ResultadoCopia r = base.copia(
+            3,
+            [](long long i) {
+                if (i == 1) throw std::runtime_error("sem conexão");
+                return Desfecho::Copiado;
+            },
+            [](long long i) { return "linha " + std::to_string(i + 1); },
+            [&](const ResultadoCopia& ate) {
+                ++fins;
+                falhasNoFim = ate.falhas;
+                if (k.fimFalha) throw std::runtime_error("fim recusado");
+            });
+        EXPECT_EQ(log(), k.log);
+        EXPECT_EQ(r.falhas, k.falhas);
+        EXPECT_EQ(fins, k.fins);
+        if (fins) {
+            EXPECT_EQ(falhasNoFim, 1);
+        }
+        EXPECT_EQ(r.interrompida, k.interrompida);
+        EXPECT_EQ(LabelInfoCad.caption(), k.legenda);
+        EXPECT_EQ(ProgressBarSec.position(), k.paraNaFalha ? 1 : 2);  // a failing row is no step
+    }
+}
+
+// Copies written together: one transaction with the switch off inside it. Confirmed: the rows and
+// 'ON'. Left without confirming: nothing of either copy, and the switch on again after the undo
+// (an 'ON' inside the transaction would be undone with it, leaving the 'OFF' set beforehand).
+TEST_F(KitCopia, CopiesWrittenTogetherAreOneTransactionWithTheSwitchInside) {
+    auto outro = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+    const auto vistoPorOutro = [&] {
+        return db::testing::scalar(*outro, "SELECT COUNT(*) FROM DBA.TBRECLOCAL_COBRANCA") + " " +
+               db::testing::scalar(*outro, "SELECT SETTING FROM SYSOPTIONS WHERE \"OPTION\" = 'FIRE_TRIGGERS'");
+    };
+    for (const bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma);
+        run(contingencia, "DELETE FROM DBA.TBRECLOCAL_COBRANCA");
+        run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+        std::string durante;
+        {
+            Copiador um(ctx, {.passo = "Um", .textoGatilho = TextoAvulso::Bloco}), dois(ctx, {.passo = "Dois"});
+            CopiasEmTransacao juntas(um);
+            EXPECT_EQ(fireTriggers(), "OFF");
+            for (Copiador* c : {&um, &dois}) {
+                Lote l = c->lote();
+                l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (" +
+                         std::to_string(c == &um ? 1 : 2) + ", 'x')";
+                c->grava(l);
+            }
+            durante = vistoPorOutro();
+            if (confirma) juntas.confirma();
+        }
+        EXPECT_EQ(durante, "0 OFF");
+        EXPECT_EQ(conta(contingencia, "TBRECLOCAL_COBRANCA"), confirma ? 2 : 0);
+        EXPECT_EQ(fireTriggers(), "ON");
+        EXPECT_EQ(vistoPorOutro(), std::string(confirma ? "2" : "0") + " ON");
+    }
+}
+
 // A run's table: the steps asked for run in order; a step that stops ends the run and one run-log
 // line names the steps that did not run and what else will not; a step whose stop does not end
 // the run lets the others go on.

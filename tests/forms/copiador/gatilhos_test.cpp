@@ -11,6 +11,7 @@
 #include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/BaixaManualPagar.h"
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/BaixasFixture.h"
@@ -259,6 +260,27 @@ const Caso kCasos[] = {
      [](Gatilhos& g) {
          const auto tabela = tools::NovaTabelaDocVencidos();
          return tools::BaixaManual(Ctx(g), *tabela);
+     }},
+    {"BaixaManualPagar",
+     [](Gatilhos& g) {
+         test::runScript(g.contingencia.connection(),
+                         std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "payables.sql");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000001', 'Ana')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO) VALUES ('001', '000001')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBPAGORIGEM (EMPRESA, FORNECEDOR, SERIE, NR_DOC) VALUES "
+                               "('001', '000001', 'NF', '800')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBPAGDOCUMENTO (EMPRESA, FORNECEDOR, SERIE, NR_DOCUMENTO, PARCELA, "
+                               "SEQUENCIA, DATA_VEN_UTIL, VALOR) VALUES ('001', '000001', 'NF', '800', '001', 1, "
+                               "'2024/03/10', 10)");
+         g.ajustes.DtInicioBaixaPagar = "01/03/2024";
+         g.ajustes.DtFinalBaixaPagar = "31/03/2024";
+         g.dialogs.onForm("FerDocVencidos",
+                          [](vcl::Form& f) { dynamic_cast<tools::TFerDocVencidos&>(f).BitBtnInicia.userClick(); });
+     },
+     [](Gatilhos& g) { g.run(g.contingencia, "DROP TABLE DBA.TBPAGFORMAPGTO"); },
+     [](Gatilhos& g) {
+         const auto tabela = tools::NovaTabelaDocVencidos();
+         return tools::BaixaManualPagar(Ctx(g), *tabela);
      }},
 };
 

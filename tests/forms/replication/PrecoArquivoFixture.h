@@ -96,7 +96,7 @@ protected:
     }
 
     ContextoPrecoArquivo contexto(const std::filesystem::path& pasta, bool leitor = false) {
-        ContextoPrecoArquivo c{CopiaFixture::contexto(), pasta, "12.345.678/0001-90", leitor, LabelInfoCad, ProgressBarRepCad, {},
+        ContextoPrecoArquivo c{CopiaFixture::contexto(), pasta, "12.345.678/0001-90", leitor, {},
                                {.compactador = "7z", .transferencia = talvexftp()},
                                [this](milliseconds t) {
                                    dormido += t;

@@ -105,9 +105,9 @@ TEST_F(GeraCadastrosTest, FailingRowsAreSkippedTracedAndLogged) {
               " AND CODIGO = 6\r\n"
               "   ) begin\r\n"
               "          INSERT INTO DBA.TBESTNATUREZA\r\n"
-              "(EMPRESA,CODIGO,DESCRICAO,CFOP,GERA_ICMS,INTEGRADO_ESF,EMITE_ECF,TIPO,USUARIO,DATA_ALTERACAO)\r\n"
+              "(EMPRESA,CODIGO,DESCRICAO,CFOP,GERA_ICMS,INTEGRADO_ESF,EMITE_ECF,TIPO,COMPOE_ANALISE_COMPRA,GERA_COMISSAO,GERA_ESTOQUE,GERA_FINANCEIRO,USUARIO,DATA_ALTERACAO)\r\n"
               "VALUES\r\n"
-              "('001',6,'Dup','5.5','S','S','N',NULL,'bia',NULL)\r\n"
+              "('001',6,'Dup','5.5','S','S','N',NULL,'S','S','S','S','bia',NULL)\r\n"
               "     END\r\n"
               "  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'ON' END \r\n"
               "END\r\n");

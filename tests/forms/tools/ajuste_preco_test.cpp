@@ -2,11 +2,15 @@
 // fiscal descriptions cut in the contingency database.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FerramentasFixture.h"
 #include "forms/tools/AjustePreco.h"
 
 namespace talvex::tools::testing {
 namespace {
+
+using copiador::Lote;
 
 class AjustePreco : public FerramentasFixture {
 protected:
@@ -50,9 +54,7 @@ protected:
         CheckBoxAlteraPreco.setChecked(true);
     }
     void ajusta() {
-        ContextoAjustePreco c{QueryTrabalho,
-                              QueryPesquisa,
-                              QueryPesquisaCont,
+        ContextoAjustePreco c{contexto(),
                               EditSerieNF,
                               EditNumeroNF,
                               EditFornecedor,
@@ -61,12 +63,7 @@ protected:
                               CurrencyEditPercMinimoLIb,
                               CheckBoxAlteraPreco,
                               CheckBoxAlterarDescFisc,
-                              dialogs,
-                              "001",
-                              "001",
-                              "001",
-                              DesabilitarTrigger,
-                              "DBA"};
+                              "001"};
         BitBtn4Click(c);
     }
     Rows precos() {
@@ -83,6 +80,14 @@ protected:
         return m;
     }
 
+    void confere(const struct CasoGatilhos& k);
+
+public:  // the cases use these
+    using FerramentasFixture::contingencia;
+    using FerramentasFixture::oficial;
+    using FerramentasFixture::run;
+
+protected:
     vcl::Edit EditSerieNF, EditNumeroNF, EditFornecedor;
     vcl::CurrencyEdit CurrencyEditAjustePreco, CurrencyEditPercMinimo, CurrencyEditPercMinimoLIb;
     vcl::CheckBox CheckBoxAlteraPreco, CheckBoxAlterarDescFisc;
@@ -134,23 +139,89 @@ TEST_F(AjustePreco, TheFiscalDescriptionsAreCutInTheContingencyDatabase) {
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
-// The official database's triggers fire on the re-pricing (its option is never switched off); a
-// failure in the contingency database stops with the error, its triggers on, the price already
-// written staying.
-TEST_F(AjustePreco, TriggersFireOnTheOfficialDatabaseAndAreOnAgainAfterAFailure) {
-    run(oficial, "CREATE TABLE DBA.LOG_PRECO (ID INTEGER, PRECO NUMERIC(15,4))");
-    run(oficial, "CREATE TRIGGER TR_PRECO AFTER UPDATE ON DBA.TBESTITENSTABELAPRECOVALORES REFERENCING NEW AS novo "
-                 "FOR EACH ROW BEGIN INSERT INTO DBA.LOG_PRECO (ID, PRECO) VALUES (novo.ID_TABPRECOVALORES, "
-                 "novo.PRECO_VENDA_INFORMADO) END");
+// The batches as the Part's texts: the switch of the database each one writes, in its block.
+TEST_F(AjustePreco, EachBatchCarriesTheSwitchOfTheDatabaseItWrites) {
+    const auto texto = [](const Lote& l) {
+        std::string t;
+        for (const std::string& linha : l.linhas()) t += linha + "\r\n";
+        return t;
+    };
+    const auto esperado = [](const char* nome) {
+        return test::readText(std::filesystem::path(TALVEX_FIXTURES_DIR) / "tools" / nome);
+    };
+    Lote preco({true, "DBA"});
+    LotePreco(preco, PrecoAjustado(100, 10), 10, 15, 11);
+    EXPECT_EQ(texto(preco), esperado("ajuste_preco_oficial.txt"));
+    Lote descricao({true, "DBA"});
+    LoteDescricaoFiscal(descricao, "  D'ÁGUA:SANTA  INFANTIL ", "001", db::Value("P0000002"));
+    EXPECT_EQ(texto(descricao), esperado("ajuste_preco_descricao.txt"));
+    Lote semSwitch({false, "DBA"});
+    LotePreco(semSwitch, 10.90, 0, 0, 12);
+    EXPECT_EQ(texto(semSwitch).find("FIRE_TRIGGERS"), std::string::npos);
+}
+
+// Both databases' triggers are on after the adjustment, whichever way it ends. The option is 'OFF'
+// beforehand on each database the adjustment writes: the embedded engine undoes a failing batch
+// whole (its own switch with it), so only the frame's switch back leaves 'ON'; a database it never
+// reached keeps its switch untouched. A failure is one run-log line naming the item, stops there
+// and reaches the caller; no success follows.
+struct CasoGatilhos {
+    std::function<void(AjustePreco&)> estraga;
+    bool falha;
+    bool contingenciaEscrita;
+    Rows precos;             // values rows 11, 12, 14
+    const char* descricao;   // P0000001's fiscal description
+};
+
+void AjustePreco::confere(const CasoGatilhos& k) {
     CheckBoxAlterarDescFisc.setChecked(true);
-    run(contingencia, "ALTER TABLE DBA.TBESTPRODUTO DROP DESCRICAO_FISCAL");
-    EXPECT_ANY_THROW(ajusta());
-    // The first item was re-priced (its trigger fired) before its description failed.
-    EXPECT_EQ(rows(oficial, "SELECT ID, PRECO FROM DBA.LOG_PRECO ORDER BY 1"), (Rows{{"11", "110.9000"}}));
-    EXPECT_EQ(precos()[2][1], "1.0000");
-    EXPECT_EQ(fireTriggersOficial(), "<no row>");
-    EXPECT_EQ(fireTriggers(), "ON");
-    EXPECT_EQ(mensagens().size(), 1u);  // the question; no success after the failure
+    k.estraga(*this);
+    run(oficial, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+    if (k.contingenciaEscrita) run(contingencia, "SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+    if (k.falha) {
+        EXPECT_THROW(ajusta(), std::exception);
+        ASSERT_EQ(log().size(), 1u);
+        EXPECT_EQ(log()[0].rfind("Atual. Preço - TBESTITENSENTRADA (PRODUTO = 'P0000001', COR = '00', TAMANHO = '00'): ", 0),
+                  0u)
+            << log()[0];
+        EXPECT_EQ(mensagens().back(), "Confirmação: Deseja realizar o ajuste do preço?");
+    } else {
+        EXPECT_NO_THROW(ajusta());
+        EXPECT_EQ(log(), std::vector<std::string>{});
+        EXPECT_EQ(mensagens().back(), "Informação: Preços atualizados com sucesso!");
+    }
+    EXPECT_EQ(fireTriggersOficial(), "ON");
+    EXPECT_EQ(fireTriggers(), k.contingenciaEscrita ? "ON" : "");
+    EXPECT_EQ(rows(oficial, "SELECT ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO FROM DBA.TBESTITENSTABELAPRECOVALORES "
+                            "WHERE ID_TABPRECOVALORES IN (11, 12, 14) ORDER BY 1"),
+              k.precos);
+    EXPECT_EQ(one(contingencia, "SELECT DESCRICAO_FISCAL FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001' AND "
+                                "CODIGO_INT = 'P0000001'"),
+              k.descricao);
+}
+
+TEST_F(AjustePreco, BothDatabasesTriggersAreOnAfterTheAdjustment) {
+    confere({[](AjustePreco&) {}, false, true, {{"11", "110.9000"}, {"12", "10.9000"}, {"14", "110.9000"}}, "CAMISA"});
+}
+
+// The first item's official batch fails: nothing of it written, the official triggers on again,
+// the contingency database never reached.
+TEST_F(AjustePreco, BothDatabasesTriggersAreOnAfterAFailingOfficialBatch) {
+    confere({[](AjustePreco& f) {
+                 f.run(f.oficial, "ALTER TABLE DBA.TBESTITENSTABELAPRECOVALORES DROP PERC_VENDA_MINIMO_LIB");
+             },
+             true, false, {{"11", "1.0000"}, {"12", "1.0000"}, {"14", "1.0000"}}, "CAMISA POLO AZUL"});
+}
+
+// The first item's contingency batch fails after its price was written: the price stays, the
+// contingency triggers on again.
+TEST_F(AjustePreco, BothDatabasesTriggersAreOnAfterAFailingContingencyBatch) {
+    confere({[](AjustePreco& f) {
+                 f.run(f.contingencia, "CREATE UNIQUE INDEX UQ_DESCRICAO ON DBA.TBESTPRODUTO (EMPRESA, DESCRICAO_FISCAL)");
+                 f.run(f.contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, DESCRICAO_FISCAL) "
+                                       "VALUES ('001', 'X', 'X', 'CAMISA')");
+             },
+             true, true, {{"11", "110.9000"}, {"12", "1.0000"}, {"14", "1.0000"}}, "CAMISA POLO AZUL"});
 }
 
 TEST_F(AjustePreco, AnInvoiceThatIsNotThereOrNotTypedChangesNothing) {

@@ -2,15 +2,14 @@
 // dialog on the contingency database's open instalments.
 #include <gtest/gtest.h>
 
+#include "DocVencidosFixture.h"
 #include "forms/tools/BaixaManual.h"
-#include "forms/tools/DocVencidos.h"
-#include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/BaixasFixture.h"
 
 namespace talvex::transfer::testing {
 namespace {
 
-class BaixaManual : public BaixasFixture {
+class BaixaManual : public tools::testing::DocVencidosFixture<BaixasFixture> {
 protected:
     void SetUp() override {
         BaixasFixture::SetUp();
@@ -21,22 +20,6 @@ protected:
         ajustes.DtFinalBaixa = "31/03/2024";
     }
     void aperta() { tools::BitBtnVerBaixasClick(ctx, *tabela); }
-    // What the operator does in the dialog.
-    void noDialogo(std::function<void(tools::TFerDocVencidos&)> f) {
-        dialogs.onForm("FerDocVencidos", [f](vcl::Form& form) { f(dynamic_cast<tools::TFerDocVencidos&>(form)); });
-    }
-    std::vector<std::string> mensagens() {
-        std::vector<std::string> m;
-        for (const auto& r : dialogs.messages()) m.push_back(r.caption + ": " + r.text);
-        return m;
-    }
-    std::size_t dialogosAbertos() {
-        std::size_t n = 0;
-        for (const auto& r : dialogs.records()) n += r.kind == vcl::DialogRecord::Kind::Modal;
-        return n;
-    }
-
-    std::unique_ptr<db::MemTable> tabela = tools::NovaTabelaDocVencidos();
 };
 
 // Two instalments of one document and one of another customer: the footer sums what is left to

@@ -76,8 +76,8 @@ protected:
                                        "P.EMPRESA = '001' AND " + condicao + ")",
                              .excecoes = cabecalho}));
 
-        const auto cst = [](const char* coluna, const char* aliquota) {
-            return Com([coluna, aliquota](const db::Value& v, const test::Linha& l) {
+        const auto cst = [](const char* aliquota) {
+            return Com([aliquota](const db::Value& v, const test::Linha& l) {
                 const db::Value& a = l[aliquota];
                 if (!a.isNull() && std::stod(a.toText()) == 0) return db::Value(std::string("060"));
                 if (v.isNull() || v.toText().empty() || v.toText() == "00") return db::Value(std::string("000"));
@@ -86,7 +86,7 @@ protected:
         };
         std::map<std::string, test::Esperado> item{{"ADICIONAL_SAIDA", Nulo()},
                                                    {"VALOR_IPI", Nulo()},
-                                                   {"COD_ST_ICMS", cst("COD_ST_ICMS", "ALIQUOTA_ICMS")},
+                                                   {"COD_ST_ICMS", cst("ALIQUOTA_ICMS")},
                                                    {"ALIQMEDTRIB", Nulo()}};
         for (const char* c : {"CFOP", "CST_ICMS_ECF", "ALIQ_ICMS_ECF", "BASE_CALC_ICMS_ECF", "VALOR_ICMS_ECF"})
             item[c] = Nulo();
