@@ -7,8 +7,8 @@
 // Exits: their identifier is the company's and the order's (no counter), so items and invoices
 // name it; one in three of each kind names no order; coupons carry their printer, number and Z
 // reduction.
-// Transport rows for one invoice in three; invoices for sales on instalments, two of them for one
-// in three, each with its own instalments. Entries: the open stock entries but one in five,
+// Transport rows for one invoice in three; invoices for sales on instalments, two of them for the
+// coupons and NF-e, each with its own instalments. Entries: the open stock entries but one in five,
 // with their items, transport and freight totals for one in two, invoices for two in three.
 // A sale's items move the stock of one place each, the first item of one sale in five two places.
 // Inside main.cpp's namespace: no includes of its own.
@@ -80,7 +80,7 @@ struct Generator::FiscalBooks {
       return;
     }
     if (o.pay != Orders::Instalments && o.pay != Orders::Billed) return;
-    const long invoices = i / 6 % 3 == 2 ? 2 : 1;
+    const long invoices = i % 2 == 0 ? 2 : 1;
     for (long k = 0; k < invoices; ++k) {
       const std::string fatura = std::to_string(exitInvoice(e, i, k));
       const long parts = 1 + (i + k) % 3;

@@ -55,6 +55,9 @@ TEST_F(LivrosFiscais, EveryDocumentArrivesWithItsRowsAndARerunWritesNothing) {
     ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM (SELECT NF_ENTRADA FROM DBA.TBESFFATURA WHERE NF_ENTRADA IS NOT NULL "
                              "GROUP BY SERIE_ENTRADA, NF_ENTRADA, FORNECEDOR HAVING COUNT(*) = 2) X"),
               0);
+    ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM (SELECT ID_SAIDA FROM DBA.TBESFFATURA WHERE ID_SAIDA IS NOT NULL "
+                             "GROUP BY ID_SAIDA HAVING COUNT(*) = 2) X"),
+              0);
     EXPECT_TRUE(confere({.tabela = "TBESFFATURA", .origem = "EMPRESA = '001'", .excecoes = {{"ID_SAIDA", NaoComparada()}}}));
     EXPECT_TRUE(confere({.tabela = "TBESFFATURAPARCELAS", .origem = "EMPRESA = '001'"}));
     // The exits but those of no document ("000000" without a printer), each under an identifier of
