@@ -85,6 +85,30 @@ TEST_F(NfeDoPeriodo, PresentRecordsAreUpdatedWhereTheyDifferAndMissingOnesInsert
     EXPECT_NE(traco(kTracoNfe).find("MENSAGEM = 'RETORNO NFE'"), std::string::npos) << traco(kTracoNfe);
 }
 
+// A record whose statement fails is a run-log line naming it, with the database's text; the next
+// record is still written.
+TEST_F(NfeDoPeriodo, ARecordThatFailsIsALineAndTheNextGoesOn) {
+    ASSERT_TRUE(VerificaNfeSaida(ctx, "001").ok());
+    const Rows pedidos = rows(contingencia, "SELECT PEDIDO FROM DBA.TBVENNFECORVANE ORDER BY 1");
+    ASSERT_GE(pedidos.size(), 2u);
+    const std::string falha = pedidos[0][0], outro = pedidos[1][0];
+    run(contingencia, "DELETE FROM DBA.TBVENNFECORVANE WHERE PEDIDO IN ('" + falha + "', '" + outro + "')");
+    run(contingencia, "CREATE TABLE DBA.UMA (X INTEGER)");
+    run(contingencia, "INSERT INTO DBA.UMA (X) VALUES (1)");
+    run(contingencia, "CREATE TABLE DBA.FALHA (X INTEGER NOT NULL)");
+    run(contingencia, "CREATE TRIGGER TR_FALHA AFTER INSERT ON DBA.TBVENNFECORVANE REFERENCING NEW AS novo FOR EACH ROW "
+                      "BEGIN INSERT INTO DBA.FALHA (X) SELECT NULL FROM DBA.UMA WHERE novo.PEDIDO = '" + falha + "' END");
+    const ResultadoCopia r = VerificaNfeSaida(ctx, "001");
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_FALSE(r.interrompida);
+    EXPECT_EQ(r.copiados, 1);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENNFECORVANE WHERE PEDIDO = '" + outro + "'"), 1);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENNFECORVANE WHERE PEDIDO = '" + falha + "'"), 0);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("Dados NFE-Saida - TBVENNFECORVANE (EMPRESA = '001', PEDIDO = '" + falha + "'): ", 0), 0u)
+        << log()[0];
+}
+
 TEST_F(NfeDoPeriodo, WithoutTheConsultationFlagsTheRecordsOfThePeriodsSales) {
     ajustes.ExisteUltimaConsNFEOF = ajustes.EXISTEUltimaConsNFEFC = false;
     ajustes.CopiarInfoXMLDanfe = false;
