@@ -17,6 +17,7 @@ namespace talvex::gui {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
 
 // An empty date is the editor's lowest one, shown blank.
 const QDate kSemData(1899, 12, 30);
@@ -96,8 +97,15 @@ QWidget* makeDataGrid(vcl::DBGrid& grid, QWidget* parent, Entrega entrega) {
     QObject::connect(t, &QTableWidget::itemChanged, t, [g, entrega, depois](QTableWidgetItem* item) {
         const int r = item->row(), c = item->column();
         if (c < 0 || c >= static_cast<int>(g->columns().size())) return;
-        if (g->columns()[static_cast<std::size_t>(c)].kind != vcl::GridColumnKind::Check) return;
-        if ((item->checkState() == Qt::Checked) != g->checked(r, c)) entrega([g, r, c] { g->userToggle(r, c); });
+        const vcl::GridColumn& col = g->columns()[static_cast<std::size_t>(c)];
+        if (col.kind == vcl::GridColumnKind::Text) {
+            const std::string texto = ss(item->text());
+            if (col.editable && texto != g->displayText(r, c)) entrega([g, r, c, texto] { g->userSetText(r, c, texto); });
+        } else if (col.kind == vcl::GridColumnKind::Check) {
+            if ((item->checkState() == Qt::Checked) != g->checked(r, c)) entrega([g, r, c] { g->userToggle(r, c); });
+        } else {
+            return;
+        }
         depois();
     });
     t->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -77,6 +77,8 @@ struct AjustesCopia {
     std::string HistoricoCaixa;
     std::string SisUsuario;                 // the register movement's user ("MASTER" when empty)
     std::string DtHoraUltimaBaixa;          // [ConfigGeral] DtHoraUltimaBaixa when the run started
+    std::string DtHoraUltimaBaixaCheque;    // [ConfigGeral] DtHoraUltimaBaixaCheque when the run started
+    std::string Almox = "001";              // [ConfigGeral] Almoxarifado: the stock place sales give back to
 
     // ---- the window's state: the order and proposal sending dialog is open (an order copied lands
     // as an open proposal without receivables)

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "framework/SqlLiterals.h"
 #include "platform/arquivo/Gravacao.h"
@@ -72,19 +73,40 @@ void Copiador::total(long long linhas) {
 // ---------------------------------------------------------------- the copy
 
 ResultadoCopia Copiador::percorre(const std::string& registro,
-                                  const std::function<void(ResultadoCopia&, Percurso&)>& corpo) {
+                                  const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
+                                  const std::function<void(ResultadoCopia&)>& depois) {
     ResultadoCopia r;
     Percurso p;
     ResultadoCopia* fora = atual_;
     atual_ = &r;
     inicia();
-    std::optional<Transacao> transacao;
+    std::optional<Transacao> transacao, oficial;
+    bool confirmada = false;
     try {
+        if (d_.transacao && d_.transacaoOficial) {
+            // A result left open reads an older state of its database, and on the embedded engine
+            // such a connection cannot begin writing once another has written since.
+            for (db::Query* q : {&ctx.QueryPesquisa, &ctx.QueryTrabalho, &ctx.QueryTrabalhoProduto, &ctx.QueryCor,
+                                 &ctx.QueryCliente, &ctx.QueryForProd, &ctx.QueryPrecoOF, &ctx.QueryContingencia,
+                                 &ctx.QueryContingencia2, &ctx.QueryForProdCont, &ctx.QueryPrecoFC})
+                q->Close();
+        }
         if (d_.transacao) transacao.emplace(destino());
+        if (d_.transacao && d_.transacaoOficial) oficial.emplace(ctx.DatabaseBDQuorvel);
         corpo(r, p);
         if (transacao) {
             if (r.ok()) {
                 transacao->confirma();
+                confirmada = true;
+                // The destination first: an official commit that fails now leaves what the
+                // destination holds as the record of what was done, never the official side twice.
+                if (oficial) {
+                    try {
+                        oficial->confirma();
+                    } catch (...) {
+                        registra(r, registro + " (banco oficial, depois da contingência gravada)", TextoDoErro());
+                    }
+                }
             } else {
                 r.copiados = 0;  // undone with the transaction
                 transacao->desfaz();
@@ -104,6 +126,10 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
         r.interrompida = true;
     }
     if (transacao && r.copiados && !r.ok()) r.copiados = 0;
+    oficial.reset();
+    transacao.reset();  // undone unless confirmed
+    if (d_.transacao && !confirmada && desligou_) religaDepoisDeDesfeita(r);
+    if (depois) depois(r);
     atual_ = fora;
     gravaArquivoDeErros(r);
     termina(r);
@@ -152,13 +178,10 @@ ResultadoCopia Copiador::copia(const Selecao& s, const std::function<Desfecho()>
             if (!umaLinha(res, p, linha, registro)) break;
         q.Close();
         if (s.depois && !res.interrompida) s.depois(res);
-        if (triggers) {
-            try {
-                triggers->liga();
-            } catch (...) {
-                falha(res, kRegistroGatilho);
-            }
-        }
+        if (!d_.transacao) ligaDeNovo(triggers, res);
+    }, [&](ResultadoCopia& res) {
+        // A switch back inside the transaction would be undone with it.
+        if (d_.transacao) ligaDeNovo(triggers, res);
     });
     q.Close();
     return r;
@@ -171,10 +194,12 @@ ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(lo
         p.total = linhas;
         total(linhas);
         std::optional<TriggersDesligados> triggers;
-        if (linhas > 0 && d_.gatilho != Gatilho::NosLotes)
+        if (linhas > 0 && d_.gatilho != Gatilho::NosLotes) {
             triggers.emplace(consulta(), ajustes().SisUsuarioBD,
                              d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
                              ajustes().DesabilitarTrigger);
+            desligou_ = desligou_ || (d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger);
+        }
         for (long long i = 0; i < linhas; ++i) {
             p.posicao = i + 1;
             if (!umaLinha(res, p, [&] { return linha(i); }, [&] { return registro(i); })) break;
@@ -199,6 +224,7 @@ ResultadoCopia Copiador::um(const std::string& registro, const std::function<Des
             triggers.emplace(consulta(), ajustes().SisUsuarioBD,
                              d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger, d_.textoGatilho,
                              ajustes().DesabilitarTrigger);
+            desligou_ = desligou_ || (d_.gatilho == Gatilho::EmVolta && ajustes().DesabilitarTrigger);
         }
         switch (corpo()) {
         case Desfecho::Copiado: r.copiados = 1; break;
@@ -207,6 +233,23 @@ ResultadoCopia Copiador::um(const std::string& registro, const std::function<Des
         }
         if (triggers) triggers->liga();
     });
+}
+
+void Copiador::religaDepoisDeDesfeita(ResultadoCopia& r) {
+    try {
+        TriggerAvulso(consulta(), ajustes().SisUsuarioBD, true, d_.textoGatilho);
+    } catch (...) {
+        falha(r, kRegistroGatilho);
+    }
+}
+
+void Copiador::ligaDeNovo(std::optional<TriggersDesligados>& triggers, ResultadoCopia& r) {
+    if (!triggers) return;
+    try {
+        triggers->liga();
+    } catch (...) {
+        falha(r, kRegistroGatilho);
+    }
 }
 
 bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
@@ -361,6 +404,7 @@ void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) {
     PoeLiteral(alvo, l.linhas());
     salva(alvo.SQL(), nome);
     const bool religa = l.comGatilho();
+    desligou_ = desligou_ || religa;
     try {
         if (d_.escrita == Escrita::Atomica)
             ExecutaAtomico(alvo, destino(), religa, ajustes().SisUsuarioBD);
@@ -386,12 +430,22 @@ void Copiador::gravaComValores(const db::SqlText& texto, bool comGatilho, const 
     db::SqlText inlinado = texto;
     Parametros(inlinado);
     salva(inlinado, nome);
+    desligou_ = desligou_ || comGatilho;
     alvo.Reset();
     alvo.SQL() = texto;
     if (d_.escrita == Escrita::Atomica)
         ExecutaAtomico(alvo, destino(), comGatilho, ajustes().SisUsuarioBD);
     else
         ExecutaReligando(alvo, comGatilho, ajustes().SisUsuarioBD);
+}
+
+void Copiador::gravaOficial(Lote& l, const std::string& nome) {
+    if (!d_.transacaoOficial) throw std::logic_error("gravaOficial sem a transação do banco oficial");
+    if (!oficial_) oficial_.emplace("QueryOficialDaCopia");
+    oficial_->DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    PoeLiteral(*oficial_, l.linhas());
+    salva(oficial_->SQL(), nome);
+    oficial_->ExecSQL();
 }
 
 bool Copiador::existe(db::Query& sonda, const std::string& tabela, const Chave& chave) {

@@ -84,7 +84,13 @@ struct Descricao {
     Gatilho gatilho = Gatilho::NosLotes;
     TextoAvulso textoGatilho = TextoAvulso::Simples;  // how the standalone switch is sent
     Escrita escrita = Escrita::Atomica;
-    bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed
+    bool transacao = false;     // the whole copy in one transaction, kept only when nothing failed; a
+                                // standalone switch goes on again after it ends (an undone one is ON)
+    // With `transacao`: what the copy writes on the official database too (gravaOficial) shares one
+    // transaction of it, confirmed only after the destination's. A failure before the end leaves
+    // both as they were; a destination that does not commit leaves the official one untouched; an
+    // official commit that fails after the destination's is one failure of its own in the run log.
+    bool transacaoOficial = false;
     std::string traco;          // Sqls/<traco>: each batch saved there before it runs
     bool erroNoTraco = false;   // a failing batch saved again with "erro: <text>" under it
     Destino destino = Destino::Contingencia;
@@ -161,6 +167,9 @@ public:
     // text for every row of the same layout whatever nulls its values hold. `comGatilho`: it switches
     // triggers, so they are on again after it fails.
     void gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& traco, db::Query* q = nullptr);
+    // A batch on the official database, in the copy's official transaction (transacaoOficial): saved
+    // to Sqls/<traco>, run without a trigger switch, so the official database's own triggers fire.
+    void gravaOficial(Lote& l, const std::string& traco);
     // Whether the key is in the destination (probed through `sonda`, the destination's query when none).
     bool existe(const std::string& tabela, const Chave& chave) { return existe(consulta(), tabela, chave); }
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
@@ -186,13 +195,19 @@ public:
 
 private:
     struct Percurso;
-    // The copy's frame around `corpo`; an error that ends it is a failure of `registro`.
-    ResultadoCopia percorre(const std::string& registro, const std::function<void(ResultadoCopia&, Percurso&)>& corpo);
+    // The copy's frame around `corpo`; an error that ends it is a failure of `registro`. `depois` runs
+    // once the copy's own transaction is over (committed or undone).
+    ResultadoCopia percorre(const std::string& registro, const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
+                            const std::function<void(ResultadoCopia&)>& depois = {});
     void total(long long linhas);
     std::filesystem::path traco(const std::string& nome) const;  // Sqls/<nome>
     bool umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);
     void inicia();
+    // The standalone switch on again; its failure is one failure of the copy.
+    void ligaDeNovo(std::optional<TriggersDesligados>& triggers, ResultadoCopia& r);
+    // A transaction undone took the switch back on with it: on again outside it.
+    void religaDepoisDeDesfeita(ResultadoCopia& r);
     void termina(const ResultadoCopia& r);
     void encerraGrupo(ResultadoCopia& r);
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
@@ -202,6 +217,8 @@ private:
     Descricao d_;
     ResultadoCopia* atual_ = nullptr;  // the result of the copy running
     std::optional<db::Query> loteOficial_;
+    std::optional<db::Query> oficial_;  // gravaOficial's query
+    bool desligou_ = false;             // a text of the copy switched triggers off inside its transaction
     // The copy's texts share transactions on the destination (where the engine offers it),
     // committed every 1000 texts or 100 ms and on every way out.
     std::optional<db::CommitGroup> grupo_;

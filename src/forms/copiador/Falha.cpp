@@ -24,4 +24,11 @@ void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& pa
 
 void Loga(vcl::Memo& memo, std::string linha) { memo.lines().add(std::move(linha)); }
 
+void LogaJuntas(vcl::Memo& memo, std::vector<std::string> linhas) {
+    if (linhas.empty()) return;
+    memo.lines().beginUpdate();
+    for (auto& l : linhas) memo.lines().add(std::move(l));
+    memo.lines().endUpdate();
+}
+
 }  // namespace talvex::copiador

@@ -4,6 +4,7 @@
 // step's own memo.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
@@ -50,5 +51,7 @@ void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& pa
 
 // A run-log line.
 void Loga(vcl::Memo& memo, std::string linha);
+// Lines added to a memo as one addition.
+void LogaJuntas(vcl::Memo& memo, std::vector<std::string> linhas);
 
 }  // namespace talvex::copiador

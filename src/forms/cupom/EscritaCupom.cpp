@@ -12,37 +12,36 @@ namespace {
 
 constexpr std::string_view SeparadorUtf8 = "\xC2\xB3";
 
-// The value followed by the separator, in Windows-1252.
+// The value followed by the separator.
 void Campo(std::string& linha, std::string_view valor) {
     if (valor.find(SeparadorUtf8) != std::string_view::npos || valor.find_first_of("\r\n") != std::string_view::npos)
         throw std::invalid_argument("valor que o arquivo de cupom não comporta: " + std::string(valor));
-    const std::string bytes = text::Utf8ToCp1252(valor);
-    if (text::Cp1252ToUtf8(bytes) != valor)
+    if (text::Cp1252ToUtf8(text::Utf8ToCp1252(valor)) != valor)
         throw std::invalid_argument("caractere fora da página de código 1252: " + std::string(valor));
-    linha += bytes;
-    linha += SeparadorCp1252;
+    linha += valor;
+    linha += SeparadorUtf8;
 }
 
 std::string Utf8(std::u32string_view s) { return text::Utf32ToUtf8(s); }
 
 }  // namespace
 
-std::string EscreveCupom(const VendaCupom& v) {
-    std::string bytes;
-    auto fimDeLinha = [&](const std::string& linha) { bytes += linha + "\r\n"; };
+std::vector<std::string> LinhasCupom(const VendaCupom& v) {
+    std::vector<std::string> linhas;
     std::string cabecalho;
     Campo(cabecalho, v.cabecalho);
-    cabecalho.pop_back();  // the first line is free text
-    fimDeLinha(cabecalho);
+    cabecalho.resize(cabecalho.size() - SeparadorUtf8.size());  // the first line is free text
+    linhas.push_back(cabecalho);
     for (const ItemCupom& i : v.itens) {
         std::string l;
         for (const std::string* c : {&i.produto, &i.descricao, &i.totalizador, &i.quantidade, &i.valorUnitario, &i.desconto})
             Campo(l, *c);
-        fimDeLinha(l);
+        linhas.push_back(l);
     }
     std::string r;
     for (const std::string* c : {&v.livre1, &v.descontoAcrescimo, &v.forma, &v.total, &v.livre5, &v.campoCliente})
         Campo(r, *c);
+    for (const std::string& c : v.depoisDoCliente) Campo(r, c);
     // Salesperson and user share one field, the salesperson ending where "USU." starts; a "C.PAGTO"
     // condition after a user ends the user's name; any other condition has a field of its own.
     const Marcador& mc = MarcadoresCondicao.at(v.marcadorCondicao);
@@ -58,7 +57,14 @@ std::string EscreveCupom(const VendaCupom& v) {
     if (depoisDoUsuario) marcas += condicao;
     if (!marcas.empty()) Campo(r, marcas);
     if (v.condicao && !depoisDoUsuario) Campo(r, condicao);
-    fimDeLinha(r);
+    for (const std::string& c : v.depoisDasMarcas) Campo(r, c);
+    linhas.push_back(r);
+    return linhas;
+}
+
+std::string EscreveCupom(const VendaCupom& v) {
+    std::string bytes;
+    for (const std::string& l : LinhasCupom(v)) bytes += text::Utf8ToCp1252(l) + "\r\n";
     return bytes;
 }
 

@@ -38,6 +38,7 @@ void AplicaConfiguracao(const ConfiguracaoInicial& c, copiador::AjustesCopia& a)
     a.SisUsuario = c.SisUsuario;
     a.GeraVENDASsemECFNF = c.GeraVENDASsemECFNF;
     a.ReplicarVendaSEMVerCFNF = c.ReplicarVendaSEMVerCFNF;
+    a.Almox = c.Almox.empty() ? "001" : c.Almox;
 }
 
 }  // namespace talvex

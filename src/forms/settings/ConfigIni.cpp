@@ -132,6 +132,7 @@ constexpr ChaveDeUso kChavesLidasNoUso[] = {
     chaves::ComissionadoVirtual,  chaves::CondicaoPagamentoVirtual,
     chaves::SerieECF,             chaves::MarcaECF,
     chaves::PortaECF,             chaves::LocalECF,
+    chaves::VisualizaCupom,
 };
 
 template <class T>

@@ -194,6 +194,7 @@ inline constexpr ChaveDeUso SerieECF{"ConfigECF", "SerieECF", "NULL", false, "s√
 inline constexpr ChaveDeUso MarcaECF{"ConfigECF", "MarcaECF", "1", false, "marca da impressora fiscal"};
 inline constexpr ChaveDeUso PortaECF{"ConfigECF", "PortaECF", "COM1", false, "porta da impressora fiscal"};
 inline constexpr ChaveDeUso LocalECF{"ConfigECF", "LocalECF", "C:\\", false, "pasta da impressora fiscal"};
+inline constexpr ChaveDeUso VisualizaCupom{"ConfigGeral", "VisualizaCupom", "S", false, "mostrar o cupom fiscal antes de grav√°-lo"};
 }  // namespace chaves
 
 std::span<const ChaveDeUso> ChavesLidasNoUso();

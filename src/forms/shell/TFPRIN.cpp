@@ -63,7 +63,10 @@ TFPRIN::TFPRIN(AppHome home) : home_(std::move(home)) {
 }
 
 // The grids let go of the window's tables before the tables go.
-TFPRIN::~TFPRIN() { cxGridViewProtesto.setDataSet(nullptr); }
+TFPRIN::~TFPRIN() {
+    cxGridViewProtesto.setDataSet(nullptr);
+    cxGridAlteraItem.setDataSet(nullptr);
+}
 
 vcl::TabSheet& TFPRIN::Aba(const char* name, const char* caption) {
     vcl::TabSheet& t = PageControlGeral.addPage(name);
@@ -132,6 +135,8 @@ void TFPRIN::LigaEventos() {
     LigaProtesto();
     LigaArquivosCupom();
     LigaAtualFiscal();
+    LigaPedidos();
+    LigaManutencao();
 }
 
 namespace {

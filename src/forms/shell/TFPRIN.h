@@ -16,7 +16,11 @@
 #include "forms/replication/PrecoArquivo.h"
 #include "forms/cupom/PastasCupom.h"
 #include "forms/settings/ConfigIni.h"
+#include "forms/tools/AlteracoesPedido.h"
 #include "forms/tools/ArquivosCupom.h"
+#include "forms/tools/CupomECF.h"
+#include "forms/tools/ListaPedidos.h"
+#include "forms/tools/Manutencao.h"
 #include "forms/transfer/PedidoCupom.h"
 #include "forms/tools/ContextoFerramentas.h"
 #include "forms/tools/DocVencidos.h"
@@ -59,6 +63,13 @@ T& Poe(vcl::Control& parent, std::string name, std::string caption, Caixa b) {
     if (!caption.empty()) c.setCaption(std::move(caption));
     c.setBounds(b.left, b.top, b.width, b.height);
     return c;
+}
+
+// A page of a page control inside a tab.
+inline vcl::TabSheet& Pagina(vcl::PageControl& pc, std::string name, std::string caption) {
+    vcl::TabSheet& t = pc.addPage(std::move(name));
+    t.setCaption(std::move(caption));
+    return t;
 }
 
 // The running application's dialog service, looked up at each box: the window swaps its own in
@@ -311,6 +322,40 @@ public:
     vcl::ProgressBar& ProgressBarInfoDocsPagar = Poe<vcl::ProgressBar>(TabSheetBaixaPagar, "ProgressBarInfoDocsPagar", "", {8, 200, 600, 14});
     vcl::Button& BitBtn16 = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtn16", "&Sair", {522, 224, 84, 28});
 
+    // 5 "Manutenção" (hidden at every show): four pages of one order's maintenance and two buttons
+    vcl::PageControl& PageControlManutencao = Poe<vcl::PageControl>(TabSheetManutencao, "PageControlManutencao", "", {4, 4, 608, 222});
+    vcl::TabSheet& TabSheetEliminaVen = Pagina(PageControlManutencao, "TabSheetEliminaVen", "Elimina Ven.");
+    vcl::Label& LabelNrPedEliminaVen = Poe<vcl::Label>(TabSheetEliminaVen, "LabelNrPedEliminaVen", "N.º Ped.", {8, 8, 60, 13});
+    vcl::Edit& EditNrPedEliminaVen = Poe<vcl::Edit>(TabSheetEliminaVen, "EditNrPedEliminaVen", "", {8, 24, 70, 21});
+    vcl::TabSheet& TabSheetStatusCanc = Pagina(PageControlManutencao, "TabSheetStatusCanc", "Status Canc.");
+    vcl::Label& LabelNrPedidoStatusCanc = Poe<vcl::Label>(TabSheetStatusCanc, "LabelNrPedidoStatusCanc", "N.º Ped.", {8, 8, 60, 13});
+    vcl::Edit& EditNrPedidoStatusCanc = Poe<vcl::Edit>(TabSheetStatusCanc, "EditNrPedidoStatusCanc", "", {8, 24, 70, 21});
+    vcl::TabSheet& TabSheetAlteraItemVen = Pagina(PageControlManutencao, "TabSheetAlteraItemVen", "Altera Item Ven.");
+    vcl::Label& LabelNrPedAltItem = Poe<vcl::Label>(TabSheetAlteraItemVen, "LabelNrPedAltItem", "N.º Ped.", {8, 4, 60, 13});
+    vcl::Edit& EditNrPedAltItem = Poe<vcl::Edit>(TabSheetAlteraItemVen, "EditNrPedAltItem", "", {8, 20, 70, 21});
+    vcl::Button& BitBtnVerAlteraItem = Poe<vcl::Button>(TabSheetAlteraItemVen, "BitBtnVerAlteraItem", "Ver Items", {84, 18, 84, 25});
+    vcl::DBGrid& cxGridAlteraItem = Poe<vcl::DBGrid>(TabSheetAlteraItemVen, "cxGridAlteraItem", "", {8, 48, 588, 144});
+    vcl::TabSheet& TabSheetAlteraVen = Pagina(PageControlManutencao, "TabSheetAlteraVen", "Altera Ven.");
+    vcl::Label& LabelNrPedidoAltVenda = Poe<vcl::Label>(TabSheetAlteraVen, "LabelNrPedidoAltVenda", "N.º Ped.", {8, 4, 60, 13});
+    vcl::Edit& EditNrPedidoAltVenda = Poe<vcl::Edit>(TabSheetAlteraVen, "EditNrPedidoAltVenda", "", {8, 20, 70, 21});
+    vcl::Button& BitBtnVerAlteraVen = Poe<vcl::Button>(TabSheetAlteraVen, "BitBtnVerAlteraVen", "Ver Dados:", {84, 18, 84, 25});
+    vcl::Label& LabelVerVenDtVenda = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenDtVenda", "Data da Venda:", {8, 52, 90, 13});
+    vcl::Edit& EditVerVenDtVenda = Poe<vcl::Edit>(TabSheetAlteraVen, "EditVerVenDtVenda", "", {8, 68, 84, 21});
+    vcl::Label& LabelVerVenSerieCF = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenSerieCF", "Serie CF", {100, 52, 90, 13});
+    vcl::Edit& EditVerVenSerieCF = Poe<vcl::Edit>(TabSheetAlteraVen, "EditVerVenSerieCF", "", {100, 68, 140, 21});
+    vcl::Label& LabelVerVenNrCF = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenNrCF", "Nr.º CF", {248, 52, 60, 13});
+    vcl::Edit& EditVerVenNrCF = Poe<vcl::Edit>(TabSheetAlteraVen, "EditVerVenNrCF", "", {248, 68, 70, 21});
+    vcl::Label& LabelNrCOO = Poe<vcl::Label>(TabSheetAlteraVen, "LabelNrCOO", "Nr.º COO", {326, 52, 60, 13});
+    vcl::Edit& EditNrCOO = Poe<vcl::Edit>(TabSheetAlteraVen, "EditNrCOO", "", {326, 68, 70, 21});
+    vcl::Label& LabelVerVenTotalPedido = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenTotalPedido", "Total Pedido:", {8, 100, 90, 13});
+    vcl::CurrencyEdit& CurrencyEditVerVenTotalPedido = Poe<vcl::CurrencyEdit>(TabSheetAlteraVen, "CurrencyEditVerVenTotalPedido", "", {8, 116, 100, 21});
+    vcl::Label& LabelVerVenBase = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerVenBase", "Base Calc:", {116, 100, 90, 13});
+    vcl::CurrencyEdit& CurrencyEditVerVenBase = Poe<vcl::CurrencyEdit>(TabSheetAlteraVen, "CurrencyEditVerVenBase", "", {116, 116, 100, 21});
+    vcl::Label& LabelVerPedValorIcms = Poe<vcl::Label>(TabSheetAlteraVen, "LabelVerPedValorIcms", "Valor Icms:", {224, 100, 90, 13});
+    vcl::CurrencyEdit& CurrencyEditVerPedValorIcms = Poe<vcl::CurrencyEdit>(TabSheetAlteraVen, "CurrencyEditVerPedValorIcms", "", {224, 116, 100, 21});
+    vcl::Button& BitBtnManutencao = Poe<vcl::Button>(TabSheetManutencao, "BitBtnManutencao", "Confirma manutenção", {380, 230, 126, 28});
+    vcl::Button& BitBtnLimpaManutencao = Poe<vcl::Button>(TabSheetManutencao, "BitBtnLimpaManutencao", "Limpa dados", {512, 230, 100, 28});
+
     // On the window, outside the page control
     vcl::GroupBox& GroupBoxProposta = Poe<vcl::GroupBox>(*this, "GroupBoxProposta", "", {0, 0, 625, 290});
     vcl::Label& LabelProposta = Poe<vcl::Label>(GroupBoxProposta, "LabelProposta", "Clique no menu  opção:\r\nEnvia Prop.", {40, 60, 540, 120});
@@ -322,6 +367,11 @@ public:
     vcl::Memo& MemoLogExecucao = Poe<vcl::Memo>(*this, "MemoLogExecucao", "", {640, 84, 300, 80});
     vcl::Memo& MemoErro = Poe<vcl::Memo>(*this, "MemoErro", "", {640, 168, 300, 80});
     vcl::Memo& Memo = Poe<vcl::Memo>(*this, "Memo", "", {640, 252, 300, 80});
+    // The order list: its button lies outside the window's area, its grid has no height.
+    vcl::Button& BitBtnVer = Poe<vcl::Button>(*this, "BitBtnVer", "&Ver Pedido", {1283, 664, 84, 28});
+    vcl::StringGrid& StringGridDados = Poe<vcl::StringGrid>(*this, "StringGridDados", "", {0, 290, 625, 0});
+    // The coupon shown before it is saved; hidden but while the question is asked.
+    vcl::Memo& MemoCupom = Poe<vcl::Memo>(*this, "MemoCupom", "", {0, 0, 625, 290});
 
     // ---------------------------------------------------------------- menu
     vcl::MainMenu& MainMenu1 = make<vcl::MainMenu>("MainMenu1");
@@ -605,6 +655,44 @@ public:
     // (TFPRIN_Ferramentas.cpp).
     tools::ContextoFerramentas ContextoFerramentas();
 
+    // ---------------------------------------------------------------- order list and coupon (TFPRIN_Pedidos.cpp)
+    std::string TipoImpressos;  // "C" a fiscal-printer coupon, "N" an invoice; emptied at every show
+    std::string Revalidar;      // the order list's printed-form type; nothing fills it
+    std::string ClienteLocaliza;
+    long long CodigoUltimoPedido = 0;  // ID_ECF of the coupon being built
+    bool ImprimiuCupom = false;
+    // The altered-items memory, opened at every show.
+    std::unique_ptr<db::MemTable> RxMemoryData = tools::NovaTabelaAlteracoes();
+    // The local coupon tables (QK/ in the home), opened when a coupon is first built.
+    db::Database DatabaseQK{"DatabaseQK"};
+    db::Query QueryParadox{"QueryParadox"};
+    void BitBtnVerClick();
+    void StringGridDadosDblClick();
+    void StringGridDadosKeyPress(char& key);
+    int VerificaSelecionados();
+    void LocalizaCliente1Click();
+    void ImprimeECF(const std::string& SerieECF, const std::string& Pedido, const std::string& AVista);
+    void RetornaParcelasPedido(const std::string& Pedido, vcl::StringGrid& grade);
+    void GravaAlteracaoPedido(const std::string& Pedido, const std::string& Produto, const std::string& Cor,
+                              const std::string& Tamanho, double Qtd, double Valor);
+    void DeletaAlteracaoPedido(const std::string& Pedido);
+    tools::ContextoListaPedidos ContextoListaPedidos();
+    tools::ContextoCupomECF ContextoCupomECF();
+
+    // ---------------------------------------------------------------- sales maintenance (TFPRIN_Manutencao.cpp)
+    std::unique_ptr<db::MemTable> SQLMemTableAlteraItemVen = tools::NovaTabelaAlteraItemVen();
+    bool TrazendoDados = false;
+    std::string PedidoAlteraItem;  // the order whose items the table holds
+    void BitBtnManutencaoClick();
+    void BitBtnLimpaManutencaoClick();
+    void BitBtnVerAlteraItemClick();
+    void BitBtnVerAlteraVenClick();
+    bool EliminaVendaEspecifica(const std::string& Pedido);
+    bool CancelaVendaEspecifica(const std::string& Pedido);
+    bool AlteraItemVenda(const std::string& Pedido);
+    bool AlteraDadosVenda(const std::string& Pedido);
+    void SQLMemTableAlteraItemVenBeforePost(int row);
+
 private:
     // The run of company n; false when a step stopped and the run ends. `ultima`: the range's last.
     bool ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r);
@@ -618,6 +706,8 @@ private:
     void LigaProtesto();
     void LigaArquivosCupom();
     void LigaAtualFiscal();
+    void LigaPedidos();
+    void LigaManutencao();
     vcl::TabSheet& Aba(const char* name, const char* caption);
     vcl::Timer& Relogio(const char* name, int interval, bool enabled);
     void LigaEventos();

@@ -37,6 +37,7 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.UsaLInha = UsaLInha;
     if (ConfigIni) {
         a.DtHoraUltimaBaixa = LeChave(*ConfigIni, chaves::DtHoraUltimaBaixa);
+        a.DtHoraUltimaBaixaCheque = LeChave(*ConfigIni, chaves::DtHoraUltimaBaixaCheque);
         // A run not by hand reads its tables from the file each time (and completes the file).
         if (precosAutomaticos) {
             a.TabelaPreco = LeChave(*ConfigIni, chaves::TabelaPreco);

@@ -34,6 +34,7 @@ void TFPRIN::FormShow() {
         return;
     }
     // 2.
+    if (!RxMemoryData->active()) RxMemoryData->recreate();
     CheckBoxAtualizarPrecos.show();
     CheckBoxBaixaValor.show();
     CheckBoxBaixaValor.setChecked(true);
@@ -54,7 +55,8 @@ void TFPRIN::FormShow() {
     // 7.
     SisCodEmpresa = XTEditEmpresa.text();
     SisEmpresa = XTEditEmpresa.text();
-    // 8. TipoImpressos belongs to the coupon printing, not part of this build.
+    // 8.
+    TipoImpressos.clear();
     // 9.
     for (vcl::CheckBox* c : {&CheckBoxEntradasNF, &CheckBoxEntradasNFCanc, &CheckBoxVendas,
                              &CheckBoxVendasCanc, &CheckBoxBaixas})

@@ -28,6 +28,12 @@ inline void PoeTexto(db::Query& q, std::string_view nome, const std::string& val
         if (db::SameName(q.SQL().Params(i).Name(), nome)) q.SQL().Params(i).setAsString(valor);
 }
 
+// Every appearance of a parameter set to a value, exactly as it is (a null value: NULL).
+inline void PoeValor(db::Query& q, std::string_view nome, const db::Value& valor) {
+    for (std::size_t i = 0; i < q.SQL().ParamCount(); ++i)
+        if (db::SameName(q.SQL().Params(i).Name(), nome)) q.SQL().Params(i).setValue(valor);
+}
+
 // A text cut to its field's width, as the in-memory tables keep it.
 inline std::string Corta(std::string s, std::size_t largura) {
     if (s.size() > largura) s.resize(largura);

@@ -135,7 +135,17 @@ public:
         escrevendo = &s;
         if (inteiroRodou_) ctx_.probe(true);
         db::Query& d = ctx_.QueryContingencia;
-        AbreDestino(d, s, a_.SisCodEmpresaDestino, porValor_);
+        if (porValor_) {
+            // An instalment paid in parts: every part goes where its first went, however the first
+            // left the instalment (closed, or a run stopped between them).
+            ctx_.probe(false);
+            const std::vector<db::Value> pagos = PagamentosDaParcela(ctx_.QueryPesquisa, s, a_.EmpresaOrigem);
+            ctx_.probe(true);
+            if (!pagos.empty()) AbreDestino(d, s, a_.SisCodEmpresaDestino, true, &pagos);
+            if (pagos.empty() || d.Eof()) AbreDestino(d, s, a_.SisCodEmpresaDestino, true);
+        } else {
+            AbreDestino(d, s, a_.SisCodEmpresaDestino, false);
+        }
         if (d.Eof()) {
             d.Close();
             return Desfecho::Ignorado;
@@ -267,10 +277,10 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                     const db::Field* f = w.FindField(nome);
                     return f ? f->AsString() : std::string();
                 };
-                erros = {"Erro na baixa : ",
-                         "Cliente : " + campo("CLIENTE") + " " + "Serie : " + campo("SERIE") + " " + "Nr.Docto : " +
-                             campo("NR_DOCUMENTO") + " " + "Dt. Pagamento: " + campo("DATA_PAGAMENTO"),
-                         "Erro Ocorrido : " + TextoDoErro(), ""};
+                erros = LinhasDaFalha("Erro na baixa : ",
+                                      RegistroDaBaixa(campo("CLIENTE"), campo("SERIE"), campo("NR_DOCUMENTO"),
+                                                      campo("DATA_PAGAMENTO")),
+                                      TextoDoErro());
                 throw;
             }
         },
@@ -285,11 +295,7 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                                                {"NR_DOCUMENTO", campo("NR_DOCUMENTO")},
                                                {"PARCELA", campo("PARCELA")}});
         });
-    if (!erros.empty()) {
-        ctx.MemoLog.lines().beginUpdate();
-        for (auto& l : erros) ctx.MemoLog.lines().add(std::move(l));
-        ctx.MemoLog.lines().endUpdate();
-    }
+    LogaJuntas(ctx.MemoLog, std::move(erros));
     return r;
 }
 

@@ -10,7 +10,8 @@
 namespace talvex::transfer {
 
 // The write-offs of the company of XTEditEmpresa (EmpresaOrigem). PorValor: each write-off goes to
-// an open instalment of the same customer, instalment number and value (the earliest due), and the
+// an open instalment of the same customer, instalment number and value (the earliest due) or, once a
+// part of its source instalment is there, to the instalment that holds that part; and the
 // progress is LabelInfoDocs's; otherwise to the same document, only write-offs of receivables from
 // an invoiced order are taken, and the progress is LabelInfo's. `Pg` (may be none) is shown while
 // the copy runs. DtI empty: from one second after [ConfigGeral] DtHoraUltimaBaixa on, or from

@@ -107,7 +107,8 @@ void SelecionaBaixas(db::Query& q, const std::string& empresa, const Periodo& p,
     poe(q, std::move(l), empresa, p);
 }
 
-void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, bool porValor) {
+void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, bool porValor,
+                 const std::vector<db::Value>* pagamentos) {
     Linhas l;
     if (porValor)
         l.push_back("SELECT top 1 TBRECDOCUMENTO.Data_Baixa,TBRECORIGEM.QTDE_PARCELAS,TBRECDOCUMENTO.VALOR_AMORTIZADO,"
@@ -120,8 +121,17 @@ void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, 
     junta(l, kJuncaoOrigem);
     if (porValor) {
         l.push_back("WHERE TBRECDOCUMENTO.EMPRESA = :EMPRESA AND TBRECDOCUMENTO.CLIENTE = :CLIENTE AND "
-                    "TBRECDOCUMENTO.PARCELA = :parcela and TBRECDOCUMENTO.VALOR = :VALOR AND "
-                    "TBRECDOCUMENTO.DATA_BAIXA IS NULL ");
+                    "TBRECDOCUMENTO.PARCELA = :parcela and TBRECDOCUMENTO.VALOR = :VALOR AND ");
+        if (pagamentos) {
+            std::string lista;
+            for (const db::Value& v : *pagamentos) lista += (lista.empty() ? "" : ",") + Literal(v);
+            l.push_back("EXISTS (SELECT NULL FROM DBA.TBRECBAIXA WHERE TBRECBAIXA.EMPRESA = TBRECDOCUMENTO.EMPRESA AND "
+                        "TBRECBAIXA.CLIENTE = TBRECDOCUMENTO.CLIENTE AND TBRECBAIXA.SERIE = TBRECDOCUMENTO.SERIE AND "
+                        "TBRECBAIXA.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO AND TBRECBAIXA.PARCELA = "
+                        "TBRECDOCUMENTO.PARCELA AND TBRECBAIXA.DATA_PAGAMENTO IN (" + lista + ")) ");
+        } else {
+            l.push_back("TBRECDOCUMENTO.DATA_BAIXA IS NULL ");
+        }
         // Equal candidates: the same data always gives the same instalment.
         l.push_back("ORDER BY TBRECDOCUMENTO.DATA_VEN_UTIL,TBRECDOCUMENTO.NR_DOCUMENTO,TBRECDOCUMENTO.SERIE");
     } else {
@@ -141,6 +151,19 @@ void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, 
     }
     Parametros(d.SQL());
     d.Open();
+}
+
+std::vector<db::Value> PagamentosDaParcela(db::Query& q, db::Query& s, const std::string& empresa) {
+    q.Reset();
+    q.SQL().setLines({"SELECT DATA_PAGAMENTO FROM DBA.TBRECBAIXA WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND "
+                      "SERIE = :SERIE AND NR_DOCUMENTO = :NR_DOCUMENTO AND PARCELA = :PARCELA "});
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    for (const char* c : {"CLIENTE", "SERIE", "NR_DOCUMENTO", "PARCELA"}) q.ParamByName(c).setValue(s.FieldByName(c).value());
+    Parametros(q.SQL());
+    std::vector<db::Value> v;
+    for (q.Open(); !q.Eof(); q.Next()) v.push_back(q.Fields(0).value());
+    q.Close();
+    return v;
 }
 
 void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa, const Periodo& p) {
@@ -165,6 +188,16 @@ void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa
     if (p.comFim) q.ParamByName("DATAF").setValue(p.fim);
     Parametros(q.SQL());
     q.Open();
+}
+
+std::vector<std::string> LinhasDaFalha(const std::string& cabeca, std::string registro, const std::string& erro) {
+    return {cabeca, std::move(registro), "Erro Ocorrido : " + erro, ""};
+}
+
+std::string RegistroDaBaixa(const std::string& cliente, const std::string& serie, const std::string& documento,
+                            const std::string& pagamento) {
+    return "Cliente : " + cliente + " " + "Serie : " + serie + " " + "Nr.Docto : " + documento + " " +
+           "Dt. Pagamento: " + pagamento;
 }
 
 }  // namespace talvex::transfer

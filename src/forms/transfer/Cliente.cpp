@@ -31,11 +31,12 @@ std::string Valor(const Coluna& col, db::Query& q, const std::string& codigo, co
 
 namespace {
 
-// The customer with its company row, person records, credit row and what its lookups are called.
+// The customer with its company row, person records, credit row and what its lookups are called;
+// the note whole, however long.
 void abreCliente(db::Query& q, const std::string& empresa, const std::string& codigo) {
     q.Reset();
     q.SQL().setLines({
-        "SELECT CAST(TBUNICLIFORDADOS.OBSERVACAO AS VARCHAR(200)) AS OBSERVACAO,TBUNICLIFORDADOS.*, ",
+        "SELECT TBUNICLIFORDADOS.*, ",
         "TBUNICLIFOR.*, ",
         "TBUNIPFISICA.*, ",
         "TBUNIPJURIDICA.*, ",

@@ -3,7 +3,8 @@
 namespace talvex::transfer::cliente {
 
 const std::vector<Coluna> kDados{
-    {"CODIGO", Forma::CodigoTexto}, {"NOME", Forma::Texto}, {"ENDERECO", Forma::Citado},
+    // The name as the update writes it: an empty one is an empty text, never NULL (the column takes none).
+    {"CODIGO", Forma::CodigoTexto}, {"NOME", Forma::Citado}, {"ENDERECO", Forma::Citado},
     {"BAIRRO", Forma::Citado}, {"FONE", Forma::Citado}, {"CPF_CGC", Forma::Texto},
     {"CEP", Forma::Citado}, {"TIPO", Forma::Texto}, {"DATA_CADASTRO", Forma::Data},
     {"ADIANTAMENTO", Forma::Zero}, {"COMPRAS_PEND", Forma::Zero}, {"BANCO", Forma::Texto},

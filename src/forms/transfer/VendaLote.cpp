@@ -381,8 +381,7 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido) {
 
 void cheques(Texto& t, const Fonte& f, const std::string& pedido) {
     abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
-    for (; !f.filhas.Eof(); f.filhas.Next())
-        preenche(t, insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)), f.filhas, f);
+    for (; !f.filhas.Eof(); f.filhas.Next()) preenche(t, InsercaoPreDatado(), f.filhas, f);
     f.filhas.Close();
 }
 
@@ -410,6 +409,8 @@ void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido) {
 }
 
 }  // namespace
+
+db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)); }
 
 db::SqlText Lote(const Fonte& f, const Antes& antes) {
     db::Query& p = f.pedido;

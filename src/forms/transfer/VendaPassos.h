@@ -79,6 +79,10 @@ private:
 // from the current row of `linha` (parameters set, not inlined).
 db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce);
 
+// "INSERT INTO DBA.TBRECPREDATADO " of one pre-dated cheque, its values parameters named like its
+// columns (the cost-centre, application, custody and accounting ones written NULL).
+db::SqlText InsercaoPreDatado();
+
 // The whole batch of the current order: each statement filled by name from its source row; every
 // row carries the number the order is written under. Its parameters are the batch's own: inlined
 // (Parametros) it is the text the batch saves, bound it is the text the batch runs.

@@ -55,10 +55,14 @@ void GravaSubstituindo(const fs::path& arquivo, std::string_view bytes, mode_t m
 }
 
 void GravaDireto(const fs::path& arquivo, std::string_view bytes, mode_t modo) {
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, modo);
+    // Not truncated when opened: a file emptied and written again is flushed to disk when it is
+    // closed (ext4's guard for files replaced by truncation), milliseconds for every trace.
+    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, modo);
     if (fd < 0) throw Erro(arquivo, errno);
     int erro = ::fchmod(fd, modo) != 0 ? errno : 0;
     if (!erro) erro = EscreveTudo(fd, bytes);
+    // The old text past the new end goes; after a failure nothing is left that reads as whole.
+    if (::ftruncate(fd, erro ? 0 : static_cast<off_t>(bytes.size())) != 0 && !erro) erro = errno;
     if (::close(fd) != 0 && !erro) erro = errno;
     if (erro) throw Erro(arquivo, erro);
 }

@@ -24,8 +24,9 @@ int EscreveTudo(int fd, std::string_view bytes);
 void GravaSubstituindo(const std::filesystem::path& arquivo, std::string_view bytes, mode_t modo = 0600,
                        bool mantemModo = false);
 
-// The file written in place (truncated first), mode `modo` even when it existed with another; a
-// link in its place is refused. For files written often whose loss in a crash costs nothing.
+// The file written in place (over its old text, then cut to the new length), mode `modo` even when it
+// existed with another; a link in its place is refused. For files written often whose loss in a crash
+// costs nothing.
 void GravaDireto(const std::filesystem::path& arquivo, std::string_view bytes, mode_t modo = 0600);
 
 }  // namespace talvex::arquivo

@@ -32,6 +32,18 @@ void DataSet::enableControls() {
     if (disabled_ > 0 && --disabled_ == 0 && pending_) changed();
 }
 
+void DataSet::runBeforePost(int row) {
+    if (!beforePost || posting_) return;
+    posting_ = true;
+    try {
+        beforePost(row);
+    } catch (...) {
+        posting_ = false;
+        throw;
+    }
+    posting_ = false;
+}
+
 void DataSet::changed() {
     if (disabled_ > 0) {
         pending_ = true;

@@ -30,14 +30,21 @@ public:
     void disableControls() { ++disabled_; }
     void enableControls();
 
+    // Runs before each change setValue posts, with the change's row (the original's BeforePost);
+    // what it sets on that row is part of the same post and does not run it again.
+    std::function<void(int row)> beforePost;
+
 protected:
     void changed();
+    // Called by setValue before it writes.
+    void runBeforePost(int row);
 
 private:
     std::vector<std::pair<int, std::function<void()>>> followers_;
     int next_ = 1;
     int disabled_ = 0;
     bool pending_ = false;
+    bool posting_ = false;
 };
 
 }  // namespace talvex::db

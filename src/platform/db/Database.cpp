@@ -49,11 +49,14 @@ void Database::Open() {
     if (DatabaseName.empty()) throw DbError("Nome do banco de dados não informado (" + name_ + ")");
     // Queries find their connection by this name: a second one would be served by the first.
     if (find(DatabaseName)) throw DbError("Duplicate database name '" + DatabaseName + "'");
-    const auto& env = environment();
-    const odbcini::OdbcDataSources sources = env.dataSourceFile.empty() ? odbcini::OdbcDataSources()
-                                                                      : odbcini::OdbcDataSources(env.dataSourceFile);
     const std::string user = paramValue("USER NAME");
-    if (sources.servedByEmbeddedEngine(AliasName)) {
+    const auto& env = environment();
+    if (!File.empty()) {
+        conn_ = openEmbedded(File, user.empty() ? "DBA" : user);
+    } else if (const odbcini::OdbcDataSources sources = env.dataSourceFile.empty()
+                                                            ? odbcini::OdbcDataSources()
+                                                            : odbcini::OdbcDataSources(env.dataSourceFile);
+               sources.servedByEmbeddedEngine(AliasName)) {
         const auto file = env.dataFolder / (DatabaseName + ".db");
         // A missing file is a database that does not exist, not a new empty one.
         if (!std::filesystem::exists(file)) throw DbError("Specified database not found: " + DatabaseName);

@@ -29,6 +29,9 @@ public:
     bool LoginPrompt = false;
     // "KEY=VALUE" lines; "USER NAME" and "PASSWORD" are used to log in.
     std::vector<std::string> Params;
+    // A database of the program's own in a local file, whatever the alias: served by the embedded
+    // engine, the file (and its folder) made when missing. Empty: the alias decides.
+    std::filesystem::path File;
 
     // Chooses the engine by the alias's data-source entry and logs in. Throws DbError, also
     // when another open component has the same DatabaseName.

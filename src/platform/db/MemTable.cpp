@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace talvex::db {
@@ -146,6 +147,7 @@ Value MemTable::value(int row, std::string_view name) const {
 void MemTable::setValue(int row, std::string_view name, const Value& v) {
     if (row < 0 || row >= recordCount()) throw DbError("Row " + std::to_string(row) + " not found");
     const Column& c = field(name);
+    runBeforePost(row);
     Statement st(db_, "UPDATE " + quoted(table_) + " SET " + quoted(c.name) + " = ? WHERE rowid = ?");
     bind(st.get(), 1, v);
     sqlite3_bind_int64(st.get(), 2, rows_[static_cast<std::size_t>(row)]);
@@ -169,6 +171,17 @@ RowSet MemTable::select(const std::string& resto, const std::vector<Value>& valo
         for (std::size_t i = 0; i < fields_.size(); ++i) r.push_back(read(st.get(), static_cast<int>(i), fields_[i].type));
     }
     return RowSet(fields_, std::move(rows));
+}
+
+int MemTable::erase(const std::string& condicao, const std::vector<Value>& valores) {
+    if (!active_) throw DbError("Cannot perform this operation on a closed dataset");
+    Statement st(db_, "DELETE FROM " + quoted(table_) + " WHERE " + condicao + " RETURNING rowid");
+    for (std::size_t i = 0; i < valores.size(); ++i) bind(st.get(), static_cast<int>(i + 1), valores[i]);
+    std::vector<std::int64_t> foram;
+    while (st.step()) foram.push_back(sqlite3_column_int64(st.get(), 0));
+    std::erase_if(rows_, [&](std::int64_t r) { return std::find(foram.begin(), foram.end(), r) != foram.end(); });
+    if (!foram.empty()) changed();
+    return static_cast<int>(foram.size());
 }
 
 int MemTable::count(std::string_view name) const {

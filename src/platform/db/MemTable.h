@@ -38,6 +38,9 @@ public:
     // The rows of "SELECT * FROM <table> " + `resto` (a WHERE and an ORDER BY over the fields,
     // with `?` for the values bound), read once. DbError for a text SQLite refuses.
     RowSet select(const std::string& resto, const std::vector<Value>& valores = {}) const;
+    // Deletes the rows of "WHERE " + `condicao` (over the fields, `?` for the values bound); the
+    // others keep their order. Returns how many went.
+    int erase(const std::string& condicao, const std::vector<Value>& valores = {});
     int count(std::string_view field) const override;
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/vcl/DataGrid.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/text/Ascii.h"
 #include "platform/rtl/FormatFloat.h"
 
 namespace talvex::vcl {
@@ -35,6 +37,21 @@ double number(const db::Value& v) {
     if (v.is<std::int64_t>()) return static_cast<double>(v.get<std::int64_t>());
     if (v.is<db::Decimal>()) return v.get<db::Decimal>().toDouble();
     return 0;
+}
+// A text typed into a column: a number field takes the number it shows ("1.234,5"; empty: null),
+// any other field the text.
+db::Value textValue(const db::DataSet& d, const std::string& field, const std::string& typed) {
+    for (const db::Column& f : d.fields()) {
+        if (!text::sameAscii(f.name, field)) continue;
+        if (f.type != db::FieldType::Decimal && f.type != db::FieldType::Integer) break;
+        if (typed.find_first_not_of(' ') == std::string::npos) return {};
+        std::string digits;
+        for (char ch : typed)
+            if (ch != '.') digits += ch;
+        const double v = rtl::StrToFloat(digits);
+        return f.type == db::FieldType::Integer ? db::Value(static_cast<std::int64_t>(v)) : db::Value(v);
+    }
+    return db::Value(typed);
 }
 }  // namespace
 
@@ -86,7 +103,7 @@ void DBGrid::userSetText(int row, int col, const std::string& text) {
     const GridColumn& c = columns_[static_cast<std::size_t>(col)];
     if (c.kind == GridColumnKind::Check) return;
     if (c.kind == GridColumnKind::Text) {
-        data_->setValue(row, c.field, db::Value(text));
+        data_->setValue(row, c.field, textValue(*data_, c.field, text));
         return;
     }
     if (text.find_first_not_of(" /_") == std::string::npos) {

@@ -59,7 +59,9 @@ public:
 
     // Input from a view. Ignored on a hidden or disabled grid and on columns not editable.
     void userToggle(int row, int col);
-    // A date column: "" clears the date; a text that is no date is refused (EConvertError).
+    // A date column: "" clears the date; a text that is no date is refused (EConvertError). A text
+    // column over a number field takes the number the text shows ("1.234,5"; "" clears it), a
+    // text that is no number refused the same way.
     void userSetText(int row, int col, const std::string& text);
 
 private:

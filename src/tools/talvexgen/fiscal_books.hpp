@@ -1,5 +1,4 @@
-// The fiscal books of talvexgen and the stock movements of sales, included by main.cpp after
-// orders.hpp. An exit document is the book's record of an order (an invoice, an NF-e, a fiscal
+// The fiscal books of talvexgen, included by main.cpp after orders.hpp and movements.hpp. An exit document is the book's record of an order (an invoice, an NF-e, a fiscal
 // printer's coupon, or a sale without a document whose number is "000000"); an entry document is
 // the book's record of a stock entry. Both are decided by the company and the order's or entry's
 // number alone, so the book's tables agree with each other and with the orders and entries.
@@ -10,7 +9,6 @@
 // Transport rows for one invoice in three; invoices for sales on instalments, two of them for the
 // coupons and NF-e, each with its own instalments. Entries: the open stock entries but one in five,
 // with their items, transport and freight totals for one in two, invoices for two in three.
-// A sale's items move the stock of one place each, the first item of one sale in five two places.
 // Inside main.cpp's namespace: no includes of its own.
 #pragma once
 
@@ -158,29 +156,6 @@ struct Generator::FiscalBooks {
       }
     }
   }
-
-  // The stock movements of the items of the company's sales (ORIGEM 'VEN'), after the entries'.
-  void saleMovements(int e, const Put& put) const {
-    const Orders x{g, {}, {}};
-    const std::vector<std::string>& places = g.codes("TBESTALMOX", "CODIGO");
-    for (long i = 0; i < x.count(e); ++i) {
-      const Orders::Order o = x.order(e, i);
-      if (o.doc == Orders::Proposal || o.cancelled) continue;
-      for (std::size_t k = 0; k < o.items.size(); ++k) {
-        const Orders::Item& it = o.items[k];
-        if (it.id == 0) continue;
-        const long moves = k == 0 && i % 5 == 1 && places.size() > 1 ? 2 : 1;
-        for (long m = 0; m < moves; ++m) {
-          const std::string place =
-              places.empty() ? "1" : places[static_cast<std::size_t>(i + static_cast<long>(k) + m) % places.size()];
-          put({{"PRODUTO", it.product}, {"COR", it.colour}, {"TAMANHO", it.size}, {"DATA", o.sold}, {"ALMOX", place},
-               {"ORIGEM", quote("VEN")}, {"IDENTIFICADOR", std::to_string(it.id)},
-               {"QUANTIDADE", m == 0 && moves == 2 ? "-1.000" : "-" + it.quantity}},
-              i);
-        }
-      }
-    }
-  }
 };
 
 bool Generator::fiscalBookRows(const Table& t) {
@@ -201,13 +176,4 @@ bool Generator::fiscalBookRows(const Table& t) {
     }
   }
   return true;
-}
-
-void Generator::saleMovementRows(const Table& t) {
-  const FiscalBooks b{*this};
-  Rng rng(hashName("TBUNIMOV_ALMOX VENDAS", o_.seed));
-  const Plan p = plan(t);
-  long autoCounter = 0;
-  for (int e = 1; e <= o_.companies; ++e)
-    b.saleMovements(e, [&](Values f, long i) { row(t, p, f, e, i, rng, autoCounter); });
 }

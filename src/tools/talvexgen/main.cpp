@@ -8,8 +8,9 @@
 // Stock entries, their items, movements, instalments and additions are one shape too
 // (entries.hpp): they name the suppliers, natures, terms and products the generator writes.
 // So are the orders with everything that hangs on them (orders.hpp); --orders sets how many per
-// company (--rows by default). The fiscal books and the sales' stock movements follow the orders
-// and entries (fiscal_books.hpp).
+// company (--rows by default). The registers' movements and closings, the cash book and the sales'
+// stock movements follow the orders (movements.hpp); the fiscal books follow the orders and entries
+// (fiscal_books.hpp).
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
@@ -308,10 +309,8 @@ class Generator {
     if (name == "TBESTPRODUTODADOSANT") return productHistory(t);
     if (name.rfind("TBESTITENSTABELAPRECO", 0) == 0) return priceRows(t);
     if (isCustomerPart(name)) return customerRows(t);
-    if (entryRows(t)) {
-      if (name == "TBUNIMOV_ALMOX") saleMovementRows(t);
-      return;
-    }
+    if (movementRows(t)) return;
+    if (entryRows(t)) return;
     if (fiscalBookRows(t)) return;
     if (orderRows(t)) return;
     Rng rng(hashName(name, o_.seed));
@@ -944,10 +943,12 @@ class Generator {
   struct Orders;
   bool orderRows(const Table& t);
   static std::string conditionFlag(std::string_view column, const Values& key, std::string v);
-  // The fiscal books' entry and exit documents and the stock movements of sales (fiscal_books.hpp).
+  // The fiscal books' entry and exit documents (fiscal_books.hpp).
   struct FiscalBooks;
   bool fiscalBookRows(const Table& t);
-  void saleMovementRows(const Table& t);
+  // The register movements and closings, the cash book and the sales' stock movements (movements.hpp).
+  struct Movements;
+  bool movementRows(const Table& t);
 
   const Options& o_;
   const std::vector<Table>& schema_;
@@ -958,6 +959,7 @@ class Generator {
 
 #include "entries.hpp"
 #include "orders.hpp"
+#include "movements.hpp"
 #include "fiscal_books.hpp"
 
 [[noreturn]] void usage(const char* why) {

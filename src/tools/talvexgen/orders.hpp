@@ -371,7 +371,8 @@ struct Generator::Orders {
     const long state = (i + k) % 3;  // 0 open, 1 partly paid, 2 fully paid
     const long paidCents = state == 0 ? 0 : state == 1 ? cents / 2 : cents;
     n.paid = money(paidCents);
-    const long parts = state == 2 && k % 2 == 0 ? 2 : state == 0 ? 0 : 1;
+    // Half the fully paid instalments in two parts.
+    const long parts = state == 2 && i % 2 == 0 ? 2 : state == 0 ? 0 : 1;
     long left = paidCents;
     long when = i % 4 == 0 ? std::min(back, rng.range(0, 1)) : rng.range(0, back);
     for (long q = 0; q < parts; ++q) {

@@ -13,8 +13,10 @@
 #include "forms/tools/BaixaManual.h"
 #include "forms/tools/BaixaManualPagar.h"
 #include "forms/tools/DocVencidos.h"
+#include "forms/tools/Manutencao.h"
 #include "forms/tools/TFerDocVencidos.h"
 #include "forms/transfer/BaixasFixture.h"
+#include "forms/transfer/ChequesReceber.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Entrada.h"
 #include "forms/transfer/Produto.h"
@@ -49,7 +51,7 @@ public:  // the cases below use these
                "('001', '00000001', 'Tomada', 'A')");
     }
     // A sale of 10/03/2024 of one instalment, with `coluna` set to `valor`.
-    void pedido(const char* coluna, const std::string& valor) {
+    void venda(const char* coluna, const std::string& valor) {
         run(oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 5102, 'Venda')");
         run(oficial, "INSERT INTO DBA.TBESTTIPOCOMISSIONADO (CODIGO, DESCRICAO, TIPO) VALUES (3, 'Vendedor', 'E')");
         run(oficial, "INSERT INTO DBA.TBESTCOMISSIONADO (EMPRESA, CODIGO, NOME, TIPO) VALUES ('001', '007', 'Ana', 3)");
@@ -58,6 +60,17 @@ public:  // the cases below use these
                          ") VALUES ('001', '0000077', 5102, '007', 10, '2024/03/10', 'N', 'E', " + valor + ")");
         run(oficial, "INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000077', 1, 10)");
         ajustes.Automatico = true;
+    }
+    // Order 0000077 of the contingency database, its item's product, and the official stock place
+    // the item came from.
+    void pedido() {
+        run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, STATUS, TOTAL_PEDIDO) VALUES ('001', '0000077', 'A', 9)");
+        run(contingencia, "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, "
+                          "QUANTIDADE, VALOR_UNIT_VENDIDO, STATUS) VALUES ('001', '0000077', '00000001', '00', 'U', '001', 2, "
+                          "4.5, 'A')");
+        produto(contingencia);
+        run(oficial, "INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQUE_BALANCO, "
+                     "ESTOQUE_ORIGEM) VALUES ('001', 1, '00000001', '00', 'U', 5, 5)");
     }
     void precos() {
         run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, PRECO_VENDA_INFORMADO) "
@@ -201,7 +214,7 @@ const Caso kCasos[] = {
      [](Gatilhos& g) { return VerificaVendaEspecifica(Ctx(g), "001", "0000077", false).copia; }},
     {"VendasNota",
      [](Gatilhos& g) {
-         g.pedido("NOTA_FISCAL", "'0000123'");
+         g.venda("NOTA_FISCAL", "'0000123'");
          g.ajustes.Inicio = "01/03/2024";
          g.ajustes.Fim = "31/03/2024";
      },
@@ -211,7 +224,7 @@ const Caso kCasos[] = {
      [](Gatilhos& g) { return VerificaNotas(Ctx(g), "001"); }},
     {"VendasCupom",
      [](Gatilhos& g) {
-         g.pedido("NUMERO_ECF", "'000321'");
+         g.venda("NUMERO_ECF", "'000321'");
          g.ajustes.Inicio = "01/03/2024";
          g.ajustes.Fim = "31/03/2024";
      },
@@ -234,7 +247,7 @@ const Caso kCasos[] = {
      [](Gatilhos& g) { return VerificaCupomMFD(Ctx(g), "001"); }},
     {"LivrosFiscaisSaida",
      [](Gatilhos& g) {
-         g.pedido("NOTA_FISCAL", "'0000123'");
+         g.venda("NOTA_FISCAL", "'0000123'");
          g.run(g.oficial, "INSERT INTO DBA.TBESFSAIDA (ID, EMPRESA, SERIE, NF, DATA, PEDIDO) VALUES "
                           "(5, '001', '1', '000000123', '2024/03/10', '0000077')");
          g.run(g.contingencia, "INSERT INTO DBA.TBGERULTIMOCODIGO (EMPRESA, TABELA, IMPRESSO, ULTIMO) VALUES "
@@ -246,6 +259,33 @@ const Caso kCasos[] = {
          g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
      },
      [](Gatilhos& g) { return ReplicaSaidaESF(Ctx(g), "01/03/2024", "31/03/2024", nullptr); }},
+    {"Cheques",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBRECPREDATADO (EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, VALOR, DATA_BAIXA, "
+                          "PEDIDO_VENDA, TITULAR) VALUES ('001', '001', '1234', '56789-0', '000001', 50, "
+                          "'2024/03/05 10:00:00', '0000001', 'Ana')");
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECPREDATADO", "TITULAR",
+                 "(EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, TITULAR) VALUES ('009', '001', '1', '1', '1', 'Ana')");
+     },
+     [](Gatilhos& g) { return VerificaCheques(Ctx(g), "01/03/2024", "31/03/2024", nullptr); }},
+    // The whole step in one transaction: undone, and the switch back on after it.
+    {"Receber",
+     [](Gatilhos& g) {
+         g.run(g.oficial, "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS, "
+                          "DATA_EMISSAO, COMPLEMENTO) VALUES ('001', '000001', 'DP', '0000001', 1, '2024/03/05', "
+                          "'Empréstimo')");
+         g.run(g.oficial, "INSERT INTO DBA.TBRECDOCUMENTO (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, VALOR) VALUES "
+                          "('001', '000001', 'DP', '0000001', '001', 50)");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBRECORIGEM", "COMPLEMENTO",
+                 "(EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, COMPLEMENTO) VALUES ('009', '1', '1', '1', 'Empréstimo')");
+     },
+     [](Gatilhos& g) { return GravaReceber(Ctx(g)); }},
     {"BaixaManual",
      [](Gatilhos& g) {
          g.documento(g.contingencia, "800", {{"001", "10"}});
@@ -284,6 +324,43 @@ const Caso kCasos[] = {
      }},
 };
 
+// The maintenance of an order: the item table loaded, its row cancelled by the operator.
+ResultadoCopia AlteraItem(Gatilhos& g) {
+    const auto t = tools::NovaTabelaAlteraItemVen();
+    bool trazendo = false;
+    tools::CarregaItensVenda(Ctx(g), "0000077", *t, trazendo);
+    t->setValue(0, "Canc", db::Value("S"));
+    t->setValue(0, "Alterou", db::Value("S"));
+    return tools::AlteraItemVenda(Ctx(g), "0000077", *t);
+}
+
+const Caso kManutencao[] = {
+    {"EliminaVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.run(g.contingencia, "CREATE TABLE DBA.TRAVA (EMPRESA CHAR(3) NOT NULL, PEDIDO CHAR(7) NOT NULL, FOREIGN KEY "
+                               "(EMPRESA, PEDIDO) REFERENCES DBA.TBVENPEDIDO (EMPRESA, PEDIDO))");
+         g.run(g.contingencia, "INSERT INTO DBA.TRAVA VALUES ('001', '0000077')");
+     },
+     [](Gatilhos& g) { return tools::EliminaVendaEspecifica(Ctx(g), "0000077"); }},
+    {"CancelaVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO", "STATUS, TOTAL_PEDIDO",
+                 "(EMPRESA, PEDIDO, STATUS, TOTAL_PEDIDO) VALUES ('001', '0000009', 'C', 9)");
+     },
+     [](Gatilhos& g) { return tools::CancelaVendaEspecifica(Ctx(g), "0000077"); }},
+    {"AlteraItemVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) {
+         g.unico("TBVENITENSPEDIDO", "STATUS", "(EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, STATUS) VALUES "
+                                              "('001', '0000009', '9', '00', 'U', '001', 'C')");
+     },
+     AlteraItem},
+    {"AlteraVenda", [](Gatilhos& g) { g.pedido(); },
+     [](Gatilhos& g) { g.unico("TBVENPEDIDO", "SERIE_ECF", "(EMPRESA, PEDIDO, SERIE_ECF) VALUES ('001', '0000009', 'ECF9')"); },
+     [](Gatilhos& g) {
+         return tools::AlteraDadosVenda(Ctx(g), "0000077", {"05/03/2024", "ECF9", "000001", "000002", 9, 9, 1.53});
+     }},
+};
+
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class GatilhosApos : public Gatilhos, public ::testing::WithParamInterface<std::tuple<Caso, bool>> {};
@@ -304,6 +381,11 @@ TEST_P(GatilhosApos, TheTriggersAreOnAfterTheCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copias, GatilhosApos, ::testing::Combine(::testing::ValuesIn(kCasos), ::testing::Bool()),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
+                         });
+INSTANTIATE_TEST_SUITE_P(Manutencao, GatilhosApos,
+                         ::testing::Combine(::testing::ValuesIn(kManutencao), ::testing::Bool()),
                          [](const auto& i) {
                              return std::string(std::get<0>(i.param).nome) + (std::get<1>(i.param) ? "_falha" : "_sucesso");
                          });

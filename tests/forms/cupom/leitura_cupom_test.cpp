@@ -7,6 +7,7 @@
 
 #include "forms/cupom/EscritaCupom.h"
 #include "forms/cupom/LeituraCupom.h"
+#include "platform/text/Cp1252.h"
 
 namespace talvex::cupom {
 namespace {
@@ -218,6 +219,41 @@ TEST(EscritaCupom, WhatIsWrittenReadsBackValueForValue) {
     }
     EXPECT_EQ(NomeArquivoCupom(true, "0000042", "000017"), "PV0000042_000017.TXT");
     EXPECT_EQ(NomeArquivoCupom(false, "0000042", ""), "P0000042.TXT");
+}
+
+// Free fields after the customer's and after the markers' keep their places; the text lines are
+// the file's, before the code page.
+TEST(EscritaCupom, FreeTrailerFieldsKeepTheirPlaces) {
+    VendaCupom v;
+    v.cabecalho = "1COM1";
+    v.itens = {{"0000123", "CAMISA", "01", "1,000", "9,90", "0,00"}};
+    v.descontoAcrescimo = "0,00";
+    v.forma = "A VISTA";
+    v.total = "9,90";
+    v.livre5 = "CPF: 123.456.789-09 RG: 1";
+    v.campoCliente = "NOME: ANA (0000001)";
+    v.depoisDoCliente = {"ENDEREÇO: RUA", "CENTRO, Belém-PA", ""};
+    v.vendedor = "0007";
+    v.usuario = "MARIA";
+    v.condicao = "A VISTA";
+    v.depoisDasMarcas = {"OBS", ""};
+    const std::vector<std::string> linhas = LinhasCupom(v);
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[2], "³0,00³A VISTA³9,90³CPF: 123.456.789-09 RG: 1³NOME: ANA (0000001)³ENDEREÇO: RUA³CENTRO, "
+                         "Belém-PA³³VEND.: 0007 USU.: MARIA C.PAGTO: A VISTA³OBS³³");
+    std::string bytes;
+    for (const std::string& l : linhas) bytes += text::Utf8ToCp1252(l) + "\r\n";
+    EXPECT_EQ(EscreveCupom(v), bytes);
+    const ConteudoCupom c = LeConteudoCupom(bytes);
+    ASSERT_FALSE(c.falha) << c.falha->texto();
+    const RodapeCupom r = RodapeDoCupom(c.linhas);
+    EXPECT_EQ(r.total, "9,90");
+    EXPECT_EQ(r.cliente, "ANA ");  // the code in brackets is not the name
+    EXPECT_EQ(r.vendedor, "0007");
+    EXPECT_EQ(r.usuario, "MARIA");
+    EXPECT_EQ(r.condicao, "A VISTA");
+    EXPECT_EQ(Campo(c.linhas[2], 7), "ENDEREÇO: RUA");
+    EXPECT_EQ(Campo(c.linhas[2], 11), "OBS");
 }
 
 TEST(EscritaCupom, AValueTheFormatCannotHoldIsRefused) {

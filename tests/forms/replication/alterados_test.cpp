@@ -150,6 +150,29 @@ TEST_F(AlteradosTest, ASelectionThatFailsSaysSo) {
     EXPECT_EQ(LabelInfoCad.caption(), kLegendaFalhas);
 }
 
+// The prefix filter applies to both parts of the products' selection: the new products and the
+// changed ones. Of each part one product starts with the prefix and one does not.
+TEST_F(AlteradosTest, ThePrefixFilterAppliesToNewAndChangedProducts) {
+    run(oficial, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS, DATA_CADASTRO) VALUES "
+                 "('001', '0000000F', 'AB mudou', 'A', '2020/01/01'), ('001', '0000000G', 'AB nova', 'A', '2024/03/10')");
+    run(oficial, "INSERT INTO DBA.TBESTPRODUTOdadosant (EMPRESA, CODIGO_INT, DATAHORA) VALUES ('001', '0000000F', "
+                 "'2024/03/11 09:00')");
+    ajustes.RepProduto = ajustes.ProdAtualizar = true;
+    ajustes.DataVerProd = kData;
+    ajustes.SiglaProdutoREP = "AB";
+    ajustes.QtdSiglaProdutoRep = 2;
+    for (const auto& [modo, esperado] : {std::pair{"1", Rows{{"0000000C"}, {"0000000D"}}},
+                                         std::pair{"2", Rows{{"0000000F"}, {"0000000G"}}}}) {
+        SCOPED_TRACE(modo);
+        run(contingencia, "DELETE FROM DBA.TBESTPRODUTO");
+        ajustes.UsaSiglaProdutoRep = modo;
+        const copiador::ResultadoCopia r = ReplicaProdutos(ctx);
+        EXPECT_TRUE(r.ok()) << r.primeiroErro;
+        EXPECT_EQ(r.lidos, 2);
+        EXPECT_EQ(contingenciaDe("SELECT CODIGO_INT FROM TBESTPRODUTO ORDER BY 1"), esperado);
+    }
+}
+
 TEST_F(AlteradosTest, AFilterThatCanNeverMatchIsReportedOnce) {
     ajustes.UsaSiglaProdutoRep = "2";
     ajustes.SiglaProdutoREP = "AB";

@@ -6,6 +6,7 @@
 
 #include "forms/replication/CadastrosGerais.h"
 #include "forms/transfer/CopiaFixture.h"
+#include "support/Conferencia.h"
 
 namespace talvex::replication {
 namespace {
@@ -110,7 +111,10 @@ TEST_F(CopiaExata, UsersCopy) {
     const ResultadoCopia r = VerificaSenha(ctx);
     EXPECT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, static_cast<long long>(kTextos.size()));
-    mesmasLinhas("SELECT NOME, SENHA, NOMECOMPLETO FROM DBA.TBGERSENHA ORDER BY NOME");
+    // Every column, matched on the name: the code is the contingency's own numbering.
+    EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                    {.tabela = "TBGERSENHA", .chave = {"NOME"},
+                                     .excecoes = {{"CODIGO", test::vira::NaoComparada()}}}));
     EXPECT_EQ(VerificaSenha(ctx).ignorados, static_cast<long long>(kTextos.size()));
 }
 

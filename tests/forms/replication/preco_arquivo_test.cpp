@@ -4,6 +4,7 @@
 #include "forms/replication/PrecoArquivoLayout.h"
 #include "platform/dbase/TabelaDbf.h"
 #include "platform/processo/Processo.h"
+#include "support/Conferencia.h"
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,51 @@ TEST_F(PrecoArquivoTest, ExportWritesTheCompanysItemsAndEveryValuesRowFieldByFie
     EXPECT_NE(test::readText(exporta / "PrecoValores.DBF").find("JOS\xC9 A\xC7" "A\xCD"), std::string::npos);
 }
 
+// Every field of both tables read against the layout from rows whose every column holds a value of
+// its own, with the table reader alone: a field that carries another column's value shows, whatever
+// the import would read back.
+TEST_F(PrecoArquivoTest, EveryFieldHoldsItsOwnColumn) {
+    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES (ID_TABPRECOVALORES, LUCRO_LIQUIDO, CUSTO_OPERACIONAL, "
+                 "COMISSAO_EXCEDENTE, COMISSAO_VENDA, PRECO_VENDA_INFORMADO, PRECO_VENDA_SUGERIDO, PRECO_VENDA_MINIMO, "
+                 "QUANTIDADE_MINIMA, QUANTIDADE_LIMITE, QUANTIDADE_VENDIDA, PRECO_VENDA_AUTOMATICO, "
+                 "PRECO_VENDA_MINIMO_LIB, PERC_VENDA_MINIMO, PERC_VENDA_MINIMO_LIB, PRECO_VENDA_OFFLINE, "
+                 "LUCRO_LIQUIDO_VALOR, OPERA_LUCRO_LIQUIDO_FIXO, TIPO_LUCRO_LIQUIDO, VALOR_MARKUP, DATA_ULT_ATUALIZACAO, "
+                 "USUARIO_ATUALIZOU, EMPRESA_CADASTRO, STATUS) VALUES (77, 1.01, 2.02, 3.03, 4.04, 5.05, 6.06, 7.07, "
+                 "8.08, 9.09, 10.1, 'S', 11.11, 12.12, 13.13, 14.14, 15.15, 'F', 'V', 16.16, '2023/07/09', "
+                 "'USUÁRIO 77', '077', 'Z')");
+    run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, STATUS, "
+                 "ID_TABPRECOVALORES) VALUES ('001', 345, '00000077', 'AZ', 'GG', 'X', 77)");
+    auto c = contexto(exporta);
+    c.programas.transferencia = "true";
+    ASSERT_TRUE(ReplicaPrecosArquivo(c).ok());
+
+    const auto confere = [](const dbase::LeituraDbf& t, const char* chave, const char* valorDaChave,
+                            const std::vector<std::pair<const char*, const char*>>& campos) {
+        int linha = -1;
+        for (int i = 0; i < t.linhas(); ++i)
+            if (t.valor(i, chave) == Opcional(valorDaChave)) linha = i;
+        ASSERT_GE(linha, 0) << valorDaChave;
+        ASSERT_EQ(t.campos().size(), campos.size());
+        for (const auto& [campo, esperado] : campos) {
+            const Opcional v = t.valor(linha, campo);
+            ASSERT_TRUE(v.has_value()) << campo;
+            const bool numero = esperado[0] >= '0' && esperado[0] <= '9' && std::string(esperado).find('.') != std::string::npos;
+            if (numero) EXPECT_DOUBLE_EQ(std::stod(*v), std::stod(esperado)) << campo;
+            else EXPECT_EQ(*v, esperado) << campo;
+        }
+    };
+    confere(dbase::LeituraDbf(exporta / "PrecoValores.DBF"), "ID_TABPREC", "77",
+            {{"ID_TABPREC", "77"},        {"LUCRO_LIQU", "1.01"},  {"CUSTO_OPER", "2.02"},  {"COMISSAO_E", "3.03"},
+             {"COMISSAO_V", "4.04"},      {"PRECO_VEND", "5.05"},  {"PRECO_VE~1", "6.06"},  {"PRECO_VE~2", "7.07"},
+             {"QUANTIDADE", "8.08"},      {"QUANTIDA~1", "9.09"},  {"QUANTIDA~2", "10.1"},  {"PRECO_VE~3", "S"},
+             {"PRECO_VE~4", "11.11"},     {"PERC_VENDA", "12.12"}, {"PERC_VEN~1", "13.13"}, {"PRECO_VE~5", "14.14"},
+             {"LUCRO_LI~1", "15.15"},     {"OPERA_LUCR", "F"},     {"TIPO_LUCRO", "V"},     {"VALOR_MARK", "16.16"},
+             {"DATA_ULT_A", "2023-07-09"}, {"USUARIO_AT", "USUÁRIO 77"}, {"EMPRESA_CA", "077"}, {"STATUS", "Z"}});
+    confere(dbase::LeituraDbf(exporta / "Preco.DBF"), "ID_TABPREC", "77",
+            {{"CODIGO_TAB", "345"}, {"PRODUTO", "00000077"}, {"COR", "AZ"}, {"TAMANHO", "GG"}, {"STATUS", "X"},
+             {"ID_TABPREC", "77"}});
+}
+
 TEST_F(PrecoArquivoTest, ThePackageHoldsTheTwoPriceTablesOnly) {
     precos(oficial);
     for (const char* outro : {"CLIENTES.DBF", "PRODUTOS.DBF"}) std::ofstream(exporta / outro) << "cadastro";
@@ -127,9 +173,12 @@ TEST_F(PrecoArquivoTest, ExportThroughTheServerAndImportGiveEqualRows) {
     EXPECT_EQ(log(), std::vector<std::string>{});
     EXPECT_TRUE(lido.concluida);
     EXPECT_EQ(ultimaMensagem(), "Informação: Copia de preços do arquivo realizado com sucesso!");
-    iguais(kValores);
-    iguais(kItens);
-    EXPECT_EQ(one(contingencia, "SELECT LIST(DISTINCT PRECO_VENDA_AUTOMATICO) FROM DBA.TBESTITENSTABELAPRECOVALORES"), "N");
+    // Every column of every row; the file's automatic-price flag is never read back.
+    EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                    {.tabela = "TBESTITENSTABELAPRECOVALORES",
+                                     .excecoes = {{"PRECO_VENDA_AUTOMATICO", test::vira::Fixo("N")}}}));
+    EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                    {.tabela = "TBESTITENSTABELAPRECO", .origem = "EMPRESA = '001'"}));
     EXPECT_EQ(fireTriggers(), "ON");
     for (const char* f : {"Preco.DBF", "PrecoValores.DBF", "12345678000190_banco.7z"}) EXPECT_FALSE(fs::exists(importa / f)) << f;
     EXPECT_TRUE(fs::is_empty(importa / "RetFTP"));

@@ -197,6 +197,33 @@ TEST_F(ServicoTest, ASwitchLostInTheMiddleOfARunIsOnAtItsEnd) {
               std::string::npos);
 }
 
+// A scheduled run writes off by value what the company received since the day before: the run presses
+// "&Baixar" with receivables waiting in the contingency database.
+TEST_F(ServicoTest, AScheduledRunCopiesTheWriteOffsSinceTheDayBefore) {
+    const std::string documento =
+        "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS) VALUES "
+        "('001', '000001', 'NF', '4500', 2)\n"
+        "INSERT INTO DBA.TBRECDOCUMENTO (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, VALOR, VALOR_AMORTIZADO, "
+        "DATA_BAIXA, DATA_VEN_UTIL) VALUES ";
+    Oficial(documento + "('001', '000001', 'NF', '4500', '001', 30, 30, '2024/03/09', '2024/03/01'), "
+                        "('001', '000001', 'NF', '4500', '002', 30, 30, '2024/03/05', '2024/04/01')\n"
+                        "INSERT INTO DBA.TBRECBAIXA (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, "
+                        "DATA_BAIXA, VALOR_BAIXA, DINHEIRO) VALUES ('001', '000001', 'NF', '4500', '001', "
+                        "'2024/03/09 17:45:00', '2024/03/09 17:45:00', 30, 30), ('001', '000001', 'NF', '4500', '002', "
+                        "'2024/03/05 10:00:00', '2024/03/05 10:00:00', 30, 30)\n");
+    Contingencia(documento + "('001', '000001', 'NF', '4500', '001', 30, 0, NULL, '2024/03/01'), "
+                             "('001', '000001', 'NF', '4500', '002', 30, 0, NULL, '2024/04/01')\n");
+    TFPRIN& f = Automatico("S");
+    Ate(10, 8, 0, 2);
+    ASSERT_EQ(execucoes, 1);
+    EXPECT_TRUE(f.UltimaReplicacao.ok()) << LeArquivo(ArquivoLog());
+    // Paid yesterday: copied; paid before the period: not.
+    EXPECT_EQ(UmaContingencia("SELECT LIST(PARCELA || ' ' || DATA_PAGAMENTO) FROM DBA.TBRECBAIXA"),
+              "001 2024-03-09 17:45:00");
+    EXPECT_EQ(UmaContingencia("SELECT LIST(PARCELA || ' ' || VALOR_AMORTIZADO ORDER BY 1) FROM DBA.TBRECDOCUMENTO"),
+              "001 30.00,002 0.00");
+}
+
 // After an outage of three days the first run copies from the day of the last successful run, which
 // the home keeps; a company whose run failed keeps its older day.
 TEST_F(ServicoTest, ARestartDaysAfterTheLastRunCopiesFromThatDay) {

@@ -102,6 +102,43 @@ TEST_F(CadastrosTest, StepsRunInTheirOrder) {
     EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT COUNT(*) FROM DBA.TBESTFOR_PROD"), "1");
 }
 
+// A receivable of company 001 paid on 09/03/2024 in the official database, open in the contingency one.
+constexpr const char* kRecebivel =
+    "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS) VALUES "
+    "('001', '000001', 'NF', '4400', 1)\n"
+    "INSERT INTO DBA.TBRECDOCUMENTO (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, VALOR, VALOR_AMORTIZADO, "
+    "DATA_BAIXA, DATA_VEN_UTIL) VALUES ('001', '000001', 'NF', '4400', '001', 75.5, %s, '2024/03/01')\n";
+std::string Recebivel(bool pago) {
+    std::string s = kRecebivel;
+    s.replace(s.find("%s"), 2, pago ? "75.5, '2024/03/09'" : "0, NULL");
+    return s;
+}
+
+// The run presses "&Baixar" of the tab "Baixa Manual" when that tab's start date is set: the
+// company's write-offs of that period reach the contingency database; without the date they do not.
+TEST_F(CadastrosTest, TheRunWritesOffTheReceivablesOfTheWriteOffTabsPeriod) {
+    db::openEmbedded(home_ / "data" / "OFICIAL.db", "DBA")->execute(
+        Recebivel(true) + "INSERT INTO DBA.TBRECBAIXA (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, "
+                          "DATA_BAIXA, VALOR_BAIXA, DINHEIRO) VALUES ('001', '000001', 'NF', '4400', '001', "
+                          "'2024/03/09 11:00:00', '2024/03/09 11:00:00', 75.5, 75.5)\n");
+    db::openEmbedded(home_ / "data" / "CONTINGENCIA.db", "DBA")->execute(Recebivel(false));
+    TFPRIN& f = Abre();
+    f.CheckBoxRepProduto.setChecked(true);
+    f.CheckBoxBaixaValor.setChecked(true);
+    f.EditDtFinalBaixa.setText("10/03/2024");
+    f.BitBtnRepCad.click();
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT COUNT(*) FROM DBA.TBRECBAIXA"), "0");
+
+    f.EditDtInicioBaixa.setText("01/03/2024");
+    f.BitBtnRepCad.click();
+    EXPECT_TRUE(f.UltimaReplicacao.ok()) << f.UltimaReplicacao.primeiroErro;
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT LIST(NR_DOCUMENTO || ' ' || VALOR_BAIXA || ' ' || DATA_PAGAMENTO) "
+                                         "FROM DBA.TBRECBAIXA"),
+              "4400 75.50 2024-03-09 11:00:00");
+    EXPECT_EQ(Um(f.DatabaseContingencia, "SELECT VALOR_AMORTIZADO || ' ' || DATA_BAIXA FROM DBA.TBRECDOCUMENTO"),
+              "75.50 2024-03-09 00:00:00");
+}
+
 // The window breathes during a run: a press meanwhile starts no second run inside it.
 TEST_F(CadastrosTest, APressDuringARunIsIgnored) {
     TFPRIN& f = Abre();

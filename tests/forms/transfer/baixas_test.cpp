@@ -29,6 +29,52 @@ TEST_F(Baixas, ByValueTheEarliestDueOfEqualCandidatesTakesTheWriteOff) {
     EXPECT_EQ(LabelInfoDocs.caption(), "Baixas(2-2) ->");
 }
 
+// By value, an instalment paid in two parts within the period: both payments reach the instalment
+// the first one went to, each booked once (register movement, cash entry); a rerun adds nothing, and
+// a run stopped between the two parts is finished by the next one.
+TEST_F(Baixas, ByValueEveryPartOfAnInstalmentPaidInPartsIsCopiedOnce) {
+    documento(oficial, "9200", {{"001", "100", "100", "'2024/03/12'"}});
+    documento(contingencia, "7200", {{"001", "100", "0", "NULL", "'2024/03/01'"}});
+    documento(contingencia, "7201", {{"001", "100", "0", "NULL", "'2024/03/02'"}});  // an equal candidate
+    baixa("9200", "001", "'2024/03/05 10:00:00'", "40", "40");
+    baixa("9200", "001", "'2024/03/12 16:30:00'", "60", "0", "60");
+    ajustes.Registradora = "R01";
+    const auto confere = [&] {
+        EXPECT_EQ(rows(contingencia, "SELECT NR_DOCUMENTO, DATA_PAGAMENTO, VALOR_BAIXA, DINHEIRO, CHEQUE_AVISTA, "
+                                     "REGISTRADORA, OPERACAO FROM DBA.TBRECBAIXA ORDER BY 2"),
+                  (Rows{{"7200", "2024-03-05 10:00:00", "40.00", "40.00", "0.00", "R01", "1"},
+                        {"7200", "2024-03-12 16:30:00", "60.00", "0.00", "60.00", "R01", "2"}}));
+        EXPECT_EQ(rows(contingencia, "SELECT NR_DOCUMENTO, VALOR_AMORTIZADO, DATA_BAIXA FROM DBA.TBRECDOCUMENTO ORDER BY 1"),
+                  (Rows{{"7200", "100.00", "2024-03-12 00:00:00"}, {"7201", "0.00", "NULL"}}));
+        EXPECT_EQ(rows(contingencia, "SELECT VALOR_DH, VALOR_CH FROM DBA.TBCXALANCTO ORDER BY CODIGO"),
+                  (Rows{{"40.00", "0.00"}, {"0.00", "60.00"}}));
+        EXPECT_EQ(rows(contingencia, "SELECT NR_DOCUMENTO, DATA_PAGAMENTO, VALOR FROM DBA.TBCXALANCTO_LIG_REC ORDER BY 2"),
+                  (Rows{{"7200", "2024-03-05 10:00:00", "40.00"}, {"7200", "2024-03-12 16:30:00", "60.00"}}));
+        EXPECT_EQ(conta(contingencia, "TBVENMOVIMENTO"), 2);
+    };
+    const ResultadoCopia r = copia(true);
+    EXPECT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.copiados, 2);
+    confere();
+    for (int vez = 0; vez < 2; ++vez) EXPECT_TRUE(copia(true).ok()) << vez;
+    confere();
+
+    // Stopped between the two parts: the instalment is closed by the first, and the second still
+    // finds it on the next run.
+    for (const char* t : {"TBRECBAIXA", "TBCXALANCTO", "TBCXALANCTO_LIG_REC", "TBVENMOVIMENTO"})
+        run(contingencia, std::string("DELETE FROM DBA.") + t);
+    run(contingencia, "UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = 0, DATA_BAIXA = NULL");
+    run(contingencia, "CREATE UNIQUE INDEX BAIXA_CHEQUE ON DBA.TBRECBAIXA (CHEQUE_AVISTA)");
+    run(contingencia, "INSERT INTO DBA.TBRECBAIXA (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, "
+                      "CHEQUE_AVISTA) VALUES ('009', 'x', 'x', 'x', 'x', '2000/01/01', 60)");
+    EXPECT_FALSE(copia(true).ok());
+    EXPECT_EQ(conta(contingencia, "TBRECBAIXA"), 2);
+    run(contingencia, "DROP INDEX DBA.TBRECBAIXA.BAIXA_CHEQUE");
+    run(contingencia, "DELETE FROM DBA.TBRECBAIXA WHERE EMPRESA = '009'");
+    EXPECT_TRUE(copia(true).ok());
+    confere();
+}
+
 // Reruns book nothing twice: one write-off row, one register movement, one cash entry and link.
 TEST_F(Baixas, RerunsBookEachPaymentOnce) {
     for (const bool porValor : {false, true}) {
@@ -37,7 +83,7 @@ TEST_F(Baixas, RerunsBookEachPaymentOnce) {
             for (const char* t : {"TBRECBAIXA", "TBRECDOCUMENTO", "TBRECORIGEM", "TBCXALANCTO", "TBCXALANCTO_LIG_REC",
                                   "TBVENMOVIMENTO"})
                 run(*d, std::string("DELETE FROM DBA.") + t);
-        // By value the closed instalment is no candidate on the rerun; by document it is found again.
+        // The rerun finds the instalment again (by value through the payment it holds) and books nothing.
         documento(oficial, "5000", {{"001", "100", "100", "'2024/03/05'"}});
         documento(contingencia, "5000", {{"001", "100", "0"}});
         baixa("5000", "001", "'2024/03/05 10:00:00'", "40", "30", "10");

@@ -11,6 +11,11 @@ namespace {
 
 class ClienteTest : public ClienteFixture {
 protected:
+    // The contingency database without the customer, to copy it again.
+    void semCliente() {
+        for (const char* t : {"TBUNICLIFORCREDITO", "TBUNICLIFOR", "TBUNIPFISICA", "TBUNICLIFORDADOS"})
+            run(contingencia, std::string("DELETE FROM DBA.") + t);
+    }
     void SetUp() override {
         ClienteFixture::SetUp();
         run(oficial, "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO, USUARIO) VALUES (10, 'Belém', 'PA', 'ana'), "
@@ -182,13 +187,43 @@ TEST_F(ClienteTest, UpdateInsertsAMissingCompanyAndCreditRow) {
     EXPECT_EQ(conta(contingencia, "TBUNICLIFORCREDITO"), 1);
 }
 
-TEST_F(ClienteTest, LongObservationsAreNotCutOnUpdate) {
-    copia("000001");
-    const std::string longa(250, 'o');
-    run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET OBSERVACAO = '" + longa + "'");
+// Notes of 1 320 characters arrive whole, by hand and from the registers run; an update that
+// changes a note only past its first 255 characters writes it whole too.
+TEST_F(ClienteTest, NotesArriveWholeOnInsertAndUpdate) {
+    std::string nota;
+    for (int k = 0; nota.size() < 1320; ++k) nota += "nota d'Ávila " + std::to_string(k) + ": ";
+    nota.resize(1320);
+    const auto poe = [&](const std::string& texto) {
+        const std::vector<db::Binding> b = {{"", db::Value(texto)}};
+        oficial.connection().execute("UPDATE DBA.TBUNICLIFORDADOS SET OBSERVACAO = ?", b);
+    };
+    const std::string sql = "SELECT OBSERVACAO FROM DBA.TBUNICLIFORDADOS";
+    poe(nota);
+    for (const bool registros : {false, true}) {
+        SCOPED_TRACE(registros ? "registers run" : "by hand");
+        semCliente();
+        EXPECT_TRUE(copia("000001", registros).ok());
+        EXPECT_EQ(rows(contingencia, sql), rows(oficial, sql));
+    }
+    poe(nota.substr(0, 1319) + "!");
     ajustes.CliAtualizar = true;
-    copia("000001", true);
-    EXPECT_EQ(one(contingencia, "SELECT LENGTH(OBSERVACAO) FROM TBUNICLIFORDADOS"), "250");
+    EXPECT_EQ(copia("000001", true).copiados, 1);
+    EXPECT_EQ(rows(contingencia, sql), rows(oficial, sql));
+    EXPECT_EQ(copia("000001", true).copiados, 0);  // nothing differs any more
+}
+
+// An empty name is an empty text in the contingency database, inserted as the update writes it:
+// the column takes no NULL, and a customer written so would fail on every run.
+TEST_F(ClienteTest, AnEmptyNameArrivesAsAnEmptyText) {
+    run(oficial, "UPDATE DBA.TBUNICLIFORDADOS SET NOME = ''");
+    for (const bool registros : {false, true}) {
+        SCOPED_TRACE(registros ? "registers run" : "by hand");
+        semCliente();
+        const ResultadoCopia r = copia("000001", registros);
+        EXPECT_TRUE(r.ok()) << r.primeiroErro;
+        EXPECT_EQ(rows(contingencia, "SELECT NOME FROM DBA.TBUNICLIFORDADOS"), (Rows{{""}}));
+    }
+    EXPECT_TRUE(log().empty()) << log().front();
 }
 
 // Two codes naming the same missing activity area: one insert, and the batch goes through.

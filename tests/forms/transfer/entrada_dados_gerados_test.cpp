@@ -4,40 +4,33 @@
 // with its supplier, payment term and products; the other open entries when the fiscal flags are
 // ignored; cancelled entries and other companies never. Nothing fails, and a
 // second run writes nothing.
-#include <algorithm>
-
 #include "EntradaFixture.h"
+#include "support/Conferencia.h"
 #include "support/DadosGerados.h"
 
 namespace talvex::transfer::testing {
 namespace {
 
-// The entry of the row X (a table keyed by company, supplier, series and number) is selected:
-// open, of company 001 and, unless every nature counts, of a nature in the fiscal books.
-std::string selecionada(bool todas) {
-    return std::string("X.EMPRESA = '001' AND EXISTS (SELECT NULL FROM DBA.TBESTENTRADA E JOIN DBA.TBESTNATUREZA N ON "
-                       "N.EMPRESA = E.EMPRESA AND N.CODIGO = E.COD_NAT_OPERACAO WHERE E.EMPRESA = X.EMPRESA AND "
-                       "E.FORNECEDOR = X.FORNECEDOR AND E.SERIE = X.SERIE AND E.NUMERO_NF = X.NUMERO_NF AND "
-                       "E.STATUS = 'A'") +
-           (todas ? "" : " AND N.GERA_ICMS = 'S' AND N.INTEGRADO_ESF = 'S'") + ")";
+// The entry of a row of `tabela` (a table keyed by company, supplier, series and number) is
+// selected: open, of company 001 and, unless every nature counts, of a nature in the fiscal books.
+std::string selecionada(bool todas, const std::string& tabela = "X") {
+    const std::string x = tabela + ".";
+    return x + "EMPRESA = '001' AND EXISTS (SELECT NULL FROM DBA.TBESTENTRADA E JOIN DBA.TBESTNATUREZA N ON "
+               "N.EMPRESA = E.EMPRESA AND N.CODIGO = E.COD_NAT_OPERACAO WHERE E.EMPRESA = " + x + "EMPRESA AND "
+               "E.FORNECEDOR = " + x + "FORNECEDOR AND E.SERIE = " + x + "SERIE AND E.NUMERO_NF = " + x + "NUMERO_NF AND "
+               "E.STATUS = 'A'" + (todas ? "" : " AND N.GERA_ICMS = 'S' AND N.INTEGRADO_ESF = 'S'") + ")";
 }
 
-// Each table of an entry, its order, and the columns the copy writes otherwise than the source
-// holds them (links the contingency database cannot follow, the tax situation's own rule).
-struct Tabela {
-    const char* nome;
-    const char* ordem;
-    std::vector<std::string> fora;
-};
-const Tabela kTabelas[] = {
-    {"TBESTENTRADA", "FORNECEDOR, SERIE, NUMERO_NF",
-     {"AUTORIZACAO_COMPRA", "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "PEDIDO_DEVOLUCAO", "ID_INTEGRACAO_CTB", "CONTA_CTB",
-      "HISTORICO_CTB", "ID_CONFENTRADA", "ID_ENTRADA"}},
-    {"TBESTITENSENTRADA", "IDENTIFICADOR", {"PRAZO_ULT_COMPRA_ANT", "FP_PRAZO_ULT_COMPRA", "CST_ICMS"}},
-    {"TBESTENTRADA_PRAZOCOMPRA", "FORNECEDOR, SERIE, NUMERO_NF, PARCELA", {}},
-    {"TBESTENTRADA_ADICIONAIS", "FORNECEDOR, SERIE, NUMERO_NF, ADICIONAL", {"ID_INTEGRACAO_CTB"}},
-    {"TBESTENTRADA_ADICIONAIS_ITENS", "FORNECEDOR, SERIE, NUMERO_NF, ADICIONAL, PRODUTO, COR, TAMANHO", {}},
-};
+// The first `n` characters of a text.
+db::Value primeiros(const db::Value& v, std::size_t n) {
+    if (v.isNull()) return v;
+    const std::string t = v.toText();
+    std::size_t i = 0;
+    for (std::size_t k = 0; i < t.size() && k < n; ++k)
+        do ++i;
+        while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80);
+    return db::Value(t.substr(0, i));
+}
 
 class EntradasGeradas : public EntradaFixture {
 protected:
@@ -53,45 +46,61 @@ protected:
         return test::Linhas(oficial, "TBESTENTRADA X",
                             selecionada(todas) + " AND DATE(X.DATA_DIGITACAO) >= '" + desde + "'");
     }
-    ResultadoCopia periodo(const char* inicio, bool todas) {
+    ResultadoCopia periodo(const char* inicio, bool todas, bool cancelada = false) {
         ajustes.Inicio = inicio;
         ajustes.Fim = "20/03/2024";
         ajustes.IgnorarEntradaESF = todas;
         ajustes.Automatico = true;
-        return copia(false);
+        return copia(cancelada);
     }
-    // Every selected entry and its rows as in the official database, each once.
-    void inteiras(bool todas) {
-        const std::string de = " X WHERE " + selecionada(todas);
-        for (const Tabela& t : kTabelas) {
-            std::string colunas;
-            for (const auto& c : rows(oficial, std::string("SELECT COLUMN_NAME FROM SYSCOLUMN WHERE TABLE_ID = (SELECT "
-                                                           "TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = '") +
-                                                   t.nome + "') ORDER BY COLUMN_ID"))
-                if (std::find(t.fora.begin(), t.fora.end(), c[0]) == t.fora.end())
-                    colunas += (colunas.empty() ? "X." : ", X.") + c[0];
-            iguais("SELECT " + colunas + " FROM DBA." + t.nome + de + " ORDER BY " + t.ordem);
-        }
-        iguais("SELECT M.* FROM DBA.TBUNIMOV_ALMOX M WHERE EXISTS (SELECT NULL FROM DBA.TBESTITENSENTRADA X WHERE "
-               "X.EMPRESA = M.EMPRESA AND X.IDENTIFICADOR = M.IDENTIFICADOR AND " + selecionada(todas) +
-               ") ORDER BY M.IDENTIFICADOR, M.ALMOX");
+    // Every selected entry and its rows, each once, every column as the copy writes it; as cancelled
+    // without stock movements from the registers run.
+    void inteiras(bool todas, bool cancelada = false) {
+        namespace vira = test::vira;
+        const auto confere = [&](const char* tabela, std::map<std::string, test::Esperado> excecoes) {
+            EXPECT_TRUE(test::ConfereLinhas(
+                oficial.connection(), contingencia.connection(),
+                {.tabela = tabela, .origem = selecionada(todas, tabela), .destino = "", .excecoes = excecoes}));
+        };
+        std::map<std::string, test::Esperado> cabecalho = {
+            // The note as far as the selection reads it.
+            {"OBSERVACAO", vira::Com([](const db::Value& v, const test::Linha&) { return primeiros(v, 255); })}};
+        for (const char* c : {"AUTORIZACAO_COMPRA", "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "PEDIDO_DEVOLUCAO",
+                              "ID_INTEGRACAO_CTB", "CONTA_CTB", "HISTORICO_CTB", "ID_CONFENTRADA", "ID_ENTRADA"})
+            cabecalho[c] = vira::Nulo();  // links the contingency database cannot follow
+        if (cancelada) cabecalho["STATUS"] = vira::Fixo("C");
+        confere("TBESTENTRADA", cabecalho);
         // An item's tax situation: empty or "00" takes the default, a zero normal rate "060".
-        const std::string itens = de + " ORDER BY X.IDENTIFICADOR";
-        EXPECT_EQ(rows(contingencia, "SELECT X.IDENTIFICADOR, X.CST_ICMS FROM DBA.TBESTITENSENTRADA" + itens),
-                  rows(oficial, "SELECT X.IDENTIFICADOR, CASE WHEN X.ALIQUOTA_ICMS_NORMAL = 0 THEN '060' WHEN "
-                                "COALESCE(X.CST_ICMS, '') IN ('', '00') THEN '000' ELSE X.CST_ICMS END FROM "
-                                "DBA.TBESTITENSENTRADA" + itens));
-        // What the entries name was made present first.
-        iguais("SELECT T.EMPRESA, T.CODIGO, T.DESCRICAO, T.PARCELAS, T.USUARIO, T.CHEQUE_PREDATADO FROM "
-               "DBA.TBESTPRAZOCOMPRA T WHERE EXISTS (SELECT NULL FROM DBA.TBESTENTRADA X WHERE X.PRAZO_COMPRA = T.CODIGO "
-               "AND X.EMPRESA = T.EMPRESA AND " + selecionada(todas) + ") ORDER BY T.CODIGO");
+        confere("TBESTITENSENTRADA",
+                {{"PRAZO_ULT_COMPRA_ANT", vira::Nulo()},
+                 {"FP_PRAZO_ULT_COMPRA", vira::Nulo()},
+                 {"CST_ICMS", vira::Com([](const db::Value& v, const test::Linha& l) {
+                      if (l["ALIQUOTA_ICMS_NORMAL"].toText().find_first_not_of("0.") == std::string::npos)
+                          return db::Value("060");
+                      return v.isNull() || v.toText().empty() || v.toText() == "00" ? db::Value("000") : v;
+                  })}});
+        confere("TBESTENTRADA_PRAZOCOMPRA", {});
+        confere("TBESTENTRADA_ADICIONAIS", {{"ID_INTEGRACAO_CTB", vira::Nulo()}});
+        confere("TBESTENTRADA_ADICIONAIS_ITENS", {});
+        const std::string movimentos = "EXISTS (SELECT NULL FROM DBA.TBESTITENSENTRADA X WHERE X.EMPRESA = "
+                                       "TBUNIMOV_ALMOX.EMPRESA AND X.IDENTIFICADOR = TBUNIMOV_ALMOX.IDENTIFICADOR AND " +
+                                       selecionada(todas) + ")";
+        if (cancelada)
+            EXPECT_EQ(conta(contingencia, "TBUNIMOV_ALMOX"), 0);
+        else
+            EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                            {.tabela = "TBUNIMOV_ALMOX", .origem = movimentos, .destino = ""}));
+        // What the entries name was made present first (a cancelled copy is no open entry to find it by).
+        if (!cancelada)
+            iguais("SELECT T.EMPRESA, T.CODIGO, T.DESCRICAO, T.PARCELAS, T.USUARIO, T.CHEQUE_PREDATADO FROM "
+                   "DBA.TBESTPRAZOCOMPRA T WHERE EXISTS (SELECT NULL FROM DBA.TBESTENTRADA X WHERE X.PRAZO_COMPRA = T.CODIGO "
+                   "AND X.EMPRESA = T.EMPRESA AND " + selecionada(todas) + ") ORDER BY T.CODIGO");
         for (const char* faltando :
              {"SELECT COUNT(*) FROM DBA.TBESTENTRADA X WHERE NOT EXISTS (SELECT NULL FROM DBA.TBUNICLIFOR F WHERE "
               "F.EMPRESA = X.EMPRESA AND F.CODIGO = X.FORNECEDOR)",
               "SELECT COUNT(*) FROM DBA.TBESTITENSENTRADA X WHERE NOT EXISTS (SELECT NULL FROM DBA.TBESTPRODUTO P WHERE "
               "P.EMPRESA = X.EMPRESA AND P.CODIGO_INT = X.PRODUTO)"})
             EXPECT_EQ(one(contingencia, faltando), "0") << faltando;
-        EXPECT_EQ(conta(contingencia, "TBESTENTRADA"), entradas(todas));
     }
     void semFalha() {
         EXPECT_TRUE(log().empty()) << log().front();
@@ -138,5 +147,15 @@ TEST_F(EntradasGeradas, EveryOpenEntryArrivesWholeOnceWithWhatItNames) {
     semFalha();
 }
 
+// From the registers run the entries arrive as cancelled, without their stock movements.
+TEST_F(EntradasGeradas, FromTheRegistersRunEveryOpenEntryArrivesCancelled) {
+    const ResultadoCopia r = periodo("01/01/2000", false, true);
+    ASSERT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.copiados, entradas(false));
+    inteiras(false, true);
+    semFalha();
+}
+
 }  // namespace
 }  // namespace talvex::transfer::testing
+

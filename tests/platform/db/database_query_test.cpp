@@ -174,3 +174,38 @@ TEST_F(DatabaseQuery, OpenFailsForAMissingDatabaseOrAClosedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database of the program's own: its file made with its folder, readable by its owner only, the
+// same file found again when opened anew, whatever the alias says.
+TEST_F(DatabaseQuery, ALocalFileDatabaseIsMadeWhenMissingAndKept) {
+    Database local("DatabaseQK");
+    local.DatabaseName = "QK";
+    local.AliasName = "ASA 11.0 Client Sample";
+    local.File = dir / "home" / "QK" / "QK.db";
+    local.Open();
+    ASSERT_TRUE(fs::exists(local.File));
+    EXPECT_EQ(fs::status(local.File).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    Query l("QueryParadox");
+    l.DatabaseName = "QK";
+    l.SQL().Add("CREATE TABLE ARQECF (ID_ECF INTEGER NOT NULL DEFAULT AUTOINCREMENT, PEDIDO CHAR(7), PRIMARY KEY (ID_ECF))");
+    l.ExecSQL();
+    l.SQL().Clear();
+    l.SQL().Add("INSERT INTO ARQECF (PEDIDO) VALUES ('0000001')");
+    l.ExecSQL();
+    local.Close();
+    local.Open();
+    l.SQL().Clear();
+    l.SQL().Add("SELECT ID_ECF, PEDIDO FROM ARQECF");
+    l.Open();
+    EXPECT_EQ(l.Fields(0).AsInteger(), 1);
+    EXPECT_EQ(l.Fields(1).AsString(), "0000001");
+    l.Close();
+    // The official database is still the alias's.
+    q.SQL().Add("SELECT COUNT(*) FROM DBA.T");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+}
+
+}  // namespace

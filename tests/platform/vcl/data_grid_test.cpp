@@ -50,6 +50,38 @@ TEST(MemTable, KeepsRowsInOrderWithTheirTypesAndAnswersSumsAndCounts) {
     EXPECT_THROW(t.append({}), db::DbError);
 }
 
+// A handler before each post marks the row: what it sets is part of that post; rows appended are
+// not posts. Rows go by a condition, the others keep their order.
+TEST(MemTable, BeforePostAndErase) {
+    db::MemTable t = tabela();
+    t.recreate();
+    for (const char* c : {"A", "B", "C", "B"}) t.append({{"Cliente", db::Value(c)}, {"Sel", db::Value("N")}});
+    std::vector<int> postadas;
+    t.beforePost = [&](int r) {
+        postadas.push_back(r);
+        t.setValue(r, "Sel", db::Value("S"));
+    };
+    t.setValue(2, "Valor", db::Value(3.5));
+    EXPECT_EQ(postadas, std::vector<int>{2});
+    EXPECT_EQ(t.value(2, "Sel"), db::Value("S"));
+    EXPECT_EQ(t.value(1, "Sel"), db::Value("N"));
+    t.beforePost = [](int) { throw db::DbError("recusado"); };
+    EXPECT_THROW(t.setValue(0, "Valor", db::Value(1.0)), db::DbError);
+    EXPECT_TRUE(t.value(0, "Valor").isNull());
+    t.beforePost = nullptr;
+
+    int avisos = 0;
+    t.subscribe([&] { ++avisos; });
+    EXPECT_EQ(t.erase("Cliente = ?", {db::Value("B")}), 2);
+    EXPECT_EQ(avisos, 1);
+    ASSERT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.value(0, "Cliente"), db::Value("A"));
+    EXPECT_EQ(t.value(1, "Cliente"), db::Value("C"));
+    EXPECT_EQ(t.value(1, "Valor"), db::Value(3.5));
+    EXPECT_EQ(t.erase("Cliente = ?", {db::Value("Z")}), 0);
+    EXPECT_EQ(avisos, 1);
+}
+
 struct Janela : vcl::Form {
     vcl::DBGrid& grid = add<vcl::DBGrid>("Grid");
 };
@@ -92,6 +124,13 @@ TEST(DBGrid, ShowsFormatsAndPostsWhatTheUserEdits) {
     EXPECT_TRUE(t.value(0, "DataBaixa").isNull());
     EXPECT_THROW(g.userSetText(0, 3, "31/02/2024"), rtl::EConvertError);
     EXPECT_GE(avisos, 4);
+    // A text column over a number field takes the number the text shows.
+    g.columns()[2].editable = true;
+    g.userSetText(1, 2, "1.234,5");
+    EXPECT_EQ(t.value(1, "Valor"), db::Value(1234.5));
+    g.userSetText(1, 2, "");
+    EXPECT_TRUE(t.value(1, "Valor").isNull());
+    EXPECT_THROW(g.userSetText(1, 2, "doze"), rtl::EConvertError);
     g.setEnabled(false);
     g.userToggle(0, 0);
     EXPECT_EQ(t.value(0, "Sel"), db::Value("S"));

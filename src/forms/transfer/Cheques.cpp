@@ -1,0 +1,164 @@
+#include <vector>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/BaixasTextos.h"
+#include "forms/transfer/ChequesReceber.h"
+#include "forms/transfer/VendaPassos.h"
+#include "framework/SqlLiterals.h"
+
+namespace talvex::transfer {
+
+using namespace copiador;
+
+namespace {
+
+const char* const kChaveCheque =
+    "WHERE EMPRESA = :EMPRESA AND BANCO = :BANCO AND AGENCIA = :AGENCIA AND CONTA = :CONTA AND NR_CHEQUE = :NR_CHEQUE ";
+const char* const kSeHaVenda =
+    "IF EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO_VENDA) BEGIN ";
+
+// The cheques with their sale's series, for the lines that name a failing settlement: the cheque's
+// columns are read from its own table.
+void selecao(db::Query& q, const std::string& empresa, const Periodo& p, bool contagem) {
+    std::vector<std::string> l;
+    if (contagem)
+        l = {"SELECT COUNT(*) ", "FROM DBA.TBRECPREDATADO  "};
+    else
+        l = {"SELECT ", "TBRECPREDATADO.*,COALESCE(TBVENPEDIDO.SERIE_NF,TBVENPEDIDO.SERIE_ECF) AS SERIE_VENDA "
+                        "FROM DBA.TBRECPREDATADO  "};
+    l.push_back("JOIN DBA.TBVENPEDIDO ON TBVENPEDIDO.EMPRESA = TBRECPREDATADO.EMPRESA AND TBVENPEDIDO.PEDIDO = "
+                "TBRECPREDATADO.PEDIDO_VENDA AND (TBVENPEDIDO.NOTA_FISCAL <> '0000000' OR TBVENPEDIDO.NUMERO_ECF IS NOT "
+                "NULL)");
+    l.push_back("WHERE TBRECPREDATADO.EMPRESA = :EMPRESA");
+    l.push_back(p.comFim ? "AND (DATE(TBRECPREDATADO.DATA_BAIXA) >= :DATAI AND DATE(TBRECPREDATADO.DATA_BAIXA) <= "
+                           ":DATAF)"
+                         : "AND TBRECPREDATADO.DATA_BAIXA >= :DATAI");
+    if (!contagem) l.push_back("ORDER BY TBRECPREDATADO.EMPRESA,TBRECPREDATADO.DATA_BAIXA ");
+    q.Reset();
+    q.SQL().setLines(std::move(l));
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("DATAI").setValue(p.inicio);
+    if (p.comFim) q.ParamByName("DATAF").setValue(p.fim);
+    Parametros(q.SQL());
+}
+
+// What the destination holds of the cheque.
+struct Destino {
+    bool venda = false, cheque = false, baixado = false;  // baixado: the same settlement, nothing available
+};
+
+}  // namespace
+
+ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const std::string& DtF, vcl::ProgressBar* Pg) {
+    const AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    Copiador base(ctx, {.passo = "Baixa Cheque",
+                        .registro = "TBRECPREDATADO",
+                        .paraNaFalha = true,
+                        .progresso = {.rotulo = Pg ? &ctx.LabelInfo : nullptr,
+                                      .barra = Pg,
+                                      .legendaDoTotal =
+                                          [](long long n) { return "Baixa Cheque (" + std::to_string(n) + ") ->"; },
+                                      .legendaDaLinha =
+                                          [](long long n, long long total) {
+                                              return "Baixa Cheque (" + std::to_string(total) + "-" +
+                                                     std::to_string(n) + ") ->";
+                                          },
+                                      .mostraBarra = true,
+                                      .depoisDaLinha = true}});
+    db::Query cheques("QueryCheques"), sonda("QueryChequesSonda"), lote("QueryChequesLote");
+    cheques.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    sonda.DatabaseName = lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    const auto campo = [&](const char* nome) { return cheques.FieldByName(nome).AsString(); };
+    auto chave = [&] {
+        Chave k{{"EMPRESA", db::Value(destino)}};
+        for (const char* c : {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}) k.emplace_back(c, cheques.FieldByName(c).value());
+        return k;
+    };
+    auto destinoDe = [&] {
+        Destino d;
+        d.venda = base.existe(sonda, "TBVENPEDIDO",
+                              {{"EMPRESA", db::Value(destino)}, {"PEDIDO", cheques.FieldByName("PEDIDO_VENDA").value()}});
+        if (!d.venda) return d;
+        sonda.Reset();
+        sonda.SQL().Add("SELECT DATA_BAIXA, VALOR_DISPONIVEL from DBA.TBRECPREDATADO  ");
+        sonda.SQL().Add(kChaveCheque);
+        for (const auto& [coluna, valor] : chave()) sonda.ParamByName(coluna).setValue(valor);
+        Parametros(sonda.SQL());
+        sonda.Open();
+        d.cheque = !sonda.Eof();
+        d.baixado = d.cheque && !sonda.Fields(0).IsNull() &&
+                    sonda.Fields(0).AsString() == cheques.FieldByName("DATA_BAIXA").AsString() &&
+                    !sonda.Fields(1).IsNull() && sonda.Fields(1).AsFloat() == 0;
+        sonda.Close();
+        return d;
+    };
+
+    Periodo p;
+    bool primeira = true, noLote = false;
+    std::vector<std::string> erros;
+    const ResultadoCopia r = base.copia(
+        {.query = &cheques,
+         .prepara =
+             [&] {
+                 p = PeriodoDasBaixas(DtI, DtF, a.DtHoraUltimaBaixaCheque);
+                 return true;
+             },
+         .contagem =
+             [&](db::Query& q) {
+                 ctx.probe(false);
+                 selecao(q, a.EmpresaOrigem, p, true);
+             },
+         .linhas =
+             [&](db::Query& q) {
+                 ctx.probe(false);
+                 selecao(q, a.EmpresaOrigem, p, false);
+             }},
+        [&] {
+            if (primeira) ctx.probe(true);
+            primeira = false;
+            try {
+                noLote = false;
+                const Destino d = destinoDe();
+                // The sale is not there: nothing to settle or write.
+                if (!d.venda || d.baixado) return Desfecho::Ignorado;
+                db::SqlText t;
+                if (d.cheque) {
+                    t.setLines({kSeHaVenda, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = :DATA_BAIXA,VALOR_DISPONIVEL = 0 ",
+                                kChaveCheque, "END"});
+                } else {
+                    std::vector<std::string> linhas = venda::InsercaoPreDatado().Lines();
+                    linhas.insert(linhas.begin(), kSeHaVenda);
+                    linhas.push_back("END ");
+                    t.setLines(std::move(linhas));
+                }
+                PreenchePorNome(t, cheques, {&destino, RegraObservacao::NaoSeAplica});
+                Parametros(t);
+                Lote l = base.lote();
+                l.desliga("BEGIN \t ", "END");
+                l << t;
+                l.liga("BEGIN \t ", "END");
+                noLote = true;
+                base.grava(l, "", &lote);
+                return Desfecho::Copiado;
+            } catch (...) {
+                if (noLote)
+                    erros = LinhasDaFalha("Erro na baixa : ",
+                                          RegistroDaBaixa(campo("CLIENTE"), campo("SERIE_VENDA"), campo("PEDIDO_VENDA"),
+                                                          campo("DATA_BAIXA")),
+                                          TextoDoErro());
+                else
+                    erros = LinhasDaFalha("Erro na baixa Cheque : ",
+                                          "Banco : " + campo("BANCO") + " " + "Agencia : " + campo("AGENCIA") + " " +
+                                              "Conta : " + campo("CONTA") + " " + "Cheque: " + campo("NR_CHEQUE"),
+                                          TextoDoErro());
+                throw;
+            }
+        },
+        [&] { return NomeRegistro("TBRECPREDATADO", chave()); });
+    LogaJuntas(ctx.MemoLog, std::move(erros));
+    return r;
+}
+
+}  // namespace talvex::transfer
