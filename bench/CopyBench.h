@@ -175,6 +175,18 @@ struct BancosDeCopia {
         return componentes->contexto(std::move(a), [this] { loop.processMessages(); });
     }
     db::Query& trabalho() { return componentes->QueryTrabalho; }
+    // The end of a run: the peak memory and the run log's first failure printed, both databases
+    // closed and the folder removed. The bench's exit status.
+    int encerra(bool ok, long rssAntes) {
+        std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
+        const auto& falhas = componentes->MemoLogExecucao.lines().lines();
+        if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
+        oficial.Close();
+        contingencia.Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        return ok ? 0 : 1;
+    }
 
     db::Database oficial{"DatabaseBDQuorvel"}, contingencia{"DatabaseContingencia"};
     std::optional<copiador::Componentes> componentes;

@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     if (!bench::PreparaPedidos(dir, n, {std::begin(kSoAsVendasCopiadas), std::end(kSoAsVendasCopiadas)})) return 1;
 
     bench::BancosDeCopia bancos(dir);
-    db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
     copiador::ContextoCopia ctx = bancos.contexto([](copiador::AjustesCopia& a) {
         a.Automatico = true;
@@ -101,12 +100,5 @@ int main(int argc, char** argv) {
                     static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(pedidos), s,
                     notas.copiados + cupom.copiados, notas.ignorados + cupom.ignorados, notas.falhas + cupom.falhas);
     }
-    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    const auto& falhas = bancos.componentes->MemoLogExecucao.lines().lines();
-    if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
-    oficial.Close();
-    contingencia.Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return bancos.encerra(ok, rssAntes);
 }

@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
     }
 
     bench::BancosDeCopia bancos(dir);
-    db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
     db::Query& trabalho = bancos.trabalho();
     // Both boxes of the product group ticked, the stock places with their stock.
@@ -81,10 +80,5 @@ int main(int argc, char** argv) {
                     codigos.size() / s, linhas / s, plano / (linhas / s),
                     static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(codigos.size()), s, falhas);
     }
-    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    oficial.Close();
-    contingencia.Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return bancos.encerra(ok, rssAntes);
 }

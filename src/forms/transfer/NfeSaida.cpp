@@ -216,15 +216,11 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
              },
          .linhas =
              [&](db::Query& q) {
-                 const auto [inicio, fim] = vendas::Periodo(a);
                  q.Reset();
                  q.SQL().setLines({"SELECT * FROM DBA.TBVENECF_REDUCAO ", "WHERE TBVENECF_REDUCAO.EMPRESA = :EMPRESA ",
                                    "  AND DATE(DATAMOV)  >= :DtIni ", "  AND DATE(DATAMOV) <= :DtFim ",
                                    "ORDER BY DATE(DATAMOV) "});
-                 q.ParamByName("EMPRESA").setAsString(destino);
-                 q.ParamByName("DtIni").setValue(inicio);
-                 q.ParamByName("DtFim").setValue(fim);
-                 Parametros(q.SQL());
+                 vendas::PoePeriodo(q, destino, a);
              },
          .contaLinhas = true,
          .traco = "vendacomcupom.txt"},

@@ -37,6 +37,10 @@ void Selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a, bo
     q.SQL().Add("AND TBVENPEDIDO.STATUS <> 'C' ");
     q.SQL().Add("AND TBVENPEDIDO.DATA_VENDA >= :DtIni AND TBVENPEDIDO.DATA_VENDA <= :DtFim ");
     q.SQL().Add("ORDER BY TbVenPedido.Pedido ");
+    PoePeriodo(q, empresa, a);
+}
+
+void PoePeriodo(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
     const auto [inicio, fim] = Periodo(a);
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("DtIni").setValue(inicio);
@@ -71,15 +75,11 @@ const Familia kCupom{"Vendas C.F.", kPrefixoVendasCupom, kSelecaoVendasCupom, kT
 
 // The orders of the period's sales that have NFC-e records in the official database.
 std::set<std::string> ComNfce(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
-    const auto [inicio, fim] = vendas::Periodo(a);
     q.Reset();
     q.SQL().setLines({"SELECT DISTINCT N.PEDIDO FROM DBA.TBVENNFCE N JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = N.EMPRESA AND "
                       "P.PEDIDO = N.PEDIDO",
                       "WHERE N.EMPRESA = :EMPRESA AND P.DATA_VENDA >= :DtIni AND P.DATA_VENDA <= :DtFim"});
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DtIni").setValue(inicio);
-    q.ParamByName("DtFim").setValue(fim);
-    Parametros(q.SQL());
+    vendas::PoePeriodo(q, empresa, a);
     std::set<std::string> pedidos;
     for (q.Open(); !q.Eof(); q.Next()) pedidos.insert(q.Fields(0).AsString());
     q.Close();

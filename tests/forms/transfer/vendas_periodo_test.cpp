@@ -2,8 +2,6 @@
 // arrives value for value with its items' stock movements, an order already there keeps its rows
 // and gets its invoice data, a rerun writes nothing, a killed run run again gives what an undisturbed
 // run gives, and a failing order leaves nothing of itself and ends the step.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "VendasPeriodoFixture.h"
 #include "forms/transfer/VendasPeriodo.h"
@@ -215,25 +213,7 @@ TEST_F(VendasDoPeriodo, AKillAtAnyPointAndARerunGiveWhatAnUndisturbedRunGives) {
     for (int morte : {1, 2, 3, 5, 8, 13, 21}) {
         SCOPED_TRACE(morte);
         esvazia();
-        oficial.Close();
-        contingencia.Close();
-        const pid_t filho = fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            abre(oficial, "OFICIAL");
-            abre(contingencia, "CONTINGENCIA");
-            int n = 0;
-            aoBombear = [&] {
-                if (++n == morte) _exit(0);
-            };
-            ambas();
-            _exit(1);
-        }
-        int estado = 0;
-        waitpid(filho, &estado, 0);
-        abre(oficial, "OFICIAL");
-        abre(contingencia, "CONTINGENCIA");
-        if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) ++pontos;
+        if (morreNoBombeamento(morte, [&] { ambas(); })) ++pontos;
         ambas();
         EXPECT_EQ(retrato(), esperado);
         EXPECT_EQ(fireTriggers(), "ON");
