@@ -21,6 +21,7 @@
 
 #include "forms/copiador/Contexto.h"
 #include "platform/db/Connection.h"
+#include "platform/db/embedded/EmbeddedConnection.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/EventLoop.h"
 #include "support/Scripts.h"
@@ -59,6 +60,21 @@ inline void exec(sqlite3* db, const std::string& sql) {
 
 // Tables moved by a benchmark: name and key columns (the baseline's unique index).
 using TabelasDeCopia = std::vector<std::pair<std::string, std::string>>;
+
+// The rows an order brings, and the keys the baseline's tables get.
+inline const TabelasDeCopia kTabelasDoPedido{
+    {"TBVENPEDIDO", "EMPRESA, PEDIDO"},
+    {"TBVENITENSPEDIDO", "EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO"},
+    {"TBVENCONSUMIDOR", "EMPRESA, PEDIDO"},
+    {"TBVENNFECORVANE", "EMPRESA, PEDIDO"},
+    {"TBVENNFCE", "EMPRESA, PEDIDO, STATUS, ULTIMA_CONSULTA"},
+    {"TBVENPEDIDO_PARCELAS", "EMPRESA, PEDIDO, PARCELA"},
+    {"TBVENPEDIDO_DOC_FISCAL", "EMPRESA, IDSEQPEDIDODOCFISCAL"},
+    {"TBRECORIGEM", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO"},
+    {"TBRECDOCUMENTO", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA"},
+    {"TBRECBAIXA", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO"},
+    {"TBRECPREDATADO", "EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE"},
+};
 
 // The embedded engine's text order, for reading its files with plain SQLite.
 inline int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
@@ -181,6 +197,32 @@ inline void carregaScript(db::Connection& c, const std::filesystem::path& dados)
     c.commit();
 }
 
+// The orders of company 001 (`pedidos` of them, sold up to 20/03/2024) with the registers they name
+// (200 rows each) from talvexgen, loaded into `dir`/data/OFICIAL.db by talvexsql in a process of its
+// own (so a benchmark's peak memory is its copy's), `limpa` run on it, and CONTINGENCIA.db with the
+// schema and the procedures alone. False when a step failed.
+inline bool PreparaPedidos(const std::filesystem::path& dir, int pedidos, const std::vector<std::string>& limpa) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "data");
+    db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
+    const fs::path esquema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema";
+    const fs::path dados = dir / "dados.sql";
+    const std::string gera = gerador(esquema / "business.sql") + " --rows 200 --companies 1 --orders " +
+                             std::to_string(pedidos) + " --today 2024-03-20 > " + dados.string();
+    if (std::system(gera.c_str()) != 0) return false;
+    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexsql").string() + " " +
+                            (dir / "data" / "OFICIAL.db").string() + " ";
+    if (std::system((sql + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
+        std::system((sql + dados.string() + " > /dev/null").c_str()) != 0)
+        return false;
+    auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+    for (const std::string& s : limpa) off->execute(s);
+    auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+    test::runScript(*cont, esquema / "business.sql");
+    test::runScript(*cont, esquema / "procedures.sql");
+    return true;
+}
+
 // OFICIAL and CONTINGENCIA of the data folder (set with db::SetDatabaseEnvironment) opened as the
 // window opens them, and the components of copy runs on them, the message pump included.
 struct BancosDeCopia {
@@ -205,6 +247,18 @@ struct BancosDeCopia {
         return componentes->contexto(std::move(a), [this] { loop.processMessages(); });
     }
     db::Query& trabalho() { return componentes->QueryTrabalho; }
+    // The end of a run: the peak memory and the run log's first failure printed, both databases
+    // closed and the folder removed. The bench's exit status.
+    int encerra(bool ok, long rssAntes) {
+        std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
+        const auto& falhas = componentes->MemoLogExecucao.lines().lines();
+        if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
+        oficial.Close();
+        contingencia.Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        return ok ? 0 : 1;
+    }
 
     db::Database oficial{"DatabaseBDQuorvel"}, contingencia{"DatabaseContingencia"};
     std::optional<copiador::Componentes> componentes;

@@ -15,8 +15,6 @@
 #include "CopyBench.h"
 #include "RegisterTable.h"
 #include "forms/transfer/Venda.h"
-#include "platform/db/embedded/EmbeddedConnection.h"
-#include "support/Scripts.h"
 
 namespace {
 
@@ -26,20 +24,7 @@ using talvex::bench::maxRssKb;
 using talvex::bench::seconds;
 using namespace talvex;
 
-// The rows an order brings, and the keys the baseline's tables get.
-const bench::TabelasDeCopia kTabelas{
-    {"TBVENPEDIDO", "EMPRESA, PEDIDO"},
-    {"TBVENITENSPEDIDO", "EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO"},
-    {"TBVENCONSUMIDOR", "EMPRESA, PEDIDO"},
-    {"TBVENNFECORVANE", "EMPRESA, PEDIDO"},
-    {"TBVENNFCE", "EMPRESA, PEDIDO, STATUS, ULTIMA_CONSULTA"},
-    {"TBVENPEDIDO_PARCELAS", "EMPRESA, PEDIDO, PARCELA"},
-    {"TBVENPEDIDO_DOC_FISCAL", "EMPRESA, IDSEQPEDIDODOCFISCAL"},
-    {"TBRECORIGEM", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO"},
-    {"TBRECDOCUMENTO", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA"},
-    {"TBRECBAIXA", "EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO"},
-    {"TBRECPREDATADO", "EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE"},
-};
+const bench::TabelasDeCopia& kTabelas = bench::kTabelasDoPedido;
 
 }  // namespace
 
@@ -47,32 +32,13 @@ int main(int argc, char** argv) {
     int n = argc > 1 ? std::atoi(argv[1]) : 0;
     if (n <= 0) n = bench::rowCount(10000);
     const fs::path dir = fs::temp_directory_path() / ("talvex_order_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir / "data");
-    db::SetDatabaseEnvironment({dir / "data", dir / "odbc.ini"});
-    const fs::path esquema = fs::path(TALVEX_SOURCE_DIR) / "tests" / "fixtures" / "schema";
-    const fs::path dados = dir / "dados.sql";
-    const std::string gera = bench::gerador(esquema / "business.sql") + " --rows 200 --companies 1 --orders " +
-                             std::to_string(n) + " --today 2024-03-20 > " + dados.string();
-    if (std::system(gera.c_str()) != 0) return 1;
-    // Loaded by another process: the peak memory measured is the copy's.
-    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexsql").string() + " " +
-                            (dir / "data" / "OFICIAL.db").string() + " ";
-    if (std::system((sql + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
-        std::system((sql + dados.string() + " > /dev/null").c_str()) != 0)
+    // Only the receivables of orders: what the copy moves.
+    if (!bench::PreparaPedidos(dir, n,
+                               {"DELETE FROM DBA.TBRECBAIXA WHERE SERIE = 'DP'", "DELETE FROM DBA.TBRECDOCUMENTO WHERE SERIE = 'DP'",
+                                "DELETE FROM DBA.TBRECORIGEM WHERE PEDIDO_VENDA IS NULL"}))
         return 1;
-    {
-        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
-        // Only the receivables of orders: what the copy moves.
-        off->execute("DELETE FROM DBA.TBRECBAIXA WHERE SERIE = 'DP'");
-        off->execute("DELETE FROM DBA.TBRECDOCUMENTO WHERE SERIE = 'DP'");
-        off->execute("DELETE FROM DBA.TBRECORIGEM WHERE PEDIDO_VENDA IS NULL");
-        auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
-        test::runScript(*cont, esquema / "business.sql");
-        test::runScript(*cont, esquema / "procedures.sql");
-    }
 
     bench::BancosDeCopia bancos(dir);
-    db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
     copiador::ContextoCopia ctx = bancos.contexto([](copiador::AjustesCopia& a) {
         a.Automatico = true;
@@ -107,12 +73,5 @@ int main(int argc, char** argv) {
                     static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(pedidos.size()), s,
                     falhas);
     }
-    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    const auto& falhas = bancos.componentes->MemoLogExecucao.lines().lines();
-    if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
-    oficial.Close();
-    contingencia.Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return bancos.encerra(ok, rssAntes);
 }

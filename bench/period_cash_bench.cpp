@@ -101,12 +101,5 @@ int main(int argc, char** argv) {
                         s, cpu, r.falhas);
         }
     }
-    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    const auto& falhas = bancos.componentes->MemoLogExecucao.lines().lines();
-    if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
-    bancos.oficial.Close();
-    bancos.contingencia.Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return bancos.encerra(ok, rssAntes);
 }

@@ -104,10 +104,5 @@ int main(int argc, char** argv) {
                     res.lidos ? static_cast<double>(bancos.contingencia.textsSent() - textos) / static_cast<double>(res.lidos) : 0.0,
                     res.ok() ? "" : (" FAILED: " + res.primeiroErro).c_str());
     }
-    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    bancos.oficial.Close();
-    bancos.contingencia.Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return bancos.encerra(ok, rssAntes);
 }

@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
         return 1;
 
     bench::BancosDeCopia bancos(dir);
-    db::Database& oficial = bancos.oficial;
     db::Database& contingencia = bancos.contingencia;
     db::Query& trabalho = bancos.trabalho();
     // Both boxes of the product group ticked, the stock places with their stock.
@@ -87,10 +86,5 @@ int main(int argc, char** argv) {
                     nome, codigos.size() / s, linhas / s, s / base, s, base, cpu,
                     static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(codigos.size()), falhas);
     }
-    std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
-    oficial.Close();
-    contingencia.Close();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return ok ? 0 : 1;
+    return bancos.encerra(ok, rssAntes);
 }

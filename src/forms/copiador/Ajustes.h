@@ -115,6 +115,18 @@ struct AjustesCopia {
     std::string DtInicioBaixa, DtFinalBaixa;  // "Baixa Manual"
     bool BaixaValor = false;          // "Baixa pelo valor?"
     std::string DtInicioBaixaPagar, DtFinalBaixaPagar;  // "Baixa Manual Pagar"
+
+    // ---- the period copies of sales and the fiscal books
+    std::string DirLogs;                   // the folder Logs: where a copy saves its own error file
+    bool GeraVENDASsemECFNF = false;       // the sales with an invoice: those without one too
+    bool ReplicarVendaSEMVerCFNF = false;  // the coupon sales: those without a coupon too
+    std::string DtInicioFiscal, DtFinalFiscal;  // tab "Mov. Fis.", "dd/mm/yyyy"
+    bool ESFMovEnt = true;         // "Mov. Ent"
+    bool ESFMovSaida = true;       // "Mov. Sai."
+    bool ESFMovTranspEnt = true;   // "Mov. Transp. Ent"
+    bool ESFTranspSAI = true;      // "Mov.  Transp. Sai."
+    bool ESFMovFatEnt = true;      // "Mov. Fat. Ent."
+    bool ESFMovFatSai = true;      // "Mov.  Fat. Sai."
 };
 
 }  // namespace talvex::copiador

@@ -1,8 +1,11 @@
 #include "forms/copiador/Copiador.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "framework/SqlLiterals.h"
+#include "platform/arquivo/Gravacao.h"
 
 namespace talvex::copiador {
 
@@ -130,6 +133,7 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
     if (d_.transacao && !confirmada && desligou_) religaDepoisDeDesfeita(r);
     if (depois) depois(r);
     atual_ = fora;
+    gravaArquivoDeErros(r);
     termina(r);
     return r;
 }
@@ -270,6 +274,15 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
     } catch (const FalhaRegistrada& e) {
         if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
+        if (d_.arquivoErros) {
+            std::string nome;
+            try {
+                nome = registro();
+            } catch (...) {
+                nome = "registro " + std::to_string(r.lidos);
+            }
+            anotaNoArquivo(nome, e.what());
+        }
         r.interrompida = r.interrompida || d_.paraNaFalha;
         return !d_.paraNaFalha;
     } catch (const FalhaDoRegistro& e) {
@@ -323,6 +336,38 @@ void Copiador::registra(ResultadoCopia& r, const std::string& registro, const st
     Falha canal = d_.canal;
     if (semCaixa) canal.canal = CanalFalha::LogExecucao;
     RegistraFalha(ctx, canal, d_.passo, registro, erro, r);
+    anotaNoArquivo(registro, erro);
+}
+
+void Copiador::anotaNoArquivo(const std::string& registro, const std::string& erro) {
+    if (!d_.arquivoErros) return;
+    const ArquivoDeErros& a = *d_.arquivoErros;
+    linhasDoArquivo_.push_back(a.linha ? a.linha(registro, erro) : d_.passo + " - " + registro + ": " + erro);
+}
+
+// Written whole or not at all; one that cannot be written is a failure of its own in the run log.
+void Copiador::gravaArquivoDeErros(ResultadoCopia& r) {
+    if (!d_.arquivoErros || linhasDoArquivo_.empty()) return;
+    const ArquivoDeErros& a = *d_.arquivoErros;
+    const std::filesystem::path arquivo = std::filesystem::path(ajustes().DirLogs) / a.nome;
+    try {
+        std::string texto;
+        if (a.acrescenta && std::filesystem::exists(arquivo)) {
+            std::ifstream in(arquivo, std::ios::binary);
+            std::ostringstream antes;
+            if (!(antes << in.rdbuf())) throw std::runtime_error("Não foi possível ler o arquivo " + arquivo.string());
+            texto = antes.str();
+        }
+        for (const std::string& l : linhasDoArquivo_) texto += l + "\r\n";
+        linhasDoArquivo_.clear();
+        if (ajustes().DirLogs.empty()) throw std::runtime_error("a pasta Logs não foi informada");
+        std::filesystem::create_directories(arquivo.parent_path());
+        arquivo::GravaSubstituindo(arquivo, texto, 0600);
+    } catch (...) {
+        RegistraFalha(ctx, {}, d_.passo, a.nome, TextoDoErro(), r);
+        return;
+    }
+    if (!a.aviso.empty()) ctx.Dialogos.messageBox(a.aviso, a.legendaAviso, vcl::MsgIcon::Information);
 }
 
 void Copiador::falha(ResultadoCopia& r, const std::string& registro) {
@@ -434,9 +479,22 @@ bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& param
 }
 
 void Copiador::emTransacao(const std::function<void()>& corpo) {
-    Transacao t(destino());
-    corpo();
-    t.confirma();
+    try {
+        Transacao t(destino());
+        corpo();
+        t.confirma();
+    } catch (...) {
+        // Undone by now, and with it any switch back on that a failing batch inside made: on again
+        // here, whatever the batches inside were (the copies a row calls switch their own).
+        if (ajustes().DesabilitarTrigger) {
+            try {
+                TriggerAvulso(consulta(), ajustes().SisUsuarioBD, true);
+            } catch (...) {
+                // The row's own error is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 std::filesystem::path Copiador::traco(const std::string& nome) const { return ArquivoTraco(ajustes().DirSql, nome); }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Falha.h"
@@ -63,6 +64,17 @@ struct Progresso {
     vcl::ProgressBar* barraDoFim = nullptr;
 };
 
+// A copy's own error file: each failure of the copy one line of it, the file written in the home's
+// Logs when the copy ends with failures (and left alone when it ends without).
+struct ArquivoDeErros {
+    std::string nome;       // Logs/<nome>
+    // The line of one failure: the record that failed (the copy's `registro`) and the error's text.
+    std::function<std::string(const std::string& registro, const std::string& erro)> linha;
+    bool acrescenta = false;  // after the lines the file holds (a later copy of the same run)
+    std::string aviso;        // the box once the file is written; empty: none
+    std::string legendaAviso = "Informação";
+};
+
 struct Descricao {
     std::string passo;                 // names the copy in the run log
     std::string registro = "seleção";  // names a failure of the whole copy (its count, its selection)
@@ -82,6 +94,7 @@ struct Descricao {
     std::string traco;          // Sqls/<traco>: each batch saved there before it runs
     bool erroNoTraco = false;   // a failing batch saved again with "erro: <text>" under it
     Destino destino = Destino::Contingencia;
+    std::optional<ArquivoDeErros> arquivoErros;  // none: the run log alone
 };
 
 // Where the rows of a copy come from (the official database).
@@ -162,7 +175,8 @@ public:
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
     // The same with the copier's own lookup text, its parameters bound (never inlined).
     bool existeComTexto(std::vector<std::string> texto, const Chave& parametros);
-    // Several batches of one row written whole or not at all.
+    // Several batches of one row written whole or not at all; after a failure the triggers are on
+    // again (with the run's switch).
     void emTransacao(const std::function<void()>& corpo);
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
     // the run log already).
@@ -197,6 +211,8 @@ private:
     void termina(const ResultadoCopia& r);
     void encerraGrupo(ResultadoCopia& r);
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
+    void anotaNoArquivo(const std::string& registro, const std::string& erro);
+    void gravaArquivoDeErros(ResultadoCopia& r);
 
     Descricao d_;
     ResultadoCopia* atual_ = nullptr;  // the result of the copy running
@@ -206,6 +222,7 @@ private:
     // The copy's texts share transactions on the destination (where the engine offers it),
     // committed every 1000 texts or 100 ms and on every way out.
     std::optional<db::CommitGroup> grupo_;
+    std::vector<std::string> linhasDoArquivo_;  // the error file's lines of this copy
 };
 
 // The record a standalone switch that fails is reported as: "<passo> - FIRE_TRIGGERS: <erro>".

@@ -36,6 +36,8 @@ void AplicaConfiguracao(const ConfiguracaoInicial& c, copiador::AjustesCopia& a)
     a.CaixaFinanceiro = c.CaixaFinanceiro;
     a.HistoricoCaixa = c.HistoricoCaixa;
     a.SisUsuario = c.SisUsuario;
+    a.GeraVENDASsemECFNF = c.GeraVENDASsemECFNF;
+    a.ReplicarVendaSEMVerCFNF = c.ReplicarVendaSEMVerCFNF;
     a.Almox = c.Almox.empty() ? "001" : c.Almox;
 }
 

@@ -130,6 +130,7 @@ void TFPRIN::LigaEventos() {
     GeraparaBD1.onClick = [this] { GeraparaBD1Click(); };
     Sair1.onClick = [this] { close(); };
     LigaBaixaManual();
+    LigaLivrosFiscais();
     LigaRetaguarda();
     LigaProtesto();
     LigaArquivosCupom();

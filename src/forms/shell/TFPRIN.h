@@ -185,6 +185,18 @@ public:
     vcl::Edit& EditDtInicioFiscal = Poe<vcl::Edit>(TabSheetMovESF, "EditDtInicioFiscal", "", {8, 24, 84, 21});
     vcl::Label& LabelDtFinalFiscal = Poe<vcl::Label>(TabSheetMovESF, "LabelDtFinalFiscal", "Data Final:", {100, 8, 80, 13});
     vcl::Edit& EditDtFinalFiscal = Poe<vcl::Edit>(TabSheetMovESF, "EditDtFinalFiscal", "", {100, 24, 84, 21});
+    vcl::CheckBox& CheckBoxESFMovEnt = Poe<vcl::CheckBox>(TabSheetMovESF, "CheckBoxESFMovEnt", "Mov. Ent", {8, 56, 150, 17});
+    vcl::CheckBox& CheckBoxESFMovSaida = Poe<vcl::CheckBox>(TabSheetMovESF, "CheckBoxESFMovSaida", "Mov. Sai.", {200, 56, 150, 17});
+    vcl::CheckBox& CheckBoxESFMovTranspEnt = Poe<vcl::CheckBox>(TabSheetMovESF, "CheckBoxESFMovTranspEnt", "Mov. Transp. Ent", {8, 76, 150, 17});
+    vcl::CheckBox& CheckBoxESFTranspSAI = Poe<vcl::CheckBox>(TabSheetMovESF, "CheckBoxESFTranspSAI", "Mov.  Transp. Sai.", {200, 76, 150, 17});
+    vcl::CheckBox& CheckBoxESFMovFatEnt = Poe<vcl::CheckBox>(TabSheetMovESF, "CheckBoxESFMovFatEnt", "Mov. Fat. Ent.", {8, 96, 150, 17});
+    vcl::CheckBox& CheckBoxESFMovFatSai = Poe<vcl::CheckBox>(TabSheetMovESF, "CheckBoxESFMovFatSai", "Mov.  Fat. Sai.", {200, 96, 150, 17});
+    vcl::Label& LabelEmpresaESF = Poe<vcl::Label>(TabSheetMovESF, "LabelEmpresaESF", "EMPRESA->", {8, 164, 300, 13});
+    vcl::Label& LabelINfoESF = Poe<vcl::Label>(TabSheetMovESF, "LabelINfoESF", "Aguardando Replicação...", {8, 184, 400, 13});
+    vcl::ProgressBar& ProgressBarESF = Poe<vcl::ProgressBar>(TabSheetMovESF, "ProgressBarESF", "", {8, 200, 600, 14});
+    vcl::ProgressBar& ProgressBarESF2 = Poe<vcl::ProgressBar>(TabSheetMovESF, "ProgressBarESF2", "", {8, 146, 600, 14});
+    vcl::Button& BitBtnIniciaESF = Poe<vcl::Button>(TabSheetMovESF, "BitBtnIniciaESF", "&Replicar", {430, 224, 84, 28});
+    vcl::Button& BitBtn2 = Poe<vcl::Button>(TabSheetMovESF, "BitBtn2", "&Sair", {522, 224, 84, 28});
 
     // 4 "Atual. Preço"
     vcl::TabSheet& TabSheetAtualizaPreco = Aba("TabSheetAtualizaPreco", "Atual. Preço");
@@ -609,6 +621,8 @@ public:
     // The due-documents table of the tab "Baixa Manual", shown by the due-documents dialog.
     std::unique_ptr<db::MemTable> SQLMemQueryDocVencido = tools::NovaTabelaDocVencidos();
     void BitBtnVerBaixasClick();
+    // The tab "Mov. Fis." (TFPRIN_LivrosFiscais.cpp).
+    void BitBtnIniciaESFClick();
     // The payable write-off of the tab "Baixa Manual Pagar", through the same table and dialog.
     void BitBtnVerBaixasPagarClick();
 
@@ -687,6 +701,7 @@ private:
     long long MinutoUltimaExecucao = -1;
     bool AvisouAgendamento = false;
     void LigaBaixaManual();
+    void LigaLivrosFiscais();
     void LigaRetaguarda();
     void LigaProtesto();
     void LigaArquivosCupom();

@@ -78,6 +78,15 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.BaixaValor = CheckBoxBaixaValor.checked();
     a.DtInicioBaixaPagar = EditDtInicioBaixaPagar.text();
     a.DtFinalBaixaPagar = EditDtFinalBaixaPagar.text();
+    a.DirLogs = Home().logs().string();
+    a.DtInicioFiscal = EditDtInicioFiscal.text();
+    a.DtFinalFiscal = EditDtFinalFiscal.text();
+    a.ESFMovEnt = CheckBoxESFMovEnt.checked();
+    a.ESFMovSaida = CheckBoxESFMovSaida.checked();
+    a.ESFMovTranspEnt = CheckBoxESFMovTranspEnt.checked();
+    a.ESFTranspSAI = CheckBoxESFTranspSAI.checked();
+    a.ESFMovFatEnt = CheckBoxESFMovFatEnt.checked();
+    a.ESFMovFatSai = CheckBoxESFMovFatSai.checked();
     return a;
 }
 

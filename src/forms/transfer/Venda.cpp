@@ -18,9 +18,8 @@ using namespace copiador;
 
 namespace venda {
 
-void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
-    q.Reset();
-    q.SQL().setLines({
+std::vector<std::string> SelecaoDoPedido() {
+    return {
         "SELECT TBVENPEDIDO.*,",
         "TBESTNATUREZA.GERA_ICMS,",
         "TBESTCONDICAOPAGTO.CREDIARIO,",
@@ -30,8 +29,13 @@ void AbrePedido(db::Query& q, const std::string& empresa, const std::string& ped
         "TBVENPEDIDO.NATUREZA_OPERACAO",
         "LEFT OUTER JOIN DBA.TBESTCONDICAOPAGTO ON TBVENPEDIDO.EMPRESA = TBESTCONDICAOPAGTO.EMPRESA AND "
         "TBVENPEDIDO.CONDICAO_PAGAMENTO  = TBESTCONDICAOPAGTO.CODIGO ",
-        "WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PEDIDO = :PEDIDO ",
-    });
+    };
+}
+
+void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    q.Reset();
+    q.SQL().setLines(SelecaoDoPedido());
+    q.SQL().Add("WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PEDIDO = :PEDIDO ");
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("PEDIDO").setAsString(pedido);
     Parametros(q.SQL());
@@ -132,6 +136,27 @@ std::string NovoNumero(db::Query& q, const std::string& destino, int impresso) {
     return StrZero(static_cast<double>(n), 7, 0);
 }
 
+void CopiaPessoas(ContextoCopia& ctx, db::Query& pedido, const std::string& empresa, const Chama& chama) {
+    chama(VerificaComissionado(ctx, empresa, pedido.FieldByName("COMISSIONADO").AsString(), false));
+    const db::Field& cliente = pedido.FieldByName("CLIENTE");
+    if (!cliente.IsNull() && !cliente.AsString().empty())
+        chama(VerificaCliente(ctx, empresa, cliente.AsString(), false, false, false));
+}
+
+Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao) {
+    Antes antes;
+    if (reducao) antes.reducao = [&ctx, empresa, chama](long long id) { chama(CopiaReducaoZ(ctx, empresa, id)); };
+    antes.item = [&ctx, empresa, chama](db::Query& item) {
+        const std::string produto = item.FieldByName("PRODUTO").AsString();
+        chama(VerificaProduto(ctx, empresa, produto, false, false));
+        const db::Field& tabela = item.FieldByName("TABELA");
+        chama(replication::ReplicaPrecoEspecifico(ctx, produto, item.FieldByName("COR").AsString(),
+                                                  item.FieldByName("TAMANHO").AsString(),
+                                                  tabela.IsNull() ? std::string() : tabela.AsString()));
+    };
+    return antes;
+}
+
 }  // namespace venda
 
 ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido,
@@ -181,23 +206,9 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
             return Desfecho::Ignorado;
         }
 
-        chama(VerificaComissionado(ctx, pEmpresa, pedido.FieldByName("COMISSIONADO").AsString(), false));
-        const db::Field& cliente = pedido.FieldByName("CLIENTE");
-        if (!cliente.IsNull() && !cliente.AsString().empty())
-            chama(VerificaCliente(ctx, pEmpresa, cliente.AsString(), false, false, false));
-
+        venda::CopiaPessoas(ctx, pedido, pEmpresa, chama);
         const venda::Fonte fonte{pedido, filhas, detalhe, pEmpresa, numero, GeraNovoNumero, a};
-        const db::SqlText texto = venda::Lote(
-            fonte, {.reducao = [&](long long id) { chama(CopiaReducaoZ(ctx, pEmpresa, id)); },
-                    .item =
-                        [&](db::Query& item) {
-                            const std::string produto = item.FieldByName("PRODUTO").AsString();
-                            chama(VerificaProduto(ctx, pEmpresa, produto, false, false));
-                            const db::Field& tabela = item.FieldByName("TABELA");
-                            chama(replication::ReplicaPrecoEspecifico(
-                                ctx, produto, item.FieldByName("COR").AsString(),
-                                item.FieldByName("TAMANHO").AsString(), tabela.IsNull() ? std::string() : tabela.AsString()));
-                        }});
+        const db::SqlText texto = venda::Lote(fonte, venda::Chamadas(ctx, pEmpresa, chama, true));
         ctx.probe(true);
         // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
         base.gravaComValores(texto, a.DesabilitarTrigger, kTracoVenda, &lote);

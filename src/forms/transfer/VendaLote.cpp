@@ -157,14 +157,19 @@ namespace {
 
 // Fills the statement from the current row of `origem`, sets what the order's number and company
 // make of it, and adds it to the batch.
-void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
-              const std::function<void(db::SqlText&)>& depois = {}) {
+db::SqlText preenchido(db::SqlText s, db::Query& origem, const Fonte& f,
+                       const std::function<void(db::SqlText&)>& depois = {}) {
     PreenchePorNome(s, origem, {&f.a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
     for (const char* n : {"PEDIDO", "PEDIDO_VENDA"})
         for (std::size_t k = 0; k < s.ParamCount(); ++k)
             if (db::SameName(s.Params(k).Name(), n)) s.Params(k).setAsString(f.numero);
     if (depois) depois(s);
-    t.junta(s);
+    return s;
+}
+
+void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
+              const std::function<void(db::SqlText&)>& depois = {}) {
+    t.junta(preenchido(std::move(s), origem, f, depois));
 }
 
 void mensagem(db::SqlText& t, db::Query& origem) {
@@ -178,22 +183,50 @@ void mensagem(db::SqlText& t, db::Query& origem) {
         }
 }
 
-void cabecalho(Texto& texto, const Fonte& f) {
+// `antes` replaced by `depois` in the lines of a column list.
+void troca(Linhas& colunas, const std::string& antes, const std::string& depois) {
+    for (std::string& l : colunas)
+        if (const auto at = l.find(antes); at != std::string::npos) {
+            l.replace(at, antes.size(), depois);
+            return;
+        }
+}
+
+// The period copies' header: with an invoice, its carrier, vehicle and service invoice and no
+// fiscal printer; a coupon, its printer's number and series in that order, only the transmitting
+// user of the ICMS rule's group, no NFC-e group.
+Linhas colunasDoCabecalho(const Fonte& f) {
     Linhas colunas = kCabecalho;
+    if (f.forma == Forma::Notas) {
+        troca(colunas, ",USUARIO,", ",USUARIO,TRANSPORTADORA,");
+        troca(colunas, "MODO_PARCELAS,", "MODO_PARCELAS,VEICULO,");
+        troca(colunas, "TIPO_FRETE,", "TIPO_FRETE,NF_SERVICO,");
+        troca(colunas, "SERIE_ECF,NUMERO_ECF,", "");
+    } else if (f.forma == Forma::Cupom) {
+        troca(colunas, "SERIE_ECF,NUMERO_ECF,", "NUMERO_ECF,SERIE_ECF,");
+    }
     if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
-    if (f.a.UtilizaRegraicms) colunas.back() += kCabecalhoRegraIcms;
-    colunas.back() += kCabecalhoNfce;
-    db::SqlText t = insercao("INSERT INTO DBA.TBVENPEDIDO ", colunas, [](const std::string& n) -> std::optional<std::string> {
-        if (n == "ID_INTEGRACAO_CTB") return "NULL";
-        return std::nullopt;
-    });
+    if (f.a.UtilizaRegraicms) colunas.back() += f.forma == Forma::Cupom ? ",USUARIO_TRANSMISSAO_CORVANE" : kCabecalhoRegraIcms;
+    if (f.forma != Forma::Cupom) colunas.back() += kCabecalhoNfce;
+    return colunas;
+}
+
+void cabecalho(Texto& texto, const Fonte& f) {
+    const bool periodo = f.forma != Forma::Especifica;
+    db::SqlText t = insercao("INSERT INTO DBA.TBVENPEDIDO ", colunasDoCabecalho(f),
+                             [&](const std::string& n) -> std::optional<std::string> {
+                                 if (n == "ID_INTEGRACAO_CTB") return "NULL";
+                                 if (periodo && n == "REGISTRADO") return "'S'";
+                                 if (f.forma == Forma::Notas && n == "ID_ECFREDUCAO") return "NULL";
+                                 return std::nullopt;
+                             });
     PreenchePorNome(t, f.pedido, {&f.a.SisCodEmpresaDestino,
                                   f.a.CopiarObservacaoPedido ? RegraObservacao::Copia : RegraObservacao::Nula});
     if (f.novoNumero)
         t.ParamByName("PEDIDO").setAsString(f.numero);
-    else
+    else if (!periodo)
         t.ParamByName("REGISTRADO").setAsString("S");
-    if (f.a.enviandopropostas) {
+    if (f.a.enviandopropostas && !periodo) {
         t.ParamByName("STATUS").setAsString("A");
         t.ParamByName("REGISTRADO").setAsString("N");
         t.ParamByName("PROPOSTA").setAsString("S");
@@ -210,7 +243,7 @@ void item(Texto& t, const Fonte& f, db::Query& i) {
         colunas.push_back(kItemFormOrigem[1]);
     }
     if (f.a.UtilizaRegraicms) colunas.back() += kItemRegraIcms;
-    if (f.a.ExisteLayoutCodigo) colunas.back() += kItemLayoutCodigo;
+    if (f.a.ExisteLayoutCodigo && f.forma == Forma::Especifica) colunas.back() += kItemLayoutCodigo;
     const db::SqlText modelo =
         insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
             if (n == "ADICIONAL_SAIDA") return "NULL";
@@ -227,38 +260,80 @@ void item(Texto& t, const Fonte& f, db::Query& i) {
     });
 }
 
+// Each stock movement of the item, unless the destination company has that movement already. The
+// guard is the movement's whole key: an item stocked in two places has two movements of one
+// identifier, and both arrive.
+void movimentos(Texto& t, const Fonte& f, db::Query& item) {
+    const db::Field& id = item.FieldByName("IDENTIFICADOR");
+    if (id.IsNull()) return;
+    db::Query& m = f.filhas;
+    m.Reset();
+    m.SQL().Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
+    m.SQL().Add("WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = :ID ");
+    m.ParamByName("EMPRESA").setAsString(f.empresa);
+    m.ParamByName("ID").setAsInteger(id.AsInteger());
+    Parametros(m.SQL());
+    m.Open();
+    for (; !m.Eof(); m.Next()) {
+        db::SqlText s;
+        s.setLines({"IF NOT EXISTS (SELECT NULL FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = "
+                    ":IDENTIFICADOR AND ORIGEM = :ORIGEM AND ALMOX = :ALMOX AND PRODUTO = :PRODUTO AND COR = :COR AND "
+                    "TAMANHO = :TAMANHO)",
+                    "BEGIN ", "INSERT INTO DBA.TBUNIMOV_ALMOX",
+                    "(EMPRESA,PRODUTO,COR,TAMANHO,DATA,ALMOX,ORIGEM,IDENTIFICADOR,QUANTIDADE)", "VALUES",
+                    "(:EMPRESA,:PRODUTO,:COR,:TAMANHO,:DATA,:ALMOX,:ORIGEM,:IDENTIFICADOR,:QUANTIDADE)", "END"});
+        preenche(t, s, m, f);
+    }
+    m.Close();
+}
+
+// A coupon's customer the destination company lacks gets a row of its own in the batch.
+void clienteDoCupom(Texto& t, const Fonte& f) {
+    db::SqlText s;
+    s.setLines({"IF NOT EXISTS(SELECT NULL FROM dba.TBUNICLIFOR WHERE CODIGO = :CLIENTE AND EMPRESA = :EMPRESA) begin ",
+                "   INSERT INTO dba.TBUNICLIFOR ", "    (CODIGO,EMPRESA,USUARIO,INSCRICAO_SUFRAMA) ", "   VALUES ",
+                "    (:CLIENTE,:EMPRESA,'CONVERSAO','') ", "END "});
+    preenche(t, s, f.pedido, f);
+}
+
 void consumidor(Texto& t, const Fonte& f) {
     abreDoPedido(f.filhas, "TBVENCONSUMIDOR", f.empresa, f.pedido.FieldByName("PEDIDO").AsString());
     if (!f.filhas.Eof()) preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f);
     f.filhas.Close();
 }
 
-void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido) {
-    const bool longa = f.a.ExisteUltimaConsNFEOF && f.a.EXISTEUltimaConsNFEFC;
-    const bool xml = f.a.CopiarInfoXMLDanfe;
-    abreDoPedido(f.filhas, "TBVENNFECORVANE", f.empresa, pedido);
-    for (; !f.filhas.Eof(); f.filhas.Next()) {
-        const db::SqlText s = insercao("INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
-                                       [&](const std::string& n) -> std::optional<std::string> {
-                                           if (xml) return std::nullopt;
-                                           if (n == "MENSAGEM") return longa ? "'RETORNO NFE'" : "''";
-                                           if (n.rfind("XML_", 0) == 0) return "NULL";
-                                           return std::nullopt;
-                                       });
-        preenche(t, s, f.filhas, f, [&](db::SqlText& e) { mensagem(e, f.filhas); });
-    }
-    f.filhas.Close();
+}  // namespace
 
-    abreDoPedido(f.filhas, "TBVENNFCE", f.empresa, pedido);
-    for (; !f.filhas.Eof(); f.filhas.Next()) {
-        const db::SqlText s =
-            insercao("INSERT INTO DBA.TBVENNFCE", {kNfce}, [&](const std::string& n) -> std::optional<std::string> {
-                if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
-                return std::nullopt;
-            });
-        preenche(t, s, f.filhas, f, [&](db::SqlText& e) { mensagem(e, f.filhas); });
+db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce) {
+    const bool xml = f.a.CopiarInfoXMLDanfe;
+    if (nfce)
+        return preenchido(insercao("INSERT INTO DBA.TBVENNFCE", {kNfce},
+                                   [&](const std::string& n) -> std::optional<std::string> {
+                                       if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
+                                       return std::nullopt;
+                                   }),
+                          linha, f, [&](db::SqlText& e) { mensagem(e, linha); });
+    const bool longa = f.a.ExisteUltimaConsNFEOF && f.a.EXISTEUltimaConsNFEFC;
+    return preenchido(insercao("INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
+                               [&](const std::string& n) -> std::optional<std::string> {
+                                   if (xml) return std::nullopt;
+                                   // The period copies leave no empty answer behind.
+                                   if (n == "MENSAGEM")
+                                       return longa ? "'RETORNO NFE'" : f.forma == Forma::Especifica ? "''" : "NULL";
+                                   if (n.rfind("XML_", 0) == 0) return "NULL";
+                                   return std::nullopt;
+                               }),
+                      linha, f, [&](db::SqlText& e) { mensagem(e, linha); });
+}
+
+namespace {
+
+void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido) {
+    for (const bool nfce : {false, true}) {
+        abreDoPedido(f.filhas, nfce ? "TBVENNFCE" : "TBVENNFECORVANE", f.empresa, pedido);
+        for (; !f.filhas.Eof(); f.filhas.Next()) t.junta(RegistroNfe(f, f.filhas, nfce));
+        f.filhas.Close();
     }
-    f.filhas.Close();
 }
 
 // Every receivable of the order, written anew: what the destination holds under the same
@@ -357,20 +432,22 @@ db::SqlText Lote(const Fonte& f, const Antes& antes) {
 
     const db::Field& reducao = p.FieldByName("ID_ECFREDUCAO");
     if (!reducao.IsNull() && reducao.AsInteger() != 0 && antes.reducao) antes.reducao(reducao.AsInteger());
+    if (f.forma == Forma::Cupom && !vazio(p.FieldByName("CLIENTE"))) clienteDoCupom(t, f);
     cabecalho(t, f);
 
     db::Query& itens = f.detalhe;
     abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
     for (; !itens.Eof(); itens.Next()) {
         if (antes.item) antes.item(itens);
+        if (f.forma != Forma::Especifica) movimentos(t, f, itens);
         item(t, f, itens);
     }
     itens.Close();
 
     if (vazio(p.FieldByName("CLIENTE"))) consumidor(t, f);
-    registrosNfe(t, f, pedido);
+    if (f.forma != Forma::Cupom) registrosNfe(t, f, pedido);
 
-    if (!f.a.enviandopropostas) {
+    if (!f.a.enviandopropostas || f.forma != Forma::Especifica) {
         const bool aPrazo = !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
         if (aPrazo)
             receber(t, f, pedido);

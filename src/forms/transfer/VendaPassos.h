@@ -3,13 +3,19 @@
 // numbering of the destination and the batch the order's rows become.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/copiador/Ajustes.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Resultado.h"
 #include "forms/transfer/Venda.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 
 namespace talvex::transfer::venda {
+
+// "SELECT TBVENPEDIDO.*, ..." with its two joins, up to its WHERE: the order selection.
+std::vector<std::string> SelecaoDoPedido();
 
 // The order with its nature's GERA_ICMS and its payment condition's CREDIARIO and CLIENTE_FAT,
 // opened on `q` (official). An order whose nature of operation is missing is not found.
@@ -26,6 +32,11 @@ std::string CopiaExistente(db::Query& pedido, db::Query& filhas, db::Query& sond
 // The destination company's next order number (DBA.RetornaUltimoCodigo), seven digits.
 std::string NovoNumero(db::Query& q, const std::string& destino, int impresso);
 
+// Which copy the batch is for: the single order copy, or the period copies of sales with an invoice
+// and of coupon sales, whose header, items and fiscal records differ from it and whose items bring
+// their stock movements.
+enum class Forma { Especifica, Notas, Cupom };
+
 struct Fonte {
     db::Query& pedido;    // the order's row (AbrePedido)
     db::Query& filhas;    // official: the rows that hang on the order
@@ -34,6 +45,7 @@ struct Fonte {
     const std::string& numero;   // the number the order is written under
     bool novoNumero;
     const copiador::AjustesCopia& a;  // the destination company, the trigger switch, what is copied
+    Forma forma = Forma::Especifica;
 };
 
 // What is made present while the batch is built: the order's Z reduction (a non-zero identifier)
@@ -42,6 +54,14 @@ struct Antes {
     std::function<void(long long reducao)> reducao;
     std::function<void(db::Query& item)> item;
 };
+
+// What a called copy's result becomes: nothing when it went well; it throws when it failed.
+using Chama = std::function<void(const copiador::ResultadoCopia&)>;
+// The order's salesperson and its customer (when it names one), each through its own copy.
+void CopiaPessoas(copiador::ContextoCopia& ctx, db::Query& pedido, const std::string& empresa, const Chama& chama);
+// The copies made while the batch is built: the Z reduction (with `reducao`), each item's product
+// and price item.
+Antes Chamadas(copiador::ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao);
 
 // The batch as it is built: each statement added with parameters of its own, its values set.
 struct Texto {
@@ -54,6 +74,10 @@ struct Texto {
 private:
     int statements_ = 0;
 };
+
+// One NF-e (`nfce` false) or NFC-e transmission record of the order as its batch writes it, filled
+// from the current row of `linha` (parameters set, not inlined).
+db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce);
 
 // "INSERT INTO DBA.TBRECPREDATADO " of one pre-dated cheque, its values parameters named like its
 // columns (the cost-centre, application, custody and accounting ones written NULL).

@@ -9,7 +9,8 @@
 // (entries.hpp): they name the suppliers, natures, terms and products the generator writes.
 // So are the orders with everything that hangs on them (orders.hpp); --orders sets how many per
 // company (--rows by default). The registers' movements and closings, the cash book and the sales'
-// stock movements follow the orders (movements.hpp).
+// stock movements follow the orders (movements.hpp); the fiscal books follow the orders and entries
+// (fiscal_books.hpp).
 //
 //   talvexgen [--schema FILE] [--rows N] [--seed S] [--companies N]
 //             [--tables T1,T2,...] [--with-schema] [--today yyyy-mm-dd] [--older-prices]
@@ -310,6 +311,7 @@ class Generator {
     if (isCustomerPart(name)) return customerRows(t);
     if (movementRows(t)) return;
     if (entryRows(t)) return;
+    if (fiscalBookRows(t)) return;
     if (orderRows(t)) return;
     Rng rng(hashName(name, o_.seed));
     const Plan p = plan(t);
@@ -941,6 +943,9 @@ class Generator {
   struct Orders;
   bool orderRows(const Table& t);
   static std::string conditionFlag(std::string_view column, const Values& key, std::string v);
+  // The fiscal books' entry and exit documents (fiscal_books.hpp).
+  struct FiscalBooks;
+  bool fiscalBookRows(const Table& t);
   // The register movements and closings, the cash book and the sales' stock movements (movements.hpp).
   struct Movements;
   bool movementRows(const Table& t);
@@ -955,6 +960,7 @@ class Generator {
 #include "entries.hpp"
 #include "orders.hpp"
 #include "movements.hpp"
+#include "fiscal_books.hpp"
 
 [[noreturn]] void usage(const char* why) {
   std::cerr << "talvexgen: " << why << "\n"

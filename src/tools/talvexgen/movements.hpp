@@ -254,19 +254,32 @@ struct Generator::Movements {
       }
   }
 
-  // The stock the items of open sales moved, one row per item that moves stock.
+  // The stock the items of open sales moved, one row per item that moves stock; the first item of
+  // one sale in five comes from two places (one movement each, adding up to the item's quantity).
   void saleStock(int e, const Put& put) const {
     const Orders x{g, {}, {}};
     const std::vector<std::string>& places = g.codes("TBESTALMOX", "CODIGO");
     for (long i = 0; i < x.count(e); ++i) {
       const Orders::Order o = x.order(e, i);
       if (o.doc == Orders::Proposal || o.cancelled) continue;
-      for (const Orders::Item& it : o.items) {
+      for (std::size_t k = 0; k < o.items.size(); ++k) {
+        const Orders::Item& it = o.items[k];
         if (it.id == 0) continue;
-        put({{"PRODUTO", it.product}, {"COR", it.colour}, {"TAMANHO", it.size}, {"DATA", o.sold},
-             {"ALMOX", places.empty() ? "1" : places.front()}, {"ORIGEM", quote("VEN")},
-             {"IDENTIFICADOR", std::to_string(it.id)}, {"QUANTIDADE", it.quantity}},
-            i);
+        const auto move = [&](std::size_t place, const std::string& quantity) {
+          put({{"PRODUTO", it.product}, {"COR", it.colour}, {"TAMANHO", it.size}, {"DATA", o.sold},
+               {"ALMOX", places.empty() ? "1" : places[place % places.size()]}, {"ORIGEM", quote("VEN")},
+               {"IDENTIFICADOR", std::to_string(it.id)}, {"QUANTIDADE", quantity}},
+              i);
+        };
+        const std::size_t dot = it.quantity.find('.');
+        const long milli = std::atol(it.quantity.substr(0, dot).c_str()) * 1000 + std::atol(it.quantity.substr(dot + 1).c_str());
+        if (k == 0 && i % 5 == 1 && places.size() > 1 && milli > 1) {
+          const auto text = [](long m) { return std::to_string(m / 1000) + "." + pad(m % 1000, 3); };
+          move(0, text(milli / 2));
+          move(1, text(milli - milli / 2));
+        } else {
+          move(0, it.quantity);
+        }
       }
     }
   }

@@ -1,6 +1,7 @@
 // The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
+#include <algorithm>
 #include <fstream>
 #include <tuple>
 
@@ -187,6 +188,46 @@ TEST_F(KitCopia, FailureChannels) {
     EXPECT_EQ(log(), (std::vector<std::string>{"Passo - T (ID = 1): sem conexão", "Passo - T (ID = 2): outra"}));
     EXPECT_EQ(r.falhas, 2);
     EXPECT_EQ(r.primeiroErro, "sem conexão");
+}
+
+// A copy's own error file: a line per failing row in the copy's form, written when the copy ends
+// with failures (after an earlier copy's lines when asked), untouched by a copy without; one that
+// cannot be written is one more run-log line and a failure, never a silent loss.
+TEST_F(KitCopia, ACopysErrorFile) {
+    ajustes.DirLogs = (dir / "Logs").string();
+    auto copia = [&](std::vector<int> falham, bool acrescenta) {
+        Copiador base(contexto(), {.passo = "Teste",
+                                   .arquivoErros = ArquivoDeErros{
+                                       .nome = "Erros.txt",
+                                       .linha = [](const std::string& registro,
+                                                   const std::string& erro) { return "Erro em " + registro + "(" + erro + ")"; },
+                                       .acrescenta = acrescenta,
+                                       .aviso = "Veja Logs."}});
+        return base.copia(3, [&](long long i) {
+            if (std::find(falham.begin(), falham.end(), i) != falham.end()) throw std::runtime_error("falhou " + std::to_string(i));
+            return Desfecho::Copiado;
+        }, [](long long i) { return "linha " + std::to_string(i); });
+    };
+    const auto arquivo = dir / "Logs" / "Erros.txt";
+    EXPECT_TRUE(copia({}, false).ok());
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+    EXPECT_EQ(copia({0, 2}, false).falhas, 2);
+    EXPECT_EQ(test::readText(arquivo), "Erro em linha 0(falhou 0)\r\nErro em linha 2(falhou 2)\r\n");
+    EXPECT_EQ(copia({1}, true).falhas, 1);
+    EXPECT_EQ(test::readText(arquivo), "Erro em linha 0(falhou 0)\r\nErro em linha 2(falhou 2)\r\nErro em linha 1(falhou 1)\r\n");
+    EXPECT_EQ(copia({1}, false).falhas, 1);
+    EXPECT_EQ(test::readText(arquivo), "Erro em linha 1(falhou 1)\r\n");
+    EXPECT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(log().size(), 4u);
+
+    // A file where the folder should be.
+    std::filesystem::remove_all(dir / "Logs");
+    std::ofstream(dir / "Logs") << "não é uma pasta";
+    const ResultadoCopia r = copia({1}, false);
+    EXPECT_EQ(r.falhas, 2);
+    ASSERT_EQ(log().size(), 6u);
+    EXPECT_EQ(log()[5].rfind("Teste - Erros.txt: ", 0), 0u) << log()[5];
+    EXPECT_EQ(dialogs.messages().size(), 3u);  // no box points at a file that is not there
 }
 
 // A copy's rows are committed in groups; confirma() commits them before progress is recorded

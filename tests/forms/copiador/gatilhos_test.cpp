@@ -20,7 +20,10 @@
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Entrada.h"
 #include "forms/transfer/Produto.h"
+#include "forms/transfer/LivrosFiscais.h"
+#include "forms/transfer/NfeSaida.h"
 #include "forms/transfer/Venda.h"
+#include "forms/transfer/VendasPeriodo.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -46,6 +49,17 @@ public:  // the cases below use these
     void produto(db::Database& d) {
         run(d, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES "
                "('001', '00000001', 'Tomada', 'A')");
+    }
+    // A sale of 10/03/2024 of one instalment, with `coluna` set to `valor`.
+    void venda(const char* coluna, const std::string& valor) {
+        run(oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 5102, 'Venda')");
+        run(oficial, "INSERT INTO DBA.TBESTTIPOCOMISSIONADO (CODIGO, DESCRICAO, TIPO) VALUES (3, 'Vendedor', 'E')");
+        run(oficial, "INSERT INTO DBA.TBESTCOMISSIONADO (EMPRESA, CODIGO, NOME, TIPO) VALUES ('001', '007', 'Ana', 3)");
+        run(oficial, std::string("INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, NATUREZA_OPERACAO, COMISSIONADO, "
+                                 "TOTAL_PEDIDO, DATA_VENDA, PROPOSTA, STATUS, ") + coluna +
+                         ") VALUES ('001', '0000077', 5102, '007', 10, '2024/03/10', 'N', 'E', " + valor + ")");
+        run(oficial, "INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000077', 1, 10)");
+        ajustes.Automatico = true;
     }
     // Order 0000077 of the contingency database, its item's product, and the official stock place
     // the item came from.
@@ -198,6 +212,53 @@ const Caso kCasos[] = {
          g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
      },
      [](Gatilhos& g) { return VerificaVendaEspecifica(Ctx(g), "001", "0000077", false).copia; }},
+    {"VendasNota",
+     [](Gatilhos& g) {
+         g.venda("NOTA_FISCAL", "'0000123'");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
+     },
+     [](Gatilhos& g) { return VerificaNotas(Ctx(g), "001"); }},
+    {"VendasCupom",
+     [](Gatilhos& g) {
+         g.venda("NUMERO_ECF", "'000321'");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
+     },
+     [](Gatilhos& g) { return VerificaCupom(Ctx(g), "001"); }},
+    {"VinculoReducao",
+     [](Gatilhos& g) {
+         g.run(g.contingencia, "INSERT INTO DBA.TBVENECF_REDUCAO (EMPRESA, ID_ECFREDUCAO, SERIE_ECF, DATAMOV) VALUES "
+                               "('001', 7, 'ECF1', '2024/03/10')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, SERIE_ECF, NUMERO_COO, DATA_VENDA) VALUES "
+                               "('001', '0000077', 'ECF1', '000001', '2024/03/10')");
+         g.ajustes.Inicio = "01/03/2024";
+         g.ajustes.Fim = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO", "ID_ECFREDUCAO", "(EMPRESA, PEDIDO, ID_ECFREDUCAO) VALUES ('002', '0000009', 7)");
+     },
+     [](Gatilhos& g) { return VerificaCupomMFD(Ctx(g), "001"); }},
+    {"LivrosFiscaisSaida",
+     [](Gatilhos& g) {
+         g.venda("NOTA_FISCAL", "'0000123'");
+         g.run(g.oficial, "INSERT INTO DBA.TBESFSAIDA (ID, EMPRESA, SERIE, NF, DATA, PEDIDO) VALUES "
+                          "(5, '001', '1', '000000123', '2024/03/10', '0000077')");
+         g.run(g.contingencia, "INSERT INTO DBA.TBGERULTIMOCODIGO (EMPRESA, TABELA, IMPRESSO, ULTIMO) VALUES "
+                               "('001', 'P', 0, 5000)");
+         g.ajustes.DtInicioFiscal = "01/03/2024";
+         g.ajustes.DtFinalFiscal = "31/03/2024";
+     },
+     [](Gatilhos& g) {
+         g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
+     },
+     [](Gatilhos& g) { return ReplicaSaidaESF(Ctx(g), "01/03/2024", "31/03/2024", nullptr); }},
     {"Cheques",
      [](Gatilhos& g) {
          g.run(g.oficial, "INSERT INTO DBA.TBRECPREDATADO (EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, VALOR, DATA_BAIXA, "

@@ -1,7 +1,5 @@
 // A copy while another process holds the contingency database's write lock, and a copy killed
 // part way: run again, the destination equals the source with every row once.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -59,25 +57,7 @@ TEST_F(CopiaInterrompida, AnotherProcessHoldingTheWriteLockMakesTheCopyWait) {
 TEST_F(CopiaInterrompida, KilledCopyRunAgainLeavesEveryRowOnce) {
     for (int morte : {1, 700, 1000, 1001, 2400}) {
         SCOPED_TRACE(morte);
-        oficial.Close();
-        contingencia.Close();
-        const pid_t filho = fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            abre(oficial, "OFICIAL");
-            abre(contingencia, "CONTINGENCIA");
-            int n = 0;
-            aoBombear = [&] {
-                if (++n == morte) _exit(0);
-            };
-            GeraCadastros(ctx, "TBMUITAS", "", "", false, "");
-            _exit(1);
-        }
-        int estado = 0;
-        waitpid(filho, &estado, 0);
-        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-        abre(oficial, "OFICIAL");
-        abre(contingencia, "CONTINGENCIA");
+        ASSERT_TRUE(morreNoBombeamento(morte, [&] { GeraCadastros(ctx, "TBMUITAS", "", "", false, ""); }));
         EXPECT_LT(std::stoi(one(contingencia, "SELECT COUNT(*) FROM DBA.TBMUITAS")), kLinhas);
         const ResultadoCopia r = GeraCadastros(ctx, "TBMUITAS", "", "", false, "");
         EXPECT_TRUE(r.ok()) << r.primeiroErro;

@@ -3,6 +3,8 @@
 // the business schema, and copy runs on them without the window: the frame's own components and
 // a snapshot made from the fixture's settings as they are when a copy starts.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -84,6 +86,30 @@ protected:
         }));
         c.ConfigIni = configIni;
         return c;
+    }
+    // `corpo` in a child process that dies without any clean-up, as a killed process would, at its
+    // `morte`-th breath; both databases are open again afterwards. Whether it died there (false: it
+    // ended first, or the child could not start).
+    bool morreNoBombeamento(int morte, const std::function<void()>& corpo) {
+        oficial.Close();
+        contingencia.Close();
+        const pid_t filho = fork();
+        if (filho == 0) {
+            abre(oficial, "OFICIAL");
+            abre(contingencia, "CONTINGENCIA");
+            int n = 0;
+            aoBombear = [&] {
+                if (++n == morte) _exit(0);
+            };
+            corpo();
+            _exit(1);
+        }
+        int estado = 0;
+        if (filho > 0) waitpid(filho, &estado, 0);
+        abre(oficial, "OFICIAL");
+        abre(contingencia, "CONTINGENCIA");
+        EXPECT_GE(filho, 0) << "fork";
+        return filho > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
     }
     // Where a copier takes a context, `ctx` gives a new one.
     struct ContextoAtual {

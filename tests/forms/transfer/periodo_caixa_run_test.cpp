@@ -2,8 +2,6 @@
 // data: for a destination company other than the source every row arrives under the destination's
 // code and a rerun adds nothing; a run killed at any moment and run again leaves the destination as
 // one run does.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -110,25 +108,7 @@ TEST_F(PeriodoCaixaRun, AKilledRunRunAgainLeavesTheDestinationAsOneRunDoes) {
     for (const int morte : {1, total / 5, total / 2, total * 4 / 5, total - 1}) {
         SCOPED_TRACE(morte);
         troca(inicial, arquivo);
-        oficial.Close();
-        contingencia.Close();
-        const pid_t filho = fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            abre(oficial, "OFICIAL");
-            abre(contingencia, "CONTINGENCIA");
-            int n = 0;
-            aoBombear = [&] {
-                if (++n == morte) _exit(0);
-            };
-            executa();
-            _exit(1);
-        }
-        int estado = 0;
-        waitpid(filho, &estado, 0);
-        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-        abre(oficial, "OFICIAL");
-        abre(contingencia, "CONTINGENCIA");
+        ASSERT_TRUE(morreNoBombeamento(morte, [&] { executa(); }));
         const copiador::ResultadoPassos r = executa();
         EXPECT_TRUE(r.total.ok()) << r.total.primeiroErro;
         EXPECT_EQ(destino(), umaVez);
