@@ -136,6 +136,7 @@ void TFPRIN::LigaEventos() {
     LigaAtualFiscal();
     LigaPedidos();
     LigaManutencao();
+    LigaMovimentacao();
 }
 
 namespace {
