@@ -3,12 +3,15 @@
 // and the two databases of a prepared data folder with a copy context on them.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 
 inline double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// This process's processor time, user and system: what the machine's other load does not stretch.
+inline double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 inline long maxRssKb() {
@@ -55,27 +66,88 @@ inline int semCaixa(void*, int n1, const void* a, int n2, const void* b) {
     return r != 0 ? r : n1 - n2;
 }
 
-// The baseline: the rows of `tabelas` (name, key columns) of the embedded file `oficial` moved by
-// one INSERT ... SELECT per table into keyed plain tables of a WAL file in `dir`; rows per second.
+// The baseline: the rows of `tabelas` (name, key columns; no key: no index) of the SQLite file
+// `origem` moved by one INSERT ... SELECT per table, all in one transaction, into keyed plain tables of
+// a fresh WAL file in `dir`. The best of three runs, in seconds: one run moves with the machine's load.
+inline double plainSeconds(const std::filesystem::path& origem, const std::filesystem::path& dir,
+                           const TabelasDeCopia& tabelas) {
+    double melhor = 0;
+    for (int vez = 0; vez < 3; ++vez) {
+        const std::filesystem::path destino = dir / "plain_dst.db";
+        for (const char* sufixo : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(destino.string() + sufixo);
+        sqlite3* db = nullptr;
+        sqlite3_open(destino.string().c_str(), &db);
+        sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "PRAGMA synchronous=NORMAL");
+        exec(db, "ATTACH DATABASE '" + origem.string() + "' AS src");
+        for (const auto& [t, chave] : tabelas) {
+            exec(db, "CREATE TABLE main.\"" + t + "\" AS SELECT * FROM src.\"" + t + "\" WHERE 0");
+            if (!chave.empty()) exec(db, "CREATE UNIQUE INDEX main.\"" + t + "_pk\" ON \"" + t + "\"(" + chave + ")");
+        }
+        const auto t0 = Clock::now();
+        exec(db, "BEGIN");
+        for (const auto& tabela : tabelas)
+            exec(db, "INSERT INTO main.\"" + tabela.first + "\" SELECT * FROM src.\"" + tabela.first + "\"");
+        exec(db, "COMMIT");
+        const double s = seconds(t0, Clock::now());
+        sqlite3_close(db);
+        if (vez == 0 || s < melhor) melhor = s;
+    }
+    return melhor;
+}
+
+// The same as rows per second.
 inline double plainRate(const std::filesystem::path& oficial, const std::filesystem::path& dir,
                         const TabelasDeCopia& tabelas, long long linhas) {
+    return static_cast<double>(linhas) / plainSeconds(oficial, dir, tabelas);
+}
+
+// Every table of a SQLite file (the engine's own and the catalogue views left out) with its key
+// columns, and the rows they hold.
+inline std::pair<TabelasDeCopia, long long> tabelasDoArquivo(const std::filesystem::path& arquivo) {
     sqlite3* db = nullptr;
-    sqlite3_open((dir / "plain_dst.db").string().c_str(), &db);
+    sqlite3_open_v2(arquivo.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, "ATTACH DATABASE '" + oficial.string() + "' AS src");
-    for (const auto& [t, chave] : tabelas) {
-        exec(db, "CREATE TABLE main." + t + " AS SELECT * FROM src." + t + " WHERE 0");
-        exec(db, "CREATE UNIQUE INDEX main." + t + "_pk ON " + t + "(" + chave + ")");
+    TabelasDeCopia tabelas;
+    long long linhas = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name, (SELECT group_concat('\"' || c.name || '\"', ',') FROM (SELECT name FROM "
+                       "pragma_table_info(s.name) WHERE pk > 0 ORDER BY pk) c) FROM sqlite_schema s WHERE type = 'table' "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_sa\\_%' ESCAPE '\\'",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* chave = sqlite3_column_text(st, 1);
+        tabelas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                             chave ? reinterpret_cast<const char*>(chave) : "");
     }
-    const auto t0 = Clock::now();
-    exec(db, "BEGIN");
-    for (const auto& tabela : tabelas) exec(db, "INSERT INTO main." + tabela.first + " SELECT * FROM src." + tabela.first);
-    exec(db, "COMMIT");
-    const double s = seconds(t0, Clock::now());
+    sqlite3_finalize(st);
+    for (const auto& t : tabelas) {
+        sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM \"" + t.first + "\"").c_str(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) linhas += sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
     sqlite3_close(db);
-    return static_cast<double>(linhas) / s;
+    return {tabelas, linhas};
+}
+
+// Runs `trabalho` in a child process and waits for it: data loaded there leaves this process's peak
+// memory to the copies. False when the child failed.
+inline bool emOutroProcesso(const std::function<void()>& trabalho) {
+    std::fflush(stdout);  // the child would write what is still buffered again
+    const pid_t filho = fork();
+    if (filho == 0) {
+        try {
+            trabalho();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int estado = 0;
+    return filho > 0 && waitpid(filho, &estado, 0) == filho && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 // The rows of `tabelas` in the database `q` reads.

@@ -31,8 +31,9 @@ std::string plainCreate() {
     return c;
 }
 
-double plainRate(const fs::path& dir, int n) {
-    const fs::path src = dir / "plain_src.db", dst = dir / "plain_dst.db";
+// The baseline's source: the same rows in a plain SQLite file.
+fs::path plainSource(const fs::path& dir, int n) {
+    const fs::path src = dir / "plain_src.db";
     sqlite3* db = nullptr;
     sqlite3_open(src.string().c_str(), &db);
     exec(db, "PRAGMA journal_mode=WAL");
@@ -41,16 +42,7 @@ double plainRate(const fs::path& dir, int n) {
     for (int i = 1; i <= n; ++i) exec(db, "INSERT INTO TBBENCH VALUES (" + values(i) + ")");
     exec(db, "COMMIT");
     sqlite3_close(db);
-    sqlite3_open(dst.string().c_str(), &db);
-    exec(db, "PRAGMA journal_mode=WAL");  // as the engine's files
-    exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, plainCreate());
-    exec(db, "ATTACH DATABASE '" + src.string() + "' AS src");
-    const auto t0 = Clock::now();
-    exec(db, "INSERT INTO main.TBBENCH SELECT * FROM src.TBBENCH");
-    const auto t1 = Clock::now();
-    sqlite3_close(db);
-    return n / seconds(t0, t1);
+    return src;
 }
 
 }  // namespace
@@ -78,19 +70,23 @@ int main(int argc, char** argv) {
     copiador::ContextoCopia ctx = bancos.contexto();
 
     const long rssAntes = maxRssKb();
-    const double plano = plainRate(dir, n);
+    const double base = bench::plainSeconds(plainSource(dir, n), dir, {{"TBBENCH", "EMPRESA, CODIGO"}});
+    const double plano = n / base;
     // One copy as the registers run makes it: its rate, its ratio to the baseline and the texts
     // sent to the contingency database per source row.
     auto mede = [&](const char* nome) {
         const unsigned long long textos = contingencia.textsSent();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::cpuSeconds();
         const copiador::ResultadoCopia r = replication::GeraCadastros(ctx, "TBBENCH", "", "", false, "");
-        const double s = seconds(t0, Clock::now());
-        std::printf("%-34s %10.0f rows/s %7.1fx  %5.2f texts/row  (%.2f s; %s)\n", nome, n / s, plano / (n / s),
-                    static_cast<double>(contingencia.textsSent() - textos) / n, s, r.resumo().c_str());
+        const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
+        std::printf("%-34s %10.0f rows/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  %5.2f texts/row  (%s)\n", nome, n / s, s / base,
+                    s, base, cpu,
+                    static_cast<double>(contingencia.textsSent() - textos) / n, r.resumo().c_str());
         return r.ok();
     };
-    std::printf("rows: %d; plain SQLite INSERT..SELECT (WAL on both files): %.0f rows/s\n", n, plano);
+    std::printf("rows: %d; plain SQLite INSERT..SELECT (WAL on both files): %.0f rows/s, %.3f s (best of three)\n", n, plano,
+                base);
     bool ok = mede("first copy");
     ok = mede("rerun, nothing new") && ok;
     {

@@ -47,18 +47,20 @@ int main(int argc, char** argv) {
     std::string tabelas = "TBESTTABELAPRECO";
     for (const auto& t : kPrecos) tabelas += "," + t.first;
     if (std::system((gerador + tabelas + " > " + precos.string()).c_str()) != 0) return 1;
-    {
-        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
-        auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
-        for (db::Connection* c : {off.get(), cont.get()}) {
-            test::runScript(*c, schema);
-            bench::carregaScript(*c, produtos);
-        }
-        bench::carregaScript(*off, precos);
-        // 10% of the values rows changed today, the rest long ago.
-        off->execute("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET DATA_ULT_ATUALIZACAO = CASE WHEN CAST(ID_TABPRECOVALORES AS VARCHAR(10)) LIKE '%0' "
-                     "THEN '2030/01/02' ELSE '2020/01/02' END");
-    }
+    // Loaded by another process: this one's peak memory is the copies'.
+    if (!bench::emOutroProcesso([&] {
+            auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+            auto cont = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+            for (db::Connection* c : {off.get(), cont.get()}) {
+                test::runScript(*c, schema);
+                bench::carregaScript(*c, produtos);
+            }
+            bench::carregaScript(*off, precos);
+            // 10% of the values rows changed today, the rest long ago.
+            off->execute("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET DATA_ULT_ATUALIZACAO = CASE WHEN "
+                         "CAST(ID_TABPRECOVALORES AS VARCHAR(10)) LIKE '%0' THEN '2030/01/02' ELSE '2020/01/02' END");
+        }))
+        return 1;
 
     bench::BancosDeCopia bancos(dir);
     // Every valid table, as a run not by hand.
@@ -72,9 +74,11 @@ int main(int argc, char** argv) {
     };
 
     const long long linhas = bench::contaLinhas(bancos.trabalho(), kPrecos);
-    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, kPrecos, linhas);
-    std::printf("products: %d, price rows (values, items, links): %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n", n,
-                linhas, plano);
+    const double base = bench::plainSeconds(dir / "data" / "OFICIAL.db", dir, kPrecos);
+    const double plano = static_cast<double>(linhas) / base;
+    std::printf("products: %d, price rows (values, items, links): %lld; plain SQLite INSERT..SELECT: %.0f rows/s, %.3f s "
+                "(best of three)\n",
+                n, linhas, plano, base);
 
     bool ok = true;
     const long rssAntes = maxRssKb();
@@ -91,13 +95,14 @@ int main(int argc, char** argv) {
                                     : std::nullopt);
         const unsigned long long textos = bancos.contingencia.textsSent();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::cpuSeconds();
         const copiador::ResultadoCopia res = replication::ReplicaPrecos(c, false);
-        const double s = seconds(t0, Clock::now());
+        const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && res.ok();
-        std::printf("%-26s %9.0f rows read/s %7.1fx  read %lld, written %lld  %5.1f texts/row  (%.2f s)%s\n", r.nome,
-                    res.lidos / s, plano / (linhas / s), res.lidos, res.copiados,
+        std::printf("%-26s %9.0f rows read/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  read %lld, written %lld  %5.1f texts/row%s\n",
+                    r.nome, res.lidos / s, s / base, s, base, cpu, res.lidos, res.copiados,
                     res.lidos ? static_cast<double>(bancos.contingencia.textsSent() - textos) / static_cast<double>(res.lidos) : 0.0,
-                    s, res.ok() ? "" : (" FAILED: " + res.primeiroErro).c_str());
+                    res.ok() ? "" : (" FAILED: " + res.primeiroErro).c_str());
     }
     std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
     bancos.oficial.Close();

@@ -43,12 +43,14 @@ int main(int argc, char** argv) {
     const std::string gera = bench::comandoGerador(schema, n) +
                              "TBESTPRODUTO,TBESTGRADE,TBESTPRODUTO_ALMOX,TBESTCOR,TBESTALMOX > " + dados.string();
     if (std::system(gera.c_str()) != 0) return 1;
-    {
-        auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
-        test::runScript(*off, schema);
-        bench::carregaScript(*off, dados);
-        test::runScript(*db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA"), schema);
-    }
+    // Loaded by another process: this one's peak memory is the copies'.
+    if (!bench::emOutroProcesso([&] {
+            auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+            test::runScript(*off, schema);
+            bench::carregaScript(*off, dados);
+            test::runScript(*db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA"), schema);
+        }))
+        return 1;
 
     bench::BancosDeCopia bancos(dir);
     db::Database& oficial = bancos.oficial;
@@ -64,22 +66,26 @@ int main(int argc, char** argv) {
     for (trabalho.Open(); !trabalho.Eof(); trabalho.Next()) codigos.push_back(trabalho.Fields(0).AsString());
     trabalho.Close();
     const long long linhas = bench::contaLinhas(trabalho, kTabelas);
-    const double plano = bench::plainRate(dir / "data" / "OFICIAL.db", dir, kTabelas, linhas);
-    std::printf("products: %zu, rows with grids and stock places: %lld; plain SQLite INSERT..SELECT: %.0f rows/s\n",
-                codigos.size(), linhas, plano);
+    const double base = bench::plainSeconds(dir / "data" / "OFICIAL.db", dir, kTabelas);
+    const double plano = static_cast<double>(linhas) / base;
+    std::printf("products: %zu, rows with grids and stock places: %lld; plain SQLite INSERT..SELECT: %.0f rows/s, %.3f s "
+                "(best of three)\n",
+                codigos.size(), linhas, plano, base);
 
     bool ok = true;
     const long rssAntes = maxRssKb();
     for (const char* nome : {"first copy (insert path)", "second run (update path)"}) {
         const unsigned long long textos = contingencia.textsSent();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::cpuSeconds();
         long long falhas = 0;
         for (const std::string& codigo : codigos) falhas += transfer::VerificaProduto(c, "001", codigo, true, false).falhas;
-        const double s = seconds(t0, Clock::now());
+        const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && falhas == 0;
-        std::printf("%-26s %9.0f products/s %9.0f rows/s %7.1fx  %5.1f texts/product  (%.2f s, %lld failures)\n", nome,
-                    codigos.size() / s, linhas / s, plano / (linhas / s),
-                    static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(codigos.size()), s, falhas);
+        std::printf("%-26s %9.0f products/s %9.0f rows/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  %5.1f texts/product  (%lld "
+                    "failures)\n",
+                    nome, codigos.size() / s, linhas / s, s / base, s, base, cpu,
+                    static_cast<double>(contingencia.textsSent() - textos) / static_cast<double>(codigos.size()), falhas);
     }
     std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
     oficial.Close();

@@ -3,11 +3,14 @@
 // captions and bars of the tabs, the run-log memos, the boxes) and the run's settings as one
 // read-only snapshot. The main window makes one from its own components for each run;
 // `Componentes` makes the same over any two open databases, without the window (tests, the demo).
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "forms/copiador/Ajustes.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -52,9 +55,11 @@ struct Tela {
     vcl::Dialogs& Dialogos;
 };
 
-// What a run has said once and must not say again (a Sqls folder that cannot be written).
+// What a run has said once and must not say again (a Sqls folder that cannot be written), and the
+// trace files it writes, each opened once for the run.
 struct Execucao {
     bool tracoAvisado = false;
+    std::map<std::filesystem::path, std::unique_ptr<arquivo::Regravavel>> tracos;
 };
 
 struct ContextoCopia : Bancos, Tela {

@@ -88,6 +88,8 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
                                  &ctx.QueryContingencia2, &ctx.QueryForProdCont, &ctx.QueryPrecoFC})
                 q->Close();
         }
+        // each pass of a copy in a group of its own
+        if (!grupo_) grupo_.emplace(destino());
         if (d_.transacao) transacao.emplace(destino());
         if (d_.transacao && d_.transacaoOficial) oficial.emplace(ctx.DatabaseBDQuorvel);
         corpo(r, p);
@@ -295,8 +297,13 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
 }
 
 void Copiador::encerraGrupo(ResultadoCopia& r) {
+    if (!grupo_) return;
+    struct Solta {
+        std::optional<db::CommitGroup>& g;
+        ~Solta() { g.reset(); }
+    } solta{grupo_};
     try {
-        if (grupo_) grupo_->end();
+        grupo_->end();
     } catch (const db::TransactionLost&) {
         // The rows counted since the last commit are gone: the copy did not end well.
         r.copiados = 0;
@@ -346,7 +353,15 @@ void Copiador::somaFalhas(const ResultadoCopia& chamada) {
 void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
     if (nome.empty()) return;
     try {
-        SalvaTraco(texto, traco(nome));
+        // One open file per trace for the run: a copy of thousands of records rewrites it as often.
+        const std::filesystem::path arquivo = traco(nome);
+        std::unique_ptr<arquivo::Regravavel>& aberto = ctx.execucao->tracos[arquivo];
+        if (!aberto) {
+            std::error_code ec;
+            if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), ec);
+            aberto = std::make_unique<arquivo::Regravavel>(arquivo);
+        }
+        aberto->grava(texto.Text());
     } catch (...) {
         if (ctx.execucao->tracoAvisado) return;
         ctx.execucao->tracoAvisado = true;

@@ -26,34 +26,18 @@ void atribui(db::Param& p, const db::Field& f, const Preenchimento& r) {
 
 }  // namespace
 
-namespace {
-// A name that a row holds twice (a computed column beside the table's own) is the first one's, as
-// the data set names the second one apart.
-bool repetido(db::Query& q, std::size_t i) {
-    for (std::size_t k = 0; k < i; ++k)
-        if (db::SameName(q.Fields(k).FieldName(), q.Fields(i).FieldName())) return true;
-    return false;
-}
-}  // namespace
-
+// Each parameter takes the field of its name; of two fields of one name (a computed column beside
+// the table's own) the first, as the data set names the second one apart. The query finds a field
+// by name through an index.
 void PreenchePorNome(db::SqlText& sql, db::Query& origem, const Preenchimento& regras) {
-    for (std::size_t i = 0; i < origem.FieldCount(); ++i) {
-        const db::Field& f = origem.Fields(i);
-        if (repetido(origem, i)) continue;
-        // Every parameter of the name: bound values need each place filled.
-        for (std::size_t k = 0; k < sql.ParamCount(); ++k)
-            if (db::SameName(sql.Params(k).Name(), f.FieldName())) atribui(sql.Params(k), f, regras);
-    }
+    for (std::size_t k = 0; k < sql.ParamCount(); ++k)
+        if (const db::Field* f = origem.FindField(sql.Params(k).Name())) atribui(sql.Params(k), *f, regras);
 }
 
 PreenchimentoPorNome::PreenchimentoPorNome(const db::SqlText& modelo, db::Query& q, Preenchimento regras)
     : regras_(regras) {
-    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
-        if (repetido(q, i)) continue;
-        // Every parameter of the name: bound values need each place filled.
-        for (std::size_t k = 0; k < modelo.ParamCount(); ++k)
-            if (db::SameName(modelo.Params(k).Name(), q.Fields(i).FieldName())) alvos_.push_back({i, k});
-    }
+    for (std::size_t k = 0; k < modelo.ParamCount(); ++k)
+        if (const db::Field* f = q.FindField(modelo.Params(k).Name())) alvos_.push_back({f->Index(), k});
 }
 
 void PreenchimentoPorNome::aplica(db::SqlText& sql, db::Query& origem) const {

@@ -20,8 +20,9 @@ struct Preenchimento {
     RegraObservacao Observacao = RegraObservacao::NaoSeAplica;
 };
 
-// Walks the fields of the current row of `origem` in field order and sets the parameters of
-// `sql` named like them. Fields without a parameter are ignored.
+// Sets every parameter of `sql` from the field of its name in the current row of `origem` (the
+// first field of a name); fields without a parameter are ignored, parameters without a field
+// stay as they are.
 void PreenchePorNome(db::SqlText& sql, db::Query& origem, const Preenchimento& regras = {});
 
 // The same for a row loop over one template: which parameter each field fills is worked out

@@ -104,10 +104,12 @@ bool Insere(Copiador& base, const std::string& pEmpresa, const std::string& PPro
         return false;
     }
     Lote lote = base.lote();
-    lote << InsercoesDeReferencias(ctx, p, ctx.QueryContingencia, p, kReferencias, pEmpresa);
+    // The lookups are read through an official query of their own: the product's row stays open.
+    db::Query leitura;
+    leitura.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    lote << InsercoesDeReferencias(ctx, p, ctx.QueryContingencia, leitura, kReferencias, pEmpresa);
     lote.desliga();
     db::SqlText t;
-    abreProduto(p, pEmpresa, PProduto);
     insereProduto(t, p, ctx.ajustes);
     insereGrade(t, ctx, pEmpresa, PProduto);
     insereAlmoxarifados(t, ctx, pEmpresa, PProduto);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,17 +55,45 @@ void GravaSubstituindo(const fs::path& arquivo, std::string_view bytes, mode_t m
     }
 }
 
+Regravavel::Regravavel(const fs::path& arquivo, mode_t modo) : arquivo_(arquivo), tamanho_(SIZE_MAX) {
+    fd_ = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, modo);
+    if (fd_ < 0) throw Erro(arquivo, errno);
+    if (::fchmod(fd_, modo) != 0) {
+        const int erro = errno;
+        ::close(fd_);
+        throw Erro(arquivo, erro);
+    }
+}
+
+Regravavel::~Regravavel() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Regravavel::grava(std::string_view bytes) {
+    int erro = ::lseek(fd_, 0, SEEK_SET) < 0 ? errno : EscreveTudo(fd_, bytes);
+    if (erro) {
+        // nothing is left that reads as whole
+        tamanho_ = ::ftruncate(fd_, 0) == 0 ? 0 : SIZE_MAX;
+        throw Erro(arquivo_, erro);
+    }
+    if (bytes.size() < tamanho_ && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
+        erro = errno;
+        tamanho_ = SIZE_MAX;
+        throw Erro(arquivo_, erro);
+    }
+    tamanho_ = bytes.size();
+}
+
+void Regravavel::fecha() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0) throw Erro(arquivo_, errno);
+}
+
 void GravaDireto(const fs::path& arquivo, std::string_view bytes, mode_t modo) {
-    // Not truncated when opened: a file emptied and written again is flushed to disk when it is
-    // closed (ext4's guard for files replaced by truncation), milliseconds for every trace.
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, modo);
-    if (fd < 0) throw Erro(arquivo, errno);
-    int erro = ::fchmod(fd, modo) != 0 ? errno : 0;
-    if (!erro) erro = EscreveTudo(fd, bytes);
-    // The old text past the new end goes; after a failure nothing is left that reads as whole.
-    if (::ftruncate(fd, erro ? 0 : static_cast<off_t>(bytes.size())) != 0 && !erro) erro = errno;
-    if (::close(fd) != 0 && !erro) erro = errno;
-    if (erro) throw Erro(arquivo, erro);
+    Regravavel r(arquivo, modo);
+    r.grava(bytes);
+    r.fecha();
 }
 
 }  // namespace talvex::arquivo

@@ -24,9 +24,28 @@ int EscreveTudo(int fd, std::string_view bytes);
 void GravaSubstituindo(const std::filesystem::path& arquivo, std::string_view bytes, mode_t modo = 0600,
                        bool mantemModo = false);
 
-// The file written in place (over its old text, then cut to the new length), mode `modo` even when it
-// existed with another; a link in its place is refused. For files written often whose loss in a crash
-// costs nothing.
+// A file written in place again and again (the trace of the last batch of a kind), through one
+// descriptor: mode `modo` even when it existed with another, a link in its place refused. Never
+// emptied when opened (ext4 flushes a file emptied and written again to disk when it is closed,
+// milliseconds each time): each write goes over the old text from the start and cuts the file to
+// the new length, so that after it the file holds exactly those bytes; after a write that failed it
+// holds nothing. For files written often whose loss in a crash costs nothing.
+class Regravavel {
+public:
+    explicit Regravavel(const std::filesystem::path& arquivo, mode_t modo = 0600);  // ErroGravacao
+    ~Regravavel();
+    Regravavel(const Regravavel&) = delete;
+    Regravavel& operator=(const Regravavel&) = delete;
+    void grava(std::string_view bytes);  // ErroGravacao
+    void fecha();                        // ErroGravacao; the destructor closes without a word
+
+private:
+    std::filesystem::path arquivo_;
+    int fd_ = -1;
+    std::size_t tamanho_;  // the file's length after the last write; unknown before the first
+};
+
+// The file written once through a Regravavel and closed.
 void GravaDireto(const std::filesystem::path& arquivo, std::string_view bytes, mode_t modo = 0600);
 
 }  // namespace talvex::arquivo

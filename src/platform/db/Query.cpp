@@ -75,8 +75,10 @@ void Query::Open() {
     reader_ = db_;
     reader_->addReader(this);
     fields_.clear();
+    fieldNames_.clear();
     const auto& cols = result_->columns();
     for (std::size_t i = 0; i < cols.size(); ++i) fields_.emplace_back(cols[i], i);
+    for (const Field& f : fields_) fieldNames_.emplace(f.FieldName(), f.Index());
     active_ = true;
     rowNumber_ = 0;
     load();
@@ -96,6 +98,7 @@ void Query::Close() {
     if (reader_) reader_->removeReader(this);
     reader_ = nullptr;
     result_.reset();
+    fieldNames_.clear();
     fields_.clear();
     ahead_.clear();
     aheadPos_ = 0;
@@ -150,9 +153,8 @@ int Query::RecordCount() {
 }
 
 Field* Query::FindField(std::string_view name) {
-    for (auto& f : fields_)
-        if (SameName(f.FieldName(), name)) return &f;
-    return nullptr;
+    const auto it = fieldNames_.find(name);
+    return it == fieldNames_.end() ? nullptr : &fields_[it->second];
 }
 
 Field& Query::FieldByName(std::string_view name) {

@@ -3,11 +3,14 @@
 // Rows are read forward as a stream, so memory does not grow with the number of rows.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/SqlText.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/text/Ascii.h"
 
 namespace talvex::db {
 
@@ -99,6 +102,20 @@ private:
     std::size_t rowNumber_ = 0;
     std::unique_ptr<ResultSet> result_;
     std::vector<Field> fields_;
+    // The first field of each name, without regard to case: copiers look fields up by name per row.
+    // A quick hash of a name, its length and three of its letters, is enough for one result's columns.
+    struct NameHash {
+        std::size_t operator()(std::string_view s) const noexcept {
+            if (s.empty()) return 0;
+            return ((s.size() * 131 + static_cast<unsigned char>(text::upperAscii(s.front()))) * 131 +
+                    static_cast<unsigned char>(text::upperAscii(s[s.size() / 2]))) * 131 +
+                   static_cast<unsigned char>(text::upperAscii(s.back()));
+        }
+    };
+    struct NameEqual {
+        bool operator()(std::string_view a, std::string_view b) const noexcept { return text::sameAscii(a, b); }
+    };
+    std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> fieldNames_;
     Database* db_ = nullptr;
     unsigned long generation_ = 0;
     // The database whose rows result_ holds, while it is open.

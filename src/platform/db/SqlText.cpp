@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/db/FieldConvert.h"
@@ -169,12 +170,19 @@ Value Param::AsValue() const {
 
 void SqlText::scanLine(const std::string& line, std::size_t index, char& quote, std::vector<Found>& out) {
     const std::size_t n = line.size();
+    const char* const text = line.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const char c = line[i];
         if (quote) {
-            if (c == quote) quote = 0;  // a doubled quote closes and reopens: same result
+            // a doubled quote closes and reopens: same result
+            const void* fim = std::memchr(text + i, quote, n - i);
+            if (!fim) return;
+            i = static_cast<std::size_t>(static_cast<const char*>(fim) - text);
+            quote = 0;
             continue;
         }
+        while (i < n && text[i] != '\'' && text[i] != '"' && text[i] != ':') ++i;
+        if (i >= n) return;
+        const char c = text[i];
         if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == ':') {

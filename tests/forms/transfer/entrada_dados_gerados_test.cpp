@@ -4,6 +4,11 @@
 // with its supplier, payment term and products; the other open entries when the fiscal flags are
 // ignored; cancelled entries and other companies never. Nothing fails, and a
 // second run writes nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "EntradaFixture.h"
 #include "support/Conferencia.h"
 #include "support/DadosGerados.h"
@@ -146,6 +151,42 @@ TEST_F(EntradasGeradas, EveryOpenEntryArrivesWholeOnceWithWhatItNames) {
     inteiras(true);
     semFalha();
 }
+
+// Each entry is a transaction inside the run's commit group. The child copies and dies without any
+// clean-up, as a killed process would, after some entries: run again, every entry arrives whole, once,
+// as in an undisturbed run.
+class EntradasInterrompidas : public EntradasGeradas, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EntradasInterrompidas, AKilledCopyRunAgainLeavesEveryEntryWholeOnce) {
+    const long long fiscais = entradas(false);
+    oficial.Close();
+    contingencia.Close();
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        abre(oficial, "OFICIAL");
+        abre(contingencia, "CONTINGENCIA");
+        int n = 0;
+        aoBombear = [&] {
+            if (++n == GetParam()) _exit(0);
+        };
+        periodo("01/01/2000", false);
+        _exit(1);
+    }
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    abre(oficial, "OFICIAL");
+    abre(contingencia, "CONTINGENCIA");
+    EXPECT_LT(conta(contingencia, "TBESTENTRADA"), fiscais);
+    const ResultadoCopia r = periodo("01/01/2000", false);
+    ASSERT_TRUE(r.ok()) << r.primeiroErro;
+    EXPECT_EQ(r.copiados + r.ignorados, fiscais);
+    inteiras(false);
+    semFalha();
+}
+
+INSTANTIATE_TEST_SUITE_P(Morte, EntradasInterrompidas, ::testing::Values(2, 7, 15));
 
 // From the registers run the entries arrive as cancelled, without their stock movements.
 TEST_F(EntradasGeradas, FromTheRegistersRunEveryOpenEntryArrivesCancelled) {

@@ -64,6 +64,23 @@ TEST_F(DatabaseQuery, ReadsRowsForwardWithTypedFields) {
     EXPECT_THROW(q.FieldByName("NAO_EXISTE"), DbError);
 }
 
+// A name the row holds twice (a computed column beside the table's own) finds the first, whatever
+// the case it is asked in; the names go with the result that made them.
+TEST_F(DatabaseQuery, AFieldOfTwoOfOneNameIsTheFirst) {
+    q.SQL().Add("SELECT UPPER(NOME) AS nome, T.*, 7 AS Sete FROM DBA.T WHERE CODIGO = 1");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "ANA");
+    EXPECT_EQ(q.FindField("Nome")->Index(), 0u);
+    EXPECT_EQ(q.FieldByName("sete").AsInteger(), 7);
+    EXPECT_EQ(q.FindField("NOMES"), nullptr);
+    q.Close();
+    EXPECT_EQ(q.FindField("NOME"), nullptr);
+    q.SQL().Clear();
+    q.SQL().Add("SELECT CODIGO AS NOME FROM DBA.T WHERE CODIGO = 3");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("nome").AsInteger(), 3);
+}
+
 TEST_F(DatabaseQuery, ParametersLeftInTheTextAreBoundNatively) {
     q.SQL().Add("select NOME FROM DBA.T WHERE EMPRESA = :EMPRESA AND CODIGO > :C");
     q.ParamByName("Empresa").setAsString("001");

@@ -1,4 +1,6 @@
 // Tables made by texts of the dialect and the catalogue the system probes.
+#include <sqlite3.h>
+
 #include "EmbeddedTestSupport.h"
 
 namespace talvex::db::testing {
@@ -20,6 +22,35 @@ TEST_F(Ddl, AutoincrementInsideCompositeKey) {
     run("CREATE TABLE ITENS (EMPRESA CHAR(3) NOT NULL, SEQ INTEGER NOT NULL DEFAULT AUTOINCREMENT, PRIMARY KEY (EMPRESA, SEQ))");
     run("INSERT INTO ITENS (EMPRESA) VALUES ('001') INSERT INTO ITENS (EMPRESA) VALUES ('001') INSERT INTO ITENS (EMPRESA, SEQ) VALUES ('002', 10)");
     EXPECT_EQ(rows("SELECT EMPRESA, SEQ FROM ITENS ORDER BY SEQ"), (Rows{{"001", "1"}, {"001", "2"}, {"002", "10"}}));
+}
+
+// An autoincrement column that is not the key takes one more than the largest value from an index of
+// its own, also in a file written before the index existed, and a dropped column takes it along.
+TEST_F(Ddl, AutoincrementBesideTheKeyIsIndexed) {
+    run("CREATE TABLE REGRA (ID INTEGER NOT NULL DEFAULT AUTOINCREMENT, EMPRESA CHAR(3) NOT NULL, V INTEGER)");
+    run("INSERT INTO REGRA (EMPRESA) VALUES ('001') INSERT INTO REGRA (ID, EMPRESA) VALUES (40, '001') "
+        "INSERT INTO REGRA (EMPRESA) VALUES ('002')");
+    EXPECT_EQ(rows("SELECT ID, EMPRESA FROM REGRA ORDER BY ID"), (Rows{{"1", "001"}, {"40", "001"}, {"41", "002"}}));
+    const std::string plano = "EXPLAIN QUERY PLAN SELECT MAX(ID) FROM REGRA";
+    auto plain = [&](const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir_ / "test.db").string().c_str(), &db);
+        std::string out;
+        sqlite3_exec(db, sql.c_str(), [](void* o, int n, char** v, char**) {
+            for (int i = 0; i < n; ++i) *static_cast<std::string*>(o) += (v[i] ? v[i] : "") + std::string("|");
+            return 0;
+        }, &out, nullptr);
+        sqlite3_close(db);
+        return out;
+    };
+    EXPECT_NE(plain(plano).find("USING COVERING INDEX _sa_aix_REGRA_ID"), std::string::npos) << plain(plano);
+    conn_.reset();
+    plain("DROP INDEX _sa_aix_REGRA_ID");
+    EXPECT_EQ(plain(plano).find("INDEX"), std::string::npos);
+    reconnect();
+    EXPECT_NE(plain(plano).find("USING COVERING INDEX _sa_aix_REGRA_ID"), std::string::npos) << plain(plano);
+    run("ALTER TABLE REGRA DROP ID");
+    EXPECT_EQ(rows("SELECT EMPRESA FROM REGRA ORDER BY 1"), (Rows{{"001"}, {"001"}, {"002"}}));
 }
 
 TEST_F(Ddl, GuardedCreateRunsOnce) {

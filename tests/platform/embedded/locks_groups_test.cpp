@@ -106,6 +106,41 @@ TEST_F(Bloqueio, AGroupCommitsByTimeAndMakesWayForAnExplicitTransaction) {
     conn_->endGroup();
 }
 
+// An explicit transaction inside a group is a savepoint of the group's transaction: it commits
+// nothing of the group, its commit keeps its texts in the group (one text of it), its rollback undoes
+// only its own texts.
+TEST_F(Bloqueio, AnExplicitTransactionInsideAGroupIsOneTextOfIt) {
+    EmbeddedConnection outro(dir_ / "test.db", "DBA");
+    conn_->beginGroup(3, std::chrono::hours(1));
+    run("INSERT INTO DBA.T VALUES (1, 'a')");
+    conn_->begin();
+    run("INSERT INTO DBA.T VALUES (2, 'b')");
+    run("INSERT INTO DBA.T VALUES (3, 'c')");
+    EXPECT_EQ(conta(outro), 0);
+    conn_->commit();
+    EXPECT_EQ(conta(outro), 0);  // two texts of the group so far
+    EXPECT_EQ(one("SELECT COUNT(*) FROM DBA.T"), "3");
+    conn_->begin();
+    run("INSERT INTO DBA.T VALUES (4, 'd')");
+    EXPECT_THROW(run("INSERT INTO DBA.T VALUES (1, 'repetido')"), DbError);
+    conn_->commit();  // the third: the group commits
+    EXPECT_EQ(conta(outro), 4);
+    run("INSERT INTO DBA.T VALUES (5, 'e')");
+    conn_->begin();
+    run("INSERT INTO DBA.T VALUES (6, 'f')");
+    conn_->rollback();
+    EXPECT_EQ(rowsOf(outro, "SELECT ID FROM DBA.T ORDER BY 1"), (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+    // The group ends while a transaction is open: both are kept when the transaction commits.
+    run("INSERT INTO DBA.T VALUES (7, 'g')");
+    conn_->begin();
+    run("INSERT INTO DBA.T VALUES (8, 'h')");
+    conn_->endGroup();
+    EXPECT_EQ(conta(outro), 5);
+    conn_->commit();
+    EXPECT_EQ(conta(outro), 7);
+    EXPECT_FALSE(conn_->inTransaction());
+}
+
 TEST_F(Bloqueio, AWriteLockDuringAGroupCommitWaitsAndLosesNothing) {
     conn_->beginGroup(10, std::chrono::hours(1));
     for (int i = 1; i <= 5; ++i) run("INSERT INTO DBA.T VALUES (" + std::to_string(i) + ", 'a')");

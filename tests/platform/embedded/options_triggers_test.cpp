@@ -1,4 +1,10 @@
 // SET OPTION <user>.FIRE_TRIGGERS: stored per user in the database, obeyed by the triggers it defines.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "EmbeddedTestSupport.h"
 
 namespace talvex::db::testing {
@@ -20,6 +26,51 @@ protected:
         return one("SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = '" + user + "' AND \"OPTION\" = 'FIRE_TRIGGERS'");
     }
 };
+
+// A disk that fills while the triggers are off: the switch back on cannot be written (a process may
+// write no file past a limit; no write of the database has room then). It is kept beside the
+// database and stored when the file is next opened.
+TEST_F(Triggers, ASwitchOnLostToAFullDiskIsStoredAtTheNextOpening) {
+    run("CREATE TABLE DBA.GRANDE (ID INTEGER NOT NULL PRIMARY KEY, TEXTO LONG VARCHAR)");
+    const auto arquivo = dir_ / "test.db";
+    const std::filesystem::path guardado = arquivo.string() + "-options";
+    conn_.reset();
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(arquivo)) + 300000;
+        setrlimit(RLIMIT_FSIZE, &r);
+        EmbeddedConnection c(arquivo, "DBA");
+        c.execute("SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+        int id = 0;
+        try {
+            while (true) c.execute("INSERT INTO DBA.GRANDE VALUES (" + std::to_string(++id) + ", REPEAT('x', 3000))");
+        } catch (const DbError&) {
+        }
+        try {  // the last room taken by small writes
+            while (true) c.execute("UPDATE DBA.GRANDE SET TEXTO = 'y' WHERE ID = 1");
+        } catch (const DbError&) {
+        }
+        try {
+            c.execute("SET OPTION DBA.FIRE_TRIGGERS = 'ON'");
+        } catch (const DbError&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the switch back on was written: no full disk";
+    EXPECT_TRUE(std::filesystem::exists(guardado));
+    reconnect();
+    EXPECT_EQ(setting("DBA"), "ON");
+    EXPECT_FALSE(std::filesystem::exists(guardado));
+    run("INSERT INTO PRODUTO VALUES ('000001', 10)");
+    EXPECT_EQ(logCount(), "1");
+}
 
 TEST_F(Triggers, FireWhenOptionIsOn) {
     run("INSERT INTO PRODUTO VALUES ('000001', 10)");

@@ -24,8 +24,13 @@ struct Token {
 };
 
 // A literal's text points into the statement text, or into Lexed::owned when escapes changed it.
+// A value standing alone in a VALUES list or an UPDATE ... SET is a slot: its kind is left out of the
+// shape (`anyKind`), so that texts differing only in which values are texts, numbers (a minus sign
+// included) or NULL share one parse; NULL is a literal there too.
 struct Literal {
     bool isString = false;
+    bool isNull = false;
+    bool anyKind = false;
     std::string_view text;
 };
 
@@ -35,6 +40,9 @@ struct Lexed {
     std::deque<std::string> owned;
     std::string shape;  // the token stream with literals replaced by markers: the cache key
 };
+
+// The kind a literal's marker would carry in the shape: 's' text, 'i' whole number, 'd' decimal, 'n' NULL.
+char literalKind(const Literal& l);
 
 // Throws DbError on an unterminated string, comment or identifier.
 // Without tokens only the shape and the literals are made: enough to find a parsed text again.
@@ -100,9 +108,10 @@ struct Expr {
     std::vector<ExprP> args;
     SelectP select;
     SqlType type;                    // CAST target
-    int slot = -1;                   // literal index
+    int slot = -1;                   // literal index (a NULL that is a value slot has one too)
     int paramIndex = -1;
-    bool isString = false;           // literal kind
+    bool isString = false;           // literal kind, as in the text parsed first (not for a value slot)
+    bool valueSlot = false;          // Lit: a value of a VALUES list or an UPDATE ... SET, of any kind
     bool negated = false;            // NOT IN / NOT BETWEEN / IS NOT NULL / NOT LIKE / NOT EXISTS
     bool star = false;               // f(*)
     bool distinct = false;           // f(DISTINCT x)
@@ -237,7 +246,14 @@ struct Program {
     std::vector<StmtP> statements;
     std::vector<int> structuralSlots;  // literals whose value shaped the parse (type sizes, TOP n...)
     std::vector<std::string> structuralValues;
+    // Literals shaped as value slots that the parse found elsewhere: their kinds shaped it.
+    std::vector<int> kindSlots;
+    std::string kindValues;
     std::size_t literalCount = 0;
+    // What it holds in memory, the parse and its translated and prepared statements (kept by the
+    // engine's cache of shapes).
+    std::size_t bytes = 0;
+    bool cached = false;
 };
 
 // Parses a whole text (a batch). Throws DbError naming the position of a syntax error.

@@ -23,6 +23,17 @@ bool EmbeddedConnection::beginGroup(int texts, std::chrono::milliseconds every) 
 }
 void EmbeddedConnection::endGroup() { engine_->endGroup(); }
 std::vector<std::string> EmbeddedConnection::takeMessages() { return engine_->takeMessages(); }
+EmbeddedConnection::CacheStats EmbeddedConnection::cacheStats() const {
+    const auto c = engine_->cacheStats();
+    return {c.shapes, c.bytes, c.parses, c.statements};
+}
+void EmbeddedConnection::setCacheBudget(std::size_t bytes) { engine_->setCacheBudget(bytes); }
+void EmbeddedConnection::watchScans(bool on) { engine_->watchScans(on); }
+std::map<std::string, EmbeddedConnection::Scans> EmbeddedConnection::scans() const {
+    std::map<std::string, Scans> out;
+    for (const auto& [sql, n] : engine_->scans()) out[sql] = {n.executions, n.fullScanSteps, n.autoIndexRows};
+    return out;
+}
 
 std::unique_ptr<Connection> openEmbedded(const std::filesystem::path& dbFile, const std::string& user) {
     return std::make_unique<EmbeddedConnection>(dbFile, user);

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded engine: a SQLite file spoken to in the SQL Anywhere dialect the system writes.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,21 @@ public:
 
     // Texts sent by MESSAGE statements since the last call.
     std::vector<std::string> takeMessages();
+
+    // The parsed texts the connection keeps for their shapes, and its budget of bytes for them.
+    struct CacheStats {
+        std::size_t shapes = 0, bytes = 0, parses = 0, statements = 0;
+    };
+    CacheStats cacheStats() const;
+    void setCacheBudget(std::size_t bytes);
+
+    // While watched, SQLite's steps of whole-table scans and automatic-index rows, by translated
+    // statement: how a probe without an index shows.
+    struct Scans {
+        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0;
+    };
+    void watchScans(bool on);
+    std::map<std::string, Scans> scans() const;
 
 private:
     std::unique_ptr<embedded::Engine> engine_;

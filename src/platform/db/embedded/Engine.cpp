@@ -1,6 +1,10 @@
 #include "platform/db/embedded/Engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace talvex::db::embedded {
 
@@ -58,6 +62,16 @@ CREATE VIEW IF NOT EXISTS SYSOBJECTS AS
 CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
   SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
 )SQL";
+
+// The program whose statements the engine translates and prepares, for the count of its memory.
+struct Running {
+    Program*& slot;
+    Program* saved;
+    Running(Program*& s, Program* now) : slot(s), saved(s) { slot = now; }
+    ~Running() { slot = saved; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
 
 struct StmtGuard {
     Engine& eng;
@@ -222,11 +236,14 @@ Engine::Engine(const std::filesystem::path& file, std::string user) : file_(file
         exec("PRAGMA recursive_triggers=OFF");
         beginImmediate();
         try {
-            exec(std::string(kBootstrap) + "COMMIT;");
+            exec(kBootstrap);
+            indexAutoincrements();
+            exec("COMMIT");
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        storeKeptOptions();
         loadOptions();
         sqlite3_set_authorizer(db_, &Engine::authorize, this);
         sqlite3_prepare_v2(db_, "SAVEPOINT sa_text", -1, &savepoint_, nullptr);
@@ -287,13 +304,18 @@ void Engine::noteStoredVersion() {
 Engine::~Engine() {
     for (auto& [sql, st] : own_) sqlite3_finalize(st);
     cache_.clear();
+    lru_.clear();
     routines_.clear();
     sqlite3_finalize(savepoint_);
     sqlite3_finalize(release_);
     sqlite3_finalize(rollbackTo_);
-    if (explicitTx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    // Every text of an open group went through whole: it is kept.
-    if (group_.open && !explicitTx_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (explicitTx_ && !txInGroup_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        if (txInGroup_) sqlite3_exec(db_, "ROLLBACK TO sa_tran; RELEASE sa_tran", nullptr, nullptr, nullptr);
+        // Every text of an open group went through whole: it is kept.
+        if (group_.open && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) keepSwitchesOn();
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -441,27 +463,74 @@ std::shared_ptr<Routine> Engine::routine(const std::string& name, bool function)
 }
 
 std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexed) {
-    // texts of many shapes (lists of varying length) must not grow the cache without end
-    if (cache_.size() >= 2000 && !cache_.count(lexed.shape)) cache_.clear();
-    auto& entries = cache_[lexed.shape];
-    for (const auto& e : entries) {
-        const Program& p = *e.program;
-        bool same = true;
-        for (std::size_t k = 0; k < p.structuralSlots.size(); ++k) {
-            if (lexed.literals[static_cast<std::size_t>(p.structuralSlots[k])].text != p.structuralValues[k]) {
-                same = false;
-                break;
+    if (auto found = cache_.find(lexed.shape); found != cache_.end()) {
+        for (const auto& it : found->second) {
+            const Program& p = *it->program;
+            bool same = true;
+            for (std::size_t k = 0; same && k < p.structuralSlots.size(); ++k)
+                same = lexed.literals[static_cast<std::size_t>(p.structuralSlots[k])].text == p.structuralValues[k];
+            for (std::size_t k = 0; same && k < p.kindSlots.size(); ++k)
+                same = literalKind(lexed.literals[static_cast<std::size_t>(p.kindSlots[k])]) == p.kindValues[k];
+            if (same) {
+                lru_.splice(lru_.begin(), lru_, it);
+                return it->program;
             }
         }
-        if (same) return e.program;
     }
-    auto p = lexed.tokens.empty() ? parseProgram(sql, lex(sql, true)) : parseProgram(sql, lexed);
-    entries.push_back({p});
+    Lexed withTokens;
+    const Lexed& full = lexed.tokens.empty() ? (withTokens = lex(sql, true)) : lexed;
+    auto p = parseProgram(sql, full);
+    ++parses_;
+    // the syntax tree: about a node per token
+    p->bytes = sizeof(Program) + 2 * lexed.shape.size() + full.tokens.size() * sizeof(Expr);
+    p->cached = true;
+    cacheBytes_ += p->bytes;
+    lru_.push_front({p, lexed.shape});
+    cache_[lexed.shape].push_back(lru_.begin());
+    evict();
     return p;
+}
+
+void Engine::evict() {
+    while (cacheBytes_ > cacheBudget_ && lru_.size() > 1) {
+        const auto last = std::prev(lru_.end());
+        const auto shape = cache_.find(last->shape);
+        std::erase(shape->second, last);
+        if (shape->second.empty()) cache_.erase(shape);
+        cacheBytes_ -= last->program->bytes;
+        last->program->cached = false;
+        lru_.erase(last);  // its statements are finalized with it, unless a result still reads one
+    }
+}
+
+void Engine::countBytes(long long delta) {
+    if (!running_) return;  // a routine's statements live with the routine
+    running_->bytes = static_cast<std::size_t>(static_cast<long long>(running_->bytes) + delta);
+    if (running_->cached) cacheBytes_ = static_cast<std::size_t>(static_cast<long long>(cacheBytes_) + delta);
+}
+
+void Engine::setCacheBudget(std::size_t bytes) {
+    cacheBudget_ = bytes;
+    evict();
+}
+
+Engine::CacheStats Engine::cacheStats() const {
+    CacheStats c;
+    c.shapes = lru_.size();
+    c.bytes = cacheBytes_;
+    c.parses = parses_;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st)) ++c.statements;
+    return c;
 }
 
 void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
     if (!st) return;
+    if (watchScans_) {
+        Scans& n = scans_[c.sql];
+        ++n.executions;
+        n.fullScanSteps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        n.autoIndexRows += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+    }
     if (st == c.stmt) {
         sqlite3_reset(st);
         c.busy = false;
@@ -499,18 +568,23 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     // A statement still being read (an open cursor, a result, a recursive call) keeps its holder;
     // the new translation goes into a fresh one.
     // a native binding's type decides the translation (a number compared with a text converts the text)
-    std::string kinds;
+    std::string& kinds = kinds_;  // one buffer: a copier's row batch binds tens of values per row
+    kinds.clear();
     for (const auto& b : ex.bindings) {
         kinds += static_cast<char>('a' + b.value.storage().index());
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
-        kinds += b.name + ',';
+        kinds += b.name;
+        kinds += ',';
     }
     if (!s.compiled || s.compiled->version != catalogVersion_ || s.compiled->busy ||
         !sameBindingKinds(s.compiled->bindingKinds, kinds)) {
         auto c = std::make_shared<Compiled>();
         translate(*this, s, ex, *c);
         c->version = catalogVersion_;
-        c->bindingKinds = std::move(kinds);
+        c->bindingKinds = kinds;
+        c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
+        for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
+        countBytes(static_cast<long long>(c->bytes) - (s.compiled ? static_cast<long long>(s.compiled->bytes) : 0));
         s.compiled = c;
     }
     return s.compiled;
@@ -524,6 +598,9 @@ sqlite3_stmt* Engine::acquire(Compiled& c, Exec& ex, const Stmt& s) {
                 c.stmt = nullptr;
                 fail(ex.sql, s.pos, msg);
             }
+            const auto prepared = static_cast<std::size_t>(sqlite3_stmt_status(c.stmt, SQLITE_STMTSTATUS_MEMUSED, 0));
+            c.bytes += prepared;
+            countBytes(static_cast<long long>(prepared));
         }
         c.busy = true;
         return c.stmt;
@@ -547,9 +624,18 @@ Variable* Engine::findVar(Exec& ex, const std::string& name) {
     return nullptr;
 }
 
+const ParamSrc* slotSource(const ParamSrc& p, const Literal& l) {
+    if (l.isNull) return nullptr;
+    return &p.byKind[l.isString ? 0 : l.text.front() == '-' ? 2 : 1];
+}
+
 Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     Cell v;
     switch (p.kind) {
+        case ParamSrc::AnyLiteral: {
+            const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(p.index)]);
+            return q ? paramValue(*q, ex, s) : Cell::null();
+        }
         case ParamSrc::Slot: v = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p); break;
         case ParamSrc::Variable: {
             Variable* var = findVar(ex, p.name);
@@ -577,7 +663,7 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     }
     if (p.conv == Conv::None) return v;
     try {
-        return convert(v, p.conv, p.scale, p.size, strictLength_);
+        return convert(std::move(v), p.conv, p.scale, p.size, strictLength_);
     } catch (const DbError& e) {
         fail(ex.sql, s.pos, std::string(e.what()) + (p.column.empty() ? "" : " for column '" + p.column + "'"));
     }
@@ -585,7 +671,16 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
 
 void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, bool keepTexts) {
     int i = 1;
-    for (const auto& p : c.params) {
+    for (const auto& source : c.params) {
+        const ParamSrc* q = &source;
+        if (source.kind == ParamSrc::AnyLiteral) {
+            q = slotSource(source, (*ex.literals)[static_cast<std::size_t>(source.index)]);
+            if (!q) {
+                sqlite3_bind_null(st, i++);
+                continue;
+            }
+        }
+        const ParamSrc& p = *q;
         if (p.kind == ParamSrc::Slot && (p.conv == Conv::None || p.conv == Conv::StoredText)) {
             const Literal& l = (*ex.literals)[static_cast<std::size_t>(p.index)];
             // a text that fits (counted in bytes, never fewer than characters) needs no conversion
@@ -699,6 +794,12 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     }
     const Lexed& lexed = lastLexed_;
     auto prog = program(lastText_, lexed);
+    const Running running(running_, prog.get());
+    // what this text prepared counts from its next use on
+    struct Evict {
+        Engine& e;
+        ~Evict() { e.evict(); }
+    } evictAfter{*this};
     Frame frame;
     std::optional<MaterialRows> result;
     Exec ex;
@@ -738,6 +839,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
         }
     }
     const bool own = openTextTransaction();
+    const std::size_t written = written_.size();
     sqlite3_step(savepoint_);
     sqlite3_reset(savepoint_);
     try {
@@ -745,6 +847,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
         flushOptions();
     } catch (...) {
         pendingOptions_.clear();
+        written_.resize(written);
         storedValid_ = false;
         sqlite3_step(rollbackTo_);
         sqlite3_reset(rollbackTo_);
@@ -759,6 +862,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     if (sqlite3_step(release_) != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(db_);
         sqlite3_reset(release_);
+        written_.resize(written);
         storedValid_ = false;
         endTextTransaction(own, false);
         checkTransactionAlive(msg);
@@ -769,6 +873,52 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     noteStoredVersion();
     if (result) return std::make_unique<MaterialResult>(std::move(*result));
     return nullptr;
+}
+
+// A switch of FIRE_TRIGGERS back on that was lost with its transaction (a full disk, an I/O error)
+// would leave the triggers off for good: it is kept in a file beside the database and stored at the
+// next opening.
+void Engine::keepSwitchesOn() {
+    std::string kept;
+    for (const auto& w : written_)
+        if (w.name == "FIRE_TRIGGERS" && iequals(w.value, "ON")) kept += w.user + '\t' + w.name + '\t' + w.value + '\n';
+    written_.clear();
+    if (kept.empty()) return;
+    const std::string arquivo = file_.string() + "-options";
+    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return;
+    [[maybe_unused]] const auto n = ::write(fd, kept.data(), kept.size());
+    ::close(fd);
+}
+
+void Engine::storeKeptOptions() {
+    const std::filesystem::path arquivo = file_.string() + "-options";
+    std::ifstream in(arquivo);
+    if (!in) return;
+    std::vector<PendingOption> kept;
+    for (std::string linha; std::getline(in, linha);) {
+        const auto a = linha.find('\t'), b = linha.find('\t', a == std::string::npos ? a : a + 1);
+        if (b != std::string::npos) kept.push_back({linha.substr(0, a), linha.substr(a + 1, b - a - 1), linha.substr(b + 1)});
+    }
+    in.close();
+    try {
+        beginImmediate();
+        for (const auto& k : kept) {
+            sqlite3_stmt* st = own("INSERT OR REPLACE INTO _sa_option(user_name, option_name, setting) VALUES (?1, ?2, ?3)");
+            sqlite3_bind_text(st, 1, k.user.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, k.name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, k.value.c_str(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+        }
+        exec("COMMIT");
+        std::error_code ec;
+        std::filesystem::remove(arquivo, ec);
+    } catch (const DbError&) {
+        // still no room: kept for the next opening
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void Engine::beginImmediate() {
@@ -783,8 +933,13 @@ void Engine::beginImmediate() {
     throw DbError(msg);
 }
 
+void Engine::reportGroupLoss() {
+    if (!groupLost_.empty()) throw TransactionLost(std::exchange(groupLost_, {}));
+}
+
 bool Engine::openTextTransaction() {
     if (explicitTx_) return false;
+    reportGroupLoss();
     if (!group_.active) {
         beginImmediate();
         return true;
@@ -803,8 +958,10 @@ void Engine::endTextTransaction(bool own, bool ok) {
         if (ok) {
             try {
                 exec("COMMIT");
+                written_.clear();
             } catch (...) {
                 if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                keepSwitchesOn();
                 throw;
             }
         } else if (!sqlite3_get_autocommit(db_)) {
@@ -812,8 +969,14 @@ void Engine::endTextTransaction(bool own, bool ok) {
         }
         return;
     }
-    if (!ok || !group_.open) return;
-    if (++group_.done >= group_.texts || std::chrono::steady_clock::now() - group_.opened >= group_.every) commitGroup();
+    // inside an explicit transaction the texts count as one, when it ends
+    if (!ok || !group_.open || explicitTx_) return;
+    groupTextDone();
+}
+
+void Engine::groupTextDone() {
+    if (!group_.active || ++group_.done >= group_.texts || std::chrono::steady_clock::now() - group_.opened >= group_.every)
+        commitGroup();
 }
 
 void Engine::commitGroup() {
@@ -822,14 +985,22 @@ void Engine::commitGroup() {
     storedValid_ = false;
     try {
         exec("COMMIT");
+        written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        keepSwitchesOn();
         throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
     }
 }
 
 void Engine::checkTransactionAlive(const std::string& what) {
     if (!sqlite3_get_autocommit(db_)) return;
+    keepSwitchesOn();
+    if (txInGroup_) {
+        explicitTx_ = txInGroup_ = false;
+        group_.open = false;
+        throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
+    }
     if (group_.open && !explicitTx_) {
         group_.open = false;
         throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
@@ -852,12 +1023,19 @@ void Engine::endGroup() {
     if (!group_.active) return;
     group_.active = false;
     if (!explicitTx_) commitGroup();
+    reportGroupLoss();
 }
 
 void Engine::begin() {
     if (explicitTx_) throw DbError("A transaction is already open");
-    // The group's texts so far are whole: kept before the explicit transaction takes over.
-    if (group_.open) commitGroup();
+    txWritten_ = written_.size();
+    if (group_.active) {
+        // A savepoint of the group's transaction: the group goes on, uncommitted.
+        openTextTransaction();
+        exec("SAVEPOINT sa_tran");
+        explicitTx_ = txInGroup_ = true;
+        return;
+    }
     beginImmediate();
     explicitTx_ = true;
 }
@@ -865,11 +1043,21 @@ void Engine::begin() {
 void Engine::commit() {
     if (!explicitTx_) return;
     storedValid_ = false;  // until the commit is known to have happened
+    if (txInGroup_) {
+        // Its texts become the group's: committed with it, as one text of it.
+        if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
+        exec("RELEASE sa_tran");
+        explicitTx_ = txInGroup_ = false;
+        groupTextDone();
+        return;
+    }
     try {
         exec("COMMIT");
+        written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) throw;  // still open: the caller may roll back
         explicitTx_ = false;
+        keepSwitchesOn();
         throw TransactionLost(std::string("O banco de dados desfez a transação: ") + e.what());
     }
     explicitTx_ = false;
@@ -879,7 +1067,25 @@ void Engine::rollback() {
     if (!explicitTx_) return;
     storedValid_ = false;
     explicitTx_ = false;
-    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    written_.resize(std::min(txWritten_, written_.size()));
+    if (txInGroup_) {
+        txInGroup_ = false;
+        if (sqlite3_get_autocommit(db_)) {
+            group_.open = false;  // lost with the group's transaction, which the failing text reported
+        } else {
+            exec("ROLLBACK TO sa_tran; RELEASE sa_tran");
+            // What the group held before the transaction is whole: kept now, as a failure point. A
+            // rollback is mostly called on the way out of an error and its errors ignored: a loss
+            // here is told by the group's next text or its end.
+            try {
+                commitGroup();
+            } catch (const TransactionLost& e) {
+                groupLost_ = e.what();
+            }
+        }
+    } else if (!sqlite3_get_autocommit(db_)) {
+        exec("ROLLBACK");
+    }
     loadOptions();
     bumpCatalog();
 }
@@ -1098,6 +1304,7 @@ void Engine::runExecute(const Stmt& s, Exec& ex) {
         if (text.k == Cell::Null) return;
         Lexed lexed = lex(text.s, false);
         auto prog = program(text.s, lexed);
+        const Running running(running_, prog.get());
         Exec inner = ex;
         inner.sql = text.s;
         inner.literals = &lexed.literals;
@@ -1159,6 +1366,7 @@ Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::str
         int& d;
         ~Depth() { --d; }
     } depthGuard{depth_};
+    const Running running(running_, nullptr);
     Frame frame;
     Exec ex;
     ex.sql = r->source;
@@ -1303,6 +1511,7 @@ void Engine::flushOptions() {
             storedOptions_.clear();
             throw DbError(sqlite3_errmsg(db_));
         }
+        written_.push_back(p);
         // names compare without regard to case in the table: the row written may be one cached under
         // another spelling
         storedOptions_.clear();
@@ -1393,6 +1602,9 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
                 execAt(q, ex, s.pos);
             } else {
                 if (!t->column(s.names.front())) fail(ex.sql, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
+                const std::string sufixo = t->name + "_" + t->column(s.names.front())->name;
+                execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + sufixo), ex, s.pos);
+                execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + sufixo), ex, s.pos);
                 execAt("ALTER TABLE " + quoteIdent(t->name) + " DROP COLUMN " + quoteIdent(s.names.front()), ex, s.pos);
             }
             break;
@@ -1480,7 +1692,42 @@ void Engine::createTable(const Stmt& s, Exec& ex) {
                            quoteIdent(c) + " = (SELECT COALESCE(MAX(" + quoteIdent(c) + "),0)+1 FROM " + quoteIdent(s.name) +
                            ") WHERE rowid = NEW.rowid; END";
         execAt(trig, ex, s.pos);
+        execAt(autoincrementIndex(s.name, c), ex, s.pos);
     }
+}
+
+// The largest value of an autoincrement column that is not the key, which every insert without one
+// asks for, read from an index of its own instead of a scan of the table.
+std::string Engine::autoincrementIndex(const std::string& table, const std::string& column) {
+    return "CREATE INDEX IF NOT EXISTS " + quoteIdent("_sa_aix_" + table + "_" + column) + " ON " + quoteIdent(table) + " (" +
+           quoteIdent(column) + ")";
+}
+
+// Files written before autoincrement columns had their index get it.
+void Engine::indexAutoincrements() {
+    std::vector<std::string> missing;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "SELECT t.tbl_name, t.sql FROM sqlite_schema t WHERE t.type = 'trigger' AND t.name LIKE '\\_sa\\_ai\\_%' "
+                       "ESCAPE '\\' AND NOT EXISTS (SELECT NULL FROM sqlite_schema i WHERE i.type = 'index' AND "
+                       "i.name = '_sa_aix_' || substr(t.name, 8))",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        // the column is named in "WHEN NEW."<column>" IS NULL"
+        const auto from = sql.find("NEW.\"");
+        if (from == std::string::npos) continue;
+        std::string column;
+        for (std::size_t i = from + 5; i < sql.size(); ++i) {
+            if (sql[i] == '"' && !(i + 1 < sql.size() && sql[i + 1] == '"')) break;
+            if (sql[i] == '"') ++i;
+            column += sql[i];
+        }
+        missing.push_back(autoincrementIndex(table, column));
+    }
+    sqlite3_finalize(st);
+    for (const auto& q : missing) exec(q);
 }
 
 void Engine::createTrigger(const Stmt& s, Exec& ex) {

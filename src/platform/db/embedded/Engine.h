@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,7 @@ enum class Conv : unsigned char { None, Text, Number, Integer, Date, Timestamp, 
 Conv convFor(const SqlType& t);
 // Throws DbError when the value does not convert.
 Cell convert(const Cell& v, Conv conv, int scale = -1, int size = 0, bool strictLength = true);
+Cell convert(Cell&& v, Conv conv, int scale = -1, int size = 0, bool strictLength = true);
 Cell cellFromValue(const Value& v);
 Value valueFromCell(const Cell& c, const SqlType& t);
 Value valueFromCell(Cell&& c, const SqlType& t);  // takes a text over instead of copying it
@@ -90,7 +92,9 @@ void upgradeCollation(sqlite3* db, const std::filesystem::path& file);
 std::string renameCollation(std::string_view sql, std::string_view from, std::string_view to);
 
 struct ParamSrc {
-    enum Kind : unsigned char { Slot, Variable, Native, NativeNamed, Constant } kind = Slot;
+    // AnyLiteral: a value slot, bound by the kind of its literal in each text: NULL, or as a text,
+    // a number or a negative number goes (byKind[0], [1], [2]: Slot sources).
+    enum Kind : unsigned char { Slot, Variable, Native, NativeNamed, Constant, AnyLiteral } kind = Slot;
     int index = -1;
     std::string name;
     Conv conv = Conv::None;
@@ -99,7 +103,10 @@ struct ParamSrc {
     std::string column;  // StoredText: the column, for the message
     Cell constant;
     bool negative = false;  // Slot: a number literal written after a minus
+    std::vector<ParamSrc> byKind;
 };
+// The source a value slot's literal binds through; nullptr for NULL.
+const ParamSrc* slotSource(const ParamSrc& p, const Literal& l);
 // A literal's value on its way to a parameter: a number bound for a NUMERIC column goes as its
 // text, so that its digits are not cut to a double's first.
 Cell slotCell(const Literal& l, const ParamSrc& p);
@@ -123,6 +130,7 @@ struct Compiled {
     bool returnsRows = false;
     sqlite3_stmt* stmt = nullptr;
     bool busy = false;
+    std::size_t bytes = 0;  // counted in its program's memory
     ~Compiled();
 };
 
@@ -201,6 +209,27 @@ public:
     void endGroup();
     const std::string& user() const { return user_; }
 
+    // The parsed texts kept for their shapes: a budget of bytes, the least recently used dropped first
+    // (their prepared statements finalized with them).
+    static constexpr std::size_t kCacheBudget = 8u << 20;
+    void setCacheBudget(std::size_t bytes);
+    struct CacheStats {
+        std::size_t shapes = 0;      // parsed texts kept
+        std::size_t bytes = 0;       // their memory, as counted
+        std::size_t parses = 0;      // texts parsed since the connection opened
+        std::size_t statements = 0;  // SQLite statements prepared on the connection now
+    };
+    CacheStats cacheStats() const;
+
+    // SQLite's own count of the steps each statement spent scanning whole tables and filling
+    // automatic indexes, by translated statement, while watched: what grows with the square of the
+    // rows when a probe finds no index.
+    struct Scans {
+        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0;
+    };
+    void watchScans(bool on) { watchScans_ = on; }
+    const std::map<std::string, Scans>& scans() const { return scans_; }
+
     // for the SQL functions
     bool fireTriggers() const { return fireTriggers_; }
     bool strictLength() const { return strictLength_; }
@@ -243,6 +272,8 @@ private:
     void runDdl(const Stmt& s, Exec& ex);
     void createTable(const Stmt& s, Exec& ex);
     void createTrigger(const Stmt& s, Exec& ex);
+    static std::string autoincrementIndex(const std::string& table, const std::string& column);
+    void indexAutoincrements();
     void setOption(const Stmt& s, Exec& ex);
     void exec(const std::string& sql);
     // Takes the write lock now, waiting for another process up to the busy timeout: a reader that
@@ -253,6 +284,12 @@ private:
     bool openTextTransaction();
     void endTextTransaction(bool own, bool ok);
     void commitGroup();
+    // A text of the group went through whole (or an explicit transaction inside it ended well): the
+    // group commits when it is due or no longer runs.
+    void groupTextDone();
+    // The group's transaction lost where it could not be said (a rollback): told at the next chance.
+    std::string groupLost_;
+    void reportGroupLoss();
     // SQLite ended the transaction by itself (I/O error, full disk): the flags follow, and the
     // caller hears of it.
     void checkTransactionAlive(const std::string& what);
@@ -266,6 +303,7 @@ private:
     std::filesystem::path file_;
     std::string user_;
     bool explicitTx_ = false;
+    bool txInGroup_ = false;  // the explicit transaction is a savepoint of the group's transaction
     std::string lastText_;
     Lexed lastLexed_;
     struct Group {
@@ -280,10 +318,23 @@ private:
     int catalogVersion_ = 0;
     int depth_ = 0;
 
-    struct CacheEntry {
+    // The most recently used first; a shape finds its parses (one per set of structural values and
+    // kinds that shaped them).
+    struct Cached {
         std::shared_ptr<Program> program;
+        std::string shape;
     };
-    std::unordered_map<std::string, std::vector<CacheEntry>> cache_;
+    std::list<Cached> lru_;
+    std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cache_;
+    std::size_t cacheBytes_ = 0;
+    std::size_t cacheBudget_ = kCacheBudget;
+    std::size_t parses_ = 0;
+    Program* running_ = nullptr;
+    std::string kinds_;
+    bool watchScans_ = false;
+    std::map<std::string, Scans> scans_;  // the program whose statements are being translated and prepared
+    void countBytes(long long delta);
+    void evict();
     std::unordered_map<std::string, std::shared_ptr<TableInfo>> tables_;
     int tablesVersion_ = -1;
     std::unordered_map<std::string, std::shared_ptr<Routine>> routines_;
@@ -295,6 +346,12 @@ private:
     };
     std::vector<PendingOption> pendingOptions_;
     void flushOptions();
+    // Options written by the transaction not yet committed (the text's, the group's or the explicit
+    // one's), and where the explicit transaction's began.
+    std::vector<PendingOption> written_;
+    std::size_t txWritten_ = 0;
+    void keepSwitchesOn();
+    void storeKeptOptions();
     // The stored settings this connection last read or wrote, so that a text setting an option to what it
     // already holds needs no look-up. Trusted only while the file's data version is the one seen after
     // this connection's last text, and never once something other than flushOptions may write _sa_option.

@@ -392,8 +392,9 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
                 if (conv == Conv::Number && keptAsDigits(v.s, n, scale, n)) return n;
             }
             if (conv == Conv::Integer) {
-                if (n.k == Cell::Real) return Cell::integer(static_cast<std::int64_t>(std::trunc(n.r)));
-                return n;
+                if (n.k != Cell::Real) return n;
+                if (!(std::fabs(n.r) < 9223372036854775808.0)) cannot(v, "an integer");
+                return Cell::integer(static_cast<std::int64_t>(std::trunc(n.r)));
             }
             if (n.k == Cell::Real && scale >= 0) return Cell::real(roundTo(n.r, scale));
             return n;
@@ -414,6 +415,15 @@ Cell convert(const Cell& v, Conv conv, int scale, int size, bool strictLength) {
         }
         default: return v;
     }
+}
+
+Cell convert(Cell&& v, Conv conv, int scale, int size, bool strictLength) {
+    if (v.k == Cell::Null || conv == Conv::None) return std::move(v);
+    // a text that stays as it is is handed on, not copied (counted in bytes, never fewer than characters)
+    if ((conv == Conv::Text || conv == Conv::StoredText) && v.k == Cell::Text &&
+        (size <= 0 || v.s.size() <= static_cast<std::size_t>(size) || utf8Length(v.s) <= static_cast<std::size_t>(size)))
+        return std::move(v);
+    return convert(static_cast<const Cell&>(v), conv, scale, size, strictLength);
 }
 
 Cell cellFromValue(const Value& v) {
@@ -502,8 +512,16 @@ Value valueFromCell(const Cell& c, const SqlType& t) {
 }
 
 Cell cellFromLiteral(const Literal& l) {
+    if (l.isNull) return Cell::null();
     if (l.isString) return Cell::text(std::string(l.text));
     Cell n;
+    if (l.text.starts_with('-')) {
+        // a value slot's negative number: the number negated, as the minus before a literal does
+        n = cellFromLiteral(Literal{false, false, false, l.text.substr(1)});
+        if (n.k == Cell::Int) n.i = -n.i;
+        else if (n.k == Cell::Real) n.r = -n.r;
+        return n;
+    }
     if (parseNumber(l.text, n)) return n;
     return Cell::text(std::string(l.text));
 }

@@ -100,7 +100,105 @@ int hexDigit(char c) {
     throw DbError(what + " (" + positionText(sql, pos) + ")");
 }
 
+// Past white space and comments from i; throws on an unterminated comment.
+inline std::size_t skipBlank(std::string_view sql, std::size_t i) {
+    const std::size_t n = sql.size();
+    const char* text = sql.data();
+    while (i < n) {
+        char c = text[i];
+        if (isSpace(c)) {
+            ++i;
+        } else if ((c == '-' && i + 1 < n && text[i + 1] == '-') || (c == '/' && i + 1 < n && text[i + 1] == '/')) {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            std::size_t start = i;
+            i += 2;
+            while (i + 1 < n && !(text[i] == '*' && text[i + 1] == '/')) ++i;
+            if (i + 1 >= n) fail(sql, start, "Unterminated comment");
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The end of a plain number written from i (digits, a point, an exponent), or i when there is none.
+std::size_t numberEnd(std::string_view sql, std::size_t i, bool& dec) {
+    const std::size_t n = sql.size(), start = i;
+    const char* text = sql.data();
+    dec = false;
+    while (i < n && isDigit(text[i])) ++i;
+    if (i < n && text[i] == '.') {
+        dec = true;
+        ++i;
+        while (i < n && isDigit(text[i])) ++i;
+    }
+    if (i == start || (dec && i == start + 1)) return start;
+    if (i < n && (text[i] == 'e' || text[i] == 'E') && i + 1 < n &&
+        (isDigit(text[i + 1]) || ((text[i + 1] == '-' || text[i + 1] == '+') && i + 2 < n && isDigit(text[i + 2])))) {
+        dec = true;
+        i += 2;
+        while (i < n && isDigit(text[i])) ++i;
+    }
+    return i;
+}
+
+// Whether what follows position i ends a value that stands alone: a comma or a closing parenthesis in
+// a VALUES list; in a SET clause also the end of the text or of the statement, or a word that does not
+// go on with an expression.
+bool endsValue(std::string_view sql, std::size_t i, bool inValues) {
+    i = skipBlank(sql, i);
+    if (i >= sql.size()) return !inValues;
+    const char c = sql[i];
+    if (c == ',' || c == ')') return true;
+    if (inValues) return false;
+    if (c == ';') return true;
+    if (!identStart(static_cast<unsigned char>(c))) return false;
+    std::size_t j = i;
+    while (j < sql.size() && identPart(static_cast<unsigned char>(sql[j]))) ++j;
+    const std::string_view w = sql.substr(i, j - i);
+    for (const char* going : {"AND", "OR", "IS", "NOT", "LIKE", "IN", "BETWEEN", "ESCAPE", "COLLATE"})
+        if (text::sameAscii(w, going)) return false;
+    return true;
+}
+
+// Words that end the SET clause of an UPDATE: what follows the clause, or a next statement. Upper
+// case; a long UPDATE names many columns, so most words are turned down by their first letter.
+bool endsSetClause(std::string_view w) {
+    auto any = [w](std::initializer_list<std::string_view> words) {
+        for (std::string_view e : words)
+            if (w == e) return true;
+        return false;
+    };
+    if (w.empty()) return false;
+    switch (w.front()) {
+        case 'A': return w == "ALTER";
+        case 'B': return w == "BEGIN";
+        case 'C': return any({"CALL", "COMMIT", "CLOSE", "CREATE"});
+        case 'D': return any({"DELETE", "DECLARE", "DROP"});
+        case 'E': return any({"ELSE", "ELSEIF", "END", "EXECUTE", "EXEC"});
+        case 'F': return any({"FROM", "FETCH", "FOR"});
+        case 'I': return any({"IF", "INSERT"});
+        case 'L': return w == "LOOP";
+        case 'M': return w == "MESSAGE";
+        case 'O': return w == "OPEN";
+        case 'P': return w == "PRINT";
+        case 'R': return any({"RETURN", "ROLLBACK", "RAISERROR"});
+        case 'S': return any({"SELECT", "SET"});
+        case 'U': return w == "UPDATE";
+        case 'W': return any({"WHERE", "WHILE"});
+        default: return false;
+    }
+}
+
 }  // namespace
+
+char literalKind(const Literal& l) {
+    if (l.isNull) return 'n';
+    if (l.isString) return 's';
+    return l.text.find_first_of(".eE") == std::string_view::npos ? 'i' : 'd';
+}
 
 Lexed lex(std::string_view sql, bool withTokens) {
     Lexed out;
@@ -113,24 +211,16 @@ Lexed lex(std::string_view sql, bool withTokens) {
     char* w = shape0;
     const char* const text = sql.data();
     std::size_t i = 0;
+    // Where a value may stand alone: inside the parentheses of a VALUES list, right after "(" or ",";
+    // in the SET clause of an UPDATE, right after "column =".
+    int depth = 0;
+    int valuesDepth = -1;  // the depth of the VALUES list being read
+    int updateDepth = -1;  // an UPDATE at this depth whose SET has not come yet
+    int setDepth = -1;     // the SET clause being read
+    enum class Assign : unsigned char { None, Start, Column, Value } assign = Assign::None;
+    char previous = 0;  // the previous token when it was a one-character operator
     while (true) {
-        // white space and comments
-        while (i < n) {
-            char c = text[i];
-            if (isSpace(c)) {
-                ++i;
-            } else if ((c == '-' && i + 1 < n && text[i + 1] == '-') || (c == '/' && i + 1 < n && text[i + 1] == '/')) {
-                while (i < n && text[i] != '\n') ++i;
-            } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-                std::size_t start = i;
-                i += 2;
-                while (i + 1 < n && !(text[i] == '*' && text[i + 1] == '/')) ++i;
-                if (i + 1 >= n) fail(sql, start, "Unterminated comment");
-                i += 2;
-            } else {
-                break;
-            }
-        }
+        i = skipBlank(sql, i);
         if (i >= n) {
             if (withTokens) {
                 Token t;
@@ -140,13 +230,34 @@ Lexed lex(std::string_view sql, bool withTokens) {
             }
             break;
         }
+        const bool inValues = valuesDepth >= 0 && depth == valuesDepth + 1 && (previous == '(' || previous == ',');
+        const bool valuePlace = inValues || (setDepth >= 0 && depth == setDepth && assign == Assign::Value);
         unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t start = i;
         Tok kind;
         int slot = -1;
         std::size_t valueFrom = 0, valueLen = 0;  // the token's value: a piece of the text
         bool upperValue = false;
-        if (identStart(c)) {
+        char* const shapeStart = w;
+        // A literal's marker: a value slot's leaves out its kind.
+        auto literal = [&](Literal l, char marker) {
+            slot = static_cast<int>(out.literals.size());
+            l.anyKind = valuePlace && endsValue(sql, i, inValues);
+            out.literals.push_back(l);
+            *w++ = '\x01';
+            *w++ = l.anyKind ? 'v' : marker;
+        };
+        bool dec = false;
+        std::size_t negativeEnd = start;
+        if (valuePlace && c == '-' && (negativeEnd = numberEnd(sql, i + 1, dec)) > i + 1 &&
+            !(negativeEnd < n && identPart(static_cast<unsigned char>(text[negativeEnd]))) && endsValue(sql, negativeEnd, inValues)) {
+            // a negative number standing alone: one literal, its sign with it
+            i = negativeEnd;
+            kind = Tok::Number;
+            literal({false, false, false, sql.substr(start, i - start)}, 'v');
+            valueFrom = start;
+            valueLen = i - start;
+        } else if (identStart(c)) {
             // scan and upper-case in one pass: names are most of a text
             *w++ = '\x03';
             while (i < n) {
@@ -159,16 +270,21 @@ Lexed lex(std::string_view sql, bool withTokens) {
             valueFrom = start;
             valueLen = i - start;
             upperValue = true;
+            const std::string_view word(shapeStart + 1, static_cast<std::size_t>(w - shapeStart - 1));
+            if (valuePlace && word == "NULL" && endsValue(sql, i, inValues)) {
+                w = shapeStart;
+                literal({false, true, false, sql.substr(start, i - start)}, 'n');
+            }
         } else if (c == '\'') {
             ++i;
             // most literals hold no quote or backslash: take them whole
             std::size_t j = i;
             while (j < n && text[j] != '\'' && text[j] != '\\') ++j;
             kind = Tok::String;
-            slot = static_cast<int>(out.literals.size());
             if (j < n && text[j] == '\'' && (j + 1 >= n || text[j + 1] != '\'')) {
-                out.literals.push_back({true, sql.substr(i, j - i)});
+                const std::string_view v = sql.substr(i, j - i);
                 i = j + 1;
+                literal({true, false, false, v}, 's');
             } else {
                 std::string v(sql.substr(i, j - i));
                 i = j;
@@ -206,10 +322,8 @@ Lexed lex(std::string_view sql, bool withTokens) {
                     ++i;
                 }
                 out.owned.push_back(std::move(v));
-                out.literals.push_back({true, out.owned.back()});
+                literal({true, false, false, out.owned.back()}, 's');
             }
-            *w++ = '\x01';
-            *w++ = 's';
         } else if (c == '"' || c == '[' || c == '`') {
             char close = c == '[' ? ']' : static_cast<char>(c);
             ++i;
@@ -224,19 +338,7 @@ Lexed lex(std::string_view sql, bool withTokens) {
             std::memcpy(w, text + s, valueLen);
             w += valueLen;
         } else if (isDigit(static_cast<char>(c)) || (c == '.' && i + 1 < n && isDigit(text[i + 1]))) {
-            while (i < n && isDigit(text[i])) ++i;
-            bool dec = false;
-            if (i < n && text[i] == '.') {
-                dec = true;
-                ++i;
-                while (i < n && isDigit(text[i])) ++i;
-            }
-            if (i < n && (text[i] == 'e' || text[i] == 'E') && i + 1 < n &&
-                (isDigit(text[i + 1]) || ((text[i + 1] == '-' || text[i + 1] == '+') && i + 2 < n && isDigit(text[i + 2])))) {
-                dec = true;
-                i += 2;
-                while (i < n && isDigit(text[i])) ++i;
-            }
+            i = numberEnd(sql, i, dec);
             if (i < n && identStart(static_cast<unsigned char>(text[i])) && !dec) {
                 // 1abc is an identifier in the dialect (rare); keep it whole
                 while (i < n && identPart(static_cast<unsigned char>(text[i]))) ++i;
@@ -248,10 +350,7 @@ Lexed lex(std::string_view sql, bool withTokens) {
                 w = putUpper(w, text + start, i - start);
             } else {
                 kind = Tok::Number;
-                slot = static_cast<int>(out.literals.size());
-                out.literals.push_back({false, sql.substr(start, i - start)});
-                *w++ = '\x01';
-                *w++ = dec ? 'd' : 'i';
+                literal({false, false, false, sql.substr(start, i - start)}, dec ? 'd' : 'i');
             }
         } else if (c == '@') {
             ++i;
@@ -285,6 +384,33 @@ Lexed lex(std::string_view sql, bool withTokens) {
             t.text = sql.substr(start, i - start);
             out.tokens.push_back(std::move(t));
         }
+
+        // Where the next token stands.
+        const char op = kind == Tok::Op && i - start == 1 ? text[start] : 0;
+        const std::string_view word = kind == Tok::Ident && slot < 0
+                                          ? std::string_view(shapeStart + 1, static_cast<std::size_t>(w - shapeStart - 1))
+                                          : std::string_view();
+        if (valuesDepth >= 0 && (depth < valuesDepth || (depth == valuesDepth && op != '(' && op != ','))) valuesDepth = -1;
+        if (setDepth >= 0 && depth < setDepth) setDepth = -1;
+        if (setDepth >= 0 && depth == setDepth) {
+            if (op == ',') assign = Assign::Start;
+            else if (op == '.' && assign == Assign::Column) assign = Assign::Start;
+            else if (op == '=' && assign == Assign::Column) assign = Assign::Value;
+            else if ((kind == Tok::Ident || kind == Tok::Quoted) && slot < 0 && assign == Assign::Start && !endsSetClause(word))
+                assign = Assign::Column;
+            else if (op == ';' || (kind == Tok::Ident && endsSetClause(word))) setDepth = -1;
+            else assign = Assign::None;
+        }
+        if (word == "VALUES") valuesDepth = depth;
+        else if (word == "UPDATE") updateDepth = depth;
+        else if (word == "SET" && updateDepth == depth && setDepth < 0) {
+            setDepth = depth;
+            assign = Assign::Start;
+            updateDepth = -1;
+        }
+        if (op == '(') ++depth;
+        else if (op == ')') --depth;
+        previous = op;
     }
     out.shape.resize(static_cast<std::size_t>(w - shape0));
     return out;

@@ -561,7 +561,7 @@ private:
                 std::size_t count = 0;
                 if (!isOp(")")) {
                     do {
-                        s->exprs.push_back(isWord("DEFAULT") ? defaultMarker() : expression());
+                        s->exprs.push_back(isWord("DEFAULT") ? defaultMarker() : standingAlone(expression()));
                         ++count;
                     } while (acceptOp(","));
                 }
@@ -576,6 +576,17 @@ private:
             syntax();
         }
         return s;
+    }
+
+    // A value of a VALUES list or an UPDATE ... SET: a literal the lexer left without its kind becomes a
+    // value slot.
+    ExprP standingAlone(ExprP e) {
+        if ((e->kind == Expr::Lit || e->kind == Expr::Null) && e->slot >= 0 && lits_[static_cast<std::size_t>(e->slot)].anyKind) {
+            e->kind = Expr::Lit;
+            e->valueSlot = true;
+            slots_.push_back(e->slot);
+        }
+        return e;
     }
 
     ExprP defaultMarker() {
@@ -599,7 +610,7 @@ private:
             std::string col = name();
             while (acceptOp(".")) col = name();
             expectOp("=");
-            s->assignments.emplace_back(col, isWord("DEFAULT") ? defaultMarker() : expression());
+            s->assignments.emplace_back(col, isWord("DEFAULT") ? defaultMarker() : standingAlone(expression()));
         } while (acceptOp(","));
         if (acceptWord("FROM")) s->from = fromClause();
         if (acceptWord("WHERE")) s->where = expression();
@@ -1411,6 +1422,7 @@ private:
             if (w == "NULL") {
                 ++p_;
                 e->kind = Expr::Null;
+                e->slot = t.slot;  // a literal where it may be a value slot
                 return e;
             }
             if (w == "CASE") return caseExpr();
@@ -1530,6 +1542,9 @@ private:
     }
 
     int nextParam_ = 0;
+
+public:
+    std::vector<int> slots_;  // literals that became value slots
 };
 
 }  // namespace
@@ -1539,6 +1554,15 @@ std::shared_ptr<Program> parseProgram(std::string_view sql, const Lexed& lexed) 
     program->literalCount = lexed.literals.size();
     Parser parser(sql, lexed, program.get());
     program->statements = parser.parseAll();
+    // A literal shaped as a value slot that the parse found elsewhere: its kind shaped the parse.
+    std::sort(parser.slots_.begin(), parser.slots_.end());
+    for (std::size_t k = 0; k < lexed.literals.size(); ++k) {
+        const int slot = static_cast<int>(k);
+        if (lexed.literals[k].anyKind && !std::binary_search(parser.slots_.begin(), parser.slots_.end(), slot)) {
+            program->kindSlots.push_back(slot);
+            program->kindValues += literalKind(lexed.literals[k]);
+        }
+    }
     return program;
 }
 

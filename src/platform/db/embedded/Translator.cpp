@@ -135,8 +135,36 @@ public:
     }
 
     // A number literal written into a NUMERIC column goes there as its digits, rounded to the scale.
+    static bool digitsPlace(const SqlType& target) { return target.type == FieldType::Decimal && target.scale >= 0; }
     static bool storesDigits(const Expr& e, const SqlType& target) {
-        return e.kind == Expr::Lit && !e.isString && target.type == FieldType::Decimal && target.scale >= 0;
+        return e.kind == Expr::Lit && !e.isString && !e.valueSlot && digitsPlace(target);
+    }
+
+    // Where a literal of that kind, going to a place of type `target`, takes its value from, and the
+    // type it has there (`t`, when the place decides it).
+    ParamSrc literalSource(int slot, bool isString, const SqlType* target, SqlType* t = nullptr) const {
+        ParamSrc p;
+        p.kind = ParamSrc::Slot;
+        p.index = slot;
+        if (target && isString && !target->isText() && target->type != FieldType::Unknown && target->type != FieldType::Binary) {
+            p.conv = placeConv(*target);
+            p.scale = target->type == FieldType::Decimal ? target->scale : -1;
+            if (t) *t = *target;
+        } else if (storingInto && target && !isString && digitsPlace(*target)) {
+            p.conv = Conv::Number;
+            p.scale = target->scale;
+            p.negative = negativeLiteral;
+            if (t) *t = *target;
+        } else if (storingInto && target && !isString && convFor(*target) == Conv::Integer) {
+            // a decimal written into a whole-number column drops its fraction, as a text does
+            p.conv = Conv::Integer;
+            if (t) *t = *target;
+        } else if (storingInto && target && target->isText() && target->size > 0) {
+            p.conv = Conv::StoredText;
+            p.size = target->size;
+            p.column = *storingInto;
+        }
+        return p;
     }
 
     [[noreturn]] void fail(std::size_t pos, const std::string& what) { eng.fail(ex.sql, pos, what); }
@@ -145,6 +173,12 @@ public:
 
     std::string param(ParamSrc p) {
         if (inlineLits) {
+            if (p.kind == ParamSrc::AnyLiteral) {
+                const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(p.index)]);
+                if (!q) return "NULL";
+                ParamSrc kept = *q;
+                p = std::move(kept);
+            }
             if (p.kind == ParamSrc::Slot) {
                 Cell c = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p);
                 return cellSqlLiteral(convert(c, p.conv, p.scale));
@@ -184,26 +218,20 @@ public:
         if (e.kind == Expr::Case && e.caseHasOperand) storingInto = nullptr;
         switch (e.kind) {
             case Expr::Lit: {
-                SqlType t = literalType(e);
-                ParamSrc p;
-                p.kind = ParamSrc::Slot;
-                p.index = e.slot;
-                if (target && e.isString && !target->isText() && target->type != FieldType::Unknown &&
-                    target->type != FieldType::Binary) {
-                    p.conv = placeConv(*target);
-                    p.scale = target->type == FieldType::Decimal ? target->scale : -1;
-                    t = *target;
-                } else if (storingInto && target && storesDigits(e, *target)) {
-                    p.conv = Conv::Number;
-                    p.scale = target->scale;
-                    p.negative = negativeLiteral;
-                    t = *target;
-                } else if (storingInto && target && target->isText() && target->size > 0) {
-                    p.conv = Conv::StoredText;
-                    p.size = target->size;
-                    p.column = *storingInto;
+                if (e.valueSlot) {
+                    // as each kind of literal would go there: a text, a number, a number after a minus
+                    ParamSrc p;
+                    p.kind = ParamSrc::AnyLiteral;
+                    p.index = e.slot;
+                    p.byKind.push_back(literalSource(e.slot, true, target));
+                    p.byKind.push_back(literalSource(e.slot, false, target));
+                    const bool converts = target && storingInto && (digitsPlace(*target) || convFor(*target) == Conv::Integer);
+                    p.byKind.push_back(converts ? p.byKind.back() : literalSource(e.slot, false, nullptr));
+                    o += param(std::move(p));
+                    return target ? *target : SqlType{};
                 }
-                o += param(std::move(p));
+                SqlType t = literalType(e);
+                o += param(literalSource(e.slot, e.isString, target, &t));
                 return t;
             }
             case Expr::Null:

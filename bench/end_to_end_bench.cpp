@@ -1,0 +1,168 @@
+// The copies end to end, as the programs run them on a generated home (scripts/demo-home): talvexdemo
+// (the general registers, customers, rule links, products, supplier links and prices of company 001)
+// on a fresh home and again with nothing new, and the unattended run (talvexfc --headless --once on
+// the continuous schedule) on a fresh home and again. Each is timed with its peak memory, against
+// SQLite's own INSERT ... SELECT of every table of the official database (the tables the runs read,
+// all companies), and beside it the same baseline for the rows the run left in the contingency
+// database.
+// Sizes: the arguments, rows per table (1000 3000 10000 by default).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CopyBench.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvex::bench::Clock;
+using talvex::bench::seconds;
+
+const fs::path kFonte = TALVEX_SOURCE_DIR;
+const fs::path kBinarios = TALVEX_BINARY_DIR;
+
+struct Medida {
+    double segundos = 0;
+    double cpu = 0;  // user and system time: what the machine's other load does not stretch
+    long picoKb = 0;
+    bool ok = false;
+};
+
+// Runs a program of the build with the home's own data-source file, its output into `saida`; the
+// time and the child's peak memory.
+Medida roda(const std::vector<std::string>& argumentos, const fs::path& casa, const fs::path& saida) {
+    Medida m;
+    std::fflush(stdout);  // the child would write what is still buffered again
+    const auto t0 = Clock::now();
+    const pid_t filho = fork();
+    if (filho == 0) {
+        setenv("ODBCINI", (casa / "odbc.ini").c_str(), 1);
+        std::freopen(saida.c_str(), "w", stdout);
+        std::freopen(saida.c_str(), "a", stderr);
+        std::vector<char*> argv;
+        for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int estado = 0;
+    rusage uso{};
+    wait4(filho, &estado, 0, &uso);
+    m.segundos = seconds(t0, Clock::now());
+    m.picoKb = uso.ru_maxrss;
+    m.cpu = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+            static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    m.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    return m;
+}
+
+void copiaCasa(const fs::path& de, const fs::path& para) {
+    fs::remove_all(para);
+    fs::copy(de, para, fs::copy_options::recursive);
+}
+
+// Config.ini switched to the unattended mode on the continuous schedule, as scripts/demo does.
+void modoAutomatico(const fs::path& casa) {
+    std::ifstream in(casa / "Config.ini", std::ios::binary);
+    std::stringstream todo;
+    todo << in.rdbuf();
+    in.close();
+    const std::map<std::string, std::string> novos{{"ExecucaoAutomatica", "S"}, {"HblAgn", "SAG"}, {"TipoAgendamento", "S"}};
+    std::string saida, linha;
+    std::istringstream linhas(todo.str());
+    while (std::getline(linhas, linha)) {
+        const auto igual = linha.find('=');
+        if (igual != std::string::npos && novos.count(linha.substr(0, igual)))
+            linha = linha.substr(0, igual + 1) + novos.at(linha.substr(0, igual)) + "\r";
+        saida += linha + "\n";
+    }
+    std::ofstream(casa / "Config.ini", std::ios::binary) << saida;
+}
+
+struct Caso {
+    std::string nome;
+    int linhas = 0;
+    Medida m;
+    long long copiadas = 0;  // rows in the contingency database after the run
+    double base = 0;         // seconds of the baseline: the official database's tables
+    double baseCopiadas = 0; // seconds of the baseline: the contingency database's rows after the run
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> tamanhos;
+    for (int i = 1; i < argc; ++i) tamanhos.push_back(std::atoi(argv[i]));
+    if (tamanhos.empty()) tamanhos = {1000, 3000, 10000};
+    const fs::path dir = fs::temp_directory_path() / ("talvex_e2e_bench_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const std::string demo = (kBinarios / "src" / "tools" / "talvexdemo" / "talvexdemo").string();
+    const std::string programa = (kBinarios / "src" / "app" / "talvexfc").string();
+
+    std::vector<Caso> casos;
+    bool ok = true;
+    for (const int n : tamanhos) {
+        const fs::path modelo = dir / ("casa" + std::to_string(n));
+        const std::string prepara = "bash " + (kFonte / "scripts" / "demo-home").string() + " " + modelo.string() + " " +
+                                    std::to_string(n);
+        if (std::system(prepara.c_str()) != 0) return 1;
+        // The first start by hand completes Config.ini and writes the data sources.
+        if (!roda({programa, "--home", modelo.string(), "--headless", "--once"}, modelo, dir / "inicio.txt").ok) return 1;
+
+        const auto [tabelasOficiais, linhasOficiais] = talvex::bench::tabelasDoArquivo(modelo / "data" / "OFICIAL.db");
+        const double base = talvex::bench::plainSeconds(modelo / "data" / "OFICIAL.db", dir, tabelasOficiais);
+        std::printf("%d rows/table: official database %lld rows, baseline INSERT ... SELECT %.3f s (best of three)\n", n,
+                    linhasOficiais, base);
+        const fs::path casa = dir / "trabalho";
+        for (const bool automatico : {false, true}) {
+            copiaCasa(modelo, casa);
+            if (automatico) modoAutomatico(casa);
+            const std::vector<std::string> args = automatico
+                                                      ? std::vector<std::string>{programa, "--home", casa.string(), "--headless", "--once"}
+                                                      : std::vector<std::string>{demo, "--home", casa.string()};
+            for (const bool denovo : {false, true}) {
+                Caso c;
+                c.nome = std::string(automatico ? "unattended run" : "talvexdemo") + (denovo ? ", rerun" : ", first copy");
+                c.linhas = n;
+                c.m = roda(args, casa, dir / "saida.txt");
+                const auto [tabelas, linhas] = talvex::bench::tabelasDoArquivo(casa / "data" / "CONTINGENCIA.db");
+                c.copiadas = linhas;
+                c.base = base;
+                c.baseCopiadas = talvex::bench::plainSeconds(casa / "data" / "CONTINGENCIA.db", dir, tabelas);
+                if (!c.m.ok) {
+                    std::ifstream saida(dir / "saida.txt");
+                    std::stringstream texto;
+                    texto << saida.rdbuf();
+                    std::fprintf(stderr, "%s at %d rows failed:\n%s\n", c.nome.c_str(), n, texto.str().c_str());
+                }
+                ok = ok && c.m.ok;
+                std::printf("%-26s %6d rows/table  %8.2f s  %6.1fx (baseline %.3f s)  cpu %.2f s  peak %6.1f MB;  %lld rows "
+                            "written: %.1fx (baseline %.3f s)%s\n",
+                            c.nome.c_str(), n, c.m.segundos, c.m.segundos / c.base, c.base, c.m.cpu, c.m.picoKb / 1024.0,
+                            c.copiadas, c.m.segundos / c.baseCopiadas, c.baseCopiadas, c.m.ok ? "" : "  FAILED");
+                std::fflush(stdout);
+                casos.push_back(c);
+            }
+        }
+        fs::remove_all(modelo);
+    }
+    // How the time grows with the rows: linear is the rows' own ratio.
+    for (const Caso& a : casos)
+        for (const Caso& b : casos)
+            if (a.nome == b.nome && a.linhas == tamanhos.front() && b.linhas == tamanhos.back() && a.linhas < b.linhas)
+                std::printf("%-26s time at %d / time at %d rows: %.1f (rows %.1f)\n", a.nome.c_str(), b.linhas, a.linhas,
+                            b.m.segundos / a.m.segundos, static_cast<double>(b.linhas) / a.linhas);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return ok ? 0 : 1;
+}
