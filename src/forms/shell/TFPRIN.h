@@ -707,6 +707,9 @@ public:
     void SQLMemTableAlteraItemVenBeforePost(int row);
 
 private:
+    // Company `codigo` into the company fields, and into the destination's with every company;
+    // whether the official database holds it (looked up on `q`).
+    bool PoeEmpresa(const std::string& codigo, bool todas, db::Query& q);
     // The movement run of company n.
     void MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r);
     void ArquivoFiscalMarcado();

@@ -103,19 +103,7 @@ void TFPRIN::BitBtnIniciaClick() {
 
 void TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
     const std::string codigo = StrZero(n, 3, 0);
-    XTEditEmpresa.setText(codigo);
-    SisEmpresa = SisCodEmpresa = codigo;
-    if (todas) SisEmpresaDestino = SisCodEmpresaDestino = codigo;
-
-    db::Query& q = QueryTrabalho;
-    q.Reset();
-    q.SQL().Add("SELECT CODIGO FROM DBA.TBGEREMPRESA ");
-    q.SQL().Add("WHERE CODIGO = " + LiteralTexto(SisEmpresa));
-    MudaRegistro(false);
-    q.Open();
-    const bool existe = !q.Eof();
-    q.Close();
-    if (!existe) {
+    if (!PoeEmpresa(codigo, todas, QueryTrabalho)) {
         ProgressBarEmp.setPosition(ProgressBarEmp.position() + 1);
         // With every company the range may have gaps; the one company asked for is said, and the run
         // copied nothing: no success after it.

@@ -24,71 +24,38 @@ ResultadoCopia Baixas(ContextoCopia& ctx) {
     return VerificaBaixas(semCaixa, semCaixa.ajustes.Inicio, semCaixa.ajustes.Fim, &semCaixa.ProgressBarUni, false);
 }
 
-template <bool AjustesCopia::*caixa>
-bool Marcado(const AjustesCopia& a) {
-    return a.*caixa;
+// A step asked for by one box of the tab; the run goes on after it fails (its failure is in the run
+// log).
+Passo Da(std::string nome, bool AjustesCopia::*caixa, std::function<ResultadoCopia(ContextoCopia&)> copia,
+         std::string legenda) {
+    return {.nome = std::move(nome),
+            .marcado = [caixa](const AjustesCopia& a) { return a.*caixa; },
+            .copia = std::move(copia),
+            .legenda = std::move(legenda),
+            .encerraNaFalha = false};
 }
 
 }  // namespace
 
 std::vector<Passo> PassosMovimentacao() {
-    // The run goes on after a step that failed: every step's failure is in the run log.
+    using A = AjustesCopia;
     return {
-        {.nome = "Entradas",
-         .marcado = Marcado<&AjustesCopia::EntradasNF>,
-         .copia = [](ContextoCopia& ctx) { return VerificaEntrada(ctx, ctx.ajustes.SisCodEmpresa, false, true, false); },
-         .legenda = "Entradas ->",
-         .encerraNaFalha = false},
-        {.nome = "Entradas Canc.",
-         .marcado = Marcado<&AjustesCopia::EntradasNFCanc>,
-         .copia = passos::EntradasCanceladas,
-         .legenda = "Entradas Canc.->",
-         .encerraNaFalha = false},
-        {.nome = "Vendas N.F. Canc.",
-         .marcado = Marcado<&AjustesCopia::VendasCanc>,
-         .copia = passos::VendasCanceladas,
-         .legenda = "Vendas N.F. Canc.->",
-         .encerraNaFalha = false},
-        {.nome = "Baixas",
-         .marcado = Marcado<&AjustesCopia::Baixas>,
-         .copia = Baixas,
-         .legenda = "Baixas ->",
-         .encerraNaFalha = false},
-        {.nome = "Baixas Cheque",
-         .marcado = Marcado<&AjustesCopia::Baixas>,
-         .copia = passos::BaixasCheque,
-         .legenda = "Baixas Cheque ->",
-         .encerraNaFalha = false},
-        {.nome = "Mov.Registradora",
-         .marcado = Marcado<&AjustesCopia::MovRegistradora>,
-         .copia = passos::MovRegistradora,
-         .legenda = "Mov.Registradora ->",
-         .encerraNaFalha = false},
-        {.nome = "Mov.Caixa",
-         .marcado = Marcado<&AjustesCopia::MovCaixa>,
-         .copia = passos::MovCaixa,
-         .legenda = "Mov.Caixa ->",
-         .encerraNaFalha = false},
-        {.nome = "Mov.Rec",
-         .marcado = Marcado<&AjustesCopia::MovRec>,
-         .copia = passos::MovRec,
-         .legenda = "Mov.Rec ->",
-         .encerraNaFalha = false},
-        {.nome = "Doc.Fiscal",
-         .marcado = Marcado<&AjustesCopia::DocFiscal>,
-         .copia = [](ContextoCopia& ctx) { return VerificaMovDocFisal(ctx, ctx.ajustes.SisCodEmpresa, ""); },
-         .legenda = "Doc.Fiscal ->",
-         .encerraNaFalha = false},
-        {.nome = "Dados PAF-ECF",
-         .marcado = Marcado<&AjustesCopia::DadosPAF>,
-         .copia = [](ContextoCopia& ctx) { return VerificaDadosPAFECF(ctx, ctx.ajustes.SisCodEmpresa, 0); },
-         .legenda = "Dados PAF-ECF ->",
-         .encerraNaFalha = false},
-        {.nome = "Est. Mensal",
-         .marcado = Marcado<&AjustesCopia::EstMensal>,
-         .copia = replication::ReplicaEstoqueMensal,
-         .legenda = "Est. Mensal ->",
-         .encerraNaFalha = false},
+        Da("Entradas", &A::EntradasNF,
+           [](ContextoCopia& ctx) { return VerificaEntrada(ctx, ctx.ajustes.SisCodEmpresa, false, true, false); },
+           "Entradas ->"),
+        Da("Entradas Canc.", &A::EntradasNFCanc, passos::EntradasCanceladas, "Entradas Canc.->"),
+        Da("Vendas N.F. Canc.", &A::VendasCanc, passos::VendasCanceladas, "Vendas N.F. Canc.->"),
+        Da("Baixas", &A::Baixas, Baixas, "Baixas ->"),
+        Da("Baixas Cheque", &A::Baixas, passos::BaixasCheque, "Baixas Cheque ->"),
+        Da("Mov.Registradora", &A::MovRegistradora, passos::MovRegistradora, "Mov.Registradora ->"),
+        Da("Mov.Caixa", &A::MovCaixa, passos::MovCaixa, "Mov.Caixa ->"),
+        Da("Mov.Rec", &A::MovRec, passos::MovRec, "Mov.Rec ->"),
+        Da("Doc.Fiscal", &A::DocFiscal,
+           [](ContextoCopia& ctx) { return VerificaMovDocFisal(ctx, ctx.ajustes.SisCodEmpresa, ""); }, "Doc.Fiscal ->"),
+        Da("Dados PAF-ECF", &A::DadosPAF,
+           [](ContextoCopia& ctx) { return VerificaDadosPAFECF(ctx, ctx.ajustes.SisCodEmpresa, 0); },
+           "Dados PAF-ECF ->"),
+        Da("Est. Mensal", &A::EstMensal, replication::ReplicaEstoqueMensal, "Est. Mensal ->"),
     };
 }
 
