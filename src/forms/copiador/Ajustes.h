@@ -111,6 +111,21 @@ struct AjustesCopia {
     std::string DtInicioEnt, DtFinalEnt;  // its period, "dd/mm/yyyy"
     // ---- the other tabs
     std::string Inicio, Fim;          // the movement period (EditInicio, EditFim), "dd/mm/yyyy"
+    // The steps ticked on the tab "Movimentação:".
+    bool EntradasNF = false;          // "Mov. Ent. N.F."
+    bool EntradasNFCanc = false;      // "Mov. Ent. N.F. canceladas"
+    bool Vendas = false;              // "Mov. Ven. N.F."
+    bool VendasCanc = false;          // "Mov. Ven. Canceladas"
+    bool Cupom = false;               // "Mov. Ven. C.F."
+    bool Baixas = false;              // "Mov. Baixa Doc."
+    bool MovRegistradora = false;     // "Mov. Reg."
+    bool MovCaixa = false;            // "Mov. Caixa"
+    bool MovRec = false;              // "Mov. Rec"
+    bool DocFiscal = false;           // "Info Doc.F."
+    bool DadosPAF = false;            // "Dados Red.Z"
+    bool MovNfeSAI = false;           // "Mov NFe Sai."
+    bool VinculaReducao = false;      // "Vincula Red.Z"
+    bool EstMensal = false;           // "Est. Mensal"
     std::string Tabela;               // the price table of "Preço manual" (Edittab)
     std::string DtInicioBaixa, DtFinalBaixa;  // "Baixa Manual"
     bool BaixaValor = false;          // "Baixa pelo valor?"

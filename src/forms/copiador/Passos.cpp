@@ -7,7 +7,7 @@ namespace talvex::copiador {
 bool Executa(const Passo& p, const AjustesCopia& a) { return (!p.marcado || p.marcado(a)) && (!p.portao || p.portao(a)); }
 
 ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& passos, const std::string& titulo,
-                              const std::string& seguintes) {
+                              const std::string& seguintes, Painel painel) {
     ResultadoPassos r;
     std::string parouEm;
     for (const Passo& p : passos) {
@@ -16,7 +16,14 @@ ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& pass
             r.naoExecutados.push_back(p.nome);
             continue;
         }
-        if (!p.legenda.empty()) ctx.LabelInfoCad.setCaption(p.legenda);
+        if (!p.legenda.empty()) {
+            if (painel == Painel::Cadastros) {
+                ctx.LabelInfoCad.setCaption(p.legenda);
+            } else {
+                ctx.LabelInfo.setCaption(p.legenda);
+                ctx.pump();
+            }
+        }
         ResultadoCopia c;
         try {
             c = p.copia(ctx);
@@ -25,7 +32,9 @@ ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& pass
             RegistraFalha(ctx, {}, p.nome, titulo, TextoDoErro(), c);
             c.interrompida = true;
         }
-        if (!p.legenda.empty()) {
+        if (painel == Painel::Movimentacao) {
+            ctx.ProgressBarUni.show();
+        } else if (!p.legenda.empty()) {
             ctx.LabelInfoCad.setCaption("");
             ctx.ProgressBarRepCad.setPosition(0);
         }

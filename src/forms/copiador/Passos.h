@@ -19,7 +19,7 @@ struct Passo {
     Condicao marcado;          // the boxes that ask for it; none: always
     Condicao portao;           // what else it needs to run; none: nothing
     std::function<ResultadoCopia(ContextoCopia&)> copia;
-    std::string legenda;       // LabelInfoCad while the step runs, emptied after it (the bar at 0); empty: none
+    std::string legenda;       // the run's caption while the step runs (see Painel); empty: none
     bool encerraNaFalha = true;  // a copy that stopped before its last record ends the run
 };
 
@@ -30,6 +30,11 @@ struct ResultadoPassos {
     std::vector<std::string> naoExecutados;
 };
 
+// Where a run shows its steps: the tab "Cadastros" puts a step's caption into LabelInfoCad and empties
+// it after the step (its bar at 0); the tab "Movimentação:" puts it into LabelInfo, lets the window
+// breathe, and shows ProgressBarUni after the step, the caption left as it is.
+enum class Painel { Cadastros, Movimentacao };
+
 // Whether the step asks to run with these settings.
 bool Executa(const Passo& p, const AjustesCopia& a);
 
@@ -37,6 +42,6 @@ bool Executa(const Passo& p, const AjustesCopia& a);
 // executados: <steps>[; <seguintes>]" goes to the run log (no line when nothing was left).
 // `seguintes` names what the caller will not run either (the later companies).
 ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& passos, const std::string& titulo,
-                              const std::string& seguintes = {});
+                              const std::string& seguintes = {}, Painel painel = Painel::Cadastros);
 
 }  // namespace talvex::copiador

@@ -137,6 +137,7 @@ void TFPRIN::LigaEventos() {
     LigaAtualFiscal();
     LigaPedidos();
     LigaManutencao();
+    LigaMovimentacao();
 }
 
 namespace {

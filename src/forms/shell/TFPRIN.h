@@ -161,7 +161,20 @@ public:
     vcl::CheckBox& CheckBoxEntradasNFCanc = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxEntradasNFCanc", "Mov. Ent. N.F. canceladas", {200, 26, 170, 17});
     vcl::CheckBox& CheckBoxVendas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendas", "Mov. Ven. N.F.", {200, 44, 170, 17});
     vcl::CheckBox& CheckBoxVendasCanc = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVendasCanc", "Mov. Ven. Canceladas", {200, 62, 170, 17});
-    vcl::CheckBox& CheckBoxBaixas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxBaixas", "Mov. Baixa Doc.", {200, 80, 170, 17});
+    vcl::CheckBox& CheckBoxCupom = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxCupom", "Mov. Ven. C.F.", {200, 80, 170, 17});
+    vcl::CheckBox& CheckBoxBaixas = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxBaixas", "Mov. Baixa Doc.", {200, 98, 170, 17});
+    vcl::CheckBox& CheckBoxMovRegistradora = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxMovRegistradora", "Mov. Reg.", {200, 116, 170, 17});
+    vcl::CheckBox& CheckBoxMovCaixa = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxMovCaixa", "Mov. Caixa", {200, 134, 170, 17});
+    vcl::CheckBox& CheckBoxMovRec = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxMovRec", "Mov. Rec", {380, 8, 170, 17});
+    vcl::CheckBox& CheckBoxDocFiscal = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxDocFiscal", "Info Doc.F.", {380, 26, 170, 17});
+    vcl::CheckBox& CheckBoxDadosPAF = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxDadosPAF", "Dados Red.Z", {380, 44, 170, 17});
+    vcl::CheckBox& CheckBoxMovNfeSAI = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxMovNfeSAI", "Mov NFe Sai.", {380, 62, 170, 17});
+    vcl::CheckBox& CheckBoxVinculaReducao = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxVinculaReducao", "Vincula Red.Z", {380, 80, 170, 17});
+    vcl::CheckBox& CheckBoxEstMensal = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxEstMensal", "Est. Mensal", {380, 98, 170, 17});
+    vcl::CheckBox& CheckBox60r = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBox60r", "60 R (Resumo Mensal)", {380, 116, 170, 17});
+    vcl::CheckBox& CheckBoxICMS = Poe<vcl::CheckBox>(TabSheetMovimentacao, "CheckBoxICMS", "Reprocessa ICMS", {380, 134, 170, 17});
+    vcl::Button& BitBtnInicia = Poe<vcl::Button>(TabSheetMovimentacao, "BitBtnInicia", "&Replicar", {430, 164, 84, 28});
+    vcl::Button& BitBtn5 = Poe<vcl::Button>(TabSheetMovimentacao, "BitBtn5", "&Sair", {522, 164, 84, 28});
     vcl::Label& LabelInfo = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfo", "Aguardando Replicação...", {8, 200, 300, 13});
     vcl::Label& LabelInfoEmpresa = Poe<vcl::Label>(TabSheetMovimentacao, "LabelInfoEmpresa", "EMPRESA->", {320, 200, 288, 13});
     vcl::ProgressBar& ProgressBarUni = Poe<vcl::ProgressBar>(TabSheetMovimentacao, "ProgressBarUni", "", {8, 216, 600, 14});
@@ -594,6 +607,20 @@ public:
     void BitBtn12Click();
     void BitBtn13Click();
 
+    // ---------------------------------------------------------------- movement run (TFPRIN_Movimentacao.cpp)
+    // "&Replicar" of "Movimentação:": the Sintegra file or the ICMS reprocessing when their box is
+    // ticked; otherwise the ticked steps for one company or every company, the end caption and box
+    // decided by the copies' results, the run log file of the day.
+    void BitBtnIniciaClick();
+    ResultadoReplicacao UltimaMovimentacao;
+    std::filesystem::path ArquivoLogMovimentacao(rtl::TDateTime momento) const;
+    void CheckBox60rClick();
+    void CheckBoxICMSClick();
+    void EditInicioEnter();
+    void EditInicioExit();
+    void EditFimEnter();
+    void EditFimExit();
+
     // ---------------------------------------------------------------- unattended service
     // A run log could not be written since the start; the last scheduled run did not succeed (the
     // exit status says both).
@@ -694,6 +721,13 @@ public:
     void SQLMemTableAlteraItemVenBeforePost(int row);
 
 private:
+    // Company `codigo` into the company fields, and into the destination's with every company;
+    // whether the official database holds it (looked up on `q`).
+    bool PoeEmpresa(const std::string& codigo, bool todas, db::Query& q);
+    // The movement run of company n.
+    void MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r);
+    void ArquivoFiscalMarcado();
+    void LigaMovimentacao();
     // The run of company n; false when a step stopped and the run ends. `ultima`: the range's last.
     bool ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r);
     void ExecutaAgendamento(rtl::TDateTime agora);

@@ -68,13 +68,10 @@ void TFPRIN::BitBtnRepCadClick() {
                               vcl::MsgIcon::Warning);
 }
 
-bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r) {
-    const std::string codigo = StrZero(n, 3, 0);
+bool TFPRIN::PoeEmpresa(const std::string& codigo, bool todas, db::Query& q) {
     XTEditEmpresa.setText(codigo);
     SisEmpresa = SisCodEmpresa = codigo;
     if (todas) SisEmpresaDestino = SisCodEmpresaDestino = codigo;
-
-    db::Query& q = QueryPesquisa;
     q.Reset();
     q.SQL().Add("SELECT CODIGO FROM DBA.TBGEREMPRESA ");
     q.SQL().Add("WHERE CODIGO = " + LiteralTexto(codigo));
@@ -82,7 +79,12 @@ bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& 
     q.Open();
     const bool existe = !q.Eof();
     q.Close();
-    if (!existe) {
+    return existe;
+}
+
+bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r) {
+    const std::string codigo = StrZero(n, 3, 0);
+    if (!PoeEmpresa(codigo, todas, QueryPesquisa)) {
         // With every company the range may have gaps; a configured company that is missing is said,
         // and the run copied nothing: no success after it.
         if (!todas) {

@@ -21,8 +21,11 @@ copiador::ResultadoCopia BaixaManual(copiador::ContextoCopia& ctx, db::MemTable&
 void BitBtnVerBaixasClick(copiador::ContextoCopia& ctx, db::MemTable& tabela);
 
 // The date edits of the write-off periods: entering leaves the digits; leaving masks them as a date
-// and refuses one that is not ("Data Inválida", the focus back on the edit).
+// and refuses one that is not ("Data Inválida" with `icone`, the focus back on the edit). True: the
+// edit holds a valid date.
 void DataPeriodoEnter(vcl::Edit& e);
-void DataPeriodoExit(vcl::Edit& e, vcl::Dialogs& dialogos);
+bool DataPeriodoExit(vcl::Edit& e, vcl::Dialogs& dialogos, vcl::MsgIcon icone = vcl::MsgIcon::Error);
+// Leaving the start of a period: the rule above; a valid start with no end puts today's date there.
+void DataInicioPeriodoExit(vcl::Edit& inicio, vcl::Edit& fim, vcl::Dialogs& dialogos);
 
 }  // namespace talvex::tools

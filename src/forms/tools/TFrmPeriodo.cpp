@@ -30,11 +30,7 @@ TFrmPeriodo::TFrmPeriodo(vcl::Dialogs& dialogos) : dialogos_(dialogos) {
 void TFrmPeriodo::EditInicioEnter() { DataPeriodoEnter(EditInicio); }
 void TFrmPeriodo::EditFimEnter() { DataPeriodoEnter(EditFim); }
 
-void TFrmPeriodo::EditInicioExit() {
-    DataPeriodoExit(EditInicio, dialogos_);
-    if (EditFim.text().empty() && DataValida(EditInicio.text(), &EditInicio, false))
-        EditFim.setText(rtl::DateToStr(rtl::Date()));
-}
+void TFrmPeriodo::EditInicioExit() { DataInicioPeriodoExit(EditInicio, EditFim, dialogos_); }
 
 void TFrmPeriodo::EditFimExit() {
     DataPeriodoExit(EditFim, dialogos_);

@@ -86,19 +86,35 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
         Parametros(t);
         return t;
     };
+    // The write-off's movement goes to the register's next number, its write-off rows with it.
+    auto abreCaminho = [&](Lote& l, const db::Value& registradora, const db::Value& operacao) {
+        const std::string reg = Literal(registradora), op = Literal(operacao), empresa = LiteralTexto(destino);
+        l << "BEGIN";
+        l << "DECLARE @OPERACAO INTEGER";
+        l << ("SELECT @OPERACAO = coalesce(max(OPERACAO), 0) + 1 FROM dba.TBVENMOVIMENTO WHERE EMPRESA = " + empresa +
+              " AND REGISTRADORA = " + reg);
+        l << ("UPDATE dba.TBRECBAIXA SET OPERACAO = @OPERACAO WHERE EMPRESA_BAIXA = " + empresa +
+              " AND REGISTRADORA = " + reg + " AND OPERACAO = " + op);
+        l << ("UPDATE dba.TBVENMOVIMENTO SET OPERACAO = @OPERACAO WHERE EMPRESA = " + empresa + " AND REGISTRADORA = " +
+              reg + " AND OPERACAO = " + op);
+        l << "END";
+    };
     return base.copia(
         SelecaoDoPeriodo(ctx, m, selecao(), pEmpresa),
         [&] {
             ctx.probe(true);
             sonda.Reset();
-            sonda.SQL().Add("SELECT FECHAMENTO FROM dba.TBVENMOVIMENTO WHERE EMPRESA = :EMPRESA AND REGISTRADORA = "
+            sonda.SQL().Add("SELECT FECHAMENTO, TIPO FROM dba.TBVENMOVIMENTO WHERE EMPRESA = :EMPRESA AND REGISTRADORA = "
                             ":REGISTRADORA AND OPERACAO = :OPERACAO ");
             sonda.ParamByName("EMPRESA").setAsString(destino);
             sonda.ParamByName("REGISTRADORA").setValue(m.FieldByName("REGISTRADORA").value());
             sonda.ParamByName("OPERACAO").setValue(m.FieldByName("OPERACAO").value());
             Parametros(sonda.SQL());
             sonda.Open();
-            const bool existeMov = !sonda.Eof();
+            // The selection takes no write-off receipt ('6'): one found under this number is a write-off's
+            // that the contingency database numbered itself, and it makes way for the official movement.
+            const bool daBaixa = !sonda.Eof() && sonda.Fields(1).AsString() == "6";
+            const bool existeMov = !sonda.Eof() && !daBaixa;
             const bool existeFechamento = existeMov && !sonda.Fields(0).IsNull();
             sonda.Close();
 
@@ -109,6 +125,7 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
             }
 
             Lote l = base.lote();
+            if (daBaixa) abreCaminho(l, m.FieldByName("REGISTRADORA").value(), m.FieldByName("OPERACAO").value());
             const db::Field& numero = m.FieldByName("FECHAMENTO");
             // A closing the official database lacks as well has nothing to copy.
             if (!numero.IsNull() && !m.FieldByName(std::string(kDoFechamento) + "FECHAMENTO").IsNull() &&

@@ -1,8 +1,9 @@
-// talvexdemo --home DIR [--empresa 001]
+// talvexdemo --home DIR [--empresa 001] [--movimento DD/MM/YYYY DD/MM/YYYY]
 // The registers run of one company on a prepared home, without the main window: the two
 // databases of the home's Conexao.ini opened, the run's settings made from its Config.ini and the
 // boxes the demo ticks, then the run's table of steps; each step's result, the run log and the
-// trigger state are printed.
+// trigger state are printed. With --movimento, the movement run of that period instead, every step
+// ticked (the window hides its tab).
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/ConexaoIni.h"
+#include "forms/transfer/Movimentacao.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -29,7 +31,7 @@ namespace copiador = talvex::copiador;
 namespace db = talvex::db;
 
 int Uso() {
-    std::cerr << "uso: talvexdemo --home PASTA [--empresa 001]\n";
+    std::cerr << "uso: talvexdemo --home PASTA [--empresa 001] [--movimento DD/MM/AAAA DD/MM/AAAA]\n";
     return 2;
 }
 
@@ -63,11 +65,15 @@ void Abre(db::Database& d, const std::string& nome) {
 int main(int argc, char** argv) {
     std::filesystem::path home;
     std::string empresa = "001";
+    std::string inicio, fim;  // the movement period; none: the registers run
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
             home = argv[++i];
         } else if (std::strcmp(argv[i], "--empresa") == 0 && i + 1 < argc) {
             empresa = argv[++i];
+        } else if (std::strcmp(argv[i], "--movimento") == 0 && i + 2 < argc) {
+            inicio = argv[++i];
+            fim = argv[++i];
         } else {
             return Uso();
         }
@@ -109,20 +115,36 @@ int main(int argc, char** argv) {
     a.SisUsuarioBD = "DBA";
     a.DirSql = (casa.dir() / "Sqls").string();
     a.Automatico = true;
-    a.RepGerais = a.AtualizaCadGerais = a.NBMNCM = true;
-    a.RepCliente = a.RepRegraCli = a.RepProduto = a.ReplicaForProd = a.RepPrecos = true;
+    const bool movimento = !inicio.empty();
+    if (movimento) {
+        a.Inicio = inicio;
+        a.Fim = fim;
+        a.EntradasNF = a.EntradasNFCanc = a.Vendas = a.VendasCanc = a.Cupom = a.Baixas = true;
+        a.MovRegistradora = a.MovCaixa = a.MovRec = a.DocFiscal = a.DadosPAF = a.MovNfeSAI = true;
+        a.VinculaReducao = a.EstMensal = true;
+    } else {
+        a.RepGerais = a.AtualizaCadGerais = a.NBMNCM = true;
+        a.RepCliente = a.RepRegraCli = a.RepProduto = a.ReplicaForProd = a.RepPrecos = true;
+    }
     copiador::Componentes componentes(bdOficial, bdContingencia);
     a.TabelaPrecoNova = ExisteTabela(componentes.QueryTrabalho, "TBESTITENSTABELAPRECOVALORES");
     a.ExisteRegiao = ExisteTabela(componentes.QueryTrabalho, "TBGERCIDADEREGIAO");
     a.ScriptBd = Valor(componentes.QueryTrabalho, "SELECT SCRIPT FROM DBA.TBGERLICENCA");
-    std::cout << "Empresa " << empresa << "; marcados: cadastros gerais (com NBM NCM e atualização), clientes novos, "
-                                          "regras dos clientes, produtos novos, fornecedores dos produtos, preços\n";
+    a.ExisteTabelaDocFiscal = ExisteTabela(componentes.QueryTrabalho, "TBVENPEDIDO_DOC_FISCAL");
+    if (movimento)
+        std::cout << "Empresa " << empresa << "; movimentação de " << inicio << " a " << fim
+                  << "; marcados: todos os passos\n";
+    else
+        std::cout << "Empresa " << empresa << "; marcados: cadastros gerais (com NBM NCM e atualização), clientes novos, "
+                                              "regras dos clientes, produtos novos, fornecedores dos produtos, preços\n";
 
     copiador::ContextoCopia ctx = componentes.contexto(a);
-    const talvex::rtl::TDateTime inicio = talvex::rtl::Now();
+    const talvex::rtl::TDateTime comeco = talvex::rtl::Now();
     const auto t0 = std::chrono::steady_clock::now();
     const copiador::ResultadoPassos r =
-        copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), "Replicação - " + empresa);
+        movimento ? copiador::ExecutaPassos(ctx, talvex::transfer::PassosMovimentacao(), "Movimentação - " + empresa,
+                                            {}, copiador::Painel::Movimentacao)
+                  : copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), "Replicação - " + empresa);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 
@@ -139,7 +161,8 @@ int main(int argc, char** argv) {
     if (!log.empty()) {
         // As the program saves it: the day's file, its owner's only, a failure said on standard error.
         const std::filesystem::path arquivo =
-            casa.logs() / ("LogExecucao_bd_rep" + talvex::rtl::FormatDateTime("ddmmyyyy", inicio) + ".txt");
+            casa.logs() / ((movimento ? "LogExecucao_bd_uni" : "LogExecucao_bd_rep") +
+                           talvex::rtl::FormatDateTime("ddmmyyyy", comeco) + ".txt");
         try {
             std::filesystem::create_directories(arquivo.parent_path());
             talvex::arquivo::GravaSubstituindo(arquivo, componentes.MemoLog.lines().text() + log.text(), 0600);

@@ -1,0 +1,107 @@
+// The movement run's table of steps over the generator's data: each payment in the cash book once
+// when the write-offs and the cash book go in the same run, and a write-off's register movement
+// that holds an official movement's number making way for it.
+#include <string>
+#include <vector>
+
+#include "PeriodoFixture.h"
+#include "forms/copiador/Passos.h"
+#include "forms/transfer/Movimentacao.h"
+
+namespace talvex::transfer::testing {
+namespace {
+
+class Movimentacao : public PeriodoFixture {
+protected:
+    void SetUp() override {
+        PeriodoFixture::SetUp();
+        gera("60");
+    }
+    copiador::ResultadoPassos executa() {
+        return copiador::ExecutaPassos(ctx, PassosMovimentacao(), "Movimentação - 001", {},
+                                       copiador::Painel::Movimentacao);
+    }
+    long long copiadosEm(const copiador::ResultadoPassos& r, const std::string& passo) {
+        for (const auto& [nome, p] : r.passos)
+            if (nome == passo) return p.copiados;
+        return -1;
+    }
+};
+
+// The sales of the period's write-offs copied before they were paid: the write-offs then arrive with
+// the period's cash book, and the contingency's cash book is the official one, entry for entry, no
+// entry booked a second time by the write-off copy.
+TEST_F(Movimentacao, WriteOffsAndTheCashBookInOneRunBookEachPaymentOnce) {
+    if (IsSkipped()) return;
+    const Rows pedidos = rows(
+        oficial,
+        "SELECT DISTINCT O.PEDIDO_VENDA FROM DBA.TBRECBAIXA B JOIN DBA.TBRECORIGEM O ON O.EMPRESA = B.EMPRESA AND "
+        "O.CLIENTE = B.CLIENTE AND O.SERIE = B.SERIE AND O.NR_DOCUMENTO = B.NR_DOCUMENTO JOIN DBA.TBVENPEDIDO P ON "
+        "P.EMPRESA = O.EMPRESA AND P.PEDIDO = O.PEDIDO_VENDA WHERE B.EMPRESA = '001' AND " +
+            noPeriodo("B.DATA_PAGAMENTO") +
+            " AND (B.DINHEIRO + B.CHEQUE_AVISTA) <> 0 AND (P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS NOT NULL)");
+    ASSERT_GT(pedidos.size(), 3u);
+    for (const auto& p : pedidos) ASSERT_TRUE(copia(p[0], false).copia.ok()) << p[0];
+    run(contingencia, "DELETE FROM DBA.TBRECBAIXA");
+    run(contingencia, "UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = 0, DATA_BAIXA = NULL");
+    ASSERT_EQ(linhas(contingencia, "TBCXALANCTO"), 0);
+
+    ajustes.CaixaFinanceiro = "001";
+    ajustes.HistoricoCaixa = "RECEBIMENTO";
+    ajustes.Baixas = ajustes.MovCaixa = true;
+    const copiador::ResultadoPassos r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    EXPECT_GT(copiadosEm(r, "Baixas"), 3);
+    confereCaixa();
+    EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC"), 0);
+
+    // Without the cash book in the run, the write-off books its payment as before.
+    run(contingencia, "DELETE FROM DBA.TBRECBAIXA");
+    run(contingencia, "DELETE FROM DBA.TBCXALANCTO");
+    ajustes.MovCaixa = false;
+    ASSERT_TRUE(executa().total.ok());
+    EXPECT_EQ(linhas(contingencia, "TBCXALANCTO", "X.ORIGEM = 'REC' AND X.DATA = '2024/03/20'"),
+              linhas(contingencia, "TBCXALANCTO_LIG_REC"));
+    EXPECT_GT(linhas(contingencia, "TBCXALANCTO_LIG_REC"), 3);
+    EXPECT_EQ(fireTriggers(), "ON");
+}
+
+// A write-off by value numbered its register movement in the contingency database with a number an
+// official movement of the period holds: the official movement arrives whole under its number, the
+// write-off's goes to the register's next number with its write-off row, and a rerun moves nothing.
+TEST_F(Movimentacao, AWriteOffsRegisterMovementMakesWayForTheOfficialOne) {
+    if (IsSkipped()) return;
+    const Rows primeiro = rows(oficial, "SELECT REGISTRADORA, OPERACAO FROM DBA.TBVENMOVIMENTO WHERE " +
+                                            movimentoDoPeriodo("TBVENMOVIMENTO") + " AND PEDIDO IS NULL ORDER BY 1, 2");
+    ASSERT_FALSE(primeiro.empty());
+    const std::string reg = primeiro[0][0], op = primeiro[0][1];
+    run(contingencia,
+        "INSERT INTO DBA.TBVENMOVIMENTO (EMPRESA,REGISTRADORA,OPERACAO,PEDIDO,DATA_REGISTRO,CHEQUE,DINHEIRO,PRODUTO,"
+        "TROCO,HISTORICO_CXA,COMPLEMENTO,CARTAO_CREDITO,CARTAO_DEBITO,TIPO,USUARIO) VALUES ('001', '" +
+            reg + "', " + op +
+            ", NULL, '2024/03/19 09:00:00', 0, 0, 0, 0, NULL, 'BAIXA DO CONTAS A RECEBER', 0, 0, '6', 'MASTER')");
+    run(contingencia,
+        "INSERT INTO DBA.TBRECBAIXA (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO, VALOR_BAIXA, "
+        "REGISTRADORA, OPERACAO, EMPRESA_BAIXA) VALUES ('001', '999999', '1', '0000001', '001', '2024/03/19 09:00:00', "
+        "10, '" + reg + "', " + op + ", '001')");
+
+    ajustes.MovRegistradora = true;
+    const copiador::ResultadoPassos r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    confere("TBVENMOVIMENTO", movimentoDoPeriodo("TBVENMOVIMENTO"), {}, {}, "TIPO <> '6'");
+    const std::string baixa =
+        "SELECT M.OPERACAO FROM DBA.TBVENMOVIMENTO M JOIN DBA.TBRECBAIXA B ON B.EMPRESA_BAIXA = M.EMPRESA AND "
+        "B.REGISTRADORA = M.REGISTRADORA AND B.OPERACAO = M.OPERACAO WHERE M.TIPO = '6' AND M.REGISTRADORA = '" + reg + "'";
+    const Rows depois = rows(contingencia, baixa);
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_GT(std::stoll(depois[0][0]), std::stoll(op));
+    EXPECT_EQ(linhas(contingencia, "TBVENMOVIMENTO", "X.TIPO = '6'"), 1);
+
+    const copiador::ResultadoPassos de_novo = executa();
+    EXPECT_TRUE(de_novo.total.ok()) << de_novo.total.primeiroErro;
+    EXPECT_EQ(de_novo.total.copiados, 0);
+    EXPECT_EQ(rows(contingencia, baixa), depois);
+}
+
+}  // namespace
+}  // namespace talvex::transfer::testing
