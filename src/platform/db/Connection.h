@@ -2,6 +2,7 @@
 // What every database engine offers the query layer: run a text, read its result as a stream.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,9 @@ public:
     // Moves to the next row; false after the last one.
     virtual bool next() = 0;
     virtual const Value& value(std::size_t column) const = 0;
+    // The rows after the current one, when the result can count them without handing them out
+    // (the same state of the database the stream reads); nothing when it cannot.
+    virtual std::optional<long long> rowsLeft() { return std::nullopt; }
 };
 
 // A value bound to a `?` or a named marker natively, for the few statements that bind.

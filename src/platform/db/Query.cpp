@@ -142,12 +142,19 @@ int Query::RecordCount() {
     checkConnection();
     int count = static_cast<int>(rowNumber_) + (eof_ ? 0 : 1) + static_cast<int>(ahead_.size() - aheadPos_);
     if (eof_) return count;
-    while (result_->next()) {
+    const auto readAhead = [&] {
+        if (!result_->next()) return false;
         std::vector<Value> row;
         row.reserve(fields_.size());
         for (std::size_t i = 0; i < fields_.size(); ++i) row.push_back(result_->value(i));
         ahead_.push_back(std::move(row));
         ++count;
+        return true;
+    };
+    while (ahead_.size() - aheadPos_ < kAheadRows)
+        if (!readAhead()) return count;
+    if (const auto rest = result_->rowsLeft()) return count + static_cast<int>(*rest);
+    while (readAhead()) {
     }
     return count;
 }

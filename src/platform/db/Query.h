@@ -77,8 +77,10 @@ public:
     void Next();
     // Back to the first row: the text runs again when rows were already passed.
     void First();
-    // Counts the rows of the open result (reads the rest of them once).
+    // Counts the rows of the open result: a short result is read ahead and kept, a long one counted
+    // by its database when it can, so that a month of rows is not held to show a progress bar.
     int RecordCount();
+    static constexpr std::size_t kAheadRows = 500;
 
     std::size_t FieldCount() const { return fields_.size(); }
     Field& Fields(std::size_t index) { return fields_.at(index); }

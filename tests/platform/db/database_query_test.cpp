@@ -102,6 +102,38 @@ TEST_F(DatabaseQuery, ValuesAndNullsBindNativelyAsTheyAre) {
     EXPECT_EQ(q.Fields(0).AsInteger(), 1);
 }
 
+// A long result is counted, not kept; the count is the rows the walk then meets, its values bound
+// as they were, while another connection writes beside it.
+TEST_F(DatabaseQuery, ALongResultCountsTheRowsItsWalkMeets) {
+    const int n = static_cast<int>(Query::kAheadRows) * 3 + 7;
+    auto outra = openEmbedded(dir / "data" / "OFICIAL.db", "DBA");
+    std::string texto;
+    for (int i = 10; i < 10 + n; ++i)
+        texto += "INSERT INTO DBA.T VALUES ('001', " + std::to_string(i) + ", 'N" + std::to_string(i) + "', NULL, NULL) " +
+                 "INSERT INTO DBA.T VALUES ('002', " + std::to_string(i + 100000) + ", 'M', NULL, NULL) ";
+    outra->execute(texto, {});
+    q.SQL().Add("SELECT CODIGO, NOME FROM DBA.T WHERE EMPRESA = :E AND CODIGO >= :C ORDER BY CODIGO");
+    q.ParamByName("E").setAsString("001");
+    q.ParamByName("C").setAsInteger(12);
+    q.Open();
+    q.Next();
+    q.Next();
+    outra->execute("INSERT INTO DBA.T VALUES ('001', 999998, 'depois', NULL, NULL) "
+                   "INSERT INTO DBA.T VALUES ('001', 999999, 'depois', NULL, NULL) DELETE FROM DBA.T WHERE CODIGO = 20", {});
+    const int total = n - 2;
+    EXPECT_EQ(q.RecordCount(), total);
+    int visto = 2;
+    for (; !q.Eof(); q.Next(), ++visto) {
+        ASSERT_EQ(q.Fields(0).AsInteger(), 12 + visto) << visto;
+        ASSERT_EQ(q.Fields(1).AsString(), "N" + std::to_string(12 + visto));
+        if (visto == static_cast<int>(Query::kAheadRows) * 2) {
+            EXPECT_EQ(q.RecordCount(), total);
+        }
+    }
+    EXPECT_EQ(visto, total);
+    EXPECT_EQ(q.RecordCount(), total);
+}
+
 TEST_F(DatabaseQuery, ExecAndTransactions) {
     db.StartTransaction();
     q.SQL().Add("DELETE FROM DBA.T");

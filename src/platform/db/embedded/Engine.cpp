@@ -133,8 +133,8 @@ private:
 
 class StreamingResult : public ResultSet {
 public:
-    StreamingResult(Engine& eng, std::shared_ptr<Compiled> c, sqlite3_stmt* st)
-        : eng_(eng), c_(std::move(c)), st_(st) {
+    StreamingResult(Engine& eng, std::shared_ptr<Compiled> c, sqlite3_stmt* st, std::vector<Cell> bound)
+        : eng_(eng), c_(std::move(c)), st_(st), bound_(std::move(bound)) {
         types_.reserve(c_->columns.size());
         for (const auto& rc : c_->columns) types_.push_back(rc.type);
         int rc = sqlite3_step(st_);
@@ -203,6 +203,25 @@ public:
         static const Value null;
         return column < row_.size() ? row_[column] : null;
     }
+    // The statement run again beside this one, with the same values: on one connection, while this
+    // one is open, both read the same state of the database. Not when running it could write (a
+    // routine of the database called from it).
+    std::optional<long long> rowsLeft() override {
+        if (!st_) return 0;
+        if (!sqlite3_stmt_readonly(st_) || c_->sql.find("sa_udf") != std::string::npos) return std::nullopt;
+        sqlite3_stmt* again = nullptr;
+        if (sqlite3_prepare_v2(eng_.db(), c_->sql.c_str(), static_cast<int>(c_->sql.size()), &again, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(again);
+            throw DbError(sqlite3_errmsg(eng_.db()));
+        }
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(again, sqlite3_finalize);
+        for (std::size_t i = 0; i < bound_.size(); ++i) bindCell(again, static_cast<int>(i + 1), bound_[i]);
+        long long rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(again)) == SQLITE_ROW) ++rows;
+        if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(eng_.db()));
+        return rows - number_;
+    }
 
 private:
     void finish() {
@@ -212,6 +231,7 @@ private:
     Engine& eng_;
     std::shared_ptr<Compiled> c_;
     sqlite3_stmt* st_;
+    std::vector<Cell> bound_;
     std::vector<SqlType> types_;
     std::vector<Column> cols_;
     std::vector<Value> row_;
@@ -681,14 +701,19 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     }
 }
 
-void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, bool keepTexts) {
+void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::vector<Cell>* kept) {
     int i = 1;
+    const auto bindKept = [&](Cell v) {
+        bindCell(st, i++, v);
+        kept->push_back(std::move(v));
+    };
     for (const auto& source : c.params) {
         const ParamSrc* q = &source;
         if (source.kind == ParamSrc::AnyLiteral) {
             q = slotSource(source, (*ex.literals)[static_cast<std::size_t>(source.index)]);
             if (!q) {
-                sqlite3_bind_null(st, i++);
+                if (kept) bindKept(Cell::null());
+                else sqlite3_bind_null(st, i++);
                 continue;
             }
         }
@@ -697,11 +722,13 @@ void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, bool k
             const Literal& l = (*ex.literals)[static_cast<std::size_t>(p.index)];
             // a text that fits (counted in bytes, never fewer than characters) needs no conversion
             if (l.isString && (p.conv == Conv::None || l.text.size() <= static_cast<std::size_t>(p.size))) {
-                sqlite3_bind_text(st, i++, l.text.data(), static_cast<int>(l.text.size()), keepTexts ? SQLITE_TRANSIENT : SQLITE_STATIC);
+                if (kept) bindKept(Cell::text(std::string(l.text)));
+                else sqlite3_bind_text(st, i++, l.text.data(), static_cast<int>(l.text.size()), SQLITE_STATIC);
                 continue;
             }
         }
-        bindCell(st, i++, paramValue(p, ex, s));
+        if (kept) bindKept(paramValue(p, ex, s));
+        else bindCell(st, i++, paramValue(p, ex, s));
     }
 }
 
@@ -833,14 +860,16 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
                 Compiled& c = *hold;
                 if (c.assignVars.empty()) {
                     sqlite3_stmt* st = acquire(c, ex, s);
+                    std::vector<Cell> bound;
                     try {
-                        bind(c, st, ex, s, true);
+                        bound.reserve(c.params.size());
+                        bind(c, st, ex, s, &bound);
                     } catch (...) {
                         releaseStatement(c, st);
                         throw;
                     }
                     try {
-                        return std::make_unique<StreamingResult>(*this, hold, st);
+                        return std::make_unique<StreamingResult>(*this, hold, st, std::move(bound));
                     } catch (const DbError& e) {
                         throw DbError(std::string(e.what()) + " (" + positionText(sql, s.pos) + ")");
                     }

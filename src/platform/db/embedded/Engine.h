@@ -259,8 +259,9 @@ private:
     Flow runOne(const Stmt& s, Exec& ex);
     std::shared_ptr<Compiled> compiled(const Stmt& s, Exec& ex);
     sqlite3_stmt* acquire(Compiled& c, Exec& ex, const Stmt& s);
-    // `keepTexts`: the statement outlives the text (a streamed result), so texts are copied into it.
-    void bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, bool keepTexts = false);
+    // `kept`: the statement outlives the text (a streamed result): texts are copied into it, and the
+    // values bound are kept there, to bind again.
+    void bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::vector<Cell>* kept = nullptr);
     Cell paramValue(const ParamSrc& p, Exec& ex, const Stmt& s);
     bool stepRow(sqlite3_stmt* st, Exec& ex, const Stmt& s);
     Cell evalExpr(const Stmt& s, Exec& ex);            // s.expr or s.cond through its compiled SELECT
