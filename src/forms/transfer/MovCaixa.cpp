@@ -88,18 +88,20 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
             std::vector<std::string> linhas{"BEGIN"};
             if (substituida) {
                 // The official entry replaces it, in this text: the payment is booked once.
-                linhas.push_back("DELETE FROM dba.TBCXALANCTO_LIG_REC WHERE " + CondicaoDaChave(*substituida));
-                linhas.push_back("DELETE FROM dba.TBCXALANCTO WHERE " + CondicaoDaChave(*substituida));
+                for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
+                    linhas.push_back(std::string("DELETE FROM dba.") + tabela + " WHERE " + CondicaoDaChave(*substituida));
             }
             if (base.existe(sonda, "TBCXALANCTO", k) && !(substituida && CondicaoDaChave(*substituida) ==
                                                                              CondicaoDaChave(k))) {
                 if (!base.existeComTexto(LancamentoProprio(), k)) return Desfecho::Ignorado;
                 // The write-off copy's own entry of another payment holds the official key: it moves
                 // to the next code of its day and box, its link rows with it.
-                const std::string novo = Literal(db::Value(NovoCodigoCxaLancto(
-                    sonda, destino, lancamentos.FieldByName("CAIXA").AsString(), lancamentos.FieldByName("DATA").AsDateTime())));
-                linhas.push_back("UPDATE dba.TBCXALANCTO_LIG_REC SET CODIGO = " + novo + " WHERE " + CondicaoDaChave(k));
-                linhas.push_back("UPDATE dba.TBCXALANCTO SET CODIGO = " + novo + " WHERE " + CondicaoDaChave(k));
+                const std::string novo =
+                    Literal(db::Value(NovoCodigoCxaLancto(sonda, destino, lancamentos.FieldByName("CAIXA").AsString(),
+                                                          lancamentos.FieldByName("DATA").AsDateTime())));
+                for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
+                    linhas.push_back(std::string("UPDATE dba.") + tabela + " SET CODIGO = " + novo + " WHERE " +
+                                     CondicaoDaChave(k));
             }
             // Guarded as well: the entry is booked once whatever ran between the lookup and the insert.
             db::SqlText t;
