@@ -1,6 +1,5 @@
 #pragma once
-// The main window on databases that also hold what the back-office tools read beyond the business
-// schema (tools_tables.sql).
+// The main window with what the fiscal tools' tests read and write in both databases.
 #include <string>
 #include <vector>
 
@@ -13,12 +12,6 @@ using db::testing::Rows;
 
 class FiscalFixture : public ShellFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        const fs::path esquema = fs::path(TALVEX_FIXTURES_DIR) / "schema";
-        for (const char* banco : {"OFICIAL", "CONTINGENCIA"})
-            runScriptText(*banco_(banco), readText(esquema / "tools_tables.sql"));
-    }
     void executa(const char* banco, const std::string& sql) { banco_(banco)->execute(sql); }
     Rows linhas(const char* banco, const std::string& sql) { return db::testing::rowsOf(*banco_(banco), sql); }
     std::vector<std::string> mensagens() {

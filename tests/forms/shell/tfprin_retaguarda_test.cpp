@@ -19,14 +19,6 @@ using Opcional = std::optional<std::string>;
 
 class Retaguarda : public ShellFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        const std::string tabelas = readText(fs::path(TALVEX_FIXTURES_DIR) / "schema" / "tools_tables.sql");
-        for (const char* banco : {"OFICIAL", "CONTINGENCIA"}) {
-            auto c = db::openEmbedded(home_ / "data" / (std::string(banco) + ".db"), "DBA");
-            runScriptText(*c, tabelas);
-        }
-    }
     void executa(const char* banco, const std::string& sql) {
         auto c = db::openEmbedded(home_ / "data" / (std::string(banco) + ".db"), "DBA");
         c->execute(sql);

@@ -1,6 +1,5 @@
 #pragma once
-// The official and contingency databases of the copies, with the tables the back-office tools
-// read beyond the business schema (tools_tables.sql).
+// The official and contingency databases of the copies, as the back-office tools use them.
 #include <filesystem>
 #include <string>
 
@@ -15,9 +14,6 @@ class FerramentasFixture : public transfer::testing::CopiaFixture {
 protected:
     void SetUp() override {
         CopiaFixture::SetUp();
-        const std::string tabelas =
-            test::readText(std::filesystem::path(TALVEX_FIXTURES_DIR) / "schema" / "tools_tables.sql");
-        for (db::Database* d : {&oficial, &contingencia}) test::runScriptText(d->connection(), tabelas);
         QueryPesquisaCont.DatabaseName = "CONTINGENCIA";
     }
     std::string fireTriggersOficial() {

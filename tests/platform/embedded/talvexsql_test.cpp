@@ -87,7 +87,7 @@ TEST_F(Talvexsql, LoadsTheFixtureSchema) {
     script += "SELECT COUNT(*) FROM dba.SYSOBJECTS WHERE TYPE IN ('P', 'FN')\n";
     ToolRun r = runTool(script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "5\n");
+    EXPECT_EQ(r.out, "6\n");
 }
 
 }  // namespace

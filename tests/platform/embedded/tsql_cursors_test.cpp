@@ -101,5 +101,49 @@ TEST_F(TsqlCursors, MessageCutsATotalCastToTenCharacters) {
     EXPECT_EQ(conn_->takeMessages(), (std::vector<std::string>{"BASE: 12345678.5"}));
 }
 
+// A loop that moves its own rows along the index its cursor walks (a raise that orders by the price
+// it raises) sees every row once, as the cursor's result stood when it was opened.
+TEST_F(TsqlCursors, ALoopThatMovesItsRowsAlongTheCursorsIndexSeesEachRowOnce) {
+    run("CREATE TABLE DBA.PRECO (COD INTEGER NOT NULL PRIMARY KEY, VALOR INTEGER NOT NULL, VISTO INTEGER DEFAULT 0)");
+    run("CREATE INDEX IX_PRECO_VALOR ON DBA.PRECO (VALOR)");
+    run("INSERT INTO DBA.PRECO (COD, VALOR) VALUES (1, 10), (2, 20), (3, 30), (4, 40), (5, 50)");
+    struct Caso {
+        const char* nome;
+        const char* laco;
+    };
+    for (const Caso& c : {
+             Caso{"fetch",
+                  "BEGIN DECLARE @COD INTEGER DECLARE @N INTEGER SET @N = 0 "
+                  "DECLARE C NO SCROLL CURSOR FOR SELECT COD FROM DBA.PRECO WHERE VALOR >= 10 ORDER BY VALOR "
+                  "OPEN C FETCH NEXT C INTO @COD "
+                  "WHILE (@@sqlstatus = 0) BEGIN "
+                  "   SET @N = @N + 1 IF @N > 50 BREAK "
+                  "   UPDATE DBA.PRECO SET VALOR = VALOR + 100, VISTO = VISTO + 1 WHERE COD = @COD "
+                  "   FETCH NEXT C INTO @COD "
+                  "END CLOSE C SELECT @N END"},
+             Caso{"for",
+                  "BEGIN DECLARE @N INTEGER SET @N = 0 "
+                  "FOR L AS C CURSOR FOR SELECT COD AS K FROM DBA.PRECO WHERE VALOR >= 10 ORDER BY VALOR DO "
+                  "   SET @N = @N + 1 IF @N > 50 THEN LEAVE L END IF; "
+                  "   UPDATE DBA.PRECO SET VALOR = VALOR + 100, VISTO = VISTO + 1 WHERE COD = K; "
+                  "END FOR; SELECT @N END"},
+         }) {
+        run("UPDATE DBA.PRECO SET VALOR = COD * 10, VISTO = 0");
+        EXPECT_EQ(one(c.laco), "5") << c.nome;
+        EXPECT_EQ(rows("SELECT COD, VALOR, VISTO FROM DBA.PRECO ORDER BY COD"),
+                  (Rows{{"1", "110", "1"}, {"2", "120", "1"}, {"3", "130", "1"}, {"4", "140", "1"}, {"5", "150", "1"}}))
+            << c.nome;
+    }
+}
+
+// The status of the last statement read before any statement ran: none ran, nothing was counted.
+TEST_F(TsqlCursors, RowCountAndErrorBeforeAnyStatementAreZero) {
+    EXPECT_EQ(rows("SELECT @@ROWCOUNT, @@ERROR"), (Rows{{"0", "0"}}));
+    EXPECT_EQ(rows("BEGIN SELECT @@ROWCOUNT, @@ERROR END"), (Rows{{"0", "0"}}));
+    run("CREATE PROCEDURE DBA.ESTADO AS BEGIN SELECT @@ROWCOUNT, @@ERROR END");
+    EXPECT_EQ(rows("BEGIN UPDATE DBA.PED SET TOTAL = 1 EXECUTE DBA.ESTADO END"), (Rows{{"0", "0"}}));
+    EXPECT_EQ(rows("BEGIN UPDATE DBA.PED SET TOTAL = 1 SELECT @@ROWCOUNT, @@ERROR END"), (Rows{{"4", "0"}}));
+}
+
 }  // namespace
 }  // namespace talvex::db::testing

@@ -328,6 +328,18 @@ void Engine::exec(const std::string& sql) {
     }
 }
 
+void Engine::execOwn(const char* sql) {
+    sqlite3_stmt* st = own(sql);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(st);
+        return;
+    }
+    std::string msg = sqlite3_errmsg(db_);
+    sqlite3_reset(st);
+    throw DbError(msg);
+}
+
 void Engine::execAt(const std::string& sql, Exec& ex, std::size_t pos) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -957,7 +969,7 @@ void Engine::endTextTransaction(bool own, bool ok) {
     if (own) {
         if (ok) {
             try {
-                exec("COMMIT");
+                execOwn("COMMIT");
                 written_.clear();
             } catch (...) {
                 if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -984,7 +996,7 @@ void Engine::commitGroup() {
     group_.open = false;
     storedValid_ = false;
     try {
-        exec("COMMIT");
+        execOwn("COMMIT");
         written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1032,7 +1044,7 @@ void Engine::begin() {
     if (group_.active) {
         // A savepoint of the group's transaction: the group goes on, uncommitted.
         openTextTransaction();
-        exec("SAVEPOINT sa_tran");
+        execOwn("SAVEPOINT sa_tran");
         explicitTx_ = txInGroup_ = true;
         return;
     }
@@ -1046,13 +1058,13 @@ void Engine::commit() {
     if (txInGroup_) {
         // Its texts become the group's: committed with it, as one text of it.
         if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
-        exec("RELEASE sa_tran");
+        execOwn("RELEASE sa_tran");
         explicitTx_ = txInGroup_ = false;
         groupTextDone();
         return;
     }
     try {
-        exec("COMMIT");
+        execOwn("COMMIT");
         written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) throw;  // still open: the caller may roll back
@@ -1195,10 +1207,9 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
             if (it == ex.frame->cursors.end()) fail(ex.sql, s.pos, "Cursor '" + s.name + "' not found");
             Cursor& cur = it->second;
             if (cur.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is already open");
-            cur.compiled = compiled(*cur.decl, ex);
-            cur.stmt = acquire(*cur.compiled, ex, *cur.decl);
+            cur.result = readAll(*cur.decl, ex);
+            cur.next = 0;
             cur.open = true;
-            bind(*cur.compiled, cur.stmt, ex, *cur.decl);
             return Flow::Normal;
         }
         case Stmt::Fetch: {
@@ -1208,11 +1219,12 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
             Variable* status = findVar(ex, "@@SQLSTATUS");
             Variable* fetch = findVar(ex, "@@FETCH_STATUS");
             Variable* code = findVar(ex, "SQLCODE");
-            if (stepRow(cur.stmt, ex, *cur.decl)) {
-                int n = sqlite3_column_count(cur.stmt);
-                if (static_cast<std::size_t>(n) != s.names.size())
-                    fail(ex.sql, s.pos, "FETCH INTO names " + std::to_string(s.names.size()) + " variables for " + std::to_string(n) + " columns");
-                for (int i = 0; i < n; ++i) assign(ex, s.names[static_cast<std::size_t>(i)], columnCell(cur.stmt, i), s);
+            if (cur.next < cur.result.rows.size()) {
+                const std::vector<Cell>& row = cur.result.rows[cur.next++];
+                if (row.size() != s.names.size())
+                    fail(ex.sql, s.pos, "FETCH INTO names " + std::to_string(s.names.size()) + " variables for " +
+                                            std::to_string(row.size()) + " columns");
+                for (std::size_t i = 0; i < row.size(); ++i) assign(ex, s.names[i], row[i], s);
                 status->value = Cell::integer(0);
                 fetch->value = Cell::integer(0);
                 code->value = Cell::integer(0);
@@ -1226,8 +1238,7 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::Close: {
             auto it = ex.frame->cursors.find(s.name);
             if (it == ex.frame->cursors.end() || !it->second.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is not open");
-            releaseStatement(*it->second.compiled, it->second.stmt);
-            it->second.stmt = nullptr;
+            it->second.result = {};
             it->second.open = false;
             return Flow::Normal;
         }
@@ -1236,19 +1247,15 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::BeginTran:
             fail(ex.sql, s.pos, "COMMIT, ROLLBACK and BEGIN TRANSACTION must be sent on their own");
         case Stmt::ForCursor: {
-            auto hold = compiled(s, ex);
-            Compiled& c = *hold;
-            sqlite3_stmt* st = acquire(c, ex, s);
-            StmtGuard g{*this, c, st};
-            bind(c, st, ex, s);
+            MaterialRows all = readAll(s, ex);
             std::vector<std::string> names;
-            for (const auto& col : c.columns) {
+            for (const auto& col : all.columns) {
                 std::string n = upper(col.name);
                 names.push_back(n);
                 if (!ex.frame->vars.count(n)) ex.frame->vars[n] = Variable{col.type, Cell::null()};
             }
-            while (stepRow(st, ex, s)) {
-                for (std::size_t i = 0; i < names.size(); ++i) ex.frame->vars[names[i]].value = columnCell(st, static_cast<int>(i));
+            for (std::vector<Cell>& row : all.rows) {
+                for (std::size_t i = 0; i < names.size(); ++i) ex.frame->vars[names[i]].value = std::move(row[i]);
                 Flow f = run(s.body, ex);
                 if (f == Flow::Break) break;
                 if (f == Flow::Return) return f;
@@ -1283,7 +1290,7 @@ void Engine::runSelect(const Stmt& s, Exec& ex) {
     if (ex.result && !*ex.result) {
         MaterialRows rows;
         rows.columns = c.columns;
-        int n = sqlite3_column_count(st);
+        const int n = sqlite3_column_count(st);
         while (stepRow(st, ex, s)) {
             std::vector<Cell> r;
             r.reserve(static_cast<std::size_t>(n));
@@ -1296,6 +1303,14 @@ void Engine::runSelect(const Stmt& s, Exec& ex) {
     }
     while (stepRow(st, ex, s)) {
     }
+}
+
+MaterialRows Engine::readAll(const Stmt& s, Exec& ex) {
+    std::optional<MaterialRows> rows;
+    Exec reading = ex;
+    reading.result = &rows;
+    runSelect(s, reading);
+    return rows ? std::move(*rows) : MaterialRows{};
 }
 
 void Engine::runExecute(const Stmt& s, Exec& ex) {

@@ -139,12 +139,18 @@ struct Variable {
     Cell value;
 };
 
+struct MaterialRows {
+    std::vector<ResultCol> columns;
+    std::vector<std::vector<Cell>> rows;
+};
+
+// A cursor's rows are read whole when it opens: a loop that writes the rows it walks (moving them
+// along the index the cursor reads) would otherwise meet them again.
 struct Cursor {
     const Stmt* decl = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    bool owned = false;
     bool open = false;
-    std::shared_ptr<Compiled> compiled;
+    MaterialRows result;
+    std::size_t next = 0;
 };
 
 struct Frame {
@@ -152,11 +158,6 @@ struct Frame {
     std::unordered_map<std::string, Cursor> cursors;
     Cell returnValue;
     bool returned = false;
-};
-
-struct MaterialRows {
-    std::vector<ResultCol> columns;
-    std::vector<std::vector<Cell>> rows;
 };
 
 // Execution context of one text or one routine call.
@@ -242,6 +243,8 @@ public:
     bool routineExists(const std::string& name, bool function);
     SqlType functionType(const std::string& name);
     int version() const { return catalogVersion_; }
+    // a declared variable, or a status variable (@@ROWCOUNT, SQLCODE ...) made on first use
+    Variable* findVar(Exec& ex, const std::string& name);
 
     sqlite3* db() const { return db_; }
     [[noreturn]] void fail(std::string_view sql, std::size_t pos, const std::string& what) const;
@@ -264,8 +267,8 @@ private:
     std::vector<Cell> evalList(const Stmt& s, Exec& ex);
     bool simpleValue(const Expr& e, Exec& ex, Cell& out);
     void assign(Exec& ex, const std::string& var, const Cell& v, const Stmt& s);
-    Variable* findVar(Exec& ex, const std::string& name);
     void runSelect(const Stmt& s, Exec& ex);
+    MaterialRows readAll(const Stmt& s, Exec& ex);  // the statement's whole result
     void runExecute(const Stmt& s, Exec& ex);
     Cell callRoutine(const std::string& name, std::vector<std::pair<std::string, Cell>> args, std::size_t pos, Exec& caller,
                      bool function, std::vector<Cell>* finalParams);
@@ -276,6 +279,7 @@ private:
     void indexAutoincrements();
     void setOption(const Stmt& s, Exec& ex);
     void exec(const std::string& sql);
+    void execOwn(const char* sql);  // a fixed text, prepared once (a transaction's frequent steps)
     // Takes the write lock now, waiting for another process up to the busy timeout: a reader that
     // upgrades later is refused at once when another process wrote meanwhile.
     void beginImmediate();

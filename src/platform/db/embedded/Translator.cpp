@@ -482,11 +482,8 @@ public:
     }
 
     SqlType emitVar(const Expr& e, std::string& o, const SqlType* target) {
-        Variable* v = nullptr;
-        if (ex.frame) {
-            auto it = ex.frame->vars.find(e.op);
-            if (it != ex.frame->vars.end()) v = &it->second;
-        }
+        // the status variables (@@ROWCOUNT ...) exist from the start, zero before any statement ran
+        Variable* v = eng.findVar(ex, e.op);
         if (!v) fail(e.pos, "Variable '" + e.op + "' not found");
         ParamSrc p;
         p.kind = ParamSrc::Variable;
