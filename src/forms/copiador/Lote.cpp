@@ -222,6 +222,12 @@ bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& ch
     return achou;
 }
 
+std::string CondicaoDaChave(const Chave& chave) {
+    std::string s;
+    for (const auto& [coluna, valor] : chave) s += (s.empty() ? "" : " AND ") + coluna + " = " + Literal(valor);
+    return s;
+}
+
 std::string NomeRegistro(const std::string& tabela, const Chave& chave) {
     std::string s = tabela;
     for (std::size_t i = 0; i < chave.size(); ++i)

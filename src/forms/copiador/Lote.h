@@ -162,6 +162,9 @@ using Chave = std::vector<std::pair<std::string, db::Value>>;
 // true when the key is present. Without key columns: whether the table has any row.
 bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave);
 
+// "A = 1 AND B = 'x'": a key as a condition, its values as literals.
+std::string CondicaoDaChave(const Chave& chave);
+
 // "T (A = 1, B = 'x')": a record named in the run log.
 std::string NomeRegistro(const std::string& tabela, const Chave& chave);
 

@@ -172,8 +172,9 @@ public:
         std::optional<Caixa> caixa;
         const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
         // A write-off copied before books nothing: no cash-entry code is taken for it (the
-        // business database's procedure may advance a counter).
-        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k)) {
+        // business database's procedure may advance a counter). Nor does a payment whose official
+        // entry the cash-book copy brought already.
+        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k) && !oficialNoCaixa(s, k)) {
             const db::Value dia = hoje();
             caixa = Caixa{NovoCodigoCxaLancto(ctx_.QueryContingencia2, a_.SisCodEmpresaDestino, a_.CaixaFinanceiro,
                                               rtl::Date()),
@@ -192,6 +193,18 @@ private:
                              {"SERIE", db::Value(k.serie)},
                              {"PARCELA", db::Value(k.parcela)},
                              {"DATA_PAGAMENTO", s.FieldByName("DATA_PAGAMENTO").value()}});
+    }
+
+    // The official entry of the payment carries the official document.
+    bool oficialNoCaixa(db::Query& s, const Alvo& k) {
+        return base_.existeComTexto(LancamentoOficialDoPagamento(),
+                                    ParametrosDoPagamento({.empresa = a_.SisCodEmpresaDestino,
+                                                           .caixa = a_.CaixaFinanceiro,
+                                                           .documento = s.FieldByName("NR_DOCUMENTO").AsString(),
+                                                           .complemento2 = "CLIENTE:" + k.cliente,
+                                                           .dinheiro = s.FieldByName("DINHEIRO").value(),
+                                                           .cheque = s.FieldByName("CHEQUE_AVISTA").value(),
+                                                           .dia = s.FieldByName("DATA_PAGAMENTO").value()}));
     }
 
     void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {

@@ -41,4 +41,44 @@ std::string NovoCodigoCxaLancto(db::Query& q, const std::string& Empresa, const 
     return codigo;
 }
 
+namespace {
+
+const char* const kLigacao =
+    "SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = X.EMPRESA AND L.CAIXA = X.CAIXA AND L.DATA = X.DATA "
+    "AND L.CODIGO = X.CODIGO";
+
+std::string doPagamento() {
+    return "WHERE X.EMPRESA = :EMPRESA AND X.CAIXA = :CAIXA AND X.ORIGEM = 'REC' AND X.DOCUMENTO = :DOCUMENTO "
+           "AND X.COMPLEMENTO2 = :COMPLEMENTO2 AND COALESCE(X.VALOR_DH, 0) = :VALOR_DH AND COALESCE(X.VALOR_CH, 0) = "
+           ":VALOR_CH ";
+}
+
+db::Value ouZero(const db::Value& v) { return v.isNull() ? db::Value(0) : v; }
+
+}  // namespace
+
+copiador::Chave ParametrosDoPagamento(const PagamentoNoCaixa& p) {
+    return {{"EMPRESA", db::Value(p.empresa)},     {"CAIXA", db::Value(p.caixa)},
+            {"DOCUMENTO", db::Value(p.documento)}, {"COMPLEMENTO2", db::Value(p.complemento2)},
+            {"VALOR_DH", ouZero(p.dinheiro)},      {"VALOR_CH", ouZero(p.cheque)},
+            {"DIA", p.dia}};
+}
+
+std::vector<std::string> LancamentoOficialDoPagamento() {
+    return {"SELECT NULL FROM DBA.TBCXALANCTO X ", doPagamento(), "AND X.DATA = DATE(:DIA) ",
+            std::string("AND NOT EXISTS (") + kLigacao + ")"};
+}
+
+std::vector<std::string> LancamentosPropriosDoPagamento() {
+    return {"SELECT X.DATA, X.CODIGO FROM DBA.TBCXALANCTO X ", doPagamento(),
+            std::string("AND EXISTS (") + kLigacao + " AND DATE(L.DATA_PAGAMENTO) = DATE(:DIA)) ",
+            "ORDER BY X.DATA, X.CODIGO"};
+}
+
+std::vector<std::string> LancamentoProprio() {
+    return {"SELECT NULL FROM DBA.TBCXALANCTO X WHERE X.EMPRESA = :EMPRESA AND X.CAIXA = :CAIXA AND X.DATA = :DATA "
+            "AND X.CODIGO = :CODIGO ",
+            std::string("AND EXISTS (") + kLigacao + ")"};
+}
+
 }  // namespace talvex::transfer

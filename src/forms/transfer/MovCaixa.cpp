@@ -1,5 +1,8 @@
+#include <optional>
+
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/CaixaLancamento.h"
 #include "forms/transfer/MovimentoCaixa.h"
 #include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
@@ -50,13 +53,56 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
                      {"CODIGO", lancamentos.FieldByName("CODIGO").value()},
                      {"CAIXA", lancamentos.FieldByName("CAIXA").value()}};
     };
+    // The write-off copy's own entry of the payment this official entry books, if any.
+    auto propria = [&]() -> std::optional<Chave> {
+        const auto f = [&](const char* nome) -> const db::Field& { return lancamentos.FieldByName(nome); };
+        if (f("ORIGEM").AsString() != "REC") return std::nullopt;
+        sonda.Reset();
+        sonda.SQL().setLines(LancamentosPropriosDoPagamento());
+        for (const auto& [nome, valor] : ParametrosDoPagamento({.empresa = destino,
+                                                                .caixa = f("CAIXA").AsString(),
+                                                                .documento = f("DOCUMENTO").AsString(),
+                                                                .complemento2 = f("COMPLEMENTO2").AsString(),
+                                                                .dinheiro = f("VALOR_DH").value(),
+                                                                .cheque = f("VALOR_CH").value(),
+                                                                .dia = f("DATA").value()}))
+            sonda.ParamByName(nome).setValue(valor);
+        sonda.Open();
+        std::optional<Chave> k;
+        if (!sonda.Eof())
+            k = Chave{{"EMPRESA", db::Value(destino)},
+                      {"DATA", sonda.FieldByName("DATA").value()},
+                      {"CODIGO", sonda.FieldByName("CODIGO").value()},
+                      {"CAIXA", f("CAIXA").value()}};
+        sonda.Close();
+        return k;
+    };
     bool primeira = true;
     return base.copia(
         SelecaoDoPeriodo(ctx, lancamentos, kSelecao, pEmpresa, "DtIni", "DtFim"),
         [&] {
             if (primeira) ctx.probe(true);
             primeira = false;
-            if (base.existe(sonda, "TBCXALANCTO", chave())) return Desfecho::Ignorado;
+            const Chave k = chave();
+            const std::optional<Chave> substituida = propria();
+            std::vector<std::string> linhas{"BEGIN"};
+            if (substituida) {
+                // The official entry replaces it, in this text: the payment is booked once.
+                for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
+                    linhas.push_back(std::string("DELETE FROM dba.") + tabela + " WHERE " + CondicaoDaChave(*substituida));
+            }
+            if (base.existe(sonda, "TBCXALANCTO", k) && !(substituida && CondicaoDaChave(*substituida) ==
+                                                                             CondicaoDaChave(k))) {
+                if (!base.existeComTexto(LancamentoProprio(), k)) return Desfecho::Ignorado;
+                // The write-off copy's own entry of another payment holds the official key: it moves
+                // to the next code of its day and box, its link rows with it.
+                const std::string novo =
+                    Literal(db::Value(NovoCodigoCxaLancto(sonda, destino, lancamentos.FieldByName("CAIXA").AsString(),
+                                                          lancamentos.FieldByName("DATA").AsDateTime())));
+                for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
+                    linhas.push_back(std::string("UPDATE dba.") + tabela + " SET CODIGO = " + novo + " WHERE " +
+                                     CondicaoDaChave(k));
+            }
             // Guarded as well: the entry is booked once whatever ran between the lookup and the insert.
             db::SqlText t;
             t.setLines({std::string("IF NOT EXISTS (SELECT NULL FROM dba.TBCXALANCTO WHERE ") + kChave + ") BEGIN",
@@ -65,7 +111,13 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
             PreenchePorNome(t, lancamentos, regras);
             Parametros(t);
             Lote l = base.lote();
-            l << t;
+            if (linhas.size() == 1) {
+                l << t;
+            } else {
+                for (const std::string& linha : t.Lines()) linhas.push_back(linha);
+                linhas.push_back("END");
+                l << linhas;
+            }
             base.grava(l);
             return Desfecho::Copiado;
         },

@@ -98,6 +98,19 @@ protected:
                 deSemPedido("TBRECBAIXA"));
     }
 
+    // The invoiced sales of the period's cash and cheque payments, copied as before they were paid.
+    void copiaVendasPagasEmCaixa() {
+        const Rows pedidos = rows(
+            oficial,
+            "SELECT DISTINCT O.PEDIDO_VENDA FROM DBA.TBRECBAIXA B JOIN DBA.TBRECORIGEM O ON O.EMPRESA = B.EMPRESA AND "
+            "O.CLIENTE = B.CLIENTE AND O.SERIE = B.SERIE AND O.NR_DOCUMENTO = B.NR_DOCUMENTO JOIN DBA.TBVENPEDIDO P ON "
+            "P.EMPRESA = O.EMPRESA AND P.PEDIDO = O.PEDIDO_VENDA WHERE B.EMPRESA = '001' AND " +
+                noPeriodo("B.DATA_PAGAMENTO") +
+                " AND (B.DINHEIRO + B.CHEQUE_AVISTA) <> 0 AND (P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS NOT NULL)");
+        ASSERT_GT(pedidos.size(), 3u);
+        for (const auto& p : pedidos) ASSERT_TRUE(copia(p[0], false).copia.ok()) << p[0];
+    }
+
     long long linhas(db::Database& d, const std::string& tabela, const std::string& condicao = "1 = 1") {
         return conta(d, "SELECT COUNT(*) FROM DBA." + tabela + " X WHERE " + condicao);
     }

@@ -259,7 +259,9 @@ TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     documento(contingencia, "9100", {{"001", "10"}, {"002", "10"}});
     baixa("9100", "001", "'2024/03/05 10:00:00'", "10", "10");
     baixa("9100", "002", "'2024/03/06 10:00:00'", "10", "10");
-    run(contingencia, "DROP TABLE DBA.TBCXALANCTO_LIG_REC");
+    // The cash entry's link row, the batch's last statement, meets one of its key already there.
+    run(contingencia, "INSERT INTO DBA.TBCXALANCTO_LIG_REC (EMPRESA, DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, "
+                      "PARCELA) VALUES ('001', '2024/03/20', '00001', '001', '000001', 'NF', '9100', '001')");
     const ResultadoCopia r = copia(false);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.interrompida);

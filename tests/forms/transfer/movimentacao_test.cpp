@@ -33,15 +33,8 @@ protected:
 // entry booked a second time by the write-off copy.
 TEST_F(Movimentacao, WriteOffsAndTheCashBookInOneRunBookEachPaymentOnce) {
     if (IsSkipped()) return;
-    const Rows pedidos = rows(
-        oficial,
-        "SELECT DISTINCT O.PEDIDO_VENDA FROM DBA.TBRECBAIXA B JOIN DBA.TBRECORIGEM O ON O.EMPRESA = B.EMPRESA AND "
-        "O.CLIENTE = B.CLIENTE AND O.SERIE = B.SERIE AND O.NR_DOCUMENTO = B.NR_DOCUMENTO JOIN DBA.TBVENPEDIDO P ON "
-        "P.EMPRESA = O.EMPRESA AND P.PEDIDO = O.PEDIDO_VENDA WHERE B.EMPRESA = '001' AND " +
-            noPeriodo("B.DATA_PAGAMENTO") +
-            " AND (B.DINHEIRO + B.CHEQUE_AVISTA) <> 0 AND (P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS NOT NULL)");
-    ASSERT_GT(pedidos.size(), 3u);
-    for (const auto& p : pedidos) ASSERT_TRUE(copia(p[0], false).copia.ok()) << p[0];
+    copiaVendasPagasEmCaixa();
+    if (HasFatalFailure()) return;
     run(contingencia, "DELETE FROM DBA.TBRECBAIXA");
     run(contingencia, "UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = 0, DATA_BAIXA = NULL");
     ASSERT_EQ(linhas(contingencia, "TBCXALANCTO"), 0);
