@@ -18,7 +18,6 @@ namespace {
 bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
-std::string upper(std::string_view s) { return text::upperAscii(s); }
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) { return text::sameAscii(a, b); }
@@ -231,22 +230,24 @@ void SqlText::appendParsed(std::size_t firstLine) {
     // Same result as a full parse: every parameter takes the value of the first old one of its
     // name; only repeated names need it.
     for (std::size_t i : ix.repeats) {
-        const std::size_t f = ix.first.at(upper(params_[i].Name()));
+        const std::size_t f = ix.first.find(std::string_view(params_[i].Name()))->second;
         std::string name = std::move(params_[i].name_);
         params_[i] = params_[f];
         params_[i].name_ = std::move(name);
     }
+    params_.reserve(params_.size() + found.size());
+    positions_.reserve(positions_.size() + found.size());
+    ix.first.reserve(ix.first.size() + found.size());
     for (auto& f : found) {
-        Param p(f.name);
-        std::string key = upper(f.name);
-        if (auto it = ix.first.find(key); it != ix.first.end()) {
-            p = params_[it->second];
-            p.name_ = f.name;
+        if (auto it = ix.first.find(std::string_view(f.name)); it != ix.first.end()) {
+            Param p = params_[it->second];
+            p.name_ = std::move(f.name);
             ix.repeats.push_back(params_.size());
+            params_.push_back(std::move(p));
         } else {
-            ix.first.emplace(std::move(key), params_.size());
+            ix.first.emplace(f.name, params_.size());
+            params_.emplace_back(std::move(f.name));
         }
-        params_.push_back(std::move(p));
         positions_.push_back(f.pos);
     }
 }
@@ -264,7 +265,7 @@ void SqlText::index() {
     if (params_.empty()) return;
     auto ix = std::make_shared<Index>();
     for (std::size_t i = 0; i < params_.size(); ++i)
-        if (!ix->first.emplace(upper(params_[i].Name()), i).second) ix->repeats.push_back(i);
+        if (!ix->first.emplace(params_[i].Name(), i).second) ix->repeats.push_back(i);
     index_ = std::move(ix);
 }
 
@@ -357,7 +358,7 @@ std::string SqlText::Text() const {
 Param* SqlText::FindParam(std::string_view name) {
     // The index is kept with the list; a slot overwritten through Params(i) falls back to a scan.
     if (index_) {
-        auto it = index_->first.find(upper(name));
+        auto it = index_->first.find(name);
         if (it != index_->first.end() && it->second < params_.size() && SameName(params_[it->second].Name(), name))
             return &params_[it->second];
     }

@@ -10,6 +10,7 @@
 // to ASCII case. A name appearing twice gives two parameters; ParamByName finds the first.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "platform/db/Value.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/text/Ascii.h"
 
 namespace talvex::db {
 
@@ -150,9 +152,33 @@ private:
 
     // Shared between copies until one of them changes it: a copier copies a parsed template
     // for every row.
+    // Names found without an upper-case copy of each: a batch's text has hundreds of them.
+    struct NoCaseHash {
+        using is_transparent = void;
+        // Eight bytes at a time, bit 5 of each cleared: a name and its other case hash alike.
+        std::size_t operator()(std::string_view s) const noexcept {
+            constexpr std::uint64_t fold = 0xDFDFDFDFDFDFDFDFull;
+            std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+            std::size_t i = 0;
+            for (; i + 8 <= s.size(); i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, s.data() + i, 8);
+                h = (h ^ (w & fold)) * 0xFF51AFD7ED558CCDull;
+                h ^= h >> 32;
+            }
+            std::uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            h = (h ^ (w & fold)) * 0xC4CEB9FE1A85EC53ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept { return text::sameAscii(a, b); }
+    };
     struct Index {
-        std::unordered_map<std::string, std::size_t> first;  // upper-case name -> first parameter
-        std::vector<std::size_t> repeats;                    // parameters whose name came before
+        std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> first;  // name -> first parameter
+        std::vector<std::size_t> repeats;  // parameters whose name came before
     };
     Index& ownIndex();
 
