@@ -167,7 +167,7 @@ private:
                 h ^= h >> 32;
             }
             std::uint64_t w = 0;
-            std::memcpy(&w, s.data() + i, s.size() - i);
+            if (i < s.size()) std::memcpy(&w, s.data() + i, s.size() - i);
             h = (h ^ (w & fold)) * 0xC4CEB9FE1A85EC53ull;
             return static_cast<std::size_t>(h ^ (h >> 29));
         }
