@@ -2,11 +2,13 @@
 // What the copy benchmarks share: timing, peak memory, plain SQLite statements for the baseline
 // and the two databases of a prepared data folder with a copy context on them.
 #include <sqlite3.h>
+#include <valgrind/callgrind.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,8 @@
 
 #include "forms/copiador/Contexto.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/FieldConvert.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/EventLoop.h"
@@ -223,6 +227,44 @@ inline bool PreparaPedidos(const std::filesystem::path& dir, int pedidos, const 
     return true;
 }
 
+// With TALVEX_BENCH_DIGEST set, a digest (FNV-1a) of every text `d` sends and of its bound values,
+// printed by the benchmark: the same digest before and after a change for speed shows the same
+// texts were sent. Off by default: hashing the texts costs time the figures would carry.
+inline void digereTextos(db::Database& d, std::uint64_t& digesto) {
+    if (!std::getenv("TALVEX_BENCH_DIGEST")) return;
+    d.setTextWatcher([&digesto](std::string_view texto, std::span<const db::Binding> valores) {
+        auto mistura = [&digesto](std::string_view s) {
+            for (unsigned char c : s) digesto = (digesto ^ c) * 0x100000001B3ull;
+            digesto = (digesto ^ 0xFF) * 0x100000001B3ull;
+        };
+        mistura(texto);
+        for (const db::Binding& b : valores) mistura(b.value.isNull() ? std::string_view("\x01NULL") : db::FieldString(b.value));
+    });
+}
+
+inline void imprimeDigesto(std::uint64_t digesto) {
+    if (std::getenv("TALVEX_BENCH_DIGEST")) std::printf("texts sent, digest: %016llx\n", static_cast<unsigned long long>(digesto));
+}
+
+// Under `valgrind --tool=callgrind --collect-atstart=no`, with TALVEX_BENCH_CALLGRIND holding the
+// start of a run's name: only that run's instructions are counted.
+class Perfilado {
+public:
+    explicit Perfilado(std::string_view rodada) {
+        const char* alvo = std::getenv("TALVEX_BENCH_CALLGRIND");
+        ligado_ = alvo && *alvo && rodada.starts_with(alvo) && RUNNING_ON_VALGRIND;
+        if (ligado_) CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~Perfilado() {
+        if (ligado_) CALLGRIND_TOGGLE_COLLECT;
+    }
+    Perfilado(const Perfilado&) = delete;
+    Perfilado& operator=(const Perfilado&) = delete;
+
+private:
+    bool ligado_ = false;
+};
+
 // OFICIAL and CONTINGENCIA of the data folder (set with db::SetDatabaseEnvironment) opened as the
 // window opens them, and the components of copy runs on them, the message pump included.
 struct BancosDeCopia {
@@ -234,6 +276,8 @@ struct BancosDeCopia {
             d->Open();
         }
         componentes.emplace(oficial, contingencia);
+        digereTextos(oficial, digesto);
+        digereTextos(contingencia, digesto);
     }
 
     // A run's context: company 001 into 001, triggers switched by DBA, with `muda` applied.
@@ -253,6 +297,7 @@ struct BancosDeCopia {
         std::printf("peak memory (ru_maxrss): %ld KB before the copies, %ld KB after\n", rssAntes, maxRssKb());
         const auto& falhas = componentes->MemoLogExecucao.lines().lines();
         if (!falhas.empty()) std::printf("first failure: %s\n", falhas.front().c_str());
+        imprimeDigesto(digesto);
         oficial.Close();
         contingencia.Close();
         std::error_code ec;
@@ -264,6 +309,7 @@ struct BancosDeCopia {
     std::optional<copiador::Componentes> componentes;
     vcl::ManualClock clock;
     vcl::EventLoop loop{clock};
+    std::uint64_t digesto = 0xCBF29CE484222325ull;
 
 private:
     std::filesystem::path dir_;

@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
         const unsigned long long textos = bancos.contingencia.textsSent();
         const auto t0 = Clock::now();
         const double cpu0 = bench::cpuSeconds();
-        const copiador::ResultadoCopia res = replication::ReplicaPrecos(c, false);
+        const copiador::ResultadoCopia res = [&] {
+            bench::Perfilado perfil(r.nome);
+            return replication::ReplicaPrecos(c, false);
+        }();
         const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && res.ok();
         std::printf("%-26s %9.0f rows read/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  read %lld, written %lld  %5.1f texts/row%s\n",

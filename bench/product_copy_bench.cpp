@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         const double cpu0 = bench::cpuSeconds();
         long long falhas = 0;
-        for (const std::string& codigo : codigos) falhas += transfer::VerificaProduto(c, "001", codigo, true, false).falhas;
+        {
+            bench::Perfilado perfil(nome);
+            for (const std::string& codigo : codigos) falhas += transfer::VerificaProduto(c, "001", codigo, true, false).falhas;
+        }
         const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && falhas == 0;
         std::printf("%-26s %9.0f products/s %9.0f rows/s %7.1fx (%.2f s / %.3f s; cpu %.2f s)  %5.1f texts/product  (%lld "

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -55,7 +57,14 @@ public:
 
     // Texts the query components sent through this component since it was made.
     unsigned long long textsSent() const { return textsSent_; }
-    void countText() { ++textsSent_; }
+    // Sees every text the query components send, with its bound values, before it goes: the
+    // benchmarks keep a digest of them, so that a change for speed shows it sends the same texts.
+    using TextWatcher = std::function<void(std::string_view, std::span<const Binding>)>;
+    void setTextWatcher(TextWatcher w) { watcher_ = std::move(w); }
+    void sent(std::string_view text, std::span<const Binding> bindings) {
+        ++textsSent_;
+        if (watcher_) watcher_(text, bindings);
+    }
 
     // The value of a "KEY=VALUE" parameter (key without regard to case), empty when missing.
     std::string paramValue(std::string_view key) const;
@@ -75,6 +84,7 @@ private:
     unsigned long generation_ = 0;
     bool broken_ = false;
     unsigned long long textsSent_ = 0;
+    TextWatcher watcher_;
 };
 
 // Runs `passos` in a transaction of `d`: committed when they end, rolled back when they throw (their

@@ -55,7 +55,7 @@ std::unique_ptr<ResultSet> Query::run() {
         for (std::size_t i = 0; i < sql_.ParamCount(); ++i) bindings.push_back({"", bindingValue(sql_.Params(i))});
         text = &markedText_;
     }
-    db.countText();
+    db.sent(*text, bindings);
     auto result = db.connection().execute(*text, bindings);
     db_ = &db;
     generation_ = db.generation();
