@@ -1,5 +1,6 @@
-// The single product copy as the registers run makes it: every product of company 001 copied one by
-// one with its lookups, grid and stock places, then the same run again (every product updated),
+// The product copy as the registers run makes it: its product step (every product of company 001
+// copied one by one with its lookups, grid and stock places, the step's commit group around them),
+// then the same step again (every product updated),
 // against SQLite's own INSERT ... SELECT of the same rows. Products: first argument or
 // TALVEX_BENCH_ROWS (20000); the data comes from talvexgen.
 #include <sqlite3.h>
@@ -14,7 +15,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/Produto.h"
+#include "forms/replication/Alterados.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     // Both boxes of the product group ticked, the stock places with their stock.
     copiador::ContextoCopia c = bancos.contexto([](copiador::AjustesCopia& a) {
         a.ProdAtualizar = a.RepProduto = a.ReplicarAlm = true;
+        a.IgnorarProdutosInativos = false;  // every product, the inactive ones too
     });
 
     std::vector<std::string> codigos;
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
         long long falhas = 0;
         {
             bench::Perfilado perfil(nome);
-            for (const std::string& codigo : codigos) falhas += transfer::VerificaProduto(c, "001", codigo, true, false).falhas;
+            const copiador::ResultadoCopia r = replication::ReplicaProdutos(c);
+            falhas = r.falhas + (r.lidos == static_cast<long long>(codigos.size()) ? 0 : 1);
         }
         const double s = seconds(t0, Clock::now()), cpu = bench::cpuSeconds() - cpu0;
         ok = ok && falhas == 0;
