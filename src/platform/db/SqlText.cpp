@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/db/FieldConvert.h"
 #include "platform/rtl/FloatText.h"
@@ -167,7 +170,26 @@ Value Param::AsValue() const {
 
 // ---- SqlText ----
 
-void SqlText::scanLine(const std::string& line, std::size_t index, char& quote, std::vector<Found>& out) {
+namespace {
+// The first quote or ":" from `from` on, or `n`: most of a line is plain text, read sixteen bytes
+// at a time where the processor allows.
+std::size_t nextSpecial(const char* text, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i apostrophe = _mm_set1_epi8('\''), quote = _mm_set1_epi8('"'), colon = _mm_set1_epi8(':');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, apostrophe), _mm_cmpeq_epi8(b, quote)),
+                                         _mm_cmpeq_epi8(b, colon));
+        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#endif
+    while (i < n && text[i] != '\'' && text[i] != '"' && text[i] != ':') ++i;
+    return i;
+}
+}  // namespace
+
+void SqlText::scanLine(std::string_view line, std::size_t index, char& quote, std::vector<Found>& out) {
     const std::size_t n = line.size();
     const char* const text = line.data();
     for (std::size_t i = 0; i < n; ++i) {
@@ -179,18 +201,16 @@ void SqlText::scanLine(const std::string& line, std::size_t index, char& quote, 
             quote = 0;
             continue;
         }
-        while (i < n && text[i] != '\'' && text[i] != '"' && text[i] != ':') ++i;
+        i = nextSpecial(text, i, n);
         if (i >= n) return;
         const char c = text[i];
         if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == ':') {
-            if (i + 1 < n && line[i + 1] == ':') {
-                ++i;
-                continue;
-            }
+        } else if (i + 1 < n && text[i + 1] == ':') {  // "::" is no parameter
+            ++i;
+        } else {
             std::size_t j = i + 1;
-            while (j < n && isNameChar(line[j])) ++j;
+            while (j < n && isNameChar(text[j])) ++j;
             if (j > i + 1) {
                 out.push_back({line.substr(i + 1, j - i - 1), {index, i, j - i}});
                 i = j - 1;
@@ -241,12 +261,12 @@ void SqlText::appendParsed(std::size_t firstLine) {
     for (auto& f : found) {
         if (auto it = ix.first.find(std::string_view(f.name)); it != ix.first.end()) {
             Param p = params_[it->second];
-            p.name_ = std::move(f.name);
+            p.name_ = f.name;
             ix.repeats.push_back(params_.size());
             params_.push_back(std::move(p));
         } else {
             ix.first.emplace(f.name, params_.size());
-            params_.emplace_back(std::move(f.name));
+            params_.emplace_back(std::string(f.name));
         }
         positions_.push_back(f.pos);
     }

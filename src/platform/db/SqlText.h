@@ -140,11 +140,11 @@ public:
 
 private:
     struct Found {
-        std::string name;
+        std::string_view name;  // in the line scanned
         ParamPos pos;
     };
     // Scans `line` (number `index`) from the literal state `quote` (0 outside, else the quote).
-    static void scanLine(const std::string& line, std::size_t index, char& quote, std::vector<Found>& out);
+    static void scanLine(std::string_view line, std::size_t index, char& quote, std::vector<Found>& out);
     void changed();
     void reparse();
     void appendParsed(std::size_t firstLine);

@@ -34,6 +34,22 @@ TEST(SqlText, ParsesParametersOutsideLiterals) {
     }
 }
 
+// Plain text is read in blocks: every mark found wherever it falls in a block, and at a line's end.
+TEST(SqlText, ParametersFoundAtEveryOffset) {
+    const std::string tail = ":ABC = 'q:z' || \"w:v\" || a::b, :D_1 + : ";
+    for (std::size_t pad = 0; pad <= 40; ++pad) {
+        const std::string line = std::string(pad, 'x') + tail + std::string(40 - pad, ' ') + ":E";
+        SqlText q;
+        q.Add(line);
+        ASSERT_EQ(names(q), "ABC,D_1,E") << pad;
+        const auto& pos = *q.Positions();
+        EXPECT_EQ(pos[0].offset, pad);
+        EXPECT_EQ(pos[1].offset, line.find(":D_1"));
+        EXPECT_EQ(pos[2].offset, line.size() - 2);
+        EXPECT_EQ(pos[2].length, 2u);
+    }
+}
+
 TEST(SqlText, LiteralSpanningLinesHidesItsColons) {
     SqlText q;
     q.Add("SET D = 'first line");
