@@ -114,10 +114,7 @@ private:
                    static_cast<unsigned char>(text::upperAscii(s.back()));
         }
     };
-    struct NameEqual {
-        bool operator()(std::string_view a, std::string_view b) const noexcept { return text::sameAscii(a, b); }
-    };
-    std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> fieldNames_;
+    std::unordered_map<std::string_view, std::size_t, NameHash, NoCaseEqual> fieldNames_;
     Database* db_ = nullptr;
     unsigned long generation_ = 0;
     // The database whose rows result_ holds, while it is open.

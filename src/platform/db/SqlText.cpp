@@ -23,7 +23,7 @@ bool isNameChar(char c) {
 }
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) { return text::sameAscii(a, b); }
+bool SameName(std::string_view a, std::string_view b) { return NoCaseEqual{}(a, b); }
 
 // ---- Param ----
 

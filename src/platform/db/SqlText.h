@@ -32,6 +32,35 @@ enum class ParamType {
     Date, Time, DateTime, Boolean, Memo, Variant
 };
 
+// Names (of parameters, of fields) hashed and compared without regard to ASCII case and without an
+// upper-case copy: a batch's text has hundreds of them, a product row as many fields.
+struct NoCaseHash {
+    using is_transparent = void;
+    // Eight bytes at a time, bit 5 of each cleared: a name and its other case hash alike.
+    std::size_t operator()(std::string_view s) const noexcept {
+        constexpr std::uint64_t fold = 0xDFDFDFDFDFDFDFDFull;
+        std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ (w & fold)) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::uint64_t w = 0;
+        if (i < s.size()) std::memcpy(&w, s.data() + i, s.size() - i);
+        h = (h ^ (w & fold)) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+// Names are mostly written in one case: the bytes compared whole first.
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        return a.size() == b.size() && (a == b || text::sameAscii(a, b));
+    }
+};
+
 class EParamNotFound : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -152,30 +181,6 @@ private:
 
     // Shared between copies until one of them changes it: a copier copies a parsed template
     // for every row.
-    // Names found without an upper-case copy of each: a batch's text has hundreds of them.
-    struct NoCaseHash {
-        using is_transparent = void;
-        // Eight bytes at a time, bit 5 of each cleared: a name and its other case hash alike.
-        std::size_t operator()(std::string_view s) const noexcept {
-            constexpr std::uint64_t fold = 0xDFDFDFDFDFDFDFDFull;
-            std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-            std::size_t i = 0;
-            for (; i + 8 <= s.size(); i += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, s.data() + i, 8);
-                h = (h ^ (w & fold)) * 0xFF51AFD7ED558CCDull;
-                h ^= h >> 32;
-            }
-            std::uint64_t w = 0;
-            if (i < s.size()) std::memcpy(&w, s.data() + i, s.size() - i);
-            h = (h ^ (w & fold)) * 0xC4CEB9FE1A85EC53ull;
-            return static_cast<std::size_t>(h ^ (h >> 29));
-        }
-    };
-    struct NoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept { return text::sameAscii(a, b); }
-    };
     struct Index {
         std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> first;  // name -> first parameter
         std::vector<std::size_t> repeats;  // parameters whose name came before
