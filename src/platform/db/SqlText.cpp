@@ -245,7 +245,8 @@ void SqlText::appendParsed(std::size_t firstLine) {
     char quote = endQuote_;
     for (std::size_t i = firstLine; i < lines_.size(); ++i) scanLine(lines_[i], i, quote, found);
     endQuote_ = quote;
-    if (found.empty()) return;
+    stale_ = false;
+    if (found.empty() && (!index_ || index_->repeats.empty())) return;
     Index& ix = ownIndex();
     // Same result as a full parse: every parameter takes the value of the first old one of its
     // name; only repeated names need it.
@@ -298,8 +299,17 @@ std::uint64_t proximoCarimbo() {
 
 void SqlText::changed() {
     stamp_ = proximoCarimbo();
-    if (!paramCheck_)
+    if (!paramCheck_) {
         stale_ = true;
+        addedFrom_ = kAll;
+    } else {
+        reparse();
+    }
+}
+
+void SqlText::refresh() {
+    if (stale_ && addedFrom_ != kAll)
+        appendParsed(addedFrom_);
     else
         reparse();
 }
@@ -307,12 +317,14 @@ void SqlText::changed() {
 void SqlText::Add(std::string line) {
     lines_.push_back(std::move(line));
     stamp_ = proximoCarimbo();
-    if (!paramCheck_)
+    if (!paramCheck_) {
+        if (!stale_) addedFrom_ = lines_.size() - 1;
         stale_ = true;
-    else if (stale_)
-        reparse();
-    else
+    } else if (stale_) {
+        refresh();
+    } else {
         appendParsed(lines_.size() - 1);
+    }
 }
 
 void SqlText::Insert(std::size_t index, std::string line) {
@@ -392,6 +404,6 @@ Param& SqlText::ParamByName(std::string_view name) {
     throw EParamNotFound("Parameter '" + std::string(name) + "' not found");
 }
 
-void SqlText::RefreshParams() { reparse(); }
+void SqlText::RefreshParams() { refresh(); }
 
 }  // namespace talvex::db

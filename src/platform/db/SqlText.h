@@ -175,6 +175,9 @@ private:
     // Scans `line` (number `index`) from the literal state `quote` (0 outside, else the quote).
     static void scanLine(std::string_view line, std::size_t index, char& quote, std::vector<Found>& out);
     void changed();
+    // Parses what changed since the last parse: only the lines added after it when nothing else
+    // changed (a literal block appended with ParamCheck off), else the whole text.
+    void refresh();
     void reparse();
     void appendParsed(std::size_t firstLine);
     void index();
@@ -194,6 +197,9 @@ private:
     char endQuote_ = 0;  // literal state after the last parsed line
     std::uint64_t stamp_ = 0;
     bool stale_ = false;
+    // While stale: the first line added since the last parse, or kAll when anything else changed.
+    static constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+    std::size_t addedFrom_ = kAll;
     bool paramCheck_ = true;
 };
 

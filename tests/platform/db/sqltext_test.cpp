@@ -113,6 +113,38 @@ TEST(SqlText, ParamCheckOffLeavesTheListAsItIs) {
     EXPECT_TRUE(q.Positions());
 }
 
+// Lines appended with ParamCheck off and then parsed give what a parse of the whole text gives:
+// the list, the positions, the values by name (a repeated name's own value replaced by its first),
+// and a literal left open before the appended lines.
+TEST(SqlText, RefreshAfterAppendingEqualsAFullParse) {
+    const std::vector<std::vector<std::string>> before = {{"A = :X AND B = :X"}, {"A = :X", "B = 'open"}, {}};
+    for (bool otherChange : {false, true})
+        for (const auto& first : before) {
+            SqlText inc;
+            for (const auto& l : first) inc.Add(l);
+            for (std::size_t i = 0; i < inc.ParamCount(); ++i) inc.Params(i).setAsInteger(static_cast<long long>(i + 1));
+            inc.setParamCheck(false);
+            inc.Add("C = :Y' AND D = :x");
+            if (otherChange && inc.Count() > 1) inc.setLine(0, "A = :Y");
+            inc.Add("E = ':Z' AND F = :Z");
+            SqlText full;
+            full.setLines(inc.Lines());
+            for (std::size_t i = 0; i < full.ParamCount(); ++i)
+                if (talvex::db::SameName(full.Params(i).Name(), "X")) full.Params(i).setAsInteger(1);
+            inc.RefreshParams();
+            ASSERT_EQ(names(inc), names(full)) << inc.Text();
+            const auto* incPos = inc.Positions();
+            const auto* fullPos = full.Positions();
+            ASSERT_TRUE(incPos && fullPos);
+            for (std::size_t i = 0; i < inc.ParamCount(); ++i) {
+                EXPECT_EQ(incPos->at(i).line, fullPos->at(i).line) << i;
+                EXPECT_EQ(incPos->at(i).offset, fullPos->at(i).offset) << i;
+                EXPECT_EQ(inc.Params(i).AsInteger(), full.Params(i).AsInteger()) << inc.Text() << i;
+                EXPECT_EQ(inc.Params(i).DataType(), full.Params(i).DataType()) << inc.Text() << i;
+            }
+        }
+}
+
 TEST(SqlText, TextLinesAndErrors) {
     SqlText q;
     q.setText("SELECT 1\r\nFROM T\nWHERE X = :X\r\n");
