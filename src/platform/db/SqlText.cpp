@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -235,7 +234,7 @@ void SqlText::reparse() {
         positions_.push_back(f.pos);
     }
     params_ = std::move(next);
-    index();
+    index(params_.size());
     endQuote_ = quote;
     stale_ = false;
 }
@@ -246,48 +245,56 @@ void SqlText::appendParsed(std::size_t firstLine) {
     for (std::size_t i = firstLine; i < lines_.size(); ++i) scanLine(lines_[i], i, quote, found);
     endQuote_ = quote;
     stale_ = false;
-    if (found.empty() && (!index_ || index_->repeats.empty())) return;
-    Index& ix = ownIndex();
+    if (found.empty() && repeats_.empty()) return;
     // Same result as a full parse: every parameter takes the value of the first old one of its
     // name; only repeated names need it.
-    for (std::size_t i : ix.repeats) {
-        const std::size_t f = ix.first.find(std::string_view(params_[i].Name()))->second;
+    for (std::size_t i : repeats_) {
+        const std::uint32_t f = slots_[slotOf(params_[i].Name())];
+        if (f == kFree || f == i) continue;  // a name changed through Params(i)
         std::string name = std::move(params_[i].name_);
         params_[i] = params_[f];
         params_[i].name_ = std::move(name);
     }
-    params_.reserve(params_.size() + found.size());
+    const std::size_t total = params_.size() + found.size();
+    if (total * 2 > slots_.size()) index(total);
+    params_.reserve(total);
     positions_.reserve(positions_.size() + found.size());
-    ix.first.reserve(ix.first.size() + found.size());
     for (auto& f : found) {
-        if (auto it = ix.first.find(std::string_view(f.name)); it != ix.first.end()) {
-            Param p = params_[it->second];
+        const std::size_t slot = slotOf(f.name);
+        if (slots_[slot] != kFree) {
+            Param p = params_[slots_[slot]];
             p.name_ = f.name;
-            ix.repeats.push_back(params_.size());
+            repeats_.push_back(params_.size());
             params_.push_back(std::move(p));
         } else {
-            ix.first.emplace(f.name, params_.size());
+            slots_[slot] = static_cast<std::uint32_t>(params_.size());
             params_.emplace_back(std::string(f.name));
         }
         positions_.push_back(f.pos);
     }
 }
 
-SqlText::Index& SqlText::ownIndex() {
-    if (!index_)
-        index_ = std::make_shared<Index>();
-    else if (index_.use_count() > 1)
-        index_ = std::make_shared<Index>(*index_);
-    return *index_;
+std::size_t SqlText::slotOf(std::string_view name) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t h = NoCaseHash{}(name) & mask;
+    while (slots_[h] != kFree && !SameName(params_[slots_[h]].Name(), name)) h = (h + 1) & mask;
+    return h;
 }
 
-void SqlText::index() {
-    index_.reset();
-    if (params_.empty()) return;
-    auto ix = std::make_shared<Index>();
-    for (std::size_t i = 0; i < params_.size(); ++i)
-        if (!ix->first.emplace(params_[i].Name(), i).second) ix->repeats.push_back(i);
-    index_ = std::move(ix);
+void SqlText::index(std::size_t room) {
+    slots_.clear();
+    repeats_.clear();
+    if (room == 0) return;
+    std::size_t size = 16;
+    while (size < room * 2) size *= 2;
+    slots_.assign(size, kFree);
+    for (std::size_t i = 0; i < params_.size(); ++i) {
+        const std::size_t slot = slotOf(params_[i].Name());
+        if (slots_[slot] == kFree)
+            slots_[slot] = static_cast<std::uint32_t>(i);
+        else
+            repeats_.push_back(i);
+    }
 }
 
 namespace {
@@ -362,7 +369,7 @@ void SqlText::replaceLines(std::vector<std::pair<std::size_t, std::string>> chan
     stamp_ = proximoCarimbo();
     params_.clear();
     positions_.clear();
-    index_.reset();
+    index(0);
     stale_ = false;
 #ifndef NDEBUG
     const char quote = endQuote_;
@@ -389,11 +396,8 @@ std::string SqlText::Text() const {
 
 Param* SqlText::FindParam(std::string_view name) {
     // The index is kept with the list; a slot overwritten through Params(i) falls back to a scan.
-    if (index_) {
-        auto it = index_->first.find(name);
-        if (it != index_->first.end() && it->second < params_.size() && SameName(params_[it->second].Name(), name))
-            return &params_[it->second];
-    }
+    if (!slots_.empty())
+        if (const std::uint32_t i = slots_[slotOf(name)]; i != kFree) return &params_[i];
     for (auto& p : params_)
         if (SameName(p.Name(), name)) return &p;
     return nullptr;

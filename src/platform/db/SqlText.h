@@ -11,11 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -180,20 +178,19 @@ private:
     void refresh();
     void reparse();
     void appendParsed(std::size_t firstLine);
-    void index();
-
-    // Shared between copies until one of them changes it: a copier copies a parsed template
-    // for every row.
-    struct Index {
-        std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> first;  // name -> first parameter
-        std::vector<std::size_t> repeats;  // parameters whose name came before
-    };
-    Index& ownIndex();
+    // Rebuilds the index of names with room for `room` parameters (none: no index).
+    void index(std::size_t room);
+    // The slot of the index holding the first parameter named `name`, or the free slot where it would go.
+    std::size_t slotOf(std::string_view name) const;
 
     std::vector<std::string> lines_;
     std::vector<Param> params_;
     std::vector<ParamPos> positions_;
-    std::shared_ptr<Index> index_;  // nullptr: no parameters
+    // The first parameter of each name, found without an allocation per name: open addressing
+    // over positions in params_, at most half full; empty when there are no parameters.
+    static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::size_t> repeats_;  // parameters whose name came before
     char endQuote_ = 0;  // literal state after the last parsed line
     std::uint64_t stamp_ = 0;
     bool stale_ = false;

@@ -98,6 +98,22 @@ TEST(SqlText, AppendingGivesTheSameListAsAFullParse) {
     for (std::size_t i = 0; i < full.ParamCount(); ++i) EXPECT_EQ(full.Params(i).AsInteger(), 1) << i;
 }
 
+// The same after a whole-text parse, and with more names than the index first had room for.
+TEST(SqlText, AppendingAfterAWholeParseKeepsTheFirstValueOfEachName) {
+    SqlText q;
+    q.setText("A = :X AND B = :x");
+    q.Params(0).setAsInteger(1);
+    q.Params(1).setAsInteger(2);
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += " :P" + std::to_string(i);
+    q.Add(many + " :X");
+    ASSERT_EQ(q.ParamCount(), 43u);
+    for (std::size_t i : {0u, 1u, 42u}) EXPECT_EQ(q.Params(i).AsInteger(), 1) << i;
+    q.ParamByName("p39").setAsInteger(39);
+    EXPECT_EQ(q.Params(41).AsInteger(), 39);
+    EXPECT_EQ(q.FindParam("P40"), nullptr);
+}
+
 TEST(SqlText, ParamCheckOffLeavesTheListAsItIs) {
     SqlText q;
     q.Add("WHERE A = :A");
