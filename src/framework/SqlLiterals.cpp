@@ -74,7 +74,7 @@ std::string literalOf(const db::Param& p) {
         return LiteralTexto(p.AsString());
     case T::Variant:
         try {
-            return Literal(p.AsValue());
+            return Literal(p.Variant());
         } catch (const EParametros&) {
             throw EParametros(Preventiva + p.Name() + " não pode ser definido um valor");
         }
@@ -98,13 +98,6 @@ std::string literalOf(const db::Param& p) {
     }
 }
 
-// Names without regard to ASCII case, hashed without an upper-case copy.
-std::size_t nameHash(std::string_view s) {
-    std::size_t h = 1469598103934665603ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(c & ~0x20)) * 1099511628211ull;
-    return h;
-}
-
 // For every parameter, the first one of its name.
 std::vector<std::size_t> firstOfName(db::SqlText& Q) {
     const std::size_t n = Q.ParamCount();
@@ -114,7 +107,7 @@ std::vector<std::size_t> firstOfName(db::SqlText& Q) {
     std::vector<std::size_t> slots(mask + 1, Free), first(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = Q.Params(i).Name();
-        std::size_t h = nameHash(name) & mask;
+        std::size_t h = db::NoCaseHash{}(name) & mask;
         while (slots[h] != Free && !db::SameName(Q.Params(slots[h]).Name(), name)) h = (h + 1) & mask;
         if (slots[h] == Free) slots[h] = i;
         first[i] = slots[h];

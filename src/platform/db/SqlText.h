@@ -104,6 +104,8 @@ public:
     // The value as a database value: a Variant's own; dates, times and time stamps to the
     // millisecond; null (also for Unknown) when there is none.
     Value AsValue() const;
+    // The value a Variant holds, without a copy (null for the other types).
+    const Value& Variant() const { return value_; }
 
 private:
     friend class SqlText;
