@@ -1023,7 +1023,7 @@ void Engine::groupTextDone() {
 void Engine::commitGroup() {
     if (!group_.open) return;
     group_.open = false;
-    storedValid_ = false;
+    const bool known = std::exchange(storedValid_, false);
     try {
         execOwn("COMMIT");
         written_.clear();
@@ -1032,6 +1032,8 @@ void Engine::commitGroup() {
         keepSwitchesOn();
         throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
     }
+    storedValid_ = known;
+    noteStoredVersion();
 }
 
 void Engine::checkTransactionAlive(const std::string& what) {
@@ -1083,12 +1085,14 @@ void Engine::begin() {
 
 void Engine::commit() {
     if (!explicitTx_) return;
-    storedValid_ = false;  // until the commit is known to have happened
+    // The settings known stay true once the commit has happened: a copier commits every batch.
+    const bool known = std::exchange(storedValid_, false);
     if (txInGroup_) {
         // Its texts become the group's: committed with it, as one text of it.
         if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
         execOwn("RELEASE sa_tran");
         explicitTx_ = txInGroup_ = false;
+        storedValid_ = known;
         groupTextDone();
         return;
     }
@@ -1102,6 +1106,8 @@ void Engine::commit() {
         throw TransactionLost(std::string("O banco de dados desfez a transação: ") + e.what());
     }
     explicitTx_ = false;
+    storedValid_ = known;
+    noteStoredVersion();
 }
 
 void Engine::rollback() {
