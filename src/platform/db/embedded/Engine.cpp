@@ -829,7 +829,14 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     // A text sent again as it was (a copier's row batch, its values bound) is not lexed again.
     if (sql != lastText_) {
         lastText_.assign(sql);
-        lastLexed_ = lex(lastText_, false);
+        try {
+            lex(lastText_, false, lastLexed_);
+        } catch (...) {
+            // the same text sent again fails again, never running the lexing of the text before it
+            lastText_.clear();
+            lastLexed_ = lex({}, false);
+            throw;
+        }
     }
     const Lexed& lexed = lastLexed_;
     auto prog = program(lastText_, lexed);

@@ -202,11 +202,20 @@ char literalKind(const Literal& l) {
 
 Lexed lex(std::string_view sql, bool withTokens) {
     Lexed out;
+    lex(sql, withTokens, out);
+    return out;
+}
+
+void lex(std::string_view sql, bool withTokens, Lexed& out) {
     const std::size_t n = sql.size();
+    out.tokens.clear();
+    out.literals.clear();
+    out.owned.clear();
     if (withTokens) out.tokens.reserve(n / 4 + 8);
     out.literals.reserve(n / 16 + 4);
-    // No token's shape is longer than twice its text: write it in place, trim at the end.
-    out.shape.resize(2 * n + 8);
+    // No token's shape is longer than twice its text: write it in place, trim at the end (only what
+    // grows past the last text's shape is filled first).
+    if (out.shape.size() < 2 * n + 8) out.shape.resize(2 * n + 8);
     char* const shape0 = out.shape.data();
     char* w = shape0;
     const char* const text = sql.data();
@@ -413,7 +422,6 @@ Lexed lex(std::string_view sql, bool withTokens) {
         previous = op;
     }
     out.shape.resize(static_cast<std::size_t>(w - shape0));
-    return out;
 }
 
 }  // namespace talvex::db::embedded
