@@ -135,8 +135,6 @@ class StreamingResult : public ResultSet {
 public:
     StreamingResult(Engine& eng, std::shared_ptr<Compiled> c, sqlite3_stmt* st, std::vector<Cell> bound)
         : eng_(eng), c_(std::move(c)), st_(st), bound_(std::move(bound)) {
-        types_.reserve(c_->columns.size());
-        for (const auto& rc : c_->columns) types_.push_back(rc.type);
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) {
             pending_ = true;
@@ -146,26 +144,44 @@ public:
             st_ = nullptr;
             throw DbError(msg);
         }
-        for (std::size_t i = 0; i < types_.size(); ++i) {
-            SqlType& t = types_[i];
-            if (t.type == FieldType::Unknown) {
-                int ct = pending_ ? sqlite3_column_type(st_, static_cast<int>(i)) : SQLITE_TEXT;
-                t.type = ct == SQLITE_INTEGER ? FieldType::Integer : ct == SQLITE_FLOAT ? FieldType::Decimal
-                         : ct == SQLITE_BLOB ? FieldType::Binary : FieldType::Text;
-                if (ct == SQLITE_FLOAT) t.scale = -1;
-                if (ct == SQLITE_NULL) t.type = FieldType::Text;
+        if (!c_->resultColumnsMade) {
+            bool known = true;
+            for (const auto& col : c_->columns) known = known && col.type.type != FieldType::Unknown;
+            if (known) {
+                // the same for every run: made once, kept with the statement
+                std::size_t bytes = 0;
+                c_->resultColumns.reserve(c_->columns.size());
+                for (const auto& col : c_->columns) {
+                    c_->resultColumns.push_back(column(col.name, col.type));
+                    bytes += sizeof(Column) + col.name.size();
+                }
+                c_->resultColumnsMade = true;
+                eng_.countBytes(static_cast<long long>(bytes));
             }
-            Column col;
-            col.name = c_->columns[i].name;
-            col.type = t.type;
-            col.size = t.size;
-            col.scale = std::max(0, t.scale);
-            cols_.push_back(std::move(col));
+        }
+        if (c_->resultColumnsMade) {
+            cols_ = &c_->resultColumns;
+        } else {
+            // a column of no declared type takes the type of what its first row holds
+            types_.reserve(c_->columns.size());
+            ownCols_.reserve(c_->columns.size());
+            for (const auto& col : c_->columns) {
+                SqlType& t = types_.emplace_back(col.type);
+                if (t.type == FieldType::Unknown) {
+                    int ct = pending_ ? sqlite3_column_type(st_, static_cast<int>(types_.size() - 1)) : SQLITE_TEXT;
+                    t.type = ct == SQLITE_INTEGER ? FieldType::Integer : ct == SQLITE_FLOAT ? FieldType::Decimal
+                             : ct == SQLITE_BLOB ? FieldType::Binary : FieldType::Text;
+                    if (ct == SQLITE_FLOAT) t.scale = -1;
+                    if (ct == SQLITE_NULL) t.type = FieldType::Text;
+                }
+                ownCols_.push_back(column(col.name, t));
+            }
+            cols_ = &ownCols_;
         }
         if (!pending_) finish();
     }
     ~StreamingResult() override { finish(); }
-    const std::vector<Column>& columns() const override { return cols_; }
+    const std::vector<Column>& columns() const override { return *cols_; }
     bool next() override {
         if (!st_) {
             row_.clear();
@@ -183,9 +199,10 @@ public:
         }
         pending_ = false;
         ++number_;
-        row_.resize(types_.size());
-        for (std::size_t i = 0; i < types_.size(); ++i) {
-            const SqlType& t = types_[i];
+        const std::size_t n = c_->columns.size();
+        row_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const SqlType& t = types_.empty() ? c_->columns[i].type : types_[i];
             int col = static_cast<int>(i);
             if ((t.type == FieldType::Date || t.type == FieldType::DateTime || t.type == FieldType::Time) &&
                 sqlite3_column_type(st_, col) == SQLITE_TEXT) {
@@ -224,6 +241,7 @@ public:
     }
 
 private:
+    static Column column(const std::string& name, const SqlType& t) { return {name, t.type, t.size, std::max(0, t.scale)}; }
     void finish() {
         if (st_) eng_.releaseStatement(*c_, st_);
         st_ = nullptr;
@@ -232,8 +250,9 @@ private:
     std::shared_ptr<Compiled> c_;
     sqlite3_stmt* st_;
     std::vector<Cell> bound_;
-    std::vector<SqlType> types_;
-    std::vector<Column> cols_;
+    std::vector<SqlType> types_;  // only when a column's type came from the first row
+    std::vector<Column> ownCols_;
+    const std::vector<Column>* cols_ = nullptr;
     std::vector<Value> row_;
     bool pending_ = false;
     std::int64_t number_ = 0;

@@ -125,6 +125,10 @@ struct Compiled {
     std::string sql;
     std::vector<ParamSrc> params;
     std::vector<ResultCol> columns;
+    // The columns a streamed result hands out, made at its first run when every column's type is
+    // known without a row.
+    std::vector<Column> resultColumns;
+    bool resultColumnsMade = false;
     std::vector<std::string> assignVars;  // SELECT @a = x, or INTO variables, one per column
     std::vector<int> numberColumns;       // NUMBER(*) columns: filled with the row number as rows are read
     bool returnsRows = false;
