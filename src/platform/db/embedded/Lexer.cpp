@@ -76,6 +76,15 @@ inline bool isDigit(char c) { return kClass.c[static_cast<unsigned char>(c)] & 4
 inline bool isSpace(char c) { return kClass.c[static_cast<unsigned char>(c)] & 8; }
 inline bool isOpChar(unsigned char c) { return kClass.c[c] & 16; }
 
+// Each character that goes on with a name, upper-cased; 0 for the others: one look-up a character.
+struct NamePart {
+    char map[256];
+    NamePart() {
+        for (int i = 0; i < 256; ++i) map[i] = identPart(static_cast<unsigned char>(i)) ? kUpper.map[i] : 0;
+    }
+};
+const NamePart kNamePart;
+
 // The two-character operators: "<=", ">=", "<>", "!=", "||", "*=", "=*", "!<", "!>".
 inline bool twoCharOp(char a, char b) {
     switch (a) {
@@ -270,9 +279,9 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
             // scan and upper-case in one pass: names are most of a text
             *w++ = '\x03';
             while (i < n) {
-                unsigned char d = static_cast<unsigned char>(text[i]);
-                if (!identPart(d)) break;
-                *w++ = kUpper.map[d];
+                const char u = kNamePart.map[static_cast<unsigned char>(text[i])];
+                if (!u) break;
+                *w++ = u;
                 ++i;
             }
             kind = Tok::Ident;
