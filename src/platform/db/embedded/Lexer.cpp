@@ -237,6 +237,17 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     int setDepth = -1;     // the SET clause being read
     enum class Assign : unsigned char { None, Start, Column, Value } assign = Assign::None;
     char previous = 0;  // the previous token when it was a one-character operator
+    // The token being read: whether it stands where a value may stand alone, its literal's index.
+    bool inValues = false, valuePlace = false;
+    int slot = -1;
+    // A literal's marker: a value slot's leaves out its kind. Made once, not per token.
+    const auto literal = [&](Literal l, char marker) {
+        slot = static_cast<int>(out.literals.size());
+        l.anyKind = valuePlace && endsValue(sql, i, inValues);
+        out.literals.push_back(l);
+        *w++ = '\x01';
+        *w++ = l.anyKind ? 'v' : marker;
+    };
     while (true) {
         i = skipBlank(sql, i);
         if (i >= n) {
@@ -248,23 +259,15 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
             }
             break;
         }
-        const bool inValues = valuesDepth >= 0 && depth == valuesDepth + 1 && (previous == '(' || previous == ',');
-        const bool valuePlace = inValues || (setDepth >= 0 && depth == setDepth && assign == Assign::Value);
+        inValues = valuesDepth >= 0 && depth == valuesDepth + 1 && (previous == '(' || previous == ',');
+        valuePlace = inValues || (setDepth >= 0 && depth == setDepth && assign == Assign::Value);
         unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t start = i;
         Tok kind;
-        int slot = -1;
+        slot = -1;
         std::size_t valueFrom = 0, valueLen = 0;  // the token's value: a piece of the text
         bool upperValue = false;
         char* const shapeStart = w;
-        // A literal's marker: a value slot's leaves out its kind.
-        auto literal = [&](Literal l, char marker) {
-            slot = static_cast<int>(out.literals.size());
-            l.anyKind = valuePlace && endsValue(sql, i, inValues);
-            out.literals.push_back(l);
-            *w++ = '\x01';
-            *w++ = l.anyKind ? 'v' : marker;
-        };
         bool dec = false;
         std::size_t negativeEnd = start;
         if (valuePlace && c == '-' && (negativeEnd = numberEnd(sql, i + 1, dec)) > i + 1 &&
