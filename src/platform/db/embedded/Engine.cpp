@@ -144,44 +144,38 @@ public:
             st_ = nullptr;
             throw DbError(msg);
         }
-        if (!c_->resultColumnsMade) {
-            bool known = true;
-            for (const auto& col : c_->columns) known = known && col.type.type != FieldType::Unknown;
-            if (known) {
-                // the same for every run: made once, kept with the statement
-                std::size_t bytes = 0;
-                c_->resultColumns.reserve(c_->columns.size());
-                for (const auto& col : c_->columns) {
-                    c_->resultColumns.push_back(column(col.name, col.type));
-                    bytes += sizeof(Column) + col.name.size();
-                }
-                c_->resultColumnsMade = true;
-                eng_.countBytes(static_cast<long long>(bytes));
-            }
-        }
-        if (c_->resultColumnsMade) {
-            cols_ = &c_->resultColumns;
-        } else {
-            // a column of no declared type takes the type of what its first row holds
-            types_.reserve(c_->columns.size());
-            ownCols_.reserve(c_->columns.size());
+        std::string kinds;
+        for (std::size_t i = 0; i < c_->columns.size(); ++i)
+            if (c_->columns[i].type.type == FieldType::Unknown)
+                kinds += static_cast<char>(pending_ ? sqlite3_column_type(st_, static_cast<int>(i)) : SQLITE_TEXT);
+        if (!c_->resultShape || c_->resultShape->kinds != kinds) {
+            auto shape = std::make_shared<Compiled::ResultShape>();
+            shape->kinds = kinds;
+            shape->types.reserve(c_->columns.size());
+            shape->columns.reserve(c_->columns.size());
+            std::size_t k = 0;
             for (const auto& col : c_->columns) {
-                SqlType& t = types_.emplace_back(col.type);
+                SqlType& t = shape->types.emplace_back(col.type);
                 if (t.type == FieldType::Unknown) {
-                    int ct = pending_ ? sqlite3_column_type(st_, static_cast<int>(types_.size() - 1)) : SQLITE_TEXT;
+                    // a column of no declared type takes the type of what its first row holds
+                    const int ct = static_cast<unsigned char>(kinds[k++]);
                     t.type = ct == SQLITE_INTEGER ? FieldType::Integer : ct == SQLITE_FLOAT ? FieldType::Decimal
                              : ct == SQLITE_BLOB ? FieldType::Binary : FieldType::Text;
                     if (ct == SQLITE_FLOAT) t.scale = -1;
                     if (ct == SQLITE_NULL) t.type = FieldType::Text;
                 }
-                ownCols_.push_back(column(col.name, t));
+                shape->columns.push_back({col.name, t.type, t.size, std::max(0, t.scale)});
+                shape->bytes += sizeof(SqlType) + sizeof(Column) + 2 * col.name.size() + t.name.size();
             }
-            cols_ = &ownCols_;
+            eng_.countBytes(static_cast<long long>(shape->bytes) -
+                            (c_->resultShape ? static_cast<long long>(c_->resultShape->bytes) : 0));
+            c_->resultShape = std::move(shape);
         }
+        shape_ = c_->resultShape;
         if (!pending_) finish();
     }
     ~StreamingResult() override { finish(); }
-    const std::vector<Column>& columns() const override { return *cols_; }
+    const std::vector<Column>& columns() const override { return shape_->columns; }
     bool next() override {
         if (!st_) {
             row_.clear();
@@ -199,10 +193,10 @@ public:
         }
         pending_ = false;
         ++number_;
-        const std::size_t n = c_->columns.size();
-        row_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const SqlType& t = types_.empty() ? c_->columns[i].type : types_[i];
+        const std::vector<SqlType>& types = shape_->types;
+        row_.resize(types.size());
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const SqlType& t = types[i];
             int col = static_cast<int>(i);
             if ((t.type == FieldType::Date || t.type == FieldType::DateTime || t.type == FieldType::Time) &&
                 sqlite3_column_type(st_, col) == SQLITE_TEXT) {
@@ -241,7 +235,6 @@ public:
     }
 
 private:
-    static Column column(const std::string& name, const SqlType& t) { return {name, t.type, t.size, std::max(0, t.scale)}; }
     void finish() {
         if (st_) eng_.releaseStatement(*c_, st_);
         st_ = nullptr;
@@ -250,9 +243,7 @@ private:
     std::shared_ptr<Compiled> c_;
     sqlite3_stmt* st_;
     std::vector<Cell> bound_;
-    std::vector<SqlType> types_;  // only when a column's type came from the first row
-    std::vector<Column> ownCols_;
-    const std::vector<Column>* cols_ = nullptr;
+    std::shared_ptr<const Compiled::ResultShape> shape_;
     std::vector<Value> row_;
     bool pending_ = false;
     std::int64_t number_ = 0;
