@@ -55,7 +55,7 @@ inline char* putUpper(char* w, const char* s, std::size_t len) {
 }
 
 // Character classes without the locale: 1 starts a name, 2 continues it, 4 is a digit, 8 is white space,
-// 16 is an operator character.
+// 16 is an operator character, 32 ends the plain run of a string literal (a quote, a backslash).
 struct Classes {
     unsigned char c[256] = {};
     Classes() {
@@ -65,7 +65,7 @@ struct Classes {
             bool space = i == ' ' || i == '\t' || i == '\n' || i == '\r' || i == '\f' || i == '\v';
             bool op = i != 0 && std::string_view("(),.;=<>+-*/%:?&|^~!{}").find(static_cast<char>(i)) != std::string_view::npos;
             c[i] = static_cast<unsigned char>((alpha ? 1 : 0) | (alpha || digit ? 2 : 0) | (digit ? 4 : 0) | (space ? 8 : 0) |
-                                              (op ? 16 : 0));
+                                              (op ? 16 : 0) | (i == '\'' || i == '\\' ? 32 : 0));
         }
     }
 };
@@ -300,7 +300,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
             ++i;
             // most literals hold no quote or backslash: take them whole
             std::size_t j = i;
-            while (j < n && text[j] != '\'' && text[j] != '\\') ++j;
+            while (j < n && !(kClass.c[static_cast<unsigned char>(text[j])] & 32)) ++j;
             kind = Tok::String;
             if (j < n && text[j] == '\'' && (j + 1 >= n || text[j + 1] != '\'')) {
                 const std::string_view v = sql.substr(i, j - i);
