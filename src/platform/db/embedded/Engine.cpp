@@ -167,8 +167,10 @@ public:
                 shape->columns.push_back({col.name, t.type, t.size, std::max(0, t.scale)});
                 shape->bytes += sizeof(SqlType) + sizeof(Column) + 2 * col.name.size() + t.name.size();
             }
-            eng_.countBytes(static_cast<long long>(shape->bytes) -
-                            (c_->resultShape ? static_cast<long long>(c_->resultShape->bytes) : 0));
+            const long long grown = static_cast<long long>(shape->bytes) -
+                                    (c_->resultShape ? static_cast<long long>(c_->resultShape->bytes) : 0);
+            c_->bytes = static_cast<std::size_t>(static_cast<long long>(c_->bytes) + grown);
+            eng_.countBytes(grown);
             c_->resultShape = std::move(shape);
         }
         shape_ = c_->resultShape;
