@@ -348,7 +348,14 @@ void SqlText::Delete(std::size_t index) {
 
 void SqlText::Clear() {
     lines_.clear();
-    changed();
+    if (!paramCheck_) return changed();
+    // The parse of no text, without its buffers: probes clear their text for every row.
+    stamp_ = proximoCarimbo();
+    params_.clear();
+    positions_.clear();
+    index(0);
+    endQuote_ = 0;
+    stale_ = false;
 }
 
 void SqlText::setLine(std::size_t index, std::string line) {
