@@ -210,12 +210,24 @@ void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arqu
 }
 
 bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {
-    sonda.Reset();
-    sonda.SQL().Add("SELECT NULL FROM DBA." + tabela);
-    for (std::size_t i = 0; i < chave.size(); ++i)
-        sonda.SQL().Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
-    for (const auto& [nome, valor] : chave) sonda.ParamByName(nome).setValue(valor);
-    Parametros(sonda.SQL());
+    // The lines the inliner would make of "<k> = :<k>" with each value set, written directly: a probe
+    // per row is too frequent to parse a text and look its parameters up by name.
+    std::vector<std::string> linhas;
+    linhas.reserve(chave.size() + 1);
+    linhas.push_back("SELECT NULL FROM DBA." + tabela);
+    for (std::size_t i = 0; i < chave.size(); ++i) {
+        const auto& [coluna, valor] = chave[i];
+        std::string linha = i == 0 ? "WHERE " : "AND ";
+        linha += coluna;
+        linha += " = ";
+        try {
+            linha += Literal(valor);
+        } catch (const EParametros&) {
+            throw EParametros("Programação preventiva: Parâmetro " + coluna + " não pode ser definido um valor");
+        }
+        linhas.push_back(std::move(linha));
+    }
+    PoeLiteral(sonda, std::move(linhas));
     sonda.Open();
     const bool achou = !sonda.Eof();
     sonda.Close();

@@ -2,6 +2,7 @@
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <tuple>
 
@@ -173,6 +174,70 @@ TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
     run(oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 7, 'x')");
     EXPECT_TRUE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("005")}, {"CODIGO", db::Value(7)}}));
     EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("001")}, {"CODIGO", db::Value(7)}}));
+}
+
+// The probe writes its key's literals itself: the text sent is the one the inliner makes of
+// "<k> = :<k>" with the value set, for every kind of value, and a value with no literal fails alike.
+TEST_F(KitCopia, ExistenceProbeSendsTheInlinersTextForEveryKindOfValue) {
+    std::vector<std::string> enviados;
+    contingencia.setTextWatcher([&](std::string_view t, std::span<const db::Binding>) { enviados.emplace_back(t); });
+    auto inlined = [](const Chave& chave) {
+        db::SqlText t;
+        t.Add("SELECT NULL FROM DBA.TBESTNATUREZA");
+        for (std::size_t i = 0; i < chave.size(); ++i)
+            t.Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
+        for (const auto& [nome, valor] : chave) t.ParamByName(nome).setValue(valor);
+        Parametros(t);
+        return t;
+    };
+    const db::Value valores[] = {
+        db::Value(),
+        db::Value(-7),
+        db::Value(std::int64_t{9007199254740993}),
+        db::Value(db::Decimal{"-12.50", 2}),
+        db::Value(0.1),
+        db::Value(std::string("D'AVILA \\ :CODIGO \"x\"\r\nNULL ã")),
+        db::Value(std::string()),
+        db::Value(std::string("NULL")),
+        db::Value(db::Date{1899, 12, 30}),
+        db::Value(db::Timestamp{{2024, 3, 5}, {14, 7, 9, 120}}),
+        db::Value(db::TimeOfDay{23, 59, 59, 0}),
+        db::Value(true),
+    };
+    for (const db::Value& v : valores) {
+        const Chave chave{{"EMPRESA", db::Value("005")}, {"DESCRICAO", v}};
+        enviados.clear();
+        EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", chave));
+        ASSERT_EQ(enviados.size(), 1u);
+        EXPECT_EQ(enviados[0], inlined(chave).Text());
+        EXPECT_EQ(QueryContingencia.SQL().Text(), enviados[0]);
+    }
+    enviados.clear();
+    EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {}));  // without a key: any row at all
+    EXPECT_EQ(enviados, std::vector<std::string>{inlined({}).Text()});
+    const db::Value semLiteral[] = {
+        db::Value(std::nan("")),
+        db::Value(db::Blob{1, 2}),
+        db::Value(db::Date{2024, 13, 1}),
+        db::Value(db::Decimal{"1e5", 0}),
+    };
+    for (const db::Value& v : semLiteral) {
+        const Chave chave{{"EMPRESA", db::Value("005")}, {"DESCRICAO", v}};
+        std::string esperado;
+        try {
+            inlined(chave);
+        } catch (const EParametros& e) {
+            esperado = e.what();
+        }
+        EXPECT_EQ(esperado, "Programação preventiva: Parâmetro DESCRICAO não pode ser definido um valor");
+        EXPECT_THROW(
+            try { ExisteRegistro(QueryContingencia, "TBESTNATUREZA", chave); } catch (const EParametros& e) {
+                EXPECT_EQ(e.what(), esperado);
+                throw;
+            },
+            EParametros);
+    }
+    contingencia.setTextWatcher({});
 }
 
 // Every failure is one run-log line; the box channel shows it too, with its prefix.
