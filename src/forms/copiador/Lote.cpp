@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
@@ -209,24 +210,19 @@ void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arqu
     }
 }
 
-bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {
-    // The lines the inliner would make of "<k> = :<k>" with each value set, written directly: a probe
-    // per row is too frequent to parse a text and look its parameters up by name.
+std::vector<std::string> LinhasDaChave(std::string primeira, const Chave& chave) {
     std::vector<std::string> linhas;
     linhas.reserve(chave.size() + 1);
-    linhas.push_back("SELECT NULL FROM DBA." + tabela);
+    linhas.push_back(std::move(primeira));
     for (std::size_t i = 0; i < chave.size(); ++i) {
         const auto& [coluna, valor] = chave[i];
-        std::string linha = i == 0 ? "WHERE " : "AND ";
-        linha += coluna;
-        linha += " = ";
-        try {
-            linha += Literal(valor);
-        } catch (const EParametros&) {
-            throw EParametros("Programação preventiva: Parâmetro " + coluna + " não pode ser definido um valor");
-        }
-        linhas.push_back(std::move(linha));
+        linhas.push_back((i == 0 ? "WHERE " : "AND ") + coluna + " = " + LiteralDoParametro(valor, coluna));
     }
+    return linhas;
+}
+
+bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {
+    std::vector<std::string> linhas = LinhasDaChave("SELECT NULL FROM DBA." + tabela, chave);
     PoeLiteral(sonda, std::move(linhas));
     sonda.Open();
     const bool achou = !sonda.Eof();

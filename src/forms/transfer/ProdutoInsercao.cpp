@@ -13,12 +13,8 @@ using namespace copiador;
 namespace {
 
 void abreProduto(db::Query& q, const std::string& empresa, const std::string& produto) {
-    q.Reset();
-    q.SQL().Add("SELECT CAST(CARACTERISTICA AS VARCHAR(200)) AS CARACTERISTICA,TBESTPRODUTO.* FROM DBA.TBESTPRODUTO "
-                "WHERE EMPRESA = :EMPRESA AND CODIGO_INT = :CODIGO");
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("CODIGO").setAsString(produto);
-    Parametros(q.SQL());
+    PoeLiteral(q, {"SELECT CAST(CARACTERISTICA AS VARCHAR(200)) AS CARACTERISTICA,TBESTPRODUTO.* FROM DBA.TBESTPRODUTO "
+                   "WHERE EMPRESA = " + LiteralTexto(empresa) + " AND CODIGO_INT = " + LiteralTexto(produto)});
     q.Open();
 }
 
