@@ -24,38 +24,62 @@ std::string lista(const std::vector<std::string>& nomes, const std::string& ante
     return s;
 }
 
-// The product's insert: its columns, then its values in two halves, each filled by name and
-// inlined at once.
-void insereProduto(db::SqlText& t, db::Query& p, const AjustesCopia& a) {
+// The product's insert for one pair of settings: its two lines of columns, then its values in
+// two halves, each a template filled by name.
+struct InsercaoDoProduto {
+    std::string colunas, colunasSegunda;
+    TextoPorNome valores, valoresSegunda;
+};
+
+InsercaoDoProduto montaInsercao(bool usaLinha, bool descricaoFiscalIgualDescricao) {
     std::vector<std::string> segunda = kInsercaoSegunda;
-    if (a.UsaLInha) segunda.insert(segunda.end(), kInsercaoLinha.begin(), kInsercaoLinha.end());
+    if (usaLinha) segunda.insert(segunda.end(), kInsercaoLinha.begin(), kInsercaoLinha.end());
     segunda.insert(segunda.end(), kInsercaoFinal.begin(), kInsercaoFinal.end());
     std::vector<std::string> valores = segunda;
     for (auto& v : valores) {
-        if (v == "DESCRICAO_FISCAL" && a.DescricaoFiscalIgualDescricao) v = "DESCRICAO";
+        if (v == "DESCRICAO_FISCAL" && descricaoFiscalIgualDescricao) v = "DESCRICAO";
         if (v == "TEMPO_REPOSICAO") v = "tempo_reposicao";
     }
-    t.Add("INSERT INTO DBA.TBESTPRODUTO (" + lista(kInsercaoPrimeira, "") + ",");
-    t.Add(lista(segunda, "") + ")");
-    t.Add("VALUES (" + lista(kInsercaoPrimeira, ":") + ",");
-    PreenchePorNome(t, p, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
-    Parametros(t);
-    t.Add(lista(valores, ":") + ")");
-    PreenchePorNome(t, p);
-    for (const char* n : {"FAMILIA", "IDLINHA", "IDDIMENSAO"}) {
-        db::Param* par = t.FindParam(n);
-        if (!par) continue;
-        const db::Value v = p.FieldByName(n).value();
-        if (v.isNull() || (v.is<std::string>() && v.get<std::string>().empty())) par->setNull();
+    return {"INSERT INTO DBA.TBESTPRODUTO (" + lista(kInsercaoPrimeira, "") + ",", lista(segunda, "") + ")",
+            TextoPorNome({"VALUES (" + lista(kInsercaoPrimeira, ":") + ","}),
+            TextoPorNome({lista(valores, ":") + ")"})};
+}
+
+// The same texts for every product of a run: made once for each pair of settings.
+const InsercaoDoProduto& insercaoDoProduto(const AjustesCopia& a) {
+    static const InsercaoDoProduto todas[2][2] = {{montaInsercao(false, false), montaInsercao(false, true)},
+                                                  {montaInsercao(true, false), montaInsercao(true, true)}};
+    return todas[a.UsaLInha ? 1 : 0][a.DescricaoFiscalIgualDescricao ? 1 : 0];
+}
+
+// The product's insert: its columns, then its values in two halves, the first with the
+// destination company; an empty family, line or dimension is NULL.
+void insereProduto(std::vector<std::string>& linhas, db::Query& p, const AjustesCopia& a) {
+    const InsercaoDoProduto& ins = insercaoDoProduto(a);
+    linhas.push_back(ins.colunas);
+    linhas.push_back(ins.colunasSegunda);
+    ins.valores.escreve(linhas, p, {&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+    static constexpr const char* kVazios[] = {"FAMILIA", "IDLINHA", "IDDIMENSAO"};
+    bool nulos[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!ins.valoresSegunda.tem(kVazios[i])) continue;
+        const db::Value& v = p.FieldByName(kVazios[i]).value();
+        nulos[i] = v.isNull() || (v.is<std::string>() && v.get<std::string>().empty());
     }
-    Parametros(t);
+    ins.valoresSegunda.escreve(linhas, p, {}, [&](std::string_view nome) {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (db::SameName(nome, kVazios[i])) return nulos[i];
+        return false;
+    });
 }
 
 // Every official grid row, each after its colour; whatever the product's POSSUI_GRADE.
-void insereGrade(db::SqlText& t, ContextoCopia& c, const std::string& empresa, const std::string& produto) {
+void insereGrade(std::vector<std::string>& linhas, ContextoCopia& c, const std::string& empresa,
+                 const std::string& produto) {
     db::Query& g = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(g, "TBESTGRADE", empresa, produto);
     for (; !g.Eof(); g.Next()) {
+        db::SqlText t;
         const db::Value descricao = DescricaoDaCor(c.QueryCor, g.FieldByName("COR").value());
         AdicionaLiteral(t, {"IF NOT EXISTS(SELECT NULL FROM DBA.TBESTCOR WHERE CODIGO = :COR) BEGIN insert into "
                             "DBA.TBESTCOR (CODIGO,DESCRICAO,USUARIO) VALUES (:COR," + Literal(descricao) + "," +
@@ -68,22 +92,26 @@ void insereGrade(db::SqlText& t, ContextoCopia& c, const std::string& empresa, c
               "NULL, NULL, NULL, 'N', 0, :CODIGO_BARRA, :CODIGO_FABRICACAO, :CODIGO_REFERENCIA, 0)");
         PreenchePorNome(t, g, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
         Parametros(t);
+        linhas.insert(linhas.end(), t.Lines().begin(), t.Lines().end());
     }
     g.Close();
 }
 
 // Every official stock place; its stock only with "Replicar Alm?" ticked.
-void insereAlmoxarifados(db::SqlText& t, ContextoCopia& c, const std::string& empresa, const std::string& produto) {
+void insereAlmoxarifados(std::vector<std::string>& linhas, ContextoCopia& c, const std::string& empresa,
+                         const std::string& produto) {
     db::Query& a = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(a, "TBESTPRODUTO_ALMOX", empresa, produto);
     const std::string estoque = c.ajustes.ReplicarAlm ? ":ESTOQUE_ORIGEM" : "0";
     for (; !a.Eof(); a.Next()) {
+        db::SqlText t;
         t.Add("INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA,ALMOX,PRODUTO,COR,TAMANHO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
               "LOCALIZACAO_FISICA,USUARIO,STATUS,ORDEM) ");
         t.Add("VALUES (:EMPRESA, :ALMOX, :PRODUTO, :COR, :TAMANHO, 0, " + estoque +
               ", :LOCALIZACAO_FISICA, :USUARIO, :STATUS, :ORDEM)");
         PreenchePorNome(t, a, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
         Parametros(t);
+        linhas.insert(linhas.end(), t.Lines().begin(), t.Lines().end());
     }
     a.Close();
 }
@@ -105,11 +133,11 @@ bool Insere(Copiador& base, const std::string& pEmpresa, const std::string& PPro
     leitura.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     lote << InsercoesDeReferencias(ctx, p, ctx.QueryContingencia, leitura, kReferencias, pEmpresa);
     lote.desliga();
-    db::SqlText t;
-    insereProduto(t, p, ctx.ajustes);
-    insereGrade(t, ctx, pEmpresa, PProduto);
-    insereAlmoxarifados(t, ctx, pEmpresa, PProduto);
-    lote << t;
+    std::vector<std::string> linhas;
+    insereProduto(linhas, p, ctx.ajustes);
+    insereGrade(linhas, ctx, pEmpresa, PProduto);
+    insereAlmoxarifados(linhas, ctx, pEmpresa, PProduto);
+    lote << linhas;
     ctx.probe(true);
     lote.liga();
     base.grava(lote, "");  // the insert path keeps no trace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "forms/copiador/Copiador.h"
@@ -55,6 +56,66 @@ TEST_F(KitCopia, FillsByNameWithEachFieldsOwnTypeAndTheCopiersRules) {
         {2, {&destino, RegraObservacao::Copia}, "('005',NULL,NULL,NULL,NULL,NULL,NULL)"},
     };
     for (const auto& c : casos) EXPECT_EQ(preenche(c.id, c.regras), c.esperado);
+}
+
+// A template parsed once and filled per row writes the lines filling by name and inlining write,
+// and fails where and as they fail: names twice in another case, colons and quotes in the text,
+// the company and note rules, parameters made NULL, a parameter no field fills, a value with no
+// literal, and the inliner's limit on a long line after a parameter.
+TEST_F(KitCopia, TemplateFilledPerRowWritesWhatTheInlinerWrites) {
+    run(oficial, "ALTER TABLE DBA.FONTE ADD B LONG BINARY");
+    const db::Binding blob[] = {{"", db::Value(db::Blob{1, 2})}};
+    oficial.connection().execute("UPDATE DBA.FONTE SET B = ? WHERE ID = 1", blob);
+    const std::string destino = "005";
+    const std::vector<std::vector<std::string>> modelos = {
+        {"(:EMPRESA,:N,:V,:D,:TS,:S,:OBSERVACAO)"},
+        {"X = :s AND 'a:N' = :S", "\"q:V\" || :n || ':' || :Id", ":TS"},
+        {"(:EMPRESA, :FALTA, :N)"},
+        {"(:N, :B)"},
+        {"(:N" + std::string(9999, ' '), ":S)"},
+        {"(:S,:N" + std::string(10000, ' ') + ")"},
+    };
+    const Preenchimento regras[] = {{}, {&destino, RegraObservacao::Copia}, {nullptr, RegraObservacao::Nula}};
+    const std::function<bool(std::string_view)> nulos[] = {{}, [](std::string_view n) { return db::SameName(n, "N"); }};
+    auto resultado = [](const std::function<std::vector<std::string>()>& f) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            return std::vector<std::string>{std::string("erro: ") + e.what()};
+        }
+    };
+    int falhas = 0;
+    for (int id : {1, 2}) {
+        QueryTrabalho.Reset();
+        QueryTrabalho.SQL().Add("SELECT * FROM DBA.FONTE WHERE ID = " + std::to_string(id));
+        QueryTrabalho.Open();
+        for (const auto& modelo : modelos) {
+            const TextoPorNome texto(modelo);
+            for (const Preenchimento& r : regras)
+                for (const auto& nulo : nulos) {
+                    const auto esperado = resultado([&] {
+                        db::SqlText t;
+                        t.setLines(modelo);
+                        PreenchePorNome(t, QueryTrabalho, r);
+                        for (std::size_t k = 0; nulo && k < t.ParamCount(); ++k)
+                            if (nulo(t.Params(k).Name())) t.Params(k).setNull();
+                        Parametros(t);
+                        return t.Lines();
+                    });
+                    const auto escrito = resultado([&] {
+                        std::vector<std::string> linhas{"antes"};
+                        texto.escreve(linhas, QueryTrabalho, r, nulo);
+                        EXPECT_EQ(linhas.front(), "antes");
+                        linhas.erase(linhas.begin());
+                        return linhas;
+                    });
+                    EXPECT_EQ(escrito, esperado) << modelo[0].substr(0, 40);
+                    falhas += esperado.size() == 1 && esperado[0].rfind("erro: ", 0) == 0;
+                }
+        }
+        QueryTrabalho.Close();
+    }
+    EXPECT_EQ(falhas, 12 + 6 + 12);  // FALTA, the blob of row 1, the long line: for every rule and row
 }
 
 // Components made over databases that are open already query them at once, before any context
