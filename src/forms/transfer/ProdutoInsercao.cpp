@@ -140,7 +140,7 @@ bool Insere(Copiador& base, const std::string& pEmpresa, const std::string& PPro
     lote << linhas;
     ctx.probe(true);
     lote.liga();
-    base.grava(lote, "");  // the insert path keeps no trace
+    base.grava(std::move(lote), "");  // the insert path keeps no trace
     return true;
 }
 
