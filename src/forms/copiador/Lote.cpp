@@ -28,7 +28,11 @@ std::string opcao(const std::string& usuario, bool ligado) {
 }  // namespace
 
 std::string Gatilhos::texto(bool ligado, const std::string& antes, const std::string& depois) const {
-    return antes + opcao(usuario, ligado) + depois;
+    // Written once into its size: every batch of a copy carries two.
+    std::string s;
+    s.reserve(antes.size() + usuario.size() + depois.size() + 40);
+    ((((s += antes) += "SET OPTION ") += usuario) += ".FIRE_TRIGGERS = '") += ligado ? "ON" : "OFF";
+    return (s += "' ") += depois;
 }
 
 void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto) {
