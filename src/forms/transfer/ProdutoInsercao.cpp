@@ -84,17 +84,27 @@ void insereGrade(std::vector<std::string>& linhas, ContextoCopia& c, const std::
         AdicionaLiteral(t, {"IF NOT EXISTS(SELECT NULL FROM DBA.TBESTCOR WHERE CODIGO = :COR) BEGIN insert into "
                             "DBA.TBESTCOR (CODIGO,DESCRICAO,USUARIO) VALUES (:COR," + Literal(descricao) + "," +
                             LiteralTexto(c.ajustes.UsuarioPadrao) + ") END "});
-        t.Add("INSERT INTO DBA.TBESTGRADE (EMPRESA,PRODUTO,COR,TAMANHO,USUARIO,EXCLUIDO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
-              "QTD_VENDIDA_ACU_BALANCO,QTD_VENDIDA_ACU_ORIGEM,DATA_ULT_AUT_COMPRA,DATA_ULT_ENTRADA,DATA_PRI_VENDA,"
-              "DATA_ULT_VENDA,PRAZO_ULT_COMPRA,DATA_ULT_INVENTARIO,REPOSICAO_SOLICITADA,QUANTIDADE_RESERVADA,CODIGO_BARRA,"
-              "CODIGO_FABRICACAO,CODIGO_REFERENCIA,QUANTIDADE_TRANSITO) ");
-        t.Add("VALUES (:EMPRESA, :PRODUTO, :COR, :TAMANHO, 'ZUL', :EXCLUIDO, 0, :ESTOQUE_ORIGEM, 0, 0, NULL, NULL, NULL, "
-              "NULL, NULL, NULL, 'N', 0, :CODIGO_BARRA, :CODIGO_FABRICACAO, :CODIGO_REFERENCIA, 0)");
-        PreenchePorNome(t, g, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+        const Preenchimento regras{&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica};
+        PreenchePorNome(t, g, regras);
         Parametros(t);
         linhas.insert(linhas.end(), t.Lines().begin(), t.Lines().end());
+        static const TextoPorNome grade(
+            {"INSERT INTO DBA.TBESTGRADE (EMPRESA,PRODUTO,COR,TAMANHO,USUARIO,EXCLUIDO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
+             "QTD_VENDIDA_ACU_BALANCO,QTD_VENDIDA_ACU_ORIGEM,DATA_ULT_AUT_COMPRA,DATA_ULT_ENTRADA,DATA_PRI_VENDA,"
+             "DATA_ULT_VENDA,PRAZO_ULT_COMPRA,DATA_ULT_INVENTARIO,REPOSICAO_SOLICITADA,QUANTIDADE_RESERVADA,CODIGO_BARRA,"
+             "CODIGO_FABRICACAO,CODIGO_REFERENCIA,QUANTIDADE_TRANSITO) ",
+             "VALUES (:EMPRESA, :PRODUTO, :COR, :TAMANHO, 'ZUL', :EXCLUIDO, 0, :ESTOQUE_ORIGEM, 0, 0, NULL, NULL, NULL, "
+             "NULL, NULL, NULL, 'N', 0, :CODIGO_BARRA, :CODIGO_FABRICACAO, :CODIGO_REFERENCIA, 0)"});
+        grade.escreve(linhas, g, regras);
     }
     g.Close();
+}
+
+TextoPorNome modeloAlmox(const std::string& estoque) {
+    return TextoPorNome({"INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA,ALMOX,PRODUTO,COR,TAMANHO,ESTOQUE_BALANCO,"
+                         "ESTOQUE_ORIGEM,LOCALIZACAO_FISICA,USUARIO,STATUS,ORDEM) ",
+                         "VALUES (:EMPRESA, :ALMOX, :PRODUTO, :COR, :TAMANHO, 0, " + estoque +
+                             ", :LOCALIZACAO_FISICA, :USUARIO, :STATUS, :ORDEM)"});
 }
 
 // Every official stock place; its stock only with "Replicar Alm?" ticked.
@@ -102,17 +112,9 @@ void insereAlmoxarifados(std::vector<std::string>& linhas, ContextoCopia& c, con
                          const std::string& produto) {
     db::Query& a = c.QueryTrabalhoProduto;
     AbreLinhasDoProduto(a, "TBESTPRODUTO_ALMOX", empresa, produto);
-    const std::string estoque = c.ajustes.ReplicarAlm ? ":ESTOQUE_ORIGEM" : "0";
-    for (; !a.Eof(); a.Next()) {
-        db::SqlText t;
-        t.Add("INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA,ALMOX,PRODUTO,COR,TAMANHO,ESTOQUE_BALANCO,ESTOQUE_ORIGEM,"
-              "LOCALIZACAO_FISICA,USUARIO,STATUS,ORDEM) ");
-        t.Add("VALUES (:EMPRESA, :ALMOX, :PRODUTO, :COR, :TAMANHO, 0, " + estoque +
-              ", :LOCALIZACAO_FISICA, :USUARIO, :STATUS, :ORDEM)");
-        PreenchePorNome(t, a, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
-        Parametros(t);
-        linhas.insert(linhas.end(), t.Lines().begin(), t.Lines().end());
-    }
+    static const TextoPorNome almox[2] = {modeloAlmox("0"), modeloAlmox(":ESTOQUE_ORIGEM")};
+    const TextoPorNome& modelo = almox[c.ajustes.ReplicarAlm ? 1 : 0];
+    for (; !a.Eof(); a.Next()) modelo.escreve(linhas, a, {&c.ajustes.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
     a.Close();
 }
 
