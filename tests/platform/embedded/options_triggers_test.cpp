@@ -173,5 +173,24 @@ TEST_F(StoredSetting, WrittenInARolledBackTransaction) {
     EXPECT_EQ(setting("DBA"), "OFF");
 }
 
+// What the connection knows of the stored setting outlives a commit (an explicit one, one inside a group,
+// the group's own), but never another connection's change made after it.
+TEST_F(StoredSetting, ChangedByAnotherConnectionAfterACommit) {
+    enum How { Explicit, ExplicitInGroup, GroupOnly };
+    for (How how : {Explicit, ExplicitInGroup, GroupOnly}) {
+        SCOPED_TRACE(how);
+        run("DELETE FROM PRODUTO");
+        if (how != Explicit) conn_->beginGroup(1000, std::chrono::hours(1));
+        if (how != GroupOnly) conn_->begin();
+        setOnTwice();
+        if (how != GroupOnly) conn_->commit();
+        if (how != Explicit) conn_->endGroup();
+        EmbeddedConnection other(dir_ / "test.db", "DBA");
+        other.execute("SET OPTION DBA.FIRE_TRIGGERS = 'OFF'");
+        run("INSERT INTO PRODUTO VALUES ('0000" + std::to_string(10 + how) + "', 10) BEGIN SET OPTION DBA.FIRE_TRIGGERS = 'ON' END");
+        EXPECT_EQ(setting("DBA"), "ON");
+    }
+}
+
 }  // namespace
 }  // namespace talvex::db::testing

@@ -1,4 +1,6 @@
 // The meanings the system's results depend on: comparisons, literals, dates, decimals, concatenation.
+#include <sqlite3.h>
+
 #include "EmbeddedTestSupport.h"
 
 namespace talvex::db::testing {
@@ -118,6 +120,39 @@ TEST_F(EmbeddedTest, DatesAgainstOtherColumns) {
     for (const char* q : {"SELECT COUNT(*) FROM DT WHERE D = C", "SELECT COUNT(*) FROM DT WHERE C = TS",
                           "SELECT COUNT(*) FROM DT WHERE TS BETWEEN D AND D", "SELECT COUNT(*) FROM DT WHERE D = TS"})
         EXPECT_EQ(one(q), "1") << q;
+}
+
+// A column of no declared type (a table written by another program) takes its type from each run's first
+// row, though the text runs the same statement.
+TEST_F(EmbeddedTest, UntypedColumnTypedByEachRunsFirstRow) {
+    conn_.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir_ / "test.db").string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE X (K TEXT PRIMARY KEY, A); INSERT INTO X VALUES ('1', 5), ('2', 'y'), ('3', 2.5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    reconnect();
+    struct Case {
+        const char* key;
+        FieldType type;
+        Value value;
+    };
+    for (const Case& c : {Case{"1", FieldType::Integer, Value(std::int64_t{5})}, Case{"2", FieldType::Text, Value(std::string("y"))},
+                          Case{"4", FieldType::Text, Value()}, Case{"3", FieldType::Decimal, Value(2.5)},
+                          Case{"1", FieldType::Integer, Value(std::int64_t{5})}}) {
+        SCOPED_TRACE(c.key);
+        auto rs = conn_->execute(std::string("SELECT A AS V FROM X WHERE K = '") + c.key + "'");
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->columns().size(), 1u);
+        EXPECT_EQ(rs->columns()[0].name, "V");
+        EXPECT_EQ(rs->columns()[0].type, c.type);
+        EXPECT_EQ(rs->next(), !c.value.isNull());
+        if (!c.value.isNull()) {
+            EXPECT_EQ(rs->value(0), c.value);
+        }
+    }
+    EXPECT_EQ(conn_->cacheStats().parses, 1u);
 }
 
 TEST_F(EmbeddedTest, NumericReadBackAsExactDecimal) {

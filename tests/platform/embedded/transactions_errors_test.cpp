@@ -49,6 +49,18 @@ TEST_F(Atomicity, TransactionStatementsOnTheirOwn) {
     EXPECT_EQ(one("SELECT COUNT(*) FROM T"), "1");
 }
 
+// A text that cannot be read, sent twice, fails twice: the second time never runs the text before it.
+TEST_F(Atomicity, UnreadableTextSentAgainFailsAgain) {
+    for (const char* unreadable : {"INSERT INTO DBA.T VALUES ('009", "SELECT 1 /* no end", "SELECT \"no end"}) {
+        SCOPED_TRACE(unreadable);
+        run("UPDATE DBA.T SET N = N + 1");
+        const std::string first = errorOf(unreadable);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(errorOf(unreadable), first);
+    }
+    EXPECT_EQ(rows("SELECT K, N FROM T"), (Rows{{"001", "4"}}));
+}
+
 struct ErrorCase {
     const char* name;
     const char* batch;

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL Anywhere dialect as this engine understands it: tokens, the syntax tree and the parser.
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +37,7 @@ struct Literal {
 struct Lexed {
     std::vector<Token> tokens;
     std::vector<Literal> literals;
-    std::deque<std::string> owned;
+    std::list<std::string> owned;  // an empty list takes no memory: most texts escape nothing
     std::string shape;  // the token stream with literals replaced by markers: the cache key
 };
 
@@ -47,6 +47,8 @@ char literalKind(const Literal& l);
 // Throws DbError on an unterminated string, comment or identifier.
 // Without tokens only the shape and the literals are made: enough to find a parsed text again.
 Lexed lex(std::string_view sql, bool withTokens = true);
+// The same into `out`, whose memory is used again; what it holds after a throw is no lexing.
+void lex(std::string_view sql, bool withTokens, Lexed& out);
 
 // "line L, column C" of an offset in the text.
 std::string positionText(std::string_view sql, std::size_t pos);

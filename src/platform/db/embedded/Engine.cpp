@@ -135,8 +135,6 @@ class StreamingResult : public ResultSet {
 public:
     StreamingResult(Engine& eng, std::shared_ptr<Compiled> c, sqlite3_stmt* st, std::vector<Cell> bound)
         : eng_(eng), c_(std::move(c)), st_(st), bound_(std::move(bound)) {
-        types_.reserve(c_->columns.size());
-        for (const auto& rc : c_->columns) types_.push_back(rc.type);
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) {
             pending_ = true;
@@ -146,26 +144,40 @@ public:
             st_ = nullptr;
             throw DbError(msg);
         }
-        for (std::size_t i = 0; i < types_.size(); ++i) {
-            SqlType& t = types_[i];
-            if (t.type == FieldType::Unknown) {
-                int ct = pending_ ? sqlite3_column_type(st_, static_cast<int>(i)) : SQLITE_TEXT;
-                t.type = ct == SQLITE_INTEGER ? FieldType::Integer : ct == SQLITE_FLOAT ? FieldType::Decimal
-                         : ct == SQLITE_BLOB ? FieldType::Binary : FieldType::Text;
-                if (ct == SQLITE_FLOAT) t.scale = -1;
-                if (ct == SQLITE_NULL) t.type = FieldType::Text;
+        std::string kinds;
+        for (std::size_t i = 0; i < c_->columns.size(); ++i)
+            if (c_->columns[i].type.type == FieldType::Unknown)
+                kinds += static_cast<char>(pending_ ? sqlite3_column_type(st_, static_cast<int>(i)) : SQLITE_TEXT);
+        if (!c_->resultShape || c_->resultShape->kinds != kinds) {
+            auto shape = std::make_shared<Compiled::ResultShape>();
+            shape->kinds = kinds;
+            shape->types.reserve(c_->columns.size());
+            shape->columns.reserve(c_->columns.size());
+            std::size_t k = 0;
+            for (const auto& col : c_->columns) {
+                SqlType& t = shape->types.emplace_back(col.type);
+                if (t.type == FieldType::Unknown) {
+                    // a column of no declared type takes the type of what its first row holds
+                    const int ct = static_cast<unsigned char>(kinds[k++]);
+                    t.type = ct == SQLITE_INTEGER ? FieldType::Integer : ct == SQLITE_FLOAT ? FieldType::Decimal
+                             : ct == SQLITE_BLOB ? FieldType::Binary : FieldType::Text;
+                    if (ct == SQLITE_FLOAT) t.scale = -1;
+                    if (ct == SQLITE_NULL) t.type = FieldType::Text;
+                }
+                shape->columns.push_back({col.name, t.type, t.size, std::max(0, t.scale)});
+                shape->bytes += sizeof(SqlType) + sizeof(Column) + 2 * col.name.size() + t.name.size();
             }
-            Column col;
-            col.name = c_->columns[i].name;
-            col.type = t.type;
-            col.size = t.size;
-            col.scale = std::max(0, t.scale);
-            cols_.push_back(std::move(col));
+            const long long grown = static_cast<long long>(shape->bytes) -
+                                    (c_->resultShape ? static_cast<long long>(c_->resultShape->bytes) : 0);
+            c_->bytes = static_cast<std::size_t>(static_cast<long long>(c_->bytes) + grown);
+            eng_.countBytes(grown);
+            c_->resultShape = std::move(shape);
         }
+        shape_ = c_->resultShape;
         if (!pending_) finish();
     }
     ~StreamingResult() override { finish(); }
-    const std::vector<Column>& columns() const override { return cols_; }
+    const std::vector<Column>& columns() const override { return shape_->columns; }
     bool next() override {
         if (!st_) {
             row_.clear();
@@ -183,9 +195,10 @@ public:
         }
         pending_ = false;
         ++number_;
-        row_.resize(types_.size());
-        for (std::size_t i = 0; i < types_.size(); ++i) {
-            const SqlType& t = types_[i];
+        const std::vector<SqlType>& types = shape_->types;
+        row_.resize(types.size());
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const SqlType& t = types[i];
             int col = static_cast<int>(i);
             if ((t.type == FieldType::Date || t.type == FieldType::DateTime || t.type == FieldType::Time) &&
                 sqlite3_column_type(st_, col) == SQLITE_TEXT) {
@@ -232,8 +245,7 @@ private:
     std::shared_ptr<Compiled> c_;
     sqlite3_stmt* st_;
     std::vector<Cell> bound_;
-    std::vector<SqlType> types_;
-    std::vector<Column> cols_;
+    std::shared_ptr<const Compiled::ResultShape> shape_;
     std::vector<Value> row_;
     bool pending_ = false;
     std::int64_t number_ = 0;
@@ -829,7 +841,14 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     // A text sent again as it was (a copier's row batch, its values bound) is not lexed again.
     if (sql != lastText_) {
         lastText_.assign(sql);
-        lastLexed_ = lex(lastText_, false);
+        try {
+            lex(lastText_, false, lastLexed_);
+        } catch (...) {
+            // the same text sent again fails again, never running the lexing of the text before it
+            lastText_.clear();
+            lastLexed_ = lex({}, false);
+            throw;
+        }
     }
     const Lexed& lexed = lastLexed_;
     auto prog = program(lastText_, lexed);
@@ -1023,7 +1042,7 @@ void Engine::groupTextDone() {
 void Engine::commitGroup() {
     if (!group_.open) return;
     group_.open = false;
-    storedValid_ = false;
+    const bool known = std::exchange(storedValid_, false);
     try {
         execOwn("COMMIT");
         written_.clear();
@@ -1032,6 +1051,8 @@ void Engine::commitGroup() {
         keepSwitchesOn();
         throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
     }
+    storedValid_ = known;
+    noteStoredVersion();
 }
 
 void Engine::checkTransactionAlive(const std::string& what) {
@@ -1083,12 +1104,14 @@ void Engine::begin() {
 
 void Engine::commit() {
     if (!explicitTx_) return;
-    storedValid_ = false;  // until the commit is known to have happened
+    // The settings known stay true once the commit has happened: a copier commits every batch.
+    const bool known = std::exchange(storedValid_, false);
     if (txInGroup_) {
         // Its texts become the group's: committed with it, as one text of it.
         if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
         execOwn("RELEASE sa_tran");
         explicitTx_ = txInGroup_ = false;
+        storedValid_ = known;
         groupTextDone();
         return;
     }
@@ -1102,6 +1125,8 @@ void Engine::commit() {
         throw TransactionLost(std::string("O banco de dados desfez a transação: ") + e.what());
     }
     explicitTx_ = false;
+    storedValid_ = known;
+    noteStoredVersion();
 }
 
 void Engine::rollback() {

@@ -125,6 +125,15 @@ struct Compiled {
     std::string sql;
     std::vector<ParamSrc> params;
     std::vector<ResultCol> columns;
+    // The columns a streamed result hands out and their types, kept for the next run: the same
+    // while the columns of no declared type take the same storage class from the first row.
+    struct ResultShape {
+        std::string kinds;  // that storage class, one a column of no declared type
+        std::vector<SqlType> types;
+        std::vector<Column> columns;
+        std::size_t bytes = 0;
+    };
+    std::shared_ptr<const ResultShape> resultShape;
     std::vector<std::string> assignVars;  // SELECT @a = x, or INTO variables, one per column
     std::vector<int> numberColumns;       // NUMBER(*) columns: filled with the row number as rows are read
     bool returnsRows = false;

@@ -1064,6 +1064,12 @@ int noCase(void*, int la, const void* pa, int lb, const void* pb) {
     int i = 0, j = 0;
     while (i < la && j < lb) {
         unsigned x = a[i], y = b[j];
+        // most bytes of keys compared are the same; a lead byte of a Latin-1 letter pairs with the next
+        if (x == y && x != 0xC3) {
+            ++i;
+            ++j;
+            continue;
+        }
         if (x < 0x80 && y < 0x80) {
             if (x >= 'a' && x <= 'z') x -= 32;
             if (y >= 'a' && y <= 'z') y -= 32;

@@ -55,7 +55,7 @@ inline char* putUpper(char* w, const char* s, std::size_t len) {
 }
 
 // Character classes without the locale: 1 starts a name, 2 continues it, 4 is a digit, 8 is white space,
-// 16 is an operator character.
+// 16 is an operator character, 32 ends the plain run of a string literal (a quote, a backslash).
 struct Classes {
     unsigned char c[256] = {};
     Classes() {
@@ -65,7 +65,7 @@ struct Classes {
             bool space = i == ' ' || i == '\t' || i == '\n' || i == '\r' || i == '\f' || i == '\v';
             bool op = i != 0 && std::string_view("(),.;=<>+-*/%:?&|^~!{}").find(static_cast<char>(i)) != std::string_view::npos;
             c[i] = static_cast<unsigned char>((alpha ? 1 : 0) | (alpha || digit ? 2 : 0) | (digit ? 4 : 0) | (space ? 8 : 0) |
-                                              (op ? 16 : 0));
+                                              (op ? 16 : 0) | (i == '\'' || i == '\\' ? 32 : 0));
         }
     }
 };
@@ -75,6 +75,15 @@ inline bool identPart(unsigned char c) { return kClass.c[c] & 2; }
 inline bool isDigit(char c) { return kClass.c[static_cast<unsigned char>(c)] & 4; }
 inline bool isSpace(char c) { return kClass.c[static_cast<unsigned char>(c)] & 8; }
 inline bool isOpChar(unsigned char c) { return kClass.c[c] & 16; }
+
+// Each character that goes on with a name, upper-cased; 0 for the others: one look-up a character.
+struct NamePart {
+    char map[256];
+    NamePart() {
+        for (int i = 0; i < 256; ++i) map[i] = identPart(static_cast<unsigned char>(i)) ? kUpper.map[i] : 0;
+    }
+};
+const NamePart kNamePart;
 
 // The two-character operators: "<=", ">=", "<>", "!=", "||", "*=", "=*", "!<", "!>".
 inline bool twoCharOp(char a, char b) {
@@ -202,11 +211,20 @@ char literalKind(const Literal& l) {
 
 Lexed lex(std::string_view sql, bool withTokens) {
     Lexed out;
+    lex(sql, withTokens, out);
+    return out;
+}
+
+void lex(std::string_view sql, bool withTokens, Lexed& out) {
     const std::size_t n = sql.size();
+    out.tokens.clear();
+    out.literals.clear();
+    out.owned.clear();
     if (withTokens) out.tokens.reserve(n / 4 + 8);
     out.literals.reserve(n / 16 + 4);
-    // No token's shape is longer than twice its text: write it in place, trim at the end.
-    out.shape.resize(2 * n + 8);
+    // No token's shape is longer than twice its text: write it in place, trim at the end (only what
+    // grows past the last text's shape is filled first).
+    if (out.shape.size() < 2 * n + 8) out.shape.resize(2 * n + 8);
     char* const shape0 = out.shape.data();
     char* w = shape0;
     const char* const text = sql.data();
@@ -219,6 +237,17 @@ Lexed lex(std::string_view sql, bool withTokens) {
     int setDepth = -1;     // the SET clause being read
     enum class Assign : unsigned char { None, Start, Column, Value } assign = Assign::None;
     char previous = 0;  // the previous token when it was a one-character operator
+    // The token being read: whether it stands where a value may stand alone, its literal's index.
+    bool inValues = false, valuePlace = false;
+    int slot = -1;
+    // A literal's marker: a value slot's leaves out its kind. Made once, not per token.
+    const auto literal = [&](Literal l, char marker) {
+        slot = static_cast<int>(out.literals.size());
+        l.anyKind = valuePlace && endsValue(sql, i, inValues);
+        out.literals.push_back(l);
+        *w++ = '\x01';
+        *w++ = l.anyKind ? 'v' : marker;
+    };
     while (true) {
         i = skipBlank(sql, i);
         if (i >= n) {
@@ -230,23 +259,15 @@ Lexed lex(std::string_view sql, bool withTokens) {
             }
             break;
         }
-        const bool inValues = valuesDepth >= 0 && depth == valuesDepth + 1 && (previous == '(' || previous == ',');
-        const bool valuePlace = inValues || (setDepth >= 0 && depth == setDepth && assign == Assign::Value);
+        inValues = valuesDepth >= 0 && depth == valuesDepth + 1 && (previous == '(' || previous == ',');
+        valuePlace = inValues || (setDepth >= 0 && depth == setDepth && assign == Assign::Value);
         unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t start = i;
         Tok kind;
-        int slot = -1;
+        slot = -1;
         std::size_t valueFrom = 0, valueLen = 0;  // the token's value: a piece of the text
         bool upperValue = false;
         char* const shapeStart = w;
-        // A literal's marker: a value slot's leaves out its kind.
-        auto literal = [&](Literal l, char marker) {
-            slot = static_cast<int>(out.literals.size());
-            l.anyKind = valuePlace && endsValue(sql, i, inValues);
-            out.literals.push_back(l);
-            *w++ = '\x01';
-            *w++ = l.anyKind ? 'v' : marker;
-        };
         bool dec = false;
         std::size_t negativeEnd = start;
         if (valuePlace && c == '-' && (negativeEnd = numberEnd(sql, i + 1, dec)) > i + 1 &&
@@ -261,9 +282,9 @@ Lexed lex(std::string_view sql, bool withTokens) {
             // scan and upper-case in one pass: names are most of a text
             *w++ = '\x03';
             while (i < n) {
-                unsigned char d = static_cast<unsigned char>(text[i]);
-                if (!identPart(d)) break;
-                *w++ = kUpper.map[d];
+                const char u = kNamePart.map[static_cast<unsigned char>(text[i])];
+                if (!u) break;
+                *w++ = u;
                 ++i;
             }
             kind = Tok::Ident;
@@ -279,7 +300,7 @@ Lexed lex(std::string_view sql, bool withTokens) {
             ++i;
             // most literals hold no quote or backslash: take them whole
             std::size_t j = i;
-            while (j < n && text[j] != '\'' && text[j] != '\\') ++j;
+            while (j < n && !(kClass.c[static_cast<unsigned char>(text[j])] & 32)) ++j;
             kind = Tok::String;
             if (j < n && text[j] == '\'' && (j + 1 >= n || text[j + 1] != '\'')) {
                 const std::string_view v = sql.substr(i, j - i);
@@ -413,7 +434,6 @@ Lexed lex(std::string_view sql, bool withTokens) {
         previous = op;
     }
     out.shape.resize(static_cast<std::size_t>(w - shape0));
-    return out;
 }
 
 }  // namespace talvex::db::embedded
