@@ -414,11 +414,16 @@ void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
     }
 }
 
-void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) {
+void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) { gravaLinhas(l.linhas(), l.comGatilho(), nome, q); }
+
+void Copiador::grava(Lote&& l, const std::string& nome, db::Query* q) {
+    gravaLinhas(std::move(l.linhas()), l.comGatilho(), nome, q);
+}
+
+void Copiador::gravaLinhas(std::vector<std::string> linhas, bool religa, const std::string& nome, db::Query* q) {
     db::Query& alvo = q ? *q : consulta();
-    PoeLiteral(alvo, l.linhas());
+    PoeLiteral(alvo, std::move(linhas));
     salva(alvo.SQL(), nome);
-    const bool religa = l.comGatilho();
     desligou_ = desligou_ || religa;
     try {
         if (d_.escrita == Escrita::Atomica)

@@ -159,6 +159,8 @@ public:
     // it on `q` (the destination's query when none), as the description says.
     void grava(Lote& l) { grava(l, d_.traco); }
     void grava(Lote& l, const std::string& traco, db::Query* q = nullptr);
+    // The same for a batch not needed afterwards: its lines move into the query.
+    void grava(Lote&& l, const std::string& traco, db::Query* q = nullptr);
     // A row template run with the row's values bound; a failing row runs again inlined, and that
     // text is saved to Sqls/<traco>.
     void gravaVinculado(db::Query& q, const db::SqlText& modelo, const std::string& traco, bool comGatilho);
@@ -200,6 +202,7 @@ private:
     ResultadoCopia percorre(const std::string& registro, const std::function<void(ResultadoCopia&, Percurso&)>& corpo,
                             const std::function<void(ResultadoCopia&)>& depois = {});
     void total(long long linhas);
+    void gravaLinhas(std::vector<std::string> linhas, bool comGatilho, const std::string& traco, db::Query* q);
     std::filesystem::path traco(const std::string& nome) const;  // Sqls/<nome>
     bool umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);

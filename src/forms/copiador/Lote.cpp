@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
@@ -27,7 +28,11 @@ std::string opcao(const std::string& usuario, bool ligado) {
 }  // namespace
 
 std::string Gatilhos::texto(bool ligado, const std::string& antes, const std::string& depois) const {
-    return antes + opcao(usuario, ligado) + depois;
+    // Written once into its size: every batch of a copy carries two.
+    std::string s;
+    s.reserve(antes.size() + usuario.size() + depois.size() + 40);
+    ((((s += antes) += "SET OPTION ") += usuario) += ".FIRE_TRIGGERS = '") += ligado ? "ON" : "OFF";
+    return (s += "' ") += depois;
 }
 
 void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto) {
@@ -209,13 +214,20 @@ void SalvaTracoDaFalha(const db::SqlText& sql, const std::filesystem::path& arqu
     }
 }
 
+std::vector<std::string> LinhasDaChave(std::string primeira, const Chave& chave) {
+    std::vector<std::string> linhas;
+    linhas.reserve(chave.size() + 1);
+    linhas.push_back(std::move(primeira));
+    for (std::size_t i = 0; i < chave.size(); ++i) {
+        const auto& [coluna, valor] = chave[i];
+        linhas.push_back((i == 0 ? "WHERE " : "AND ") + coluna + " = " + LiteralDoParametro(valor, coluna));
+    }
+    return linhas;
+}
+
 bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave) {
-    sonda.Reset();
-    sonda.SQL().Add("SELECT NULL FROM DBA." + tabela);
-    for (std::size_t i = 0; i < chave.size(); ++i)
-        sonda.SQL().Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
-    for (const auto& [nome, valor] : chave) sonda.ParamByName(nome).setValue(valor);
-    Parametros(sonda.SQL());
+    std::vector<std::string> linhas = LinhasDaChave("SELECT NULL FROM DBA." + tabela, chave);
+    PoeLiteral(sonda, std::move(linhas));
     sonda.Open();
     const bool achou = !sonda.Eof();
     sonda.Close();

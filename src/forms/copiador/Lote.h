@@ -158,6 +158,10 @@ void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo);
 
 using Chave = std::vector<std::pair<std::string, db::Value>>;
 
+// `primeira`, then "WHERE <k> = <literal>", "AND ...": the lines the inliner makes of
+// "WHERE <k> = :<k>" with each value set, written directly (a lookup per row need not parse a text).
+std::vector<std::string> LinhasDaChave(std::string primeira, const Chave& chave);
+
 // "SELECT NULL FROM DBA.<tabela> WHERE <k> = :<k> AND ..." inlined and opened on `sonda`;
 // true when the key is present. Without key columns: whether the table has any row.
 bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& chave);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Query.h"
@@ -31,6 +32,33 @@ void PreenchePorNome(db::SqlText& sql, db::Query& origem, const Preenchimento& r
 // the text it gives (a NULL, a literal) instead of its parameter.
 using TrocaDeValor = std::function<std::optional<std::string>(const std::string& coluna)>;
 std::string ValoresDasColunas(const std::string& colunas, const TrocaDeValor& troca = {});
+
+// A template filled by name for many rows: parsed once, then each row's lines written as
+// PreenchePorNome and then Parametros would leave them (same literals, same failures), without a
+// parse, a parameter list or an inlining per row.
+class TextoPorNome {
+public:
+    explicit TextoPorNome(std::vector<std::string> linhas);
+    // Whether the template holds a parameter of this name.
+    bool tem(std::string_view nome) const;
+    // Appends to `saida` the template filled from the current row of `origem` with `regras`;
+    // `nulo` (when given) names the parameters that are NULL whatever their field holds.
+    void escreve(std::vector<std::string>& saida, db::Query& origem, const Preenchimento& regras,
+                 const std::function<bool(std::string_view nome)>& nulo = {}) const;
+
+private:
+    // Filled and inlined as a text: the rows the quick way does not write as the inliner would.
+    void escreveComoTexto(std::vector<std::string>& saida, db::Query& origem, const Preenchimento& regras,
+                          const std::function<bool(std::string_view nome)>& nulo) const;
+    struct Parametro {
+        std::size_t linha, inicio, fim;  // ":NAME" in the line
+        std::size_t nome;                // into nomes_: the first parameter of its name
+    };
+    std::vector<std::string> linhas_;
+    std::vector<Parametro> parametros_;  // in text order
+    std::vector<std::string> nomes_;     // as first written
+    bool comoTexto_ = false;  // a parameter the inliner refuses by its place (too long a line after it)
+};
 
 class PreenchimentoPorNome {
 public:

@@ -73,12 +73,7 @@ std::vector<std::string> InsercoesDeReferencias(ContextoCopia& ctx, db::Query& o
     for (const Falta& f : faltam) {
         const std::pair<std::string, Chave> registro{f.r->tabela, f.chave};
         if (std::find(escritas.begin(), escritas.end(), registro) != escritas.end()) continue;
-        leitura.Reset();
-        leitura.SQL().Add("SELECT * FROM DBA." + f.r->tabela);
-        for (std::size_t i = 0; i < f.chave.size(); ++i)
-            leitura.SQL().Add((i == 0 ? "WHERE " : "AND ") + f.chave[i].first + " = :" + f.chave[i].first);
-        for (const auto& [nome, valor] : f.chave) leitura.ParamByName(nome).setValue(valor);
-        Parametros(leitura.SQL());
+        PoeLiteral(leitura, LinhasDaChave("SELECT * FROM DBA." + f.r->tabela, f.chave));
         leitura.Open();
         if (!leitura.Eof()) {
             const auto l = insercao(*f.r, leitura, destino);

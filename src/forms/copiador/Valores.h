@@ -1,6 +1,7 @@
 #pragma once
 // A source field written as a literal by the rules the copiers' own statements use.
 #include <string>
+#include <string_view>
 
 #include "platform/db/Query.h"
 
@@ -14,5 +15,9 @@ std::string Citado(const db::Field& f);
 std::string NumeroOuZero(const db::Field& f);
 // A date or time stamp; a null one is NULL.
 std::string DataOuNulo(const db::Field& f);
+
+// What the inliner writes for the parameter `parametro` set to `v`: NULL for a null, else its
+// literal; a value with no literal fails as the inliner fails (EParametros, the same message).
+std::string LiteralDoParametro(const db::Value& v, std::string_view parametro);
 
 }  // namespace talvex::copiador

@@ -150,7 +150,7 @@ private:
         Lote l = base.lote();
         (lotes_.*lote)(l, o);
         ctx_.probe(true);
-        base.grava(l, "");
+        base.grava(std::move(l), "");
     }
 
     ResultadoCopia passeValores() {

@@ -89,27 +89,36 @@ void LotesPreco::insercaoValores(Lote& l, db::Query& o) const {
 }
 
 void LotesPreco::atualizacaoValores(Lote& l, db::Query& o) const {
-    auto num = [&](const char* c) { return std::string(c) + " = " + NumeroOuZero(o.FieldByName(c)); };
-    std::vector<std::string> sets{num("COMISSAO_VENDA"), num("PRECO_VENDA_INFORMADO"), num("COMISSAO_EXCEDENTE"),
-                                  num("PRECO_VENDA_SUGERIDO")};
-    // Any other setting keeps the minimums the contingency database holds.
-    if (a_.IgnoraMinimosTabelaPreco == "N") {
-        for (const char* c : {"PRECO_VENDA_MINIMO", "PRECO_VENDA_MINIMO_LIB"})
-            sets.push_back(std::string(c) + " = " + minimo(o, c));
-        for (const char* c : {"PERC_VENDA_MINIMO", "PERC_VENDA_MINIMO_LIB"})
-            sets.push_back(std::string(c) + " = " + percentualMinimo(o, c));
-    }
-    sets.push_back(num("CUSTO_OPERACIONAL"));
-    sets.push_back(num("LUCRO_LIQUIDO"));
-    sets.push_back("PRECO_VENDA_AUTOMATICO = " + automatico(o, true));
-    sets.push_back("DATA_ULT_ATUALIZACAO = " + DataOuNulo(o.FieldByName("DATA_ULT_ATUALIZACAO")));
-    sets.push_back("USUARIO_ATUALIZOU = " + Citado(o.FieldByName("USUARIO_ATUALIZOU")));
-    sets.push_back("STATUS = " + Citado(o.FieldByName("STATUS")));
-
     l << "BEGIN";
     l.desliga("   BEGIN ");
     l << "   BEGIN  " << "      UPDATE dba.TBESTITENSTABELAPRECOVALORES SET ";
-    for (std::size_t i = 0; i < sets.size(); ++i) l << "      " + sets[i] + (i + 1 < sets.size() ? "," : "");
+    // One line per column, each written in place (a row's batch is rebuilt for every row).
+    std::vector<std::string>& linhas = l.linhas();
+    linhas.reserve(linhas.size() + 20);
+    auto set = [&](std::string_view coluna, const std::string& valor) {
+        std::string s;
+        s.reserve(6 + coluna.size() + 3 + valor.size() + 1);
+        ((s += "      ") += coluna) += " = ";
+        (s += valor) += ',';
+        linhas.push_back(std::move(s));
+    };
+    auto num = [&](const char* c) { set(c, NumeroOuZero(o.FieldByName(c))); };
+    num("COMISSAO_VENDA");
+    num("PRECO_VENDA_INFORMADO");
+    num("COMISSAO_EXCEDENTE");
+    num("PRECO_VENDA_SUGERIDO");
+    // Any other setting keeps the minimums the contingency database holds.
+    if (a_.IgnoraMinimosTabelaPreco == "N") {
+        for (const char* c : {"PRECO_VENDA_MINIMO", "PRECO_VENDA_MINIMO_LIB"}) set(c, minimo(o, c));
+        for (const char* c : {"PERC_VENDA_MINIMO", "PERC_VENDA_MINIMO_LIB"}) set(c, percentualMinimo(o, c));
+    }
+    num("CUSTO_OPERACIONAL");
+    num("LUCRO_LIQUIDO");
+    set("PRECO_VENDA_AUTOMATICO", automatico(o, true));
+    set("DATA_ULT_ATUALIZACAO", DataOuNulo(o.FieldByName("DATA_ULT_ATUALIZACAO")));
+    set("USUARIO_ATUALIZOU", Citado(o.FieldByName("USUARIO_ATUALIZOU")));
+    set("STATUS", Citado(o.FieldByName("STATUS")));
+    linhas.back().pop_back();  // the last column ends the list
     l << "      WHERE ID_TABPRECOVALORES = " + TextoOuNulo(o.FieldByName("ID_TABPRECOVALORES")) << "   END ";
     l.liga("   BEGIN ");
     l << "END";

@@ -1,6 +1,7 @@
 #include "forms/transfer/Produto.h"
 
 #include "forms/copiador/Copiador.h"
+#include "forms/copiador/Valores.h"
 #include "forms/transfer/ProdutoPassos.h"
 #include "framework/SqlLiterals.h"
 
@@ -10,21 +11,17 @@ using namespace copiador;
 
 namespace produto {
 
+// The texts are written with their literals in place, as the inliner would write ":EMPRESA" and
+// ":CODIGO": they run for every product.
 void AbreLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
                          const std::string& produto) {
-    q.Reset();
-    q.SQL().Add("SELECT * FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND PRODUTO = :CODIGO");
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("CODIGO").setAsString(produto);
-    Parametros(q.SQL());
+    PoeLiteral(q, {"SELECT * FROM DBA." + tabela + " WHERE EMPRESA = " + LiteralTexto(empresa) +
+                   " AND PRODUTO = " + LiteralTexto(produto)});
     q.Open();
 }
 
 db::Value DescricaoDaCor(db::Query& q, const db::Value& cor) {
-    q.Reset();
-    q.SQL().Add("SELECT * FROM DBA.TBESTCOR WHERE CODIGO = :COR");
-    q.ParamByName("COR").setValue(cor);
-    Parametros(q.SQL());
+    PoeLiteral(q, {"SELECT * FROM DBA.TBESTCOR WHERE CODIGO = " + LiteralDoParametro(cor, "COR")});
     q.Open();
     db::Value d = q.Eof() ? db::Value(std::string()) : q.FieldByName("DESCRICAO").value();
     q.Close();

@@ -2,7 +2,9 @@
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "forms/copiador/Copiador.h"
@@ -54,6 +56,66 @@ TEST_F(KitCopia, FillsByNameWithEachFieldsOwnTypeAndTheCopiersRules) {
         {2, {&destino, RegraObservacao::Copia}, "('005',NULL,NULL,NULL,NULL,NULL,NULL)"},
     };
     for (const auto& c : casos) EXPECT_EQ(preenche(c.id, c.regras), c.esperado);
+}
+
+// A template parsed once and filled per row writes the lines filling by name and inlining write,
+// and fails where and as they fail: names twice in another case, colons and quotes in the text,
+// the company and note rules, parameters made NULL, a parameter no field fills, a value with no
+// literal, and the inliner's limit on a long line after a parameter.
+TEST_F(KitCopia, TemplateFilledPerRowWritesWhatTheInlinerWrites) {
+    run(oficial, "ALTER TABLE DBA.FONTE ADD B LONG BINARY");
+    const db::Binding blob[] = {{"", db::Value(db::Blob{1, 2})}};
+    oficial.connection().execute("UPDATE DBA.FONTE SET B = ? WHERE ID = 1", blob);
+    const std::string destino = "005";
+    const std::vector<std::vector<std::string>> modelos = {
+        {"(:EMPRESA,:N,:V,:D,:TS,:S,:OBSERVACAO)"},
+        {"X = :s AND 'a:N' = :S", "\"q:V\" || :n || ':' || :Id", ":TS"},
+        {"(:EMPRESA, :FALTA, :N)"},
+        {"(:N, :B)"},
+        {"(:N" + std::string(9999, ' '), ":S)"},
+        {"(:S,:N" + std::string(10000, ' ') + ")"},
+    };
+    const Preenchimento regras[] = {{}, {&destino, RegraObservacao::Copia}, {nullptr, RegraObservacao::Nula}};
+    const std::function<bool(std::string_view)> nulos[] = {{}, [](std::string_view n) { return db::SameName(n, "N"); }};
+    auto resultado = [](const std::function<std::vector<std::string>()>& f) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            return std::vector<std::string>{std::string("erro: ") + e.what()};
+        }
+    };
+    int falhas = 0;
+    for (int id : {1, 2}) {
+        QueryTrabalho.Reset();
+        QueryTrabalho.SQL().Add("SELECT * FROM DBA.FONTE WHERE ID = " + std::to_string(id));
+        QueryTrabalho.Open();
+        for (const auto& modelo : modelos) {
+            const TextoPorNome texto(modelo);
+            for (const Preenchimento& r : regras)
+                for (const auto& nulo : nulos) {
+                    const auto esperado = resultado([&] {
+                        db::SqlText t;
+                        t.setLines(modelo);
+                        PreenchePorNome(t, QueryTrabalho, r);
+                        for (std::size_t k = 0; nulo && k < t.ParamCount(); ++k)
+                            if (nulo(t.Params(k).Name())) t.Params(k).setNull();
+                        Parametros(t);
+                        return t.Lines();
+                    });
+                    const auto escrito = resultado([&] {
+                        std::vector<std::string> linhas{"antes"};
+                        texto.escreve(linhas, QueryTrabalho, r, nulo);
+                        EXPECT_EQ(linhas.front(), "antes");
+                        linhas.erase(linhas.begin());
+                        return linhas;
+                    });
+                    EXPECT_EQ(escrito, esperado) << modelo[0].substr(0, 40);
+                    falhas += esperado.size() == 1 && esperado[0].rfind("erro: ", 0) == 0;
+                }
+        }
+        QueryTrabalho.Close();
+    }
+    EXPECT_EQ(falhas, 12 + 6 + 12);  // FALTA, the blob of row 1, the long line: for every rule and row
 }
 
 // Components made over databases that are open already query them at once, before any context
@@ -173,6 +235,70 @@ TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
     run(oficial, "INSERT INTO DBA.TBESTNATUREZA (EMPRESA, CODIGO, DESCRICAO) VALUES ('001', 7, 'x')");
     EXPECT_TRUE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("005")}, {"CODIGO", db::Value(7)}}));
     EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {{"EMPRESA", db::Value("001")}, {"CODIGO", db::Value(7)}}));
+}
+
+// The probe writes its key's literals itself: the text sent is the one the inliner makes of
+// "<k> = :<k>" with the value set, for every kind of value, and a value with no literal fails alike.
+TEST_F(KitCopia, ExistenceProbeSendsTheInlinersTextForEveryKindOfValue) {
+    std::vector<std::string> enviados;
+    contingencia.setTextWatcher([&](std::string_view t, std::span<const db::Binding>) { enviados.emplace_back(t); });
+    auto inlined = [](const Chave& chave) {
+        db::SqlText t;
+        t.Add("SELECT NULL FROM DBA.TBESTNATUREZA");
+        for (std::size_t i = 0; i < chave.size(); ++i)
+            t.Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
+        for (const auto& [nome, valor] : chave) t.ParamByName(nome).setValue(valor);
+        Parametros(t);
+        return t;
+    };
+    const db::Value valores[] = {
+        db::Value(),
+        db::Value(-7),
+        db::Value(std::int64_t{9007199254740993}),
+        db::Value(db::Decimal{"-12.50", 2}),
+        db::Value(0.1),
+        db::Value(std::string("D'AVILA \\ :CODIGO \"x\"\r\nNULL ã")),
+        db::Value(std::string()),
+        db::Value(std::string("NULL")),
+        db::Value(db::Date{1899, 12, 30}),
+        db::Value(db::Timestamp{{2024, 3, 5}, {14, 7, 9, 120}}),
+        db::Value(db::TimeOfDay{23, 59, 59, 0}),
+        db::Value(true),
+    };
+    for (const db::Value& v : valores) {
+        const Chave chave{{"EMPRESA", db::Value("005")}, {"DESCRICAO", v}};
+        enviados.clear();
+        EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", chave));
+        ASSERT_EQ(enviados.size(), 1u);
+        EXPECT_EQ(enviados[0], inlined(chave).Text());
+        EXPECT_EQ(QueryContingencia.SQL().Text(), enviados[0]);
+    }
+    enviados.clear();
+    EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {}));  // without a key: any row at all
+    EXPECT_EQ(enviados, std::vector<std::string>{inlined({}).Text()});
+    const db::Value semLiteral[] = {
+        db::Value(std::nan("")),
+        db::Value(db::Blob{1, 2}),
+        db::Value(db::Date{2024, 13, 1}),
+        db::Value(db::Decimal{"1e5", 0}),
+    };
+    for (const db::Value& v : semLiteral) {
+        const Chave chave{{"EMPRESA", db::Value("005")}, {"DESCRICAO", v}};
+        std::string esperado;
+        try {
+            inlined(chave);
+        } catch (const EParametros& e) {
+            esperado = e.what();
+        }
+        EXPECT_EQ(esperado, "Programação preventiva: Parâmetro DESCRICAO não pode ser definido um valor");
+        EXPECT_THROW(
+            try { ExisteRegistro(QueryContingencia, "TBESTNATUREZA", chave); } catch (const EParametros& e) {
+                EXPECT_EQ(e.what(), esperado);
+                throw;
+            },
+            EParametros);
+    }
+    contingencia.setTextWatcher({});
 }
 
 // Every failure is one run-log line; the box channel shows it too, with its prefix.
