@@ -73,11 +73,7 @@ std::string literalOf(const db::Param& p) {
     case T::WideString:
         return LiteralTexto(p.AsString());
     case T::Variant:
-        try {
-            return Literal(p.Variant());
-        } catch (const EParametros&) {
-            throw EParametros(Preventiva + p.Name() + " não pode ser definido um valor");
-        }
+        return LiteralDoParametro(p.Variant(), p.Name());
     case T::Smallint:
     case T::Integer:
         return std::to_string(p.AsInteger());
@@ -234,6 +230,14 @@ std::string BarraSybase(std::string_view Texto) {
     std::string out(Texto);
     if (const auto p = out.find("\\\\"); p != std::string::npos) out.insert(p, 1, '\\');
     return out;
+}
+
+std::string LiteralDoParametro(const db::Value& Valor, std::string_view Parametro) {
+    try {
+        return Literal(Valor);
+    } catch (const EParametros&) {
+        throw EParametros(Preventiva + std::string(Parametro) + " não pode ser definido um valor");
+    }
 }
 
 }  // namespace talvex

@@ -42,6 +42,9 @@ std::string LiteralTexto(std::string_view Texto);
 // 'yyyy/mm/dd', 'yyyy/mm/dd hh:mm:ss[.ffffff]', 'hh:mm:ss[.ffffff]', 1/0. EParametros for NaN,
 // infinities, blobs and dates or times out of range.
 std::string Literal(const db::Value& Valor);
+// What Parametros writes for a Variant parameter `Parametro` holding `Valor` (NULL for a null), for
+// texts written without a parameter: the same literal, or the same EParametros.
+std::string LiteralDoParametro(const db::Value& Valor, std::string_view Parametro);
 
 // "" -> NULL; otherwise LiteralTexto.
 std::string Quotedstr2(std::string_view Texto);

@@ -63,12 +63,4 @@ std::string DataOuNulo(const db::Field& f) {
     return Literal(f.value());
 }
 
-std::string LiteralDoParametro(const db::Value& v, std::string_view parametro) {
-    try {
-        return Literal(v);
-    } catch (const EParametros&) {
-        throw EParametros("Programação preventiva: Parâmetro " + std::string(parametro) + " não pode ser definido um valor");
-    }
-}
-
 }  // namespace talvex::copiador

@@ -16,8 +16,5 @@ std::string NumeroOuZero(const db::Field& f);
 // A date or time stamp; a null one is NULL.
 std::string DataOuNulo(const db::Field& f);
 
-// What the inliner writes for the parameter `parametro` set to `v`: NULL for a null, else its
-// literal; a value with no literal fails as the inliner fails (EParametros, the same message).
-std::string LiteralDoParametro(const db::Value& v, std::string_view parametro);
 
 }  // namespace talvex::copiador
