@@ -1,4 +1,5 @@
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -267,5 +268,102 @@ TEST(SqlText, TypedParamsAsValues) {
         EXPECT_EQ(p.AsValue(), expected) << expected.toText();
         p.Clear();
         EXPECT_TRUE(p.AsValue().isNull());
+    }
+}
+
+// Lines appended are parsed alone when nothing else changed since the last parse: any mix of edits, with
+// ParamCheck switched on and off, must leave the list a whole parse after each change would leave.
+TEST(SqlText, AnyEditSequenceEqualsAWholeParseAfterEachChange) {
+    std::mt19937 rng(42);
+    const char* const pieces[] = {":A", ":a", ":b", ":B", ":C", ":dd", ":AB", "'", "\"", "::", " x ", ":", "''",
+                                  "abcdefghijklmnopqrstuvwxyz0123", ":ab"};
+    const auto line = [&] {
+        std::string s;
+        for (int k = static_cast<int>(rng() % 6); k > 0; --k) s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    const auto state = [](SqlText& q) {
+        std::string out = names(q) + "|";
+        for (std::size_t i = 0; i < q.ParamCount(); ++i) out += (q.Params(i).IsNull() ? "-" : q.Params(i).AsString()) + ",";
+        const auto* positions = q.Positions();
+        if (!positions) return out + "stale";
+        for (const auto& p : *positions) out += std::to_string(p.line) + "/" + std::to_string(p.offset) + "/" + std::to_string(p.length) + " ";
+        for (const char* n : {"A", "b", "C", "dd", "AB", "Z"}) {
+            const auto* p = q.FindParam(n);
+            out += std::string(n) + (p ? "@" + std::to_string(p - &q.Params(0)) : "-");
+        }
+        return out;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        SqlText edited, whole;  // `whole` takes every text as a new one
+        std::vector<std::string> lines;
+        bool check = true;
+        int value = 0;
+        const auto parseWhole = [&](bool parse) {
+            whole.setParamCheck(parse);
+            whole.setLines(lines);
+            whole.setParamCheck(check);
+        };
+        for (int step = 0; step < 30; ++step) {
+            const std::size_t at = lines.empty() ? 0 : rng() % lines.size();
+            switch (rng() % 12) {
+            case 0: case 1: case 2: case 3: {
+                const std::string l = line();
+                edited.Add(l);
+                lines.push_back(l);
+                break;
+            }
+            case 4:
+                check = rng() % 2;
+                edited.setParamCheck(check);
+                whole.setParamCheck(check);
+                continue;
+            case 5:
+                if (lines.empty()) continue;
+                lines[at] = line();
+                edited.setLine(at, lines[at]);
+                break;
+            case 6:
+                if (lines.empty()) continue;
+                edited.Delete(at);
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 7:
+                edited.RefreshParams();
+                parseWhole(true);
+                continue;
+            case 8:
+                if (edited.ParamCount() == 0) continue;
+                {
+                    const std::size_t i = rng() % edited.ParamCount();
+                    edited.Params(i).setAsString(std::to_string(++value));
+                    whole.Params(i).setAsString(std::to_string(value));
+                }
+                continue;
+            case 9:
+                if (rng() % 4) continue;
+                edited.Clear();
+                lines.clear();
+                break;
+            case 10: {
+                const std::size_t before = lines.empty() ? 0 : rng() % (lines.size() + 1);
+                const std::string l = line();
+                edited.Insert(before, l);
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(before), l);
+                break;
+            }
+            case 11:
+                if (lines.empty()) continue;
+                lines[at] = line();
+                edited.replaceLines({{at, lines[at]}}, false);
+                break;
+            }
+            parseWhole(check);
+            ASSERT_EQ(edited.Lines(), lines);
+            ASSERT_EQ(edited.ParamCount(), whole.ParamCount()) << "round " << round << ", step " << step;
+            if (edited.Positions()) {
+                ASSERT_EQ(state(edited), state(whole)) << "round " << round << ", step " << step;
+            }
+        }
     }
 }
