@@ -22,17 +22,25 @@ void PoeLiteral(db::Query& q, std::vector<std::string> linhas) {
 }
 
 namespace {
+// The switch's one wording, appended: every batch of a copy carries two.
+void poeOpcao(std::string& s, const std::string& usuario, bool ligado) {
+    (((s += "SET OPTION ") += usuario) += ".FIRE_TRIGGERS = '") += ligado ? "ON" : "OFF";
+    s += "' ";
+}
+
 std::string opcao(const std::string& usuario, bool ligado) {
-    return "SET OPTION " + usuario + ".FIRE_TRIGGERS = '" + (ligado ? "ON" : "OFF") + "' ";
+    std::string s;
+    poeOpcao(s, usuario, ligado);
+    return s;
 }
 }  // namespace
 
 std::string Gatilhos::texto(bool ligado, const std::string& antes, const std::string& depois) const {
-    // Written once into its size: every batch of a copy carries two.
     std::string s;
     s.reserve(antes.size() + usuario.size() + depois.size() + 40);
-    ((((s += antes) += "SET OPTION ") += usuario) += ".FIRE_TRIGGERS = '") += ligado ? "ON" : "OFF";
-    return (s += "' ") += depois;
+    poeOpcao(s += antes, usuario, ligado);
+    s += depois;
+    return s;
 }
 
 void TriggerAvulso(db::Query& q, const std::string& usuario, bool ligado, TextoAvulso texto) {
