@@ -484,6 +484,8 @@ bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& param
 }
 
 void Copiador::emTransacao(const std::function<void()>& corpo) {
+    // Inside a transaction already (a copy called by one that keeps its rows together): part of it.
+    if (destino().InTransaction()) return corpo();
     try {
         Transacao t(destino());
         corpo();

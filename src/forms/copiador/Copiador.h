@@ -178,7 +178,8 @@ public:
     // The same with the copier's own lookup text, its parameters bound (never inlined).
     bool existeComTexto(std::vector<std::string> texto, const Chave& parametros);
     // Several batches of one row written whole or not at all; after a failure the triggers are on
-    // again (with the run's switch).
+    // again (with the run's switch). Inside an open transaction of the destination they are part of
+    // it: its owner confirms or undoes them.
     void emTransacao(const std::function<void()>& corpo);
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
     // the run log already).

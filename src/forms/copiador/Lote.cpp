@@ -228,7 +228,9 @@ std::vector<std::string> LinhasDaChave(std::string primeira, const Chave& chave)
     linhas.push_back(std::move(primeira));
     for (std::size_t i = 0; i < chave.size(); ++i) {
         const auto& [coluna, valor] = chave[i];
-        linhas.push_back((i == 0 ? "WHERE " : "AND ") + coluna + " = " + LiteralDoParametro(valor, coluna));
+        // A key column that holds NULL matches NULL, as a key does.
+        linhas.push_back((i == 0 ? "WHERE " : "AND ") + coluna +
+                         (valor.isNull() ? std::string(" IS NULL") : " = " + LiteralDoParametro(valor, coluna)));
     }
     return linhas;
 }
@@ -244,7 +246,8 @@ bool ExisteRegistro(db::Query& sonda, const std::string& tabela, const Chave& ch
 
 std::string CondicaoDaChave(const Chave& chave) {
     std::string s;
-    for (const auto& [coluna, valor] : chave) s += (s.empty() ? "" : " AND ") + coluna + " = " + Literal(valor);
+    for (const auto& [coluna, valor] : chave)
+        s += (s.empty() ? "" : " AND ") + coluna + (valor.isNull() ? std::string(" IS NULL") : " = " + Literal(valor));
     return s;
 }
 

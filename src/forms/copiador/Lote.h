@@ -159,7 +159,8 @@ void SalvaTraco(const db::SqlText& sql, const std::filesystem::path& arquivo);
 using Chave = std::vector<std::pair<std::string, db::Value>>;
 
 // `primeira`, then "WHERE <k> = <literal>", "AND ...": the lines the inliner makes of
-// "WHERE <k> = :<k>" with each value set, written directly (a lookup per row need not parse a text).
+// "WHERE <k> = :<k>" with each value set, written directly (a lookup per row need not parse a text);
+// a null value gives "<k> IS NULL".
 std::vector<std::string> LinhasDaChave(std::string primeira, const Chave& chave);
 
 // "SELECT NULL FROM DBA.<tabela> WHERE <k> = :<k> AND ..." inlined and opened on `sonda`;

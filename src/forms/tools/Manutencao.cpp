@@ -42,6 +42,24 @@ const Linhas kApagaReceber{
     "DELETE FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO",
 };
 
+// What else hangs on an order that is eliminated: the occurrences of its receivables (before them),
+// its items' stock movements (before the items), its NF-e and NFC-e records, its fiscal-document
+// rows and its pre-dated cheques, so that a copy of the order can write it whole again.
+const Linhas kApagaOcorrencias{
+    "DELETE FROM DBA.TBRECDOCOCORRENCIA WHERE EXISTS (SELECT NULL FROM DBA.TBRECORIGEM WHERE TBRECORIGEM.EMPRESA = "
+    "TBRECDOCOCORRENCIA.EMPRESA AND TBRECORIGEM.CLIENTE = TBRECDOCOCORRENCIA.CLIENTE AND TBRECORIGEM.SERIE = "
+    "TBRECDOCOCORRENCIA.SERIE AND TBRECORIGEM.NR_DOCUMENTO = TBRECDOCOCORRENCIA.NR_DOCUMENTO AND TBRECORIGEM.EMPRESA = "
+    ":EMPRESA AND TBRECORIGEM.PEDIDO_VENDA = :PEDIDO)",
+};
+const Linhas kApagaRegistros{
+    "DELETE FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR IN (SELECT IDENTIFICADOR FROM "
+    "DBA.TBVENITENSPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO AND IDENTIFICADOR <> 0)",
+    "DELETE FROM DBA.TBVENNFECORVANE WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
+    "DELETE FROM DBA.TBVENNFCE WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
+    "DELETE FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
+    "DELETE FROM DBA.TBRECPREDATADO WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO",
+};
+
 // Then the order itself and what hangs on it.
 const Linhas kApagaPedido{
     "DELETE FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
@@ -241,7 +259,8 @@ std::unique_ptr<db::MemTable> NovaTabelaAlteraItemVen() {
 }
 
 ResultadoCopia EliminaVendaEspecifica(ContextoCopia& ctx, const std::string& Pedido) {
-    return tiraDaVenda(ctx, Pedido, kPassoEliminaVenda, kTracoElimina, junta(kApagaReceber, kApagaPedido), "begin",
+    return tiraDaVenda(ctx, Pedido, kPassoEliminaVenda, kTracoElimina,
+                       junta(junta(junta(kApagaOcorrencias, kApagaReceber), kApagaRegistros), kApagaPedido), "begin",
                        "Pedido Eliminado com sucesso!");
 }
 

@@ -4,6 +4,7 @@
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/BaixasTextos.h"
 #include "forms/transfer/ChequesReceber.h"
+#include "forms/transfer/VendaIdentidade.h"
 #include "forms/transfer/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 
@@ -45,7 +46,8 @@ void selecao(db::Query& q, const std::string& empresa, const Periodo& p, bool co
 
 // What the destination holds of the cheque.
 struct Destino {
-    bool venda = false, cheque = false, baixado = false;  // baixado: the same settlement, nothing available
+    std::string venda;  // the number the contingency database holds its sale under; empty: none
+    bool cheque = false, baixado = false;  // baixado: the same settlement, nothing available
 };
 
 }  // namespace
@@ -67,8 +69,8 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
                                           },
                                       .mostraBarra = true,
                                       .depoisDaLinha = true}});
-    db::Query cheques("QueryCheques"), sonda("QueryChequesSonda"), lote("QueryChequesLote");
-    cheques.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    db::Query cheques("QueryCheques"), pedido("QueryChequesPedido"), sonda("QueryChequesSonda"), lote("QueryChequesLote");
+    cheques.DatabaseName = pedido.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     const auto campo = [&](const char* nome) { return cheques.FieldByName(nome).AsString(); };
     auto chave = [&] {
@@ -78,9 +80,8 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
     };
     auto destinoDe = [&] {
         Destino d;
-        d.venda = base.existe(sonda, "TBVENPEDIDO",
-                              {{"EMPRESA", db::Value(destino)}, {"PEDIDO", cheques.FieldByName("PEDIDO_VENDA").value()}});
-        if (!d.venda) return d;
+        d.venda = venda::LocalizaPorNumero(pedido, sonda, a.EmpresaOrigem, campo("PEDIDO_VENDA"), destino);
+        if (d.venda.empty()) return d;
         sonda.Reset();
         sonda.SQL().Add("SELECT DATA_BAIXA, VALOR_DISPONIVEL from DBA.TBRECPREDATADO  ");
         sonda.SQL().Add(kChaveCheque);
@@ -122,7 +123,7 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
                 noLote = false;
                 const Destino d = destinoDe();
                 // The sale is not there: nothing to settle or write.
-                if (!d.venda || d.baixado) return Desfecho::Ignorado;
+                if (d.venda.empty() || d.baixado) return Desfecho::Ignorado;
                 db::SqlText t;
                 if (d.cheque) {
                     t.setLines({kSeHaVenda, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = :DATA_BAIXA,VALOR_DISPONIVEL = 0 ",
@@ -134,6 +135,8 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
                     t.setLines(std::move(linhas));
                 }
                 PreenchePorNome(t, cheques, {&destino, RegraObservacao::NaoSeAplica});
+                for (std::size_t k = 0; k < t.ParamCount(); ++k)
+                    if (db::SameName(t.Params(k).Name(), "PEDIDO_VENDA")) t.Params(k).setAsString(d.venda);
                 Parametros(t);
                 Lote l = base.lote();
                 l.desliga("BEGIN \t ", "END");

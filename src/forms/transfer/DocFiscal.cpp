@@ -182,26 +182,13 @@ ResultadoCopia VerificaDadosPAFECF(ContextoCopia& ctx, const std::string& pEmpre
 
 namespace {
 
-// Whether the destination holds the row: the same order, kind and moment.
-bool docExiste(db::Query& sonda, const std::string& destino, db::Query& d) {
-    sonda.Reset();
-    sonda.SQL().Add("SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO");
-    sonda.ParamByName("EMPRESA").setAsString(destino);
-    sonda.ParamByName("PEDIDO").setValue(d.FieldByName("PEDIDO").value());
-    for (const char* coluna : {"TIPODOC", "DATADOC"}) {
-        const db::Field& f = d.FieldByName(coluna);
-        if (f.IsNull()) {
-            sonda.SQL().Add(std::string("AND ") + coluna + " IS NULL");
-        } else {
-            sonda.SQL().Add(std::string("AND ") + coluna + " = :" + coluna);
-            sonda.ParamByName(coluna).setValue(f.value());
-        }
-    }
-    Parametros(sonda.SQL());
-    sonda.Open();
-    const bool existe = !sonda.Eof();
-    sonda.Close();
-    return existe;
+// Whether the destination's order `pedido` holds the row: the same kind and moment.
+bool docExiste(db::Query& sonda, const std::string& destino, const std::string& pedido, db::Query& d) {
+    return ExisteRegistro(sonda, "TBVENPEDIDO_DOC_FISCAL",
+                          {{"EMPRESA", db::Value(destino)},
+                           {"PEDIDO", db::Value(pedido)},
+                           {"TIPODOC", d.FieldByName("TIPODOC").value()},
+                           {"DATADOC", d.FieldByName("DATADOC").value()}});
 }
 
 }  // namespace
@@ -248,8 +235,10 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, linhas.FieldByName("PEDIDO").AsString(), false);
             // A row of an order that could not be copied would name no order.
             if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+            if (v.pedido.empty()) return Desfecho::Ignorado;  // an order the official database does not hold whole
             ctx.probe(true);
-            if (docExiste(sonda, destino, linhas)) return Desfecho::Ignorado;
+            // The row goes to the order under the number the contingency database holds it.
+            if (docExiste(sonda, destino, v.pedido, linhas)) return Desfecho::Ignorado;
             db::SqlText t;
             t.setLines({"BEGIN", "  DECLARE @IDDOC INTEGER ", "  SELECT @IDDOC = :IDSEQPEDIDODOCFISCAL ",
                         "  IF EXISTS(SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
@@ -259,6 +248,7 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
                         "     INSERT INTO dba.TBVENPEDIDO_DOC_FISCAL", "      (EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
                         "     VALUES", "      (:EMPRESA,@IDDOC,:PEDIDO,:DATADOC,:TIPODOC)", "END"});
             PreenchePorNome(t, linhas, {&destino, RegraObservacao::NaoSeAplica});
+            t.ParamByName("PEDIDO").setAsString(v.pedido);
             Parametros(t);
             Lote lote = base.lote();
             lote << t;

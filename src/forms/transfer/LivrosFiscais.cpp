@@ -271,10 +271,7 @@ ResultadoCopia ReplicaSaidaESF(ContextoCopia& ctx, const std::string& DtI, const
                     return std::nullopt;
                 });
                 // Its own identifier, read by its key inside this transaction: no other document's.
-                std::string id = "SET @ID_SAIDA = (SELECT MAX(ID) FROM DBA.TBESFSAIDA WHERE EMPRESA = " +
-                                 Literal(db::Value(destino));
-                for (std::size_t c = 1; c < k.size(); ++c) id += " AND " + k[c].first + " = " + Literal(k[c].second);
-                l << id + ") ";
+                l << "SET @ID_SAIDA = (SELECT MAX(ID) FROM DBA.TBESFSAIDA WHERE " + CondicaoDaChave(k) + ") ";
                 const TrocaDeValor novoId = [](const std::string& n) -> std::optional<std::string> {
                     if (n == "ID_SAIDA") return "@ID_SAIDA";
                     return std::nullopt;

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/MovimentoCaixa.h"
@@ -118,9 +120,12 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
             const bool existeFechamento = existeMov && !sonda.Fields(0).IsNull();
             sonda.Close();
 
+            // The movement names the sale under the number the contingency database holds it.
+            std::optional<std::string> venda;
             if (const db::Field& pedido = m.FieldByName("PEDIDO"); !vazio(pedido)) {
                 const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.AsString(), false);
                 if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                if (!v.pedido.empty()) venda = v.pedido;
                 ctx.probe(true);
             }
 
@@ -138,6 +143,7 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
                 db::SqlText t = texto({"INSERT INTO dba.TBVENMOVIMENTO", std::string("(") + kMovimento + ")", "VALUES",
                                        "(" + ValoresDasColunas(kMovimento) + ")"});
                 PreenchePorNome(t, m, doMovimento);
+                if (venda) t.ParamByName("PEDIDO").setAsString(*venda);
                 Parametros(t);
                 l << t;
             } else if (!existeFechamento && !numero.IsNull()) {

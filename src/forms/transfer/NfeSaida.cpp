@@ -7,6 +7,7 @@
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/DocFiscal.h"
 #include "forms/transfer/Venda.h"
+#include "forms/transfer/VendaIdentidade.h"
 #include "forms/transfer/VendaPassos.h"
 #include "forms/transfer/VendasPeriodoPassos.h"
 #include "framework/SqlLiterals.h"
@@ -78,8 +79,8 @@ db::Value valor(db::Query& r, const std::string& coluna) {
 ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa) {
     const AjustesCopia& a = ctx.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
-    db::Query registros("QueryNfeSaida"), destinoQ("QueryNfeSaidaDestino");
-    registros.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    db::Query registros("QueryNfeSaida"), destinoQ("QueryNfeSaidaDestino"), pedidoQ("QueryNfeSaidaPedido");
+    registros.DatabaseName = pedidoQ.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     destinoQ.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     Copiador base(ctx, {.passo = "Dados NFE-Saida",
                         .paraNaFalha = true,
@@ -125,24 +126,24 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
          .traco = kSelecaoNfe},
         [&] {
             const db::Value pedido = registros.FieldByName("PEDIDO").value();
+            ctx.probe(false);
+            // The order under whatever number the contingency database holds it.
+            const std::string numero = venda::LocalizaPorNumero(pedidoQ, destinoQ, pEmpresa, pedido.toText(), destino);
             ctx.probe(true);
-            chave(destinoQ, "TBVENPEDIDO", pedido);
-            const bool temPedido = !destinoQ.Eof();
-            destinoQ.Close();
-            if (!temPedido) {
+            if (numero.empty()) {
                 const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.toText(), false);
                 if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
                 return v.copia.copiados ? Desfecho::Copiado : Desfecho::Ignorado;
             }
             // One record's statement that fails is a failure of that record; the next goes on.
             try {
-                chave(destinoQ, "TBVENNFECORVANE", pedido);
+                chave(destinoQ, "TBVENNFECORVANE", db::Value(numero));
                 const bool temRegistro = !destinoQ.Eof();
                 const bool muda = temRegistro && difere(destinoQ);
                 destinoQ.Close();
                 if (temRegistro && !muda) return Desfecho::Ignorado;
                 if (!temRegistro) {
-                    const venda::Fonte f{registros, registros, registros, pEmpresa, pedido.toText(), false, a,
+                    const venda::Fonte f{registros, registros, registros, pEmpresa, numero, false, a,
                                          venda::Forma::Notas};
                     grava(venda::RegistroNfe(f, registros, false));
                     return Desfecho::Copiado;
@@ -156,7 +157,7 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
                 for (const Coluna& c : colunas)
                     if (!c.literal) u.ParamByName(c.nome).setValue(valor(registros, c.nome));
                 u.ParamByName("EMPRESA").setAsString(destino);
-                u.ParamByName("PEDIDO").setValue(pedido);
+                u.ParamByName("PEDIDO").setAsString(numero);
                 grava(std::move(u));
                 return Desfecho::Copiado;
             } catch (...) {

@@ -9,6 +9,7 @@
 #include "forms/cupom/DestinoCupom.h"
 #include "forms/cupom/LeituraCupom.h"
 #include "forms/transfer/PedidoCupomTextos.h"
+#include "forms/transfer/VendaIdentidade.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
@@ -75,6 +76,7 @@ private:
 
 struct PedidoOficial {
     std::string natureza, cliente, comissionado, condicao;
+    std::string copia;  // the number the contingency database holds this sale under; empty: none
 };
 
 // One run of a writer over the sale the view shows.
@@ -109,7 +111,19 @@ public:
 
     Desfecho Normal() {
         const std::optional<PedidoOficial> O = LeOficial();
-        if (Existe()) {
+        // The official sale found under whatever number the contingency database holds it; a number
+        // another sale holds leaves this one to a free number.
+        bool existe = false;
+        if (O && !O->copia.empty()) {
+            numero_ = O->copia;
+            existe = true;
+        } else if (Existe()) {
+            if (O)
+                numero_ = venda::NumeroLivre(cont_, ofi_, empresa_, empresa_, c_.copia.ajustes.idImpressoInformado);
+            else
+                existe = true;
+        }
+        if (existe) {
             if (!Cupom.empty()) {
                 Lote l = base_.lote();
                 l.desliga();
@@ -136,7 +150,8 @@ private:
     std::optional<PedidoOficial> LeOficial() {
         if (!Abre(ofi_, tc::PedidoOficial, {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}})) return std::nullopt;
         PedidoOficial o{ofi_.FieldByName("NATUREZA_OPERACAO").AsString(), Apara(ofi_.FieldByName("CLIENTE").AsString()),
-                        ofi_.FieldByName("COMISSIONADO").AsString(), ofi_.FieldByName("CONDICAO_PAGAMENTO").AsString()};
+                        ofi_.FieldByName("COMISSIONADO").AsString(), ofi_.FieldByName("CONDICAO_PAGAMENTO").AsString(),
+                        venda::LocalizaCopia(ofi_, doc_, cont_, empresa_, empresa_)};
         ofi_.Close();
         return o;
     }
@@ -150,7 +165,7 @@ private:
             .textoOuNulo("SERIE_ECF", c_.ajustes.SerieECF)
             .data(data, DataVenda())
             .texto("EMPRESA", empresa_)
-            .texto("PEDIDO", Pedido);
+            .texto("PEDIDO", numero_);
     }
 
     void Cabecalho(bool normal, const std::optional<PedidoOficial>& O) {
@@ -182,7 +197,7 @@ private:
         l.preenche([&](db::SqlText& t) {
             Valores(t)
                 .texto("EMPRESA", empresa_)
-                .texto("PEDIDO", Pedido)
+                .texto("PEDIDO", numero_)
                 .textoOuNulo("CLIENTE", cliente)
                 .texto("CONDICAO_PAGAMENTO", condicao)
                 .texto("COMISSIONADO", comissionado)
@@ -227,7 +242,7 @@ private:
             l.preenche([&](db::SqlText& t) {
                 Valores(t)
                     .texto("EMPRESA", empresa_)
-                    .texto("PEDIDO", Pedido)
+                    .texto("PEDIDO", numero_)
                     .texto("PRODUTO", item.codigo)
                     .texto("COR", Cor)
                     .texto("TAMANHO", Tamanho)
@@ -262,7 +277,7 @@ private:
                 .numero("BASE", BaseCalcIcmsAcumulado)
                 .numero("VALOR", ValorPedidoAcumulado)
                 .texto("EMPRESA", empresa_)
-                .texto("PEDIDO", Pedido);
+                .texto("PEDIDO", numero_);
         });
         Grava(l);
     }
@@ -297,7 +312,7 @@ private:
             t.setLines(tc::InsereOrigem);
             const copiador::Preenchimento regras{.EmpresaDestino = &empresa_};
             copiador::PreenchePorNome(t, ofi_, regras);
-            Valores(t).numero("VALOR_DOCUMENTO", ValorPedidoAcumulado).texto("PEDIDO_VENDA", Pedido);
+            Valores(t).numero("VALOR_DOCUMENTO", ValorPedidoAcumulado).texto("PEDIDO_VENDA", numero_);
             ofi_.Close();
             cont_.Reset();
             cont_.SQL() = t;
@@ -320,7 +335,7 @@ private:
         l.liga();
         l.preenche([&](db::SqlText& t) {
             Valores v(t);
-            v.texto("EMPRESA", empresa_).texto("PEDIDO", Pedido);
+            v.texto("EMPRESA", empresa_).texto("PEDIDO", numero_);
             valores(v);
         });
         Grava(l);
@@ -476,10 +491,11 @@ private:
     db::Query doc_{"QueryPesquisaDoc"};
 
 public:
-    const std::string Pedido, Cupom;
+    const std::string Pedido, Cupom;  // as the file's name gives them: the official sale's number
 
 private:
     std::string empresa_;
+    std::string numero_ = Pedido;  // the order's number in the contingency database
     double ValorIcmsAcumulado = 0, BaseCalcIcmsAcumulado = 0, ValorPedidoAcumulado = 0;
     double Custo_produto = 0, Custo_produto_ctb = 0, Preco_reposicao = 0, Preco_reposicao_ctb = 0;
     double Aliquota_IPI = 0, Aliquota_icms = 0;

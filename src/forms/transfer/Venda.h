@@ -19,14 +19,16 @@ struct ResultadoVenda {
     std::string pedido;              // the number the order has in the contingency database; empty when none
 };
 
-// `GeraNovoNumero`: written under a number drawn from the contingency database, unless a copy of
-// the order is found there already (by its NF-e or NFC-e access key, its fiscal-printer coupon,
-// its invoice, its receivables or its cheques); otherwise under its own number, when that number
-// is free. With `enviandopropostas` the order lands as an open proposal without receivables or
-// cheques. An order the official database lacks (or whose nature of operation it lacks) is no
-// failure and no row. A failure (a called copy's, the batch's, a drawn number already taken) is
-// one run-log line and, by hand, a box (kPrefixoVenda); nothing of the order is written and the
-// triggers are on again. The batch is saved in Sqls/kTracoVenda before it runs.
+// The order found in the contingency database by what identifies it (venda::LocalizaCopia), under
+// whatever number it stands there, gets what it lacks and nothing twice; a missing one is written
+// whole under its own number, or, with `GeraNovoNumero` or when another sale has that number, under
+// one drawn from the contingency database that no order of either database uses. With
+// `enviandopropostas` the order lands as an open proposal without receivables or cheques. An order
+// the official database lacks (or whose nature of operation it lacks) is no failure and no row.
+// The order, its salesperson, customer, products, price items and Z reduction are one transaction
+// of the contingency database. A failure is one run-log line and, by hand, a box (kPrefixoVenda);
+// nothing of the order is written and the triggers are on again. Each batch is saved in
+// Sqls/kTracoVenda before it runs.
 ResultadoVenda VerificaVendaEspecifica(copiador::ContextoCopia& ctx, const std::string& pEmpresa,
                                        const std::string& pPedido, bool GeraNovoNumero);
 

@@ -1,6 +1,7 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/transfer/Cancelamentos.h"
 #include "forms/transfer/Venda.h"
+#include "forms/transfer/VendaIdentidade.h"
 #include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
 
@@ -47,8 +48,8 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
                         .registro = "TBVENPEDIDO",
                         .canal = {.memo = true, .prefixoMemo = kPrefixoVendaCancelada},
                         .progresso = {.barra = &ctx.ProgressBarUni, .zeraBarra = false}});
-    db::Query vendas("QueryVendaCancelada"), sonda("QueryVendaCanceladaSonda");
-    vendas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    db::Query vendas("QueryVendaCancelada"), filhas("QueryVendaCanceladaFilhas"), sonda("QueryVendaCanceladaSonda");
+    vendas.DatabaseName = filhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     auto chave = [&] {
         return Chave{{"EMPRESA", db::Value(destino)}, {"PEDIDO", vendas.FieldByName("PEDIDO").value()}};
@@ -56,21 +57,25 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
     return base.copia(
         SelecaoDoPeriodo(ctx, vendas, kSelecao, pEmpresa),
         [&] {
-            const std::string pedido = vendas.FieldByName("PEDIDO").AsString();
+            // The sale under whatever number the contingency database holds it, copied first when missing.
             ctx.probe(true);
-            sonda.Reset();
-            sonda.SQL().Add("SELECT STATUS FROM DBA.TBVENPEDIDO  WHERE EMPRESA = :EMPRESA AND PEDIDO  = :PEDIDO ");
-            sonda.ParamByName("EMPRESA").setAsString(destino);
-            sonda.ParamByName("PEDIDO").setAsString(pedido);
-            Parametros(sonda.SQL());
-            sonda.Open();
-            const bool presente = !sonda.Eof();
-            const bool cancelada = presente && sonda.Fields(0).AsString() == "C";
-            sonda.Close();
-            if (!presente) {
-                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido, false);
+            std::string pedido = venda::LocalizaCopia(vendas, filhas, sonda, pEmpresa, destino);
+            bool cancelada = false;
+            if (!pedido.empty()) {
+                sonda.Reset();
+                sonda.SQL().Add("SELECT STATUS FROM DBA.TBVENPEDIDO  WHERE EMPRESA = :EMPRESA AND PEDIDO  = :PEDIDO ");
+                sonda.ParamByName("EMPRESA").setAsString(destino);
+                sonda.ParamByName("PEDIDO").setAsString(pedido);
+                Parametros(sonda.SQL());
+                sonda.Open();
+                cancelada = !sonda.Eof() && sonda.Fields(0).AsString() == "C";
+                sonda.Close();
+            } else {
+                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString(), false);
                 // Its line is in the run log: the sale stays as the destination had it.
                 if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                if (v.pedido.empty()) return Desfecho::Ignorado;
+                pedido = v.pedido;
                 ctx.probe(true);
             }
             Lote l = base.lote();

@@ -172,6 +172,28 @@ void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
     t.junta(preenchido(std::move(s), origem, f, depois));
 }
 
+// In a complement a row goes in only when the destination lacks its key.
+void guardado(Texto& t, bool guarda, const std::string& tabela, const Chave& chave, const std::function<void()>& corpo) {
+    if (guarda) {
+        std::string sonda;
+        for (const std::string& l : LinhasDaChave("SELECT NULL FROM DBA." + tabela, chave)) sonda += l + " ";
+        t.literal("IF NOT EXISTS (" + sonda + ") BEGIN");
+    }
+    corpo();
+    if (guarda) t.literal("END");
+}
+
+Chave chaveDe(const Fonte& f, db::Query& linha, std::initializer_list<const char*> colunas) {
+    Chave c{{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}};
+    for (const char* n : colunas) {
+        if (std::string(n) == "PEDIDO" || std::string(n) == "PEDIDO_VENDA")
+            c.emplace_back(n, db::Value(f.numero));
+        else
+            c.emplace_back(n, linha.FieldByName(n).value());
+    }
+    return c;
+}
+
 void mensagem(db::SqlText& t, db::Query& origem) {
     const db::Field& m = origem.FieldByName("MENSAGEM");
     for (std::size_t k = 0; k < t.ParamCount(); ++k)
@@ -192,40 +214,42 @@ void troca(Linhas& colunas, const std::string& antes, const std::string& depois)
         }
 }
 
-// The period copies' header: with an invoice, its carrier, vehicle and service invoice and no
-// fiscal printer; a coupon, its printer's number and series in that order, only the transmitting
-// user of the ICMS rule's group, no NFC-e group.
+// Every copy writes the order's carrier, vehicle and service invoice. With an invoice: no fiscal
+// printer; a coupon: its printer's number and series in that order, only the transmitting user of
+// the ICMS rule's group, no NFC-e group.
 Linhas colunasDoCabecalho(const Fonte& f) {
     Linhas colunas = kCabecalho;
-    if (f.forma == Forma::Notas) {
-        troca(colunas, ",USUARIO,", ",USUARIO,TRANSPORTADORA,");
-        troca(colunas, "MODO_PARCELAS,", "MODO_PARCELAS,VEICULO,");
-        troca(colunas, "TIPO_FRETE,", "TIPO_FRETE,NF_SERVICO,");
+    troca(colunas, ",USUARIO,", ",USUARIO,TRANSPORTADORA,");
+    troca(colunas, "MODO_PARCELAS,", "MODO_PARCELAS,VEICULO,");
+    troca(colunas, "TIPO_FRETE,", "TIPO_FRETE,NF_SERVICO,");
+    if (f.forma == Forma::Notas)
         troca(colunas, "SERIE_ECF,NUMERO_ECF,", "");
-    } else if (f.forma == Forma::Cupom) {
+    else if (f.forma == Forma::Cupom)
         troca(colunas, "SERIE_ECF,NUMERO_ECF,", "NUMERO_ECF,SERIE_ECF,");
-    }
     if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
     if (f.a.UtilizaRegraicms) colunas.back() += f.forma == Forma::Cupom ? ",USUARIO_TRANSMISSAO_CORVANE" : kCabecalhoRegraIcms;
     if (f.forma != Forma::Cupom) colunas.back() += kCabecalhoNfce;
     return colunas;
 }
 
-void cabecalho(Texto& texto, const Fonte& f) {
+// Columns the header statement writes as fixed text, not from the order.
+bool fixaNoCabecalho(const Fonte& f, const std::string& n) {
+    const bool periodo = f.forma != Forma::Especifica;
+    return n == "ID_INTEGRACAO_CTB" || (periodo && n == "REGISTRADO") || (f.forma == Forma::Notas && n == "ID_ECFREDUCAO");
+}
+
+// The header statement of the order, its values set.
+db::SqlText insercaoDoCabecalho(const Fonte& f) {
     const bool periodo = f.forma != Forma::Especifica;
     db::SqlText t = insercao("INSERT INTO DBA.TBVENPEDIDO ", colunasDoCabecalho(f),
                              [&](const std::string& n) -> std::optional<std::string> {
-                                 if (n == "ID_INTEGRACAO_CTB") return "NULL";
-                                 if (periodo && n == "REGISTRADO") return "'S'";
-                                 if (f.forma == Forma::Notas && n == "ID_ECFREDUCAO") return "NULL";
-                                 return std::nullopt;
+                                 if (!fixaNoCabecalho(f, n)) return std::nullopt;
+                                 return n == "REGISTRADO" ? "'S'" : "NULL";
                              });
     PreenchePorNome(t, f.pedido, {&f.a.SisCodEmpresaDestino,
                                   f.a.CopiarObservacaoPedido ? RegraObservacao::Copia : RegraObservacao::Nula});
-    if (f.novoNumero)
-        t.ParamByName("PEDIDO").setAsString(f.numero);
-    else if (!periodo)
-        t.ParamByName("REGISTRADO").setAsString("S");
+    t.ParamByName("PEDIDO").setAsString(f.numero);
+    if (!f.novoNumero && !periodo) t.ParamByName("REGISTRADO").setAsString("S");
     if (f.a.enviandopropostas && !periodo) {
         t.ParamByName("STATUS").setAsString("A");
         t.ParamByName("REGISTRADO").setAsString("N");
@@ -233,7 +257,7 @@ void cabecalho(Texto& texto, const Fonte& f) {
         t.ParamByName("DATA_VENDA").setNull();
         t.ParamByName("DATA_PEDIDO").setAsDate(rtl::Date());
     }
-    texto.junta(t);
+    return t;
 }
 
 void item(Texto& t, const Fonte& f, db::Query& i) {
@@ -262,10 +286,10 @@ void item(Texto& t, const Fonte& f, db::Query& i) {
 
 // Each stock movement of the item, unless the destination company has that movement already. The
 // guard is the movement's whole key: an item stocked in two places has two movements of one
-// identifier, and both arrive.
+// identifier, and both arrive. An identifier 0 is an item that moved no stock.
 void movimentos(Texto& t, const Fonte& f, db::Query& item) {
     const db::Field& id = item.FieldByName("IDENTIFICADOR");
-    if (id.IsNull()) return;
+    if (id.IsNull() || id.AsInteger() == 0) return;
     db::Query& m = f.filhas;
     m.Reset();
     m.SQL().Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
@@ -296,9 +320,11 @@ void clienteDoCupom(Texto& t, const Fonte& f) {
     preenche(t, s, f.pedido, f);
 }
 
-void consumidor(Texto& t, const Fonte& f) {
+void consumidor(Texto& t, const Fonte& f, bool guarda) {
     abreDoPedido(f.filhas, "TBVENCONSUMIDOR", f.empresa, f.pedido.FieldByName("PEDIDO").AsString());
-    if (!f.filhas.Eof()) preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f);
+    if (!f.filhas.Eof())
+        guardado(t, guarda, "TBVENCONSUMIDOR", chaveDe(f, f.filhas, {"PEDIDO"}),
+                 [&] { preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f); });
     f.filhas.Close();
 }
 
@@ -328,17 +354,25 @@ db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce) {
 
 namespace {
 
-void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido) {
-    for (const bool nfce : {false, true}) {
-        abreDoPedido(f.filhas, nfce ? "TBVENNFCE" : "TBVENNFECORVANE", f.empresa, pedido);
-        for (; !f.filhas.Eof(); f.filhas.Next()) t.junta(RegistroNfe(f, f.filhas, nfce));
+// The NF-e record (one per order) and the NFC-e records: in a complement, only what the order lacks.
+void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido, bool nfe, bool nfce, bool guarda) {
+    for (const bool deNfce : {false, true}) {
+        if (!(deNfce ? nfce : nfe)) continue;
+        abreDoPedido(f.filhas, deNfce ? "TBVENNFCE" : "TBVENNFECORVANE", f.empresa, pedido);
+        for (; !f.filhas.Eof(); f.filhas.Next()) {
+            if (deNfce)
+                t.junta(RegistroNfe(f, f.filhas, true));
+            else
+                guardado(t, guarda, "TBVENNFECORVANE", chaveDe(f, f.filhas, {"PEDIDO"}),
+                         [&] { t.junta(RegistroNfe(f, f.filhas, false)); });
+        }
         f.filhas.Close();
     }
 }
 
 // Every receivable of the order, written anew: what the destination holds under the same
-// documents goes first.
-void receber(Texto& t, const Fonte& f, const std::string& pedido) {
+// documents goes first. In a complement, only an origin the destination lacks.
+void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     db::Query& o = f.filhas;
     o.Reset();
     o.SQL().Add("SELECT *  FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ");
@@ -347,52 +381,61 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido) {
     Parametros(o.SQL());
     o.Open();
     for (; !o.Eof(); o.Next()) {
-        for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
-            const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
-            db::SqlText s;
-            s.setLines({std::string("DELETE FROM DBA.") + tabela + " ",
-                        "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND " + cliente +
-                            " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO "});
-            preenche(t, s, o, f);
-        }
-        preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", {kOrigem}), o, f);
+        guardado(t, guarda, "TBRECORIGEM", chaveDe(f, o, {"CLIENTE", "SERIE", "NR_DOCUMENTO"}), [&] {
+            for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
+                const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
+                db::SqlText s;
+                s.setLines({std::string("DELETE FROM DBA.") + tabela + " ",
+                            "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND " + cliente +
+                                " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO "});
+                preenche(t, s, o, f);
+            }
+            preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", {kOrigem}), o, f);
 
-        db::Query& d = f.detalhe;
-        for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
-            d.Reset();
-            d.SQL().Add(std::string("SELECT * FROM DBA.") + tabela +
-                        " WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NRDOC");
-            d.ParamByName("EMPRESA").setAsString(f.empresa);
-            d.ParamByName("CLIENTE").setValue(o.FieldByName("CLIENTE").value());
-            d.ParamByName("SERIE").setValue(o.FieldByName("SERIE").value());
-            d.ParamByName("NRDOC").setValue(o.FieldByName("NR_DOCUMENTO").value());
-            Parametros(d.SQL());
-            d.Open();
-            for (; !d.Eof(); d.Next())
-                preenche(t,
-                         std::string(tabela) == "TBRECDOCUMENTO" ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento})
-                                                                 : insercao("INSERT INTO DBA.TBRECBAIXA", kBaixa),
-                         d, f);
-            d.Close();
-        }
+            db::Query& d = f.detalhe;
+            for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
+                d.Reset();
+                d.SQL().Add(std::string("SELECT * FROM DBA.") + tabela +
+                            " WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NRDOC");
+                d.ParamByName("EMPRESA").setAsString(f.empresa);
+                d.ParamByName("CLIENTE").setValue(o.FieldByName("CLIENTE").value());
+                d.ParamByName("SERIE").setValue(o.FieldByName("SERIE").value());
+                d.ParamByName("NRDOC").setValue(o.FieldByName("NR_DOCUMENTO").value());
+                Parametros(d.SQL());
+                d.Open();
+                for (; !d.Eof(); d.Next())
+                    preenche(t,
+                             std::string(tabela) == "TBRECDOCUMENTO"
+                                 ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento})
+                                 : insercao("INSERT INTO DBA.TBRECBAIXA", kBaixa),
+                             d, f);
+                d.Close();
+            }
+        });
     }
     o.Close();
 }
 
-void cheques(Texto& t, const Fonte& f, const std::string& pedido) {
+void cheques(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
-    for (; !f.filhas.Eof(); f.filhas.Next()) preenche(t, InsercaoPreDatado(), f.filhas, f);
+    for (; !f.filhas.Eof(); f.filhas.Next())
+        guardado(t, guarda, "TBRECPREDATADO", chaveDe(f, f.filhas, {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}),
+                 [&] { preenche(t, InsercaoPreDatado(), f.filhas, f); });
     f.filhas.Close();
 }
 
-void parcelas(Texto& t, const Fonte& f, const std::string& pedido) {
+void parcelas(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     abreDoPedido(f.filhas, "TBVENPEDIDO_PARCELAS", f.empresa, pedido);
-    for (; !f.filhas.Eof(); f.filhas.Next()) preenche(t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela}), f.filhas, f);
+    for (; !f.filhas.Eof(); f.filhas.Next())
+        guardado(t, guarda, "TBVENPEDIDO_PARCELAS", chaveDe(f, f.filhas, {"PEDIDO", "PARCELA"}), [&] {
+            preenche(t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela}), f.filhas, f);
+        });
     f.filhas.Close();
 }
 
-// The row keeps its identifier unless the destination company uses it already.
-void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido) {
+// The row keeps its identifier unless the destination company uses it already. In a complement, a
+// row the order holds already (the same kind and moment) is not written again.
+void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     abreDoPedido(f.filhas, "TBVENPEDIDO_DOC_FISCAL", f.empresa, pedido);
     for (; !f.filhas.Eof(); f.filhas.Next()) {
         db::SqlText s;
@@ -403,9 +446,95 @@ void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido) {
                     "EMPRESA = :EMPRESA) ",
                     "END ", "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL", "(EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
                     "VALUES", "(:EMPRESA,@IDDOCFISCAL,:PEDIDO,:DATADOC,:TIPODOC)"});
-        preenche(t, s, f.filhas, f);
+        guardado(t, guarda, "TBVENPEDIDO_DOC_FISCAL", chaveDe(f, f.filhas, {"PEDIDO", "TIPODOC", "DATADOC"}),
+                 [&] { preenche(t, s, f.filhas, f); });
     }
     f.filhas.Close();
+}
+
+bool aPrazo(db::Query& p) {
+    return !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
+}
+
+// Receivables and cheques are not written for a proposal sent by the dialog.
+bool comReceber(const Fonte& f) { return !f.a.enviandopropostas || f.forma != Forma::Especifica; }
+
+// The rows that hang on the order, those `falta` names (all when none), before the closing switch.
+void filhas(Texto& t, const Fonte& f, const Antes& antes, const Falta* falta) {
+    db::Query& p = f.pedido;
+    const std::string pedido = p.FieldByName("PEDIDO").AsString();
+    const bool guarda = falta != nullptr;
+    const auto pede = [&](bool Falta::*parte) { return !falta || falta->*parte; };
+
+    if (pede(&Falta::itens) || pede(&Falta::movimentos)) {
+        db::Query& itens = f.detalhe;
+        abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
+        for (; !itens.Eof(); itens.Next()) {
+            if (pede(&Falta::itens) && antes.item) antes.item(itens);
+            if (pede(&Falta::movimentos)) movimentos(t, f, itens);
+            if (pede(&Falta::itens)) item(t, f, itens);
+        }
+        itens.Close();
+    }
+
+    if (pede(&Falta::consumidor) && vazio(p.FieldByName("CLIENTE"))) consumidor(t, f, guarda);
+    if (pede(&Falta::nfe) || pede(&Falta::nfce))
+        registrosNfe(t, f, pedido, pede(&Falta::nfe), pede(&Falta::nfce), guarda);
+
+    if (comReceber(f) && pede(&Falta::receber)) {
+        if (aPrazo(p))
+            receber(t, f, pedido, guarda);
+        else
+            cheques(t, f, pedido, guarda);
+    }
+    if (pede(&Falta::parcelas)) parcelas(t, f, pedido, guarda);
+    if (f.a.ExisteTabelaDocFiscal && pede(&Falta::docFiscal)) documentosFiscais(t, f, pedido, guarda);
+}
+
+void abre(Texto& t, const Fonte& f) {
+    t.literal("BEGIN");
+    t.literal("DECLARE @IDDOCFISCAL INTEGER ");
+    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
+    if (gatilhos.desabilita) t.literal(gatilhos.texto(false, "", ""));
+}
+
+void fecha(Texto& t, const Fonte& f) {
+    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
+    if (gatilhos.desabilita) t.literal(gatilhos.texto(true, "", ""));
+    t.literal("END");
+}
+
+// The number of rows of each table that hangs on order `pedido` of `empresa`, in one statement.
+struct Contagem {
+    long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
+              docs = 0;
+};
+
+Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal) {
+    const std::string e = LiteralTexto(empresa), n = LiteralTexto(pedido);
+    const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO") {
+        return "(SELECT COUNT(*) FROM DBA." + tabela + " WHERE EMPRESA = " + e + " AND " + coluna + " = " + n + ")";
+    };
+    PoeLiteral(q, {"SELECT " + de("TBVENITENSPEDIDO") + ",",
+                   "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = " + e +
+                       " AND M.IDENTIFICADOR IN (SELECT I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = " +
+                       e + " AND I.PEDIDO = " + n + " AND I.IDENTIFICADOR <> 0)),",
+                   de("TBVENCONSUMIDOR") + "," + de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ",",
+                   de("TBRECORIGEM", "PEDIDO_VENDA") + "," + de("TBRECPREDATADO", "PEDIDO_VENDA") + "," +
+                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0")});
+    q.Open();
+    Contagem c;
+    c.itens = q.Fields(0).AsInteger();
+    c.movimentos = q.Fields(1).AsInteger();
+    c.consumidor = q.Fields(2).AsInteger();
+    c.nfe = q.Fields(3).AsInteger();
+    c.nfce = q.Fields(4).AsInteger();
+    c.origens = q.Fields(5).AsInteger();
+    c.cheques = q.Fields(6).AsInteger();
+    c.parcelas = q.Fields(7).AsInteger();
+    c.docs = q.Fields(8).AsInteger();
+    q.Close();
+    return c;
 }
 
 }  // namespace
@@ -414,12 +543,8 @@ db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATAD
 
 db::SqlText Lote(const Fonte& f, const Antes& antes) {
     db::Query& p = f.pedido;
-    const std::string pedido = p.FieldByName("PEDIDO").AsString();
     Texto t;
-    t.literal("BEGIN");
-    t.literal("DECLARE @IDDOCFISCAL INTEGER ");
-    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
-    if (gatilhos.desabilita) t.literal(gatilhos.texto(false, "", ""));
+    abre(t, f);
 
     // An identifier the engine reads as a number is written as one, never as text.
     const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
@@ -433,32 +558,69 @@ db::SqlText Lote(const Fonte& f, const Antes& antes) {
     const db::Field& reducao = p.FieldByName("ID_ECFREDUCAO");
     if (!reducao.IsNull() && reducao.AsInteger() != 0 && antes.reducao) antes.reducao(reducao.AsInteger());
     if (f.forma == Forma::Cupom && !vazio(p.FieldByName("CLIENTE"))) clienteDoCupom(t, f);
-    cabecalho(t, f);
+    t.junta(insercaoDoCabecalho(f));
+    filhas(t, f, antes, nullptr);
+    fecha(t, f);
+    return t.sql;
+}
 
-    db::Query& itens = f.detalhe;
-    abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
-    for (; !itens.Eof(); itens.Next()) {
-        if (antes.item) antes.item(itens);
-        if (f.forma != Forma::Especifica) movimentos(t, f, itens);
-        item(t, f, itens);
+Falta OQueFalta(const Fonte& f, db::Query& sonda) {
+    Falta falta;
+    // The header: what the copy would write where the destination holds nothing.
+    db::SqlText cabecalho = insercaoDoCabecalho(f);
+    PoeLiteral(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) +
+                       " AND PEDIDO = " + LiteralTexto(f.numero)});
+    sonda.Open();
+    if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
+    const bool propostaNoDestino = sonda.FieldByName("PROPOSTA").AsString() == "S";
+    const bool venda = f.pedido.FieldByName("PROPOSTA").AsString() != "S";
+    falta.venda = propostaNoDestino && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
+    for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
+        const db::Param& p = cabecalho.Params(k);
+        const std::string& n = p.Name();
+        if (n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO") continue;
+        const db::Value v = p.AsValue();
+        const db::Field* campo = sonda.FindField(n);
+        if (!v.isNull() && campo && campo->IsNull()) falta.cabecalho.emplace_back(n, v);
     }
-    itens.Close();
+    if (falta.venda)
+        for (const char* n : {"STATUS", "PROPOSTA", "REGISTRADO", "DATA_VENDA", "DATA_PEDIDO"}) {
+            const db::Param* p = cabecalho.FindParam(n);
+            const db::Value v = p ? p->AsValue() : db::Value(std::string("S"));  // the period copies' fixed 'S'
+            if (Literal(v) != Literal(sonda.FieldByName(n).value())) {
+                std::erase_if(falta.cabecalho, [&](const auto& c) { return c.first == n; });
+                falta.cabecalho.emplace_back(n, v);
+            }
+        }
+    sonda.Close();
 
-    if (vazio(p.FieldByName("CLIENTE"))) consumidor(t, f);
-    if (f.forma != Forma::Cupom) registrosNfe(t, f, pedido);
+    const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
+    const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal);
+    const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal);
+    // The items come whole or not at all: an order written from a coupon file keeps its own.
+    falta.itens = d.itens == 0 && o.itens > 0;
+    falta.movimentos = falta.itens || d.movimentos < o.movimentos;
+    falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
+    falta.nfe = d.nfe < o.nfe;
+    falta.nfce = d.nfce == 0 && o.nfce > 0;
+    if (comReceber(f)) falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
+    falta.parcelas = d.parcelas < o.parcelas;
+    falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
+    return falta;
+}
 
-    if (!f.a.enviandopropostas || f.forma != Forma::Especifica) {
-        const bool aPrazo = !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
-        if (aPrazo)
-            receber(t, f, pedido);
-        else
-            cheques(t, f, pedido);
+db::SqlText Complemento(const Fonte& f, const Antes& antes, const Falta& falta) {
+    Texto t;
+    abre(t, f);
+    if (!falta.cabecalho.empty()) {
+        std::string sets;
+        for (const auto& [coluna, valor] : falta.cabecalho)
+            sets += (sets.empty() ? "" : ", ") + coluna + " = " + LiteralDoParametro(valor, coluna);
+        t.literal("UPDATE DBA.TBVENPEDIDO SET " + sets + " WHERE EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) +
+                  " AND PEDIDO = " + LiteralTexto(f.numero));
     }
-    parcelas(t, f, pedido);
-    if (f.a.ExisteTabelaDocFiscal) documentosFiscais(t, f, pedido);
-
-    if (gatilhos.desabilita) t.literal(gatilhos.texto(true, "", ""));
-    t.literal("END");
+    filhas(t, f, antes, &falta);
+    fecha(t, f);
     return t.sql;
 }
 

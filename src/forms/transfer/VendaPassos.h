@@ -7,6 +7,7 @@
 
 #include "forms/copiador/Ajustes.h"
 #include "forms/copiador/Contexto.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/copiador/Resultado.h"
 #include "forms/transfer/Venda.h"
 #include "platform/db/Query.h"
@@ -20,14 +21,6 @@ std::vector<std::string> SelecaoDoPedido();
 // The order with its nature's GERA_ICMS and its payment condition's CREDIARIO and CLIENTE_FAT,
 // opened on `q` (official). An order whose nature of operation is missing is not found.
 void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido);
-
-// The order number under which the destination company has a copy of the current order of
-// `pedido` written under another number, found by what identifies the order outside its number:
-// its NF-e or NFC-e access key, its fiscal-printer coupon on its day, its invoice, the key of a
-// receivable or of a pre-dated cheque of it. Empty when none, or when nothing identifies it (a
-// proposal, a sale without a document, receivable or cheque). `filhas` reads the official rows.
-std::string CopiaExistente(db::Query& pedido, db::Query& filhas, db::Query& sonda, const std::string& empresa,
-                           const std::string& destino);
 
 // The destination company's next order number (DBA.RetornaUltimoCodigo), seven digits.
 std::string NovoNumero(db::Query& q, const std::string& destino, int impresso);
@@ -87,5 +80,43 @@ db::SqlText InsercaoPreDatado();
 // row carries the number the order is written under. Its parameters are the batch's own: inlined
 // (Parametros) it is the text the batch saves, bound it is the text the batch runs.
 db::SqlText Lote(const Fonte& f, const Antes& antes);
+
+// What an order the destination holds (under f.numero) lacks of what the batch would write: header
+// columns it holds NULL where the copy writes a value, the sale a proposal copy has become, and the
+// rows of each table that hangs on it, told by counting both sides.
+struct Falta {
+    std::vector<std::pair<std::string, db::Value>> cabecalho;  // column, the value the copy writes
+    bool venda = false;  // a proposal copy whose order is a sale now: its status, registration and days
+    bool itens = false, movimentos = false, consumidor = false, nfe = false, nfce = false, receber = false,
+         parcelas = false, docFiscal = false;
+    bool algo() const {
+        return !cabecalho.empty() || venda || itens || movimentos || consumidor || nfe || nfce || receber ||
+               parcelas || docFiscal;
+    }
+};
+// `sonda` reads the destination.
+Falta OQueFalta(const Fonte& f, db::Query& sonda);
+
+// The batch that gives a present order what it lacks, each row only when the destination has not
+// got it: the same statements as Lote, guarded.
+db::SqlText Complemento(const Fonte& f, const Antes& antes, const Falta& falta);
+
+// What the one order writer did with the order.
+struct Escrito {
+    copiador::Desfecho desfecho = copiador::Desfecho::SemPasso;
+    std::string numero;     // the order's number in the destination
+    bool presente = false;  // found there (and given what it lacked)
+};
+
+// The one order writer, for the current order of `pedido` (an official header row with the order
+// selection's columns): found in the destination (VendaIdentidade) and given what it lacks, or
+// written whole under its own number (a free one when another order has it, a drawn one with
+// `novoNumero`). Everything it writes, the copies it calls included, is one transaction of the
+// destination; `depois` runs inside it with the number the order has there. `filhas` and `detalhe`
+// read the official database, `lote` writes the destination.
+Escrito EscrevePedido(copiador::Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe,
+                      db::Query& lote, const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
+                      const std::string& traco,
+                      const std::function<void(const std::string& numero, bool presente)>& depois = {});
 
 }  // namespace talvex::transfer::venda

@@ -1,10 +1,10 @@
 #include "forms/transfer/VendasPeriodo.h"
 
-#include <set>
 
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/DocFiscal.h"
+#include "forms/transfer/VendaIdentidade.h"
 #include "forms/transfer/VendaPassos.h"
 #include "forms/transfer/VendasPeriodoPassos.h"
 #include "framework/SqlLiterals.h"
@@ -73,47 +73,18 @@ struct Familia {
 const Familia kNotas{"Vendas N.F.", kPrefixoVendasNota, kSelecaoVendasNota, kTracoVendaNota, venda::Forma::Notas};
 const Familia kCupom{"Vendas C.F.", kPrefixoVendasCupom, kSelecaoVendasCupom, kTracoVendaCupom, venda::Forma::Cupom};
 
-// The orders of the period's sales that have NFC-e records in the official database.
-std::set<std::string> ComNfce(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
-    q.Reset();
-    q.SQL().setLines({"SELECT DISTINCT N.PEDIDO FROM DBA.TBVENNFCE N JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = N.EMPRESA AND "
-                      "P.PEDIDO = N.PEDIDO",
-                      "WHERE N.EMPRESA = :EMPRESA AND P.DATA_VENDA >= :DtIni AND P.DATA_VENDA <= :DtFim"});
-    vendas::PoePeriodo(q, empresa, a);
-    std::set<std::string> pedidos;
-    for (q.Open(); !q.Eof(); q.Next()) pedidos.insert(q.Fields(0).AsString());
-    q.Close();
-    return pedidos;
-}
-
-// What the destination holds of an order: whether it is there, its invoice data and whether it has
-// an NFC-e record, in one probe.
-struct NoDestino {
-    bool existe = false;
-    std::vector<std::string> nota;  // the literals of kNota
-    bool temNfce = false;
-};
-
-NoDestino Sonda(db::Query& q, const std::string& destino, const db::Value& pedido, bool comNota) {
-    q.Reset();
-    std::string colunas = "PEDIDO";
-    if (comNota) {
-        for (const char* c : kNota) colunas += std::string(",") + c;
-        colunas += ",(SELECT COUNT(*) FROM DBA.TBVENNFCE N WHERE N.EMPRESA = P.EMPRESA AND N.PEDIDO = P.PEDIDO)";
-    }
-    q.SQL().Add("SELECT " + colunas + " FROM DBA.TBVENPEDIDO P WHERE P.EMPRESA = :EMPRESA AND P.PEDIDO = :PEDIDO ");
-    q.ParamByName("EMPRESA").setAsString(destino);
-    q.ParamByName("PEDIDO").setValue(pedido);
-    Parametros(q.SQL());
+// The invoice data of order `numero` of the destination, as literals of kNota.
+std::vector<std::string> NotaNoDestino(db::Query& q, const std::string& destino, const std::string& numero) {
+    std::string colunas;
+    for (const char* c : kNota) colunas += std::string(colunas.empty() ? "" : ",") + c;
+    PoeLiteral(q, {"SELECT " + colunas + " FROM DBA.TBVENPEDIDO WHERE EMPRESA = " + LiteralTexto(destino) +
+                   " AND PEDIDO = " + LiteralTexto(numero)});
     q.Open();
-    NoDestino d;
-    d.existe = !q.Eof();
-    if (d.existe && comNota) {
-        for (std::size_t k = 0; k < std::size(kNota); ++k) d.nota.push_back(Literal(q.Fields(static_cast<int>(k + 1)).value()));
-        d.temNfce = q.Fields(static_cast<int>(std::size(kNota) + 1)).AsInteger() > 0;
-    }
+    std::vector<std::string> nota;
+    if (!q.Eof())
+        for (std::size_t k = 0; k < std::size(kNota); ++k) nota.push_back(Literal(q.Fields(static_cast<int>(k)).value()));
     q.Close();
-    return d;
+    return nota;
 }
 
 ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, const Familia& fam) {
@@ -133,50 +104,30 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
                                       }},
                         .traco = fam.traco});
     const bool notas = fam.forma == venda::Forma::Notas;
-    std::set<std::string> comNfce;
     // A called copy that failed has said so in the run log; the step ends with it.
     const venda::Chama chama = [](const ResultadoCopia& c) {
         if (!c.ok()) throw FalhaRegistrada(c.primeiroErro);
     };
 
-    // Invoice data that differs, and a first NFC-e record the destination lacks.
-    auto atualiza = [&](const NoDestino& d, const std::string& numero) {
-        bool escreveu = false;
+    // The invoice data of a present order, where it differs.
+    auto atualiza = [&](const std::string& numero) {
+        const std::vector<std::string> tem = NotaNoDestino(lote, destino, numero);
         bool difere = false;
         for (std::size_t k = 0; k < std::size(kNota) && !difere; ++k)
-            difere = Literal(selecao.FieldByName(kNota[k]).value()) != d.nota[k];
-        if (difere) {
-            db::SqlText u;
-            u.Add("UPDATE TBVENPEDIDO SET NOTA_FISCAL = :NOTA_FISCAL, ");
-            for (std::size_t k = 1; k < std::size(kNota); ++k)
-                u.Add(std::string(kNota[k]) + " = :" + kNota[k] + (k + 1 < std::size(kNota) ? "," : ""));
-            u.Add("WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
-            PreenchePorNome(u, selecao, {&destino, RegraObservacao::NaoSeAplica});
-            Parametros(u);
-            Lote l(Gatilhos{});
-            l << u;
-            base.grava(l, "", &lote);
-            escreveu = true;
-        }
-        if (!d.temNfce && comNfce.count(numero)) {
-            filhas.Reset();
-            filhas.SQL().Add("SELECT * FROM DBA.TBVENNFCE WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
-            filhas.ParamByName("EMPRESA").setAsString(pEmpresa);
-            filhas.ParamByName("PEDIDO").setAsString(numero);
-            Parametros(filhas.SQL());
-            filhas.Open();
-            if (!filhas.Eof()) {
-                const venda::Fonte f{selecao, filhas, detalhe, pEmpresa, numero, false, a, fam.forma};
-                db::SqlText s = venda::RegistroNfe(f, filhas, true);
-                Parametros(s);
-                Lote l(Gatilhos{});
-                l << s;
-                base.grava(l, "", &lote);
-                escreveu = true;
-            }
-            filhas.Close();
-        }
-        return escreveu ? Desfecho::Copiado : Desfecho::Ignorado;
+            difere = Literal(selecao.FieldByName(kNota[k]).value()) != tem[k];
+        if (!difere) return false;
+        db::SqlText u;
+        u.Add("UPDATE TBVENPEDIDO SET NOTA_FISCAL = :NOTA_FISCAL, ");
+        for (std::size_t k = 1; k < std::size(kNota); ++k)
+            u.Add(std::string(kNota[k]) + " = :" + kNota[k] + (k + 1 < std::size(kNota) ? "," : ""));
+        u.Add("WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
+        PreenchePorNome(u, selecao, {&destino, RegraObservacao::NaoSeAplica});
+        u.ParamByName("PEDIDO").setAsString(numero);
+        Parametros(u);
+        Lote l(Gatilhos{});
+        l << u;
+        base.grava(l, "", &lote);
+        return true;
     };
 
     return base.copia(
@@ -184,29 +135,24 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
          .prepara =
              [&] {
                  ctx.probe(false);
-                 if (notas) comNfce = ComNfce(filhas, pEmpresa, a);
                  return true;
              },
          .linhas = [&](db::Query& q) { vendas::Selecao(q, pEmpresa, a, !notas); },
          .contaLinhas = true,
          .traco = fam.selecao},
         [&] {
-            const db::Value pedido = selecao.FieldByName("PEDIDO").value();
-            const std::string numero = pedido.toText();
-            ctx.probe(true);
-            const NoDestino d = Sonda(lote, destino, pedido, notas);
-            if (d.existe) return notas ? atualiza(d, numero) : Desfecho::Ignorado;
-
-            venda::CopiaPessoas(ctx, selecao, pEmpresa, chama);
-            const venda::Fonte fonte{selecao, filhas, detalhe, pEmpresa, numero, false, a, fam.forma};
-            const db::SqlText texto = venda::Lote(fonte, venda::Chamadas(ctx, pEmpresa, chama, !notas));
-            ctx.probe(true);
+            const std::string proprio = selecao.FieldByName("PEDIDO").AsString();
+            bool atualizou = false;
             // The order and its fiscal-document rows in one transaction of the contingency database.
-            base.emTransacao([&] {
-                base.gravaComValores(texto, a.DesabilitarTrigger, fam.traco, &lote);
-                if (a.ExisteTabelaDocFiscal) chama(VerificaMovDocFisal(ctx, pEmpresa, numero));
-            });
-            return Desfecho::Copiado;
+            const venda::Escrito e = venda::EscrevePedido(
+                base, selecao, filhas, detalhe, lote, pEmpresa, fam.forma, false, chama, fam.traco,
+                [&](const std::string& numero, bool presente) {
+                    if (presente)
+                        atualizou = notas && atualiza(numero);
+                    else if (a.ExisteTabelaDocFiscal)
+                        chama(VerificaMovDocFisal(ctx, pEmpresa, proprio));
+                });
+            return atualizou ? Desfecho::Copiado : e.desfecho;
         },
         [&] { return NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", selecao.FieldByName("PEDIDO").value()}}); });
 }

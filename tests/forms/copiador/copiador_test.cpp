@@ -238,7 +238,8 @@ TEST_F(KitCopia, ExistenceProbeLooksOnlyAtTheContingencyDatabase) {
 }
 
 // The probe writes its key's literals itself: the text sent is the one the inliner makes of
-// "<k> = :<k>" with the value set, for every kind of value, and a value with no literal fails alike.
+// "<k> = :<k>" with the value set, for every kind of value, and a value with no literal fails alike;
+// a null key value is looked for as NULL ("<k> IS NULL"), which "= NULL" never finds.
 TEST_F(KitCopia, ExistenceProbeSendsTheInlinersTextForEveryKindOfValue) {
     std::vector<std::string> enviados;
     contingencia.setTextWatcher([&](std::string_view t, std::span<const db::Binding>) { enviados.emplace_back(t); });
@@ -246,8 +247,10 @@ TEST_F(KitCopia, ExistenceProbeSendsTheInlinersTextForEveryKindOfValue) {
         db::SqlText t;
         t.Add("SELECT NULL FROM DBA.TBESTNATUREZA");
         for (std::size_t i = 0; i < chave.size(); ++i)
-            t.Add((i == 0 ? "WHERE " : "AND ") + chave[i].first + " = :" + chave[i].first);
-        for (const auto& [nome, valor] : chave) t.ParamByName(nome).setValue(valor);
+            t.Add((i == 0 ? "WHERE " : "AND ") + chave[i].first +
+                  (chave[i].second.isNull() ? " IS NULL" : " = :" + chave[i].first));
+        for (const auto& [nome, valor] : chave)
+            if (!valor.isNull()) t.ParamByName(nome).setValue(valor);
         Parametros(t);
         return t;
     };
@@ -273,6 +276,8 @@ TEST_F(KitCopia, ExistenceProbeSendsTheInlinersTextForEveryKindOfValue) {
         EXPECT_EQ(enviados[0], inlined(chave).Text());
         EXPECT_EQ(QueryContingencia.SQL().Text(), enviados[0]);
     }
+    run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, SERIE_ECF) VALUES ('005', '0000001', NULL)");
+    EXPECT_TRUE(ExisteRegistro(QueryContingencia, "TBVENPEDIDO", {{"EMPRESA", db::Value("005")}, {"SERIE_ECF", db::Value()}}));
     enviados.clear();
     EXPECT_FALSE(ExisteRegistro(QueryContingencia, "TBESTNATUREZA", {}));  // without a key: any row at all
     EXPECT_EQ(enviados, std::vector<std::string>{inlined({}).Text()});

@@ -66,11 +66,8 @@ protected:
         for (const char* c : {"NFE_VOLUME", "NFE_ESPECIE", "NFE_MARCA", "NFE_NUMERO", "NFE_PESO_BRUTO",
                               "NFE_PESO_LIQUIDO", "USUARIO_TRANSMISSAO_CORVANE"})
             cabecalho[c] = Nulo();
-        if (cupom) {
-            for (const char* c : {"TRANSPORTADORA", "VEICULO", "NF_SERVICO"}) cabecalho[c] = Nulo();
-        } else {
+        if (!cupom)
             for (const char* c : {"SERIE_ECF", "NUMERO_ECF", "ID_ECFREDUCAO"}) cabecalho[c] = Nulo();
-        }
         EXPECT_TRUE(confere({.tabela = "TBVENPEDIDO",
                              .origem = "EMPRESA = '001' AND PEDIDO IN (SELECT P.PEDIDO FROM DBA.TBVENPEDIDO P WHERE "
                                        "P.EMPRESA = '001' AND " + condicao + ")",

@@ -92,6 +92,8 @@ protected:
         ASSERT_FALSE(naoCopiadas.empty());
         for (const auto* v : {&abertas, &antigas})
             for (const std::string& p : *v) ASSERT_TRUE(copia(p, false).copia.ok()) << p;
+        // Every stock movement of the company, as copies made earlier brought them.
+        run(contingencia, "DELETE FROM DBA.TBUNIMOV_ALMOX");
         tambemNaContingencia("TBUNIMOV_ALMOX");
         // A movement of no item: its identifier 0 is no sale's.
         run(contingencia, "INSERT INTO DBA.TBUNIMOV_ALMOX (EMPRESA, PRODUTO, COR, TAMANHO, ALMOX, ORIGEM, IDENTIFICADOR, "

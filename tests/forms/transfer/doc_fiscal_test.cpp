@@ -87,7 +87,8 @@ TEST_F(DocFiscalTest, ThePeriodsReductionsAndTheirOrders) {
     EXPECT_NE(fireTriggers(), "OFF");
 }
 
-// The rows of an order the destination holds without them: every one of them, once.
+// The rows of an order the destination holds without them: every one of them, once, with the
+// order (given what it lacks, or copied whole).
 TEST_F(DocFiscalTest, EveryFiscalDocumentRowOfAnOrderArrivesOnce) {
     run(oficial, "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL (EMPRESA, IDSEQPEDIDODOCFISCAL, PEDIDO, DATADOC, TIPODOC) "
                  "VALUES ('001', 5, '0000001', '2024/03/18 10:00:00', 'CF'), "
@@ -101,8 +102,7 @@ TEST_F(DocFiscalTest, EveryFiscalDocumentRowOfAnOrderArrivesOnce) {
         const ResultadoCopia r = documentos("");
         ASSERT_TRUE(r.ok()) << r.primeiroErro;
         EXPECT_EQ(r.lidos, 3);
-        // The third row comes with its order.
-        EXPECT_EQ(r.copiados, vez == 0 ? 2 : 0);
+        EXPECT_EQ(r.ignorados, 3);
         EXPECT_EQ(rows(contingencia, "SELECT IDSEQPEDIDODOCFISCAL, PEDIDO, DATADOC, TIPODOC FROM "
                                      "DBA.TBVENPEDIDO_DOC_FISCAL ORDER BY 1"),
                   (Rows{{"5", "0000001", "2024-03-18 10:00:00", "CF"},

@@ -67,7 +67,7 @@ protected:
             {"ID_INTEGRACAO_CTB", "NULL"},
             {"REGISTRADO", novoNumero ? "X.REGISTRADO" : "'S'"},
             {"OBSERVACAO", ajustes.CopiarObservacaoPedido ? "TRIM(X.OBSERVACAO)" : "NULL"}};
-        for (const char* c : {"TRANSPORTADORA", "VEICULO", "NF_SERVICO", "NRPROTOLOCOCANCELAMENTONFCE",
+        for (const char* c : {"NRPROTOLOCOCANCELAMENTONFCE",
                               "CODIGO_APL_PECA", "CODIGO_APL_SERVICO", "CODIGO_CCUSTO_PECA", "CODIGO_CCUSTO_SERVICO",
                               "COMISSAO_ADICIONAL", "EMPRESA_CCUSTO", "ID_MOV_CCUSTO", "MOTIVO_PERDA", "PEDIDO_ORIGEM",
                               "SEQUENCIA_SG_COMPL", "SG_INTERNA"})
@@ -97,6 +97,13 @@ protected:
                                    "X.CST_ICMS_ECF IN ('', '00') THEN '000' ELSE X.CST_ICMS_ECF END";
         if (!ajustes.ExisteLayoutCodigo) item["ALIQMEDTRIB"] = "NULL";
         compara("TBVENITENSPEDIDO", "X.PRODUTO, X.COR, X.TAMANHO, X.AGRUPAMENTO", de(origem), de(destino), item);
+        // The stock its items moved (an item of identifier 0 moved none).
+        const auto movimentos = [](const std::string& pedido) {
+            return "X.EMPRESA = '001' AND X.IDENTIFICADOR IN (SELECT I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE "
+                   "I.EMPRESA = '001' AND I.PEDIDO = '" + pedido + "' AND I.IDENTIFICADOR <> 0)";
+        };
+        compara("TBUNIMOV_ALMOX", "X.IDENTIFICADOR, X.ORIGEM, X.ALMOX, X.PRODUTO, X.COR, X.TAMANHO", movimentos(origem),
+                movimentos(destino));
 
         const bool semCliente = one(oficial, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO X WHERE " + de(origem) +
                                                  " AND (X.CLIENTE IS NULL OR X.CLIENTE = '')") == "1";
@@ -155,13 +162,13 @@ protected:
     // The contingency database without orders, as before the first copy.
     void limpa() {
         for (const char* t : kTabelasDoPedido) run(contingencia, std::string("DELETE FROM DBA.") + t);
-        for (const char* t : {"TBRECDOCUMENTO", "TBRECBAIXA", "TBVENPEDIDO_RELACIONADOS"})
+        for (const char* t : {"TBRECDOCUMENTO", "TBRECBAIXA", "TBVENPEDIDO_RELACIONADOS", "TBUNIMOV_ALMOX"})
             run(contingencia, std::string("DELETE FROM DBA.") + t);
     }
     long long linhasDaContingencia() {
         long long n = 0;
         for (const char* t : kTabelasDoPedido) n += conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.") + t);
-        for (const char* t : {"TBRECDOCUMENTO", "TBRECBAIXA"})
+        for (const char* t : {"TBRECDOCUMENTO", "TBRECBAIXA", "TBUNIMOV_ALMOX"})
             n += conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.") + t);
         return n;
     }

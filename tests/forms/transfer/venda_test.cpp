@@ -197,8 +197,9 @@ TEST_F(VendaTest, ABatchThatFailsMidwayLeavesNothingOfTheOrder) {
         // The failing batch stays in Sqls.
         EXPECT_NE(traco(kTracoVenda).find("INSERT INTO DBA.TBVENPEDIDO_PARCELAS"), std::string::npos);
     }
-    // What the called copies wrote stays: they run before the batch.
-    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNICLIFOR"), 1);
+    // What the called copies wrote goes with the order: a rerun takes the paths a first copy takes.
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNICLIFOR"), 0);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBESTPRODUTO"), 0);
 }
 
 // A called copy that fails: the order is not written, its box names the called copy's failure.
@@ -298,7 +299,8 @@ TEST_F(VendaTest, ACashConditionTakesTheOrdersChequesAndNoReceivable) {
 }
 
 // The numbers: an order the official database lacks is no row and no failure; a new number is
-// drawn for an order not copied yet, and one another order has is a failure, never a success.
+// drawn for an order not copied yet, past the numbers another order of either database has; the
+// order found again under it, by a new-number copy or by an own-number one, is not written twice.
 TEST_F(VendaTest, TheNumberAnOrderIsWrittenUnder) {
     for (const auto& [pedido, preparo] : std::vector<std::pair<std::string, std::string>>{
              {"0000099", ""}, {"0000042", "UPDATE DBA.TBVENPEDIDO SET NATUREZA_OPERACAO = 9999"}}) {
@@ -310,26 +312,30 @@ TEST_F(VendaTest, TheNumberAnOrderIsWrittenUnder) {
         EXPECT_EQ(one(contingencia, "SELECT ULTIMO FROM DBA.TBGERULTIMOCODIGO"), "5000");  // nothing drawn
     }
     run(oficial, "UPDATE DBA.TBVENPEDIDO SET NATUREZA_OPERACAO = 5102");
+    // 5001 is another order of the contingency database, 5002 one of the official database.
     run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO) VALUES ('001', '0005001')");
+    run(oficial, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO) VALUES ('001', '0005002')");
     ResultadoVenda v = copia("0000042", true);
-    EXPECT_FALSE(v.copia.ok());
-    EXPECT_NE(v.copia.primeiroErro.find("0005001"), std::string::npos) << v.copia.primeiroErro;
-    EXPECT_EQ(linhasDoPedido(contingencia, "0005001"), 1);
-    v = copia("0000042", true);
     ASSERT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
-    EXPECT_EQ(v.pedido, "0005002");
-    // All but the consumer of an order with a customer.
-    EXPECT_EQ(linhasDoPedido(contingencia, "0005002"), linhasDoPedido(oficial, "0000042") - 1);
+    EXPECT_EQ(v.copia.copiados, 1);
+    EXPECT_EQ(v.pedido, "0005003");
+    EXPECT_EQ(linhasDoPedido(contingencia, "0005001"), 1);  // left as it was
+    // All but the consumer of an order with a customer, under the number written.
+    const long long escritas = linhasDoPedido(oficial, "0000042") - 1;
+    EXPECT_EQ(linhasDoPedido(contingencia, "0005003"), escritas);
     EXPECT_EQ(linhasDoPedido(contingencia, "0000042"), 0);
-    // Found again by its NF-e: nothing drawn, nothing written.
-    v = copia("0000042", true);
-    ASSERT_TRUE(v.copia.ok());
-    EXPECT_EQ(v.pedido, "0005002");
-    EXPECT_EQ(v.copia.ignorados, 1);
-    EXPECT_EQ(one(contingencia, "SELECT ULTIMO FROM DBA.TBGERULTIMOCODIGO"), "5002");
-    // Under its own number it is copied only once too.
-    EXPECT_TRUE(copia("0000042", false).copia.ok());
-    EXPECT_EQ(copia("0000042", false).copia.ignorados, 1);
+    EXPECT_EQ(rows(contingencia, "SELECT PEDIDO, REGISTRADO FROM DBA.TBVENPEDIDO WHERE PEDIDO <> '0005001'"),
+              (Rows{{"0005003", one(oficial, "SELECT REGISTRADO FROM DBA.TBVENPEDIDO WHERE PEDIDO = '0000042'")}}));
+    // Found again by its NF-e, under either kind of copy: nothing drawn, nothing written.
+    for (const bool novo : {true, false}) {
+        v = copia("0000042", novo);
+        ASSERT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
+        EXPECT_EQ(v.pedido, "0005003");
+        EXPECT_EQ(v.copia.ignorados, 1);
+    }
+    EXPECT_EQ(one(contingencia, "SELECT ULTIMO FROM DBA.TBGERULTIMOCODIGO"), "5003");
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO"), 2);
+    EXPECT_EQ(linhasDoPedido(contingencia, "0005003"), escritas);
 }
 
 }  // namespace

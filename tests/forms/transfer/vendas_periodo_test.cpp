@@ -88,10 +88,10 @@ TEST_F(VendasDoPeriodo, PresentOrdersKeepTheirRowsAndGetTheirInvoiceData) {
     EXPECT_EQ(one(contingencia, "SELECT MIN(QUANTIDADE) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR IN (SELECT "
                                 "IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO WHERE PEDIDO = '" + nota + "')"),
               "99.000");
-    // Its first NFC-e record only, as the official database lists them.
-    EXPECT_EQ(rows(contingencia, "SELECT STATUS, ULTIMA_CONSULTA FROM DBA.TBVENNFCE WHERE PEDIDO = '" + nfce + "'"),
-              rows(oficial, "SELECT FIRST STATUS, ULTIMA_CONSULTA FROM DBA.TBVENNFCE WHERE EMPRESA = '001' AND PEDIDO = '" +
-                                nfce + "'"));
+    // Every NFC-e record of the order it lacked, as an undisturbed copy writes them.
+    EXPECT_EQ(rows(contingencia, "SELECT STATUS, ULTIMA_CONSULTA FROM DBA.TBVENNFCE WHERE PEDIDO = '" + nfce + "' ORDER BY 2"),
+              rows(oficial, "SELECT STATUS, ULTIMA_CONSULTA FROM DBA.TBVENNFCE WHERE EMPRESA = '001' AND PEDIDO = '" +
+                                nfce + "' ORDER BY 2"));
     EXPECT_TRUE(log().empty()) << log().front();
 }
 
