@@ -44,7 +44,8 @@ struct Generator::FiscalBooks {
     if (name == "TBESFSAIDA") {
       Values f{{"ID", id}, {"SERIE", series}, {"NF", nf}, {"DATA", o.sold}, {"DT_DOC", o.sold}};
       f["PEDIDO"] = i / 6 % 3 == 1 ? (i / 6 % 2 ? "NULL" : "''") : o.number;
-      f["SERIE_ECF"] = o.ecfSeries;
+      // Some coupons' books lost their printer's series: their key holds a NULL.
+      f["SERIE_ECF"] = coupon && i / 6 % 4 == 3 ? "NULL" : o.ecfSeries;
       f["NUMERO_ECF"] = f["NUMERO_COO"] = o.coupon;
       f["ID_ECFREDUCAO"] = coupon ? (o.reduction == "NULL" ? "0" : o.reduction) : "0";
       f["COD_MOD"] = o.model;

@@ -256,11 +256,20 @@ struct Generator::Movements {
 
   // The stock the items of open sales moved, one row per item that moves stock; the first item of
   // one sale in five comes from two places (one movement each, adding up to the item's quantity).
+  // Stock adjustments of the products of the items that move none (identifier 0 means no movement
+  // of a sale): movements of identifier 0 of another origin.
   void saleStock(int e, const Put& put) const {
     const Orders x{g, {}, {}};
     const std::vector<std::string>& places = g.codes("TBESTALMOX", "CODIGO");
+    std::set<std::string> ajustados;
     for (long i = 0; i < x.count(e); ++i) {
       const Orders::Order o = x.order(e, i);
+      for (const Orders::Item& it : o.items)
+        if (it.id == 0 && i % 4 == 1 && ajustados.insert(it.product + it.colour + it.size).second)
+          put({{"PRODUTO", it.product}, {"COR", it.colour}, {"TAMANHO", it.size}, {"DATA", o.ordered},
+               {"ALMOX", places.empty() ? "1" : places.front()}, {"ORIGEM", quote("AJU")}, {"IDENTIFICADOR", "0"},
+               {"QUANTIDADE", "1.000"}},
+              i);
       if (o.doc == Orders::Proposal || o.cancelled) continue;
       for (std::size_t k = 0; k < o.items.size(); ++k) {
         const Orders::Item& it = o.items[k];

@@ -55,7 +55,7 @@ struct Generator::Orders {
     long cents = 0, base = 0, icms = 0;
     std::vector<Item> items;
     std::vector<std::pair<std::string, long>> parcels;  // due, cents
-    std::vector<Receivable> receivable;                        // none or one
+    std::vector<Receivable> receivable;                        // none, one or two
     std::vector<PostDated> cheques;
     std::vector<Record> nfe, nfce;
     std::vector<std::pair<long, std::string>> documents;  // fiscal-document rows: id, kind
@@ -244,8 +244,23 @@ struct Generator::Orders {
 
     const bool sale = o.doc != Proposal && !o.cancelled;
     // An instalment sale in nine has lost its receivable: neither it nor a cheque is copied.
-    if (sale && (o.pay == Instalments || o.pay == Billed) && i % 9 != 7 && !o.consumer)
-      o.receivable.push_back(receivable(e, i, back, o));
+    if (sale && (o.pay == Instalments || o.pay == Billed) && i % 9 != 7 && !o.consumer) {
+      if (o.parcels.size() == 2 && i % 2 == 1) {
+        // Its second instalment billed apart: an order of two receivable origins.
+        Order primeira = o, segunda = o;
+        primeira.parcels.resize(1);
+        primeira.cents = o.parcels[0].second;
+        segunda.parcels.erase(segunda.parcels.begin());
+        segunda.cents = o.parcels[1].second;
+        o.receivable.push_back(receivable(e, i, back, primeira));
+        Receivable r = receivable(e, i + count(e), back, segunda);
+        r.series = quote("DP");
+        r.instalments.front().number = quote("002");
+        o.receivable.push_back(std::move(r));
+      } else {
+        o.receivable.push_back(receivable(e, i, back, o));
+      }
+    }
     if (sale && o.pay == Cheque) {
       const std::vector<std::string>& banks = g.codes("TBBANBANCO", "NUMERO");
       for (long k = 0; k < (i % 4 == 2 ? 2 : 1); ++k) {
@@ -633,7 +648,7 @@ struct Generator::Orders {
       }
       return;
     }
-    if (!o.receivable.empty()) receivableRows(name, e, o.receivable.front(), i, put);
+    for (const Receivable& r : o.receivable) receivableRows(name, e, r, i, put);
   }
 
   // One Z reduction per printer and closed day, with its totalizers.

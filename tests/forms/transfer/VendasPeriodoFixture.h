@@ -95,7 +95,7 @@ protected:
                              .origem = "EMPRESA = '001' AND EXISTS (SELECT NULL FROM DBA.TBVENITENSPEDIDO I JOIN "
                                        "DBA.TBVENPEDIDO P ON P.EMPRESA = I.EMPRESA AND P.PEDIDO = I.PEDIDO WHERE "
                                        "I.EMPRESA = TBUNIMOV_ALMOX.EMPRESA AND I.IDENTIFICADOR = "
-                                       "TBUNIMOV_ALMOX.IDENTIFICADOR AND " + condicao + ")"}));
+                                       "TBUNIMOV_ALMOX.IDENTIFICADOR AND I.IDENTIFICADOR <> 0 AND " + condicao + ")"}));
         const auto semRetorno = Com([](const db::Value& v, const test::Linha&) {
             if (v.isNull() || v.toText().find_first_not_of(" \t\r\n") == std::string::npos)
                 return db::Value(std::string("SEM RETORNO"));
