@@ -51,7 +51,7 @@ bool conhecida(const std::optional<std::string>& serie) { return serie && !serie
 
 const char* const kColunas =
     "PEDIDO,CHAVE_ACESSO_DANFE,CHAVEACESSO_NFCE,NOTA_FISCAL,SERIE_NF,NUMERO_COO,NUMERO_ECF,SERIE_ECF,DATA_VENDA,"
-    "CLIENTE,PROPOSTA";
+    "DATA_HORA_VENDA,CLIENTE,PROPOSTA";
 
 std::string lit(db::Query& q, const char* coluna) { return Literal(q.FieldByName(coluna).value()); }
 
@@ -75,8 +75,9 @@ std::string pelasMarcas(db::Query& p, db::Query& filhas, db::Query& sonda, const
                          igual("SERIE_NF", p.FieldByName("SERIE_NF").value()));
     if (!o.coo.empty() && o.dia) {
         const char* coluna = texto(p, "NUMERO_COO").empty() ? "NUMERO_ECF" : "NUMERO_COO";
-        std::string s = cabeca + "NUMERO_COO = " + lit(p, coluna) + " AND DATA_VENDA = " +
-                        Literal(p.FieldByName("DATA_VENDA").value());
+        const std::string dia = "'" + *o.dia + "'";
+        std::string s = cabeca + coluna + " = " + lit(p, coluna) + " AND (DATA_VENDA = " + dia +
+                        " OR (DATA_VENDA IS NULL AND DATE(DATA_HORA_VENDA) = " + dia + "))";
         if (o.serieEcf && !o.serieEcf->empty())
             s += " AND (SERIE_ECF = " + lit(p, "SERIE_ECF") + " OR SERIE_ECF IS NULL OR SERIE_ECF = '')";
         partes.push_back(s);
@@ -129,7 +130,9 @@ Marcas MarcasDe(db::Query& c) {
     m.coo = texto(c, "NUMERO_COO");
     if (m.coo.empty()) m.coo = texto(c, "NUMERO_ECF");
     m.serieEcf = talvez(c, "SERIE_ECF");
+    // A proposal copy has no day of sale: the moment of the sale it came from tells it.
     m.dia = diaDe(c.FieldByName("DATA_VENDA"));
+    if (!m.dia) m.dia = diaDe(c.FieldByName("DATA_HORA_VENDA"));
     m.cliente = texto(c, "CLIENTE");
     m.proposta = texto(c, "PROPOSTA") == "S";
     return m;

@@ -29,7 +29,7 @@ struct Marcas {
     std::optional<std::string> serieNota;    // its series; none: NULL
     std::string coo;                         // coupon number (NUMERO_COO, else NUMERO_ECF); empty: none
     std::optional<std::string> serieEcf;     // printer series; none: NULL
-    std::optional<std::string> dia;          // day of sale, yyyy/mm/dd; none: NULL
+    std::optional<std::string> dia;          // day of sale, yyyy/mm/dd (a proposal copy's: of its moment of sale)
     std::string cliente;                     // trimmed; empty: none
     bool proposta = false;
 };

@@ -38,6 +38,9 @@ TEST_F(VendasDoPeriodo, EverySaleOfEachKindArrivesValueForValueAndARerunWritesNo
     conferePedidos(kComCupom, true);
     // Nothing else: no proposal, cancelled sale, sale without a document or sale outside the period.
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO"), notas.copiados + cupom.copiados);
+    // An item of identifier 0 moved no stock: the official movements of identifier 0 stay behind.
+    ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 0"), 0);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 0"), 0);
     // An item stocked in two places brings both movements.
     EXPECT_GT(conta(contingencia, "SELECT COUNT(*) FROM (SELECT IDENTIFICADOR FROM DBA.TBUNIMOV_ALMOX GROUP BY "
                                   "IDENTIFICADOR HAVING COUNT(*) = 2) X"),
