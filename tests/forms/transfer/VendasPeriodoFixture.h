@@ -14,10 +14,10 @@ namespace talvex::transfer::testing {
 
 // The sales each copy selects, as a condition on the order P.
 inline const std::string kComNota = "P.PROPOSTA = 'N' AND P.STATUS <> 'C' AND (P.NOTA_FISCAL <> '0000000' OR "
-                                    "P.NUMERO_NFCE IS NOT NULL) AND P.DATA_VENDA BETWEEN '2024/02/20' AND '2024/03/20'";
+                                    "P.NUMERO_NFCE IS NOT NULL) AND P.DATA_VENDA BETWEEN '2024/02/25' AND '2024/03/19'";
 inline const std::string kComCupom =
-    "P.PROPOSTA = 'N' AND P.STATUS <> 'C' AND P.NUMERO_ECF IS NOT NULL AND P.DATA_VENDA BETWEEN '2024/02/20' AND "
-    "'2024/03/20'";
+    "P.PROPOSTA = 'N' AND P.STATUS <> 'C' AND P.NUMERO_ECF IS NOT NULL AND P.DATA_VENDA BETWEEN '2024/02/25' AND "
+    "'2024/03/19'";
 
 // Every table an order's batch writes.
 inline const char* const kTabelasDaVenda[] = {
@@ -29,8 +29,9 @@ class VendasPeriodoFixture : public VendaFixture {
 protected:
     void SetUp() override {
         VendaFixture::SetUp();
-        ajustes.Inicio = "20/02/2024";
-        ajustes.Fim = "20/03/2024";
+        // Narrower than the 30 days sold: a bound the copy lost would bring sales outside it.
+        ajustes.Inicio = "25/02/2024";
+        ajustes.Fim = "19/03/2024";
         ajustes.DirLogs = (dir / "Logs").string();
     }
 
