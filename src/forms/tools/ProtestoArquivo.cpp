@@ -227,8 +227,9 @@ void BitBtnGerarArqProtestoClick(ContextoProtesto& c) {
     std::filesystem::path parcial = arquivo;
     parcial += ".parcial";
 
-    // The number is taken inside a transaction that ends only with the file written whole.
+    // The number is taken inside a transaction that ends only with the file standing under its name.
     db::Database& oficial = c.DatabaseBDQuorvel;
+    bool nomeado = false;
     oficial.StartTransaction();
     try {
         const int remessa = NumeroRemessa(c);
@@ -255,14 +256,17 @@ void BitBtnGerarArqProtestoClick(ContextoProtesto& c) {
             out.flush();
             if (!out) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
         }
+        std::filesystem::rename(parcial, arquivo);
+        nomeado = true;
         oficial.Commit();
     } catch (...) {
         if (oficial.InTransaction()) oficial.Rollback();
         std::error_code ignora;
         std::filesystem::remove(parcial, ignora);
+        // A file whose number was not kept is no remittance.
+        if (nomeado) std::filesystem::remove(arquivo, ignora);
         throw;
     }
-    std::filesystem::rename(parcial, arquivo);
 }
 
 }  // namespace talvex::tools

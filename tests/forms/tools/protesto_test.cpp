@@ -264,6 +264,21 @@ TEST_F(ArquivoProtesto, AFileNotWrittenLeavesTheCounterWhereItWas) {
     EXPECT_FALSE(fs::exists(arquivo()));
 }
 
+// The name taken by a folder: the file cannot stand under it, so the number is not taken and no
+// part of the file is left behind.
+TEST_F(ArquivoProtesto, AFileThatCannotTakeItsNameLeavesTheCounterAndNoPartOfIt) {
+    gera();
+    const std::string antes = contador();
+    fs::remove(arquivo());
+    fs::create_directories(arquivo());
+    EXPECT_THROW(gera(), std::exception);
+    EXPECT_EQ(contador(), antes);
+    EXPECT_TRUE(fs::is_directory(arquivo()));
+    std::vector<fs::path> pasta;
+    for (const auto& e : fs::directory_iterator(dir / "Protesto")) pasta.push_back(e.path());
+    EXPECT_EQ(pasta, std::vector<fs::path>{arquivo()});
+}
+
 TEST_F(ArquivoProtesto, NothingMarkedOrNothingWritableWritesNoFileAndTakesNoNumber) {
     for (int r = 0; r < tabela->recordCount(); ++r) tabela->setValue(r, "SEL", db::Value("N"));
     gera();
