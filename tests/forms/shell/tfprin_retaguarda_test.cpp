@@ -10,6 +10,7 @@
 #include "forms/tools/Sped.h"
 #include "forms/tools/TFrmPeriodo.h"
 #include "platform/dbase/TabelaDbf.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/text/Cp1252.h"
 
 namespace talvex::testing {
@@ -383,6 +384,24 @@ TEST_F(GerarDados, ThePasswordIsInNoParameterAndNoFile) {
     for (const auto& e : fs::recursive_directory_iterator(home_)) {
         if (!e.is_regular_file() || e.path().parent_path() == home_ / "data") continue;
         EXPECT_EQ(LeArquivo(e.path()).find(senha), std::string::npos) << e.path();
+    }
+}
+
+// Both files carry in their header the day the utility made them.
+TEST_F(GerarDados, TheFilesAreDatedTheDayTheyAreMade) {
+    TFPRIN& f = prepara();
+    const auto dia = [] {
+        const rtl::DateParts d = rtl::DecodeDate(rtl::SystemNow());
+        return std::string({static_cast<char>(d.year - 1900), static_cast<char>(d.month), static_cast<char>(d.day)});
+    };
+    const std::string antes = dia();
+    f.BitBtn8.click();
+    const std::string depois = dia();
+    for (const char* arquivo : {"CLIENTES.DBF", "PRODUTOS.DBF"}) {
+        SCOPED_TRACE(arquivo);
+        const std::string data = LeArquivo(home_ / arquivo).substr(1, 3);
+        EXPECT_TRUE(data == antes || data == depois) << static_cast<int>(data[0]) << "-" << static_cast<int>(data[1])
+                                                      << "-" << static_cast<int>(data[2]);
     }
 }
 
