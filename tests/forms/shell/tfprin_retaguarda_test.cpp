@@ -126,6 +126,46 @@ TEST_F(Retaguarda, TheStateReportGivenUpWritesNothing) {
     EXPECT_EQ(LeArquivo(home_ / "NFC_012024_1.txt"), "10|1|1.00|12345678000195|15.123.456-7|012024\r\n90|0|2\r\n");
 }
 
+// Sold below the suggested price, the coupon's discount is the difference and its sale value the
+// net one; sold at it or above it, the discount is "0,00" and the sale value the gross one.
+TEST_F(Retaguarda, TheStateReportsDiscountFollowsTheSuggestedPrice) {
+    const struct {
+        const char* coo;
+        const char* sugerido;
+        const char* vendido;
+        const char* valores;  // gross, discount, surcharge, sale value
+    } casos[] = {
+        {"000301", "10", "9.5", "20,00|1,00|0,00|19,00"},
+        {"000302", "10", "10", "20,00|0,00|0,00|20,00"},
+        {"000303", "10", "12.5", "20,00|0,00|0,00|20,00"},
+    };
+    TFPRIN& f = Abre();
+    std::string sql;
+    int pedido = 0;
+    for (const auto& k : casos) {
+        const std::string p = "000030" + std::to_string(++pedido);
+        sql += "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, DATA_VENDA, CLIENTE, STATUS, NUMERO_ECF, NUMERO_COO, "
+               "SERIE_ECF) VALUES ('" + f.SisEmpresaDestino + "', '" + p + "', '2024/05/0" + std::to_string(pedido) +
+               "', NULL, 'E', '1', '" + k.coo + "', 'AAA')\n"
+               "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, QUANTIDADE, "
+               "VALOR_UNIT_SUGERIDO, VALOR_UNIT_VENDIDO, BASE_CALC_ICMS_ECF, VALOR_ICMS_ECF) VALUES ('" +
+               f.SisEmpresaDestino + "', '" + p + "', 'P1', '00', '00', '001', 2, " + k.sugerido + ", " + k.vendido +
+               ", 7, 1)\n";
+    }
+    executa("CONTINGENCIA", sql);
+    periodo("01/05/2024", "31/05/2024");
+    dialogs_.answer(vcl::mrNo);
+    f.MenuRelSefazPA1.click();
+    const std::vector<std::string> linhas = f.MemoLog.lines().lines();
+    ASSERT_EQ(linhas.size(), std::size(casos) + 2);
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].coo);
+        const std::string data = "0" + std::to_string(i + 1) + "052024";
+        EXPECT_EQ(linhas[i + 1], "20|2|2|2D||" + std::string(casos[i].coo) + "|" + data + "|" + data + "|||7,00|1,00|" +
+                                     casos[i].valores);
+    }
+}
+
 TEST_F(Retaguarda, ThePeriodDialog) {
     Abre();
     vcl::ScriptedDialogs d;
