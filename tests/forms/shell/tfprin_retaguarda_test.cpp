@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/ShellFixture.h"
@@ -382,6 +383,54 @@ TEST_F(GerarDados, TheCustomersAndProductsReadBackFieldByField) {
     EXPECT_EQ(LeArquivo(home_ / "Cliente.txt"), script(tools::ScriptClientes(home_, "001")));
     EXPECT_EQ(LeArquivo(home_ / "Produto.txt"), script(tools::ScriptProdutos(home_, "001", "001", "PA", true)));
     EXPECT_EQ(f.MemoLog.lines().lines(), tools::ScriptProdutos(home_, "001", "001", "PA", true));
+}
+
+// TRIB by the tax situation of the company's own state rule (taxed first, then exempt or not
+// taxed, then substitution, else taxed) and CODTRIB by its rate.
+TEST_F(GerarDados, TheTaxCodesFollowTheSituationAndTheRateOfTheStateRule) {
+    const struct {
+        const char* subst;
+        const char* tributado;
+        const char* isento;
+        const char* naoTributado;
+        int aliquota;
+        const char* trib;
+        const char* codtrib;
+    } casos[] = {
+        {"N", "N", "S", "N", 7, "I", "01"},  {"N", "N", "N", "S", 25, "I", "04"}, {"N", "S", "S", "N", 12, "T", "02"},
+        {"S", "N", "S", "N", 17, "I", "03"}, {"S", "N", "N", "N", 25, "S", "04"}, {"N", "N", "N", "N", 18, "T", "02"},
+    };
+    std::string sql;
+    int n = 10;
+    for (const auto& k : casos) {
+        const std::string i = std::to_string(++n), regra = "R" + i, cst = "0" + i;
+        sql += "INSERT INTO DBA.TBESTREGRAICMSVENDA (EMPRESA, CODIGO, DESCRICAO, ID_REGRAICMSVENDA) VALUES ('001', '" +
+               regra + "', 'REGRA', '" + regra + "')\n"
+               "INSERT INTO DBA.TBESTREGRAICMSVENDAESTADO (EMPRESA, REGRA, UF, ID_REGRAICMSVENDA, UF_ORIGEM, UF_DESTINO, "
+               "CST_ICMS, ALIQ_ICMS) VALUES ('001', '" + regra + "', 'PA', '" + regra + "', 'PA', 'PA', '" + cst + "', " +
+               std::to_string(k.aliquota) + ")\n"
+               "INSERT INTO DBA.TBESTSITUACAO (EMPRESA, CODIGO, DESCRICAO, COD_ST, SUBST_TRIBUTARIA, TRIBUTADO, ISENTO, "
+               "NAO_TRIBUTADO) VALUES ('001', " + i + ", 'SITUACAO', '" + cst + "', '" + k.subst + "', '" + k.tributado +
+               "', '" + k.isento + "', '" + k.naoTributado + "')\n"
+               "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, CUSTO_PRODUTO, ID_REGRAICMSVENDA, STATUS) "
+               "VALUES ('001', '000000" + i + "', 'PRODUTO " + i + "', 1, '" + regra + "', 'A')\n";
+    }
+    TFPRIN& f = prepara();
+    executa("OFICIAL", sql);
+    f.CheckBoxArqClientes.setChecked(false);
+    f.BitBtn8.click();
+    ASSERT_TRUE(mensagens().empty()) << mensagens().front();
+    dbase::LeituraDbf produtos(home_ / "PRODUTOS.DBF");
+    std::map<std::string, std::pair<Opcional, Opcional>> codigos;
+    for (int r = 0; r < produtos.linhas(); ++r)
+        codigos[*produtos.valor(r, "CODIGO")] = {produtos.valor(r, "TRIB"), produtos.valor(r, "CODTRIB")};
+    n = 10;
+    for (const auto& k : casos) {
+        const std::string codigo = std::to_string(++n) + "0000";
+        SCOPED_TRACE(codigo);
+        ASSERT_EQ(codigos.count(codigo), 1u);
+        EXPECT_EQ(codigos[codigo], std::make_pair(Opcional(k.trib), Opcional(k.codtrib)));
+    }
 }
 
 // An unload that fails says so and leaves the earlier file whole; the other file is still written.
