@@ -2,7 +2,9 @@
 // printed through the report layer, read back from the PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <tuple>
 
 #include "forms/tools/RelatoriosFixture.h"
 #include "forms/tools/TFInvSubst.h"
@@ -104,6 +106,38 @@ TEST_F(DifEst, ThePrintoutHoldsThePositiveDifferencesInTheChosenOrderWithPageNum
     EXPECT_LT(t.find("00000002"), t.find("00000004"));
     EXPECT_LT(t.find("00000004"), t.find("00000100"));
     test::PrimeiraPaginaPng(saida().ultimo(), test::PastaDasFiguras() / "stock-difference-report.png", 70);
+}
+
+// The printout's order as the radio group says, "Grupo" (group, then description) from the start.
+TEST_F(DifEst, ThePrintoutFollowsTheChosenOrderGroupAndDescriptionAtStart) {
+    std::string p;
+    for (const auto& [codigo, descricao, grupo] : {std::tuple{"00000009", "Esmalte", "002"}, {"00000020", "Zarcao", "002"},
+                                                   {"00000021", "Broca", "001"}, {"00000022", "Aguarras", "002"}})
+        p += "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('001', '" + std::string(codigo) +
+             "', '" + descricao + "', '" + grupo + "')\n" + Estoque(codigo, "00", "00", 1);
+    run(contingencia, p);
+    f.BitBtnProcessarClick();
+    const struct {
+        int item;
+        std::vector<std::string> codigos;
+    } casos[] = {
+        {-1, {"00000004", "00000021", "00000022", "00000009", "00000002", "00000020"}},
+        {1, {"00000002", "00000004", "00000009", "00000020", "00000021", "00000022"}},
+        {2, {"00000022", "00000004", "00000021", "00000009", "00000002", "00000020"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.item);
+        if (k.item >= 0) f.RadioGroupOrdem.setItemIndex(k.item);
+        f.BitBtnIniciaClick();
+        const std::string t = impresso();
+        std::vector<std::pair<std::size_t, std::string>> achados;
+        for (const std::string& c : k.codigos) achados.emplace_back(t.find(c), c);
+        std::sort(achados.begin(), achados.end());
+        std::vector<std::string> ordem;
+        for (const auto& [pos, c] : achados)
+            if (pos != std::string::npos) ordem.push_back(c);
+        EXPECT_EQ(ordem, k.codigos);
+    }
 }
 
 TEST_F(DifEst, AGroupCodeRestrictsThePrintoutAndNothingToShowIsSaid) {
