@@ -232,6 +232,34 @@ TEST_F(InvSubst, WithoutTheDetailOnlyTheGroupsPrintAndManyGroupsCrossPagesWholeW
     EXPECT_EQ(Ocorrencias(t, "ANA|BRUNO"), 0);
 }
 
+// "Dados do FC" reads the contingency database instead of the official one, with the company of
+// the official side there too.
+TEST_F(InvSubst, DadosDoFcReadsTheContingencyDatabase) {
+    run(contingencia, kCadastros);
+    run(contingencia,
+        "INSERT INTO DBA.TBESTINVENTARIO (EMPRESA, NUMERO_INVENTARIO, TIPO_INVENTARIO, DATA_ENCERRAMENTO, USUARIO_ENCERROU) "
+        "VALUES ('001', 7, 'T', '2026/03/08 10:00:00', 'ZECA'), ('009', 8, 'T', '2026/03/09 10:00:00', 'OUTRA')\n"
+        "INSERT INTO DBA.TBESTLOTEINVENTARIO (EMPRESA, NUMERO_INVENTARIO, CODIGO_PRODUTO, COR_PRODUTO, TAMANHO_PRODUTO, "
+        "QTD_CONTADA, DIFERENCA) VALUES ('001', 7, '00000001', '00', '00', 77, 7), ('009', 8, '00000001', '00', '00', 88, 8)\n");
+    run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('009', '00000001', "
+                      "'Martelo', '001')\n");
+    TFInvSubst g{{contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia, dialogs, "001", "009"}};
+    g.EditDtInicio.setText("01/03/2026");
+    g.EditDtFinal.setText("31/03/2026");
+    g.CheckBoxDetalhe.setChecked(true);
+    g.BitBtnIniciaClick();
+    const std::string doOficial = impresso();
+    EXPECT_GT(Ocorrencias(doOficial, R"(05/03/2026\s+1\s+ANA)"), 0);
+    EXPECT_EQ(Ocorrencias(doOficial, "ZECA|OUTRA"), 0);
+    g.CheckBoxFC.setChecked(true);
+    g.BitBtnIniciaClick();
+    const std::string fc = impresso();
+    EXPECT_EQ(Ocorrencias(fc, R"(Produto:\s+00000001\s+Martelo\s+Qtd Contada\s+77,00)"), 1);
+    EXPECT_EQ(Ocorrencias(fc, R"(08/03/2026\s+7\s+ZECA\s+77,00\s+7,00)"), 1);
+    EXPECT_EQ(Ocorrencias(fc, "Produto:"), 1);
+    EXPECT_EQ(Ocorrencias(fc, "ANA|BRUNO|OUTRA|88,00"), 0);
+}
+
 TEST_F(InvSubst, APeriodWithoutInventoriesPrintsNothingAndABadDateIsAnError) {
     f.EditDtInicio.setText("01/01/2025");
     f.EditDtFinal.setText("31/01/2025");
