@@ -249,7 +249,8 @@ public:
 
     // 8 "Protesto"
     vcl::TabSheet& TabSheetProtesto = Aba("TabSheetProtesto", "Protesto");
-    vcl::Label& LabelDataInicialPro = Poe<vcl::Label>(TabSheetProtesto, "LabelDataInicialPro", "Inicial:", {8, 8, 80, 13});
+    vcl::Label& LabelVenPro = Poe<vcl::Label>(TabSheetProtesto, "LabelVenPro", "Ven.:", {8, 8, 30, 13});
+    vcl::Label& LabelDataInicialPro = Poe<vcl::Label>(TabSheetProtesto, "LabelDataInicialPro", "Inicial:", {42, 8, 50, 13});
     vcl::Edit& EditDataInicialPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataInicialPro", "", {8, 24, 84, 21});
     vcl::Label& LabelDataFinalPro = Poe<vcl::Label>(TabSheetProtesto, "LabelDataFinalPro", "Final:", {100, 8, 80, 13});
     vcl::Edit& EditDataFinalPro = Poe<vcl::Edit>(TabSheetProtesto, "EditDataFinalPro", "", {100, 24, 84, 21});

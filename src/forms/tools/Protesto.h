@@ -47,7 +47,8 @@ report::Relatorio RelatorioProtesto();
 
 // "Gerar": the remittance file of the marked documents. A document that cannot be written is
 // named in a message and left out; the remittance number is taken, and the counter moves, only
-// with a file written whole.
+// once the file stands whole under its name. A CEP or CPF kept as a number is written back to its
+// width.
 void BitBtnGerarArqProtestoClick(ContextoProtesto& c);
 
 }  // namespace talvex::tools

@@ -93,6 +93,16 @@ Empresa LeEmpresa(ContextoProtesto& c) {
     return e;
 }
 
+bool SoDigitos(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A CPF kept as a number loses its leading zeros; its check digits tell it from any other number.
+bool CpfSemZeros(const std::string& guardado) {
+    return SoDigitos(guardado) && guardado.size() < 11 &&
+           vercpf(Mascara("000.000.000-00;0", std::string(11 - guardado.size(), '0') + guardado), false);
+}
+
 // One marked document as the file writes it, or why it cannot be.
 struct Documento {
     std::string nome;  // how the operator knows it
@@ -112,10 +122,14 @@ Documento Detalhe(const ContextoProtesto& c, const Empresa& e, const db::DataSet
     if (d.recusa.empty() && d.saldo < 0) d.recusa = "valor pago maior que o valor do documento";
     // The debtor's kind of document from its digits, masked or not.
     const std::string cpf = Desmascara(s("cpf"));
-    std::string tipo = cpf.size() == 14 ? "001" : cpf.size() == 11 ? "002" : cpf.empty() ? "000" : "";
+    std::string tipo = cpf.size() == 14                          ? "001"
+                       : cpf.size() == 11 || CpfSemZeros(s("cpf")) ? "002"
+                       : cpf.empty()                               ? "000"
+                                                                   : "";
     if (d.recusa.empty() && tipo.empty()) d.recusa = "CPF/CNPJ inválido (" + s("cpf") + ")";
     const std::string cep = Desmascara(s("cep"));
-    if (d.recusa.empty() && cep.size() != 8) d.recusa = "CEP inválido (" + s("cep") + ")";
+    if (d.recusa.empty() && cep.size() != 8 && !(cep.size() == 7 && SoDigitos(s("cep"))))
+        d.recusa = "CEP inválido (" + s("cep") + ")";
     if (d.recusa.empty() && (valor > 99999999999999 || d.saldo > 99999999999999)) d.recusa = "valor grande demais";
     if (!d.recusa.empty()) return d;
 
@@ -127,8 +141,8 @@ Documento Detalhe(const ContextoProtesto& c, const Empresa& e, const db::DataSet
                     Alto(numero, 11) + Data(v("Dataemissao")) + Data(v("datevencimento")) + "001" + Valor(valor, 14) +
                     Valor(d.saldo, 14) + Alto(e.cidade, 20) + "MN1" + Alto(s("Nomecliente"), 45) + tipo +
                     (cpf.empty() ? std::string(14, '0') : Zeros(std::stoll(cpf), 14)) + Alto(s("documento"), 11) +
-                    Alto(s("endereco"), 45) + cep + Alto(s("cidade"), 20) + Alto(s("uf"), 2) + "00" +
-                    std::string(11, ' ') + "00000000" + "0000000000" + "D" + "00000000" + "  ";
+                    Alto(s("endereco"), 45) + Zeros(std::stoll(cep), 8) + Alto(s("cidade"), 20) + Alto(s("uf"), 2) +
+                    "00" + std::string(11, ' ') + "00000000" + "0000000000" + "D" + "00000000" + "  ";
     std::string bairro = s("bairro");
     bairro.erase(0, bairro.find_first_not_of(' '));
     bairro.erase(bairro.find_last_not_of(' ') + 1);
@@ -213,8 +227,9 @@ void BitBtnGerarArqProtestoClick(ContextoProtesto& c) {
     std::filesystem::path parcial = arquivo;
     parcial += ".parcial";
 
-    // The number is taken inside a transaction that ends only with the file written whole.
+    // The number is taken inside a transaction that ends only with the file standing under its name.
     db::Database& oficial = c.DatabaseBDQuorvel;
+    bool nomeado = false;
     oficial.StartTransaction();
     try {
         const int remessa = NumeroRemessa(c);
@@ -241,14 +256,17 @@ void BitBtnGerarArqProtestoClick(ContextoProtesto& c) {
             out.flush();
             if (!out) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
         }
+        std::filesystem::rename(parcial, arquivo);
+        nomeado = true;
         oficial.Commit();
     } catch (...) {
         if (oficial.InTransaction()) oficial.Rollback();
         std::error_code ignora;
         std::filesystem::remove(parcial, ignora);
+        // A file whose number was not kept is no remittance.
+        if (nomeado) std::filesystem::remove(arquivo, ignora);
         throw;
     }
-    std::filesystem::rename(parcial, arquivo);
 }
 
 }  // namespace talvex::tools

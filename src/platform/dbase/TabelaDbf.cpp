@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/text/Ascii.h"
 #include "platform/text/Cp1252.h"
 
@@ -78,6 +79,9 @@ EscritaDbf::EscritaDbf(const std::filesystem::path& arquivo, std::vector<Campo> 
         delete d_;
         throw ErroDbf("não foi possível criar " + arquivo.string());
     }
+    // The library would date every table 26 July 1995.
+    const rtl::DateParts hoje = rtl::DecodeDate(rtl::Now());
+    DBFSetLastModifiedDate(d_->h, hoje.year - 1900, hoje.month, hoje.day);
     for (Campo& c : d_->campos) {
         if (c.tipo == TipoCampo::Data) c.tamanho = 8;
         if (DBFAddNativeFieldType(d_->h, c.nome.c_str(), static_cast<char>(c.tipo), c.tamanho, c.decimais) < 0) {

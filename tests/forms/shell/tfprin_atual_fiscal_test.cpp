@@ -193,6 +193,33 @@ TEST_F(AtualFiscal, RebuildTheFiscalMonthlyStock) {
               (Rows{{"0"}}));
 }
 
+// A product whose grades are none of them active ("S", or never marked) is moved as colour and
+// size "00"; its row is made as "00" too, the inactive grades left out of the row's making.
+TEST_F(AtualFiscal, TheRowMadeForAProductWithoutActiveGradesIsItsColourAndSize00) {
+    executa("CONTINGENCIA",
+            "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, CUSTO_PRODUTO, CUSTO_PRODUTO_CTB, "
+            "PRECO_REPOSICAO, PRECO_REPOSICAO_CTB, CUSTO_FRETE, FRETE_REPOSICAO, CUSTO_PRODUTO_CMP, PRECO_REPOSICAO_CMP) "
+            "VALUES ('001', 'P5', 'CINCO', 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7, 5.8), "
+            "('001', 'P6', 'SEIS', 6.1, 6.2, 6.3, 6.4, 6.5, 6.6, 6.7, 6.8)\n"
+            "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO) VALUES ('001', 'P5', '01', 'P', 'S'), "
+            "('001', 'P6', '02', 'M', NULL)\n"
+            "INSERT INTO DBA.TBESFSAIDA (ID, EMPRESA, DT_DOC, COD_SIT) VALUES (1, '001', '2024/01/10', '00')\n"
+            "INSERT INTO DBA.TBESFSAIDAITENS (EMPRESA, ID_SAIDA, SEQUENCIA, QUANTIDADE, PRODUTO, COR, TAMANHO) VALUES "
+            "('001', 1, 1, 4, 'P5', '00', '00'), ('001', 1, 2, 6, 'P6', '00', '00')");
+    TFPRIN& f = Aba();
+    f.EditDtInicialInv.setText("01/01/2024");
+    f.EditDtFinalInv.setText("31/01/2024");
+    f.EditMesInv.setText("01");
+    f.EditAnoInv.setText("2024");
+    dialogs_.answer(vcl::mrYes);
+    f.BitBtn13.click();
+    EXPECT_EQ(linhas("CONTINGENCIA", kMensal),
+              (Rows{{"001", "2024", "01", "P5", "00", "00", "5.1000", "5.2000", "5.3000", "5.4000", "5.5000", "5.6000",
+                     "0.000", "4.000", "MASTER", "A", "5.7000", "5.8000"},
+                    {"001", "2024", "01", "P6", "00", "00", "6.1000", "6.2000", "6.3000", "6.4000", "6.5000", "6.6000",
+                     "0.000", "6.000", "MASTER", "A", "6.7000", "6.8000"}}));
+}
+
 // A month that is no month is refused before anything is written; a row that cannot be written
 // leaves the month as it was (the zeroing and the rows before it undone).
 TEST_F(AtualFiscal, ABadMonthOrAFailureLeavesTheMonthAsItWas) {

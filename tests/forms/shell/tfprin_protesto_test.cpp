@@ -1,6 +1,8 @@
 // The tab "Protesto" and the tool items of the menu as the main window offers them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "forms/shell/ShellFixture.h"
 #include "platform/report/Saida.h"
 
@@ -34,6 +36,26 @@ TEST_F(ProtestoJanela, TheTabStartsEmptyWithTheDefaultCarrierAndPrintsThroughThe
     f.BitBtnGerarArqProtesto.userClick();
     ASSERT_FALSE(dialogs_.messages().empty());
     EXPECT_EQ(dialogs_.messages().back().text, "Nenhum doc informado!");
+}
+
+// The captions of the tab, left to right; the due-date pair says "Ven.:" before "Inicial:", both
+// over the first date, apart.
+TEST_F(ProtestoJanela, TheTabsCaptionsNameTheDueDates) {
+    TFPRIN& f = Abre();
+    std::vector<const vcl::Control*> rotulos;
+    for (const vcl::Control* c : f.TabSheetProtesto.controls())
+        if (dynamic_cast<const vcl::Label*>(c)) rotulos.push_back(c);
+    std::stable_sort(rotulos.begin(), rotulos.end(), [](auto* a, auto* b) { return a->left() < b->left(); });
+    std::vector<std::string> legendas;
+    for (const vcl::Control* c : rotulos) legendas.push_back(dynamic_cast<const vcl::Label*>(c)->caption());
+    EXPECT_EQ(legendas, (std::vector<std::string>{"Ven.:", "Inicial:", "Final:", "Local Cob.:", "Portador:",
+                                                  "Agencia/Cód Cedente"}));
+    const vcl::Control& ven = *rotulos[0];
+    const vcl::Control& inicial = *rotulos[1];
+    EXPECT_LE(ven.left() + ven.width(), inicial.left());
+    EXPECT_GE(ven.left(), f.EditDataInicialPro.left());
+    EXPECT_LE(inicial.left() + inicial.width(), f.EditDataInicialPro.left() + f.EditDataInicialPro.width());
+    EXPECT_LT(ven.top() + ven.height(), f.EditDataInicialPro.top() + 1);
 }
 
 TEST_F(ProtestoJanela, TheToolItemsOpenTheirDialogs) {

@@ -136,6 +136,67 @@ TEST_F(ReprocessaIcms, OneCompanyAgainstItemsWorkedOutByHand) {
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Informação: Execucao Finalizada..."});
 }
 
+// May's sales, one rule each (rate, unit base, value per item; the order's base and value):
+//  11 a price of four decimals is held at three: 100 x 10.005 = 1000.50 (unit 10.01), 17 % = 170.09.
+//  12 a customer with a special rate of 4 and a special reduction of 50 but without the flag 'S':
+//     the rate, not the reduction: 100.00, 4.00.
+//  13 three lines of 33.335, each base rounded to 33.34 before it is added: 100.02, 17.01.
+//  14 reductions of 120 and 100 inside: base and value 0.
+//  15 a customer whose city's state is blank, 16 a consumer sale of blank state: inside, C less 20 %.
+constexpr const char* kRegras =
+    "INSERT INTO DBA.TBGERCIDADE (CODIGO, NOME, ESTADO) VALUES (4, 'Sem Estado', '  ')\n"
+    "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME, CODIGO_CIDADE) VALUES ('000004', 'SEM MARCA', 1), "
+    "('000005', 'SEM UF', 4)\n"
+    "INSERT INTO DBA.TBUNICLIFOR (EMPRESA, CODIGO, ICMS_REGIME_ESPECIAL, REDUCAO_ICMS_REGIME_ESPECIAL, "
+    "USA_ICMS_REGIME_ESPECIAL) VALUES ('001', '000004', 4, 50, 'N'), ('001', '000005', 0, 0, 'N')\n"
+    "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, REGIME_ICMS_SAIDA, ALIQUOTA_ICMS, RED_BC_VEN_EST, "
+    "RED_BC_VEN_FORA) VALUES ('001', '0000000D', 'D', '1', 0, 120, 0), ('001', '0000000E', 'E', '1', 0, 100, 0)\n"
+    "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, CLIENTE, DATA_VENDA, STATUS, NATUREZA_OPERACAO, BASE_CALC_ICMS, "
+    "VALOR_ICMS) VALUES ('001', '0000011', '000001', '2024/05/02', 'E', 1, 9, 9), "
+    "('001', '0000012', '000004', '2024/05/02', 'E', 1, 9, 9), ('001', '0000013', '000001', '2024/05/03', 'E', 1, 9, 9), "
+    "('001', '0000014', '000001', '2024/05/03', 'E', 1, 9, 9), ('001', '0000015', '000005', '2024/05/04', 'E', 1, 9, 9), "
+    "('001', '0000016', NULL, '2024/05/04', 'E', 1, 9, 9)\n"
+    "INSERT INTO DBA.TBVENCONSUMIDOR (EMPRESA, PEDIDO, NOME_CLIENTE, UF) VALUES ('001', '0000016', 'CONSUMIDOR', '  ')\n"
+    "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, QUANTIDADE, "
+    "VALOR_UNIT_VENDIDO, ALIQUOTA_ICMS, BASE_CALC_ICMS, VALOR_ICMS) VALUES "
+    "('001', '0000011', '0000000A', '00', '00', '001', 100, 10.0049, 1, 2, 3), "
+    "('001', '0000012', '0000000A', '00', '00', '001', 1, 100, 1, 2, 3), "
+    "('001', '0000013', '0000000A', '00', '00', '001', 1, 33.335, 1, 2, 3), "
+    "('001', '0000013', '0000000A', '00', '00', '002', 1, 33.335, 1, 2, 3), "
+    "('001', '0000013', '0000000A', '00', '00', '003', 1, 33.335, 1, 2, 3), "
+    "('001', '0000014', '0000000D', '00', '00', '001', 2, 50, 1, 2, 3), "
+    "('001', '0000014', '0000000E', '00', '00', '001', 1, 40, 1, 2, 3), "
+    "('001', '0000015', '0000000C', '00', '00', '001', 1, 100, 1, 2, 3), "
+    "('001', '0000016', '0000000C', '00', '00', '001', 1, 100, 1, 2, 3)";
+
+TEST_F(ReprocessaIcms, EachRuleOfTheProcedureAgainstASaleOfItsOwn) {
+    executa("CONTINGENCIA", kRegras);
+    TFPRIN& f = Prepara();
+    f.EditInicio.setText("01/05/2024");
+    f.EditFim.setText("31/05/2024");
+    EXPECT_TRUE(f.ReprocessaICMS());
+    EXPECT_EQ(linhas("CONTINGENCIA",
+                     "SELECT PEDIDO, PRODUTO, AGRUPAMENTO, ALIQUOTA_ICMS, BASE_CALC_ICMS, VALOR_ICMS FROM "
+                     "DBA.TBVENITENSPEDIDO WHERE PEDIDO > '0000010' ORDER BY PEDIDO, PRODUTO, AGRUPAMENTO"),
+              (Rows{{"0000011", "0000000A", "001", "17.00", "10.01", "170.09"},
+                    {"0000012", "0000000A", "001", "4.00", "100.00", "4.00"},
+                    {"0000013", "0000000A", "001", "17.00", "33.34", "5.67"},
+                    {"0000013", "0000000A", "002", "17.00", "33.34", "5.67"},
+                    {"0000013", "0000000A", "003", "17.00", "33.34", "5.67"},
+                    {"0000014", "0000000D", "001", "17.00", "0.00", "0.00"},
+                    {"0000014", "0000000E", "001", "17.00", "0.00", "0.00"},
+                    {"0000015", "0000000C", "001", "17.00", "80.00", "13.60"},
+                    {"0000016", "0000000C", "001", "17.00", "80.00", "13.60"}}));
+    EXPECT_EQ(linhas("CONTINGENCIA", "SELECT PEDIDO, BASE_CALC_ICMS, VALOR_ICMS FROM DBA.TBVENPEDIDO WHERE PEDIDO > "
+                                     "'0000010' ORDER BY PEDIDO"),
+              (Rows{{"0000011", "1000.50", "170.09"},
+                    {"0000012", "100.00", "4.00"},
+                    {"0000013", "100.02", "17.01"},
+                    {"0000014", "0.00", "0.00"},
+                    {"0000015", "80.00", "13.60"},
+                    {"0000016", "80.00", "13.60"}}));
+}
+
 // Every company of the official database, 025 among them; the window's company fields end as they
 // were.
 TEST_F(ReprocessaIcms, EveryCompanyTheOfficialDatabaseHolds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/ShellFixture.h"
@@ -10,6 +11,7 @@
 #include "forms/tools/Sped.h"
 #include "forms/tools/TFrmPeriodo.h"
 #include "platform/dbase/TabelaDbf.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/text/Cp1252.h"
 
 namespace talvex::testing {
@@ -123,6 +125,46 @@ TEST_F(Retaguarda, TheStateReportGivenUpWritesNothing) {
     dialogs_.answer(vcl::mrNo);
     f.MenuRelSefazPA1.click();
     EXPECT_EQ(LeArquivo(home_ / "NFC_012024_1.txt"), "10|1|1.00|12345678000195|15.123.456-7|012024\r\n90|0|2\r\n");
+}
+
+// Sold below the suggested price, the coupon's discount is the difference and its sale value the
+// net one; sold at it or above it, the discount is "0,00" and the sale value the gross one.
+TEST_F(Retaguarda, TheStateReportsDiscountFollowsTheSuggestedPrice) {
+    const struct {
+        const char* coo;
+        const char* sugerido;
+        const char* vendido;
+        const char* valores;  // gross, discount, surcharge, sale value
+    } casos[] = {
+        {"000301", "10", "9.5", "20,00|1,00|0,00|19,00"},
+        {"000302", "10", "10", "20,00|0,00|0,00|20,00"},
+        {"000303", "10", "12.5", "20,00|0,00|0,00|20,00"},
+    };
+    TFPRIN& f = Abre();
+    std::string sql;
+    int pedido = 0;
+    for (const auto& k : casos) {
+        const std::string p = "000030" + std::to_string(++pedido);
+        sql += "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, DATA_VENDA, CLIENTE, STATUS, NUMERO_ECF, NUMERO_COO, "
+               "SERIE_ECF) VALUES ('" + f.SisEmpresaDestino + "', '" + p + "', '2024/05/0" + std::to_string(pedido) +
+               "', NULL, 'E', '1', '" + k.coo + "', 'AAA')\n"
+               "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, QUANTIDADE, "
+               "VALOR_UNIT_SUGERIDO, VALOR_UNIT_VENDIDO, BASE_CALC_ICMS_ECF, VALOR_ICMS_ECF) VALUES ('" +
+               f.SisEmpresaDestino + "', '" + p + "', 'P1', '00', '00', '001', 2, " + k.sugerido + ", " + k.vendido +
+               ", 7, 1)\n";
+    }
+    executa("CONTINGENCIA", sql);
+    periodo("01/05/2024", "31/05/2024");
+    dialogs_.answer(vcl::mrNo);
+    f.MenuRelSefazPA1.click();
+    const std::vector<std::string> linhas = f.MemoLog.lines().lines();
+    ASSERT_EQ(linhas.size(), std::size(casos) + 2);
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].coo);
+        const std::string data = "0" + std::to_string(i + 1) + "052024";
+        EXPECT_EQ(linhas[i + 1], "20|2|2|2D||" + std::string(casos[i].coo) + "|" + data + "|" + data + "|||7,00|1,00|" +
+                                     casos[i].valores);
+    }
 }
 
 TEST_F(Retaguarda, ThePeriodDialog) {
@@ -343,6 +385,54 @@ TEST_F(GerarDados, TheCustomersAndProductsReadBackFieldByField) {
     EXPECT_EQ(f.MemoLog.lines().lines(), tools::ScriptProdutos(home_, "001", "001", "PA", true));
 }
 
+// TRIB by the tax situation of the company's own state rule (taxed first, then exempt or not
+// taxed, then substitution, else taxed) and CODTRIB by its rate.
+TEST_F(GerarDados, TheTaxCodesFollowTheSituationAndTheRateOfTheStateRule) {
+    const struct {
+        const char* subst;
+        const char* tributado;
+        const char* isento;
+        const char* naoTributado;
+        int aliquota;
+        const char* trib;
+        const char* codtrib;
+    } casos[] = {
+        {"N", "N", "S", "N", 7, "I", "01"},  {"N", "N", "N", "S", 25, "I", "04"}, {"N", "S", "S", "N", 12, "T", "02"},
+        {"S", "N", "S", "N", 17, "I", "03"}, {"S", "N", "N", "N", 25, "S", "04"}, {"N", "N", "N", "N", 18, "T", "02"},
+    };
+    std::string sql;
+    int n = 10;
+    for (const auto& k : casos) {
+        const std::string i = std::to_string(++n), regra = "R" + i, cst = "0" + i;
+        sql += "INSERT INTO DBA.TBESTREGRAICMSVENDA (EMPRESA, CODIGO, DESCRICAO, ID_REGRAICMSVENDA) VALUES ('001', '" +
+               regra + "', 'REGRA', '" + regra + "')\n"
+               "INSERT INTO DBA.TBESTREGRAICMSVENDAESTADO (EMPRESA, REGRA, UF, ID_REGRAICMSVENDA, UF_ORIGEM, UF_DESTINO, "
+               "CST_ICMS, ALIQ_ICMS) VALUES ('001', '" + regra + "', 'PA', '" + regra + "', 'PA', 'PA', '" + cst + "', " +
+               std::to_string(k.aliquota) + ")\n"
+               "INSERT INTO DBA.TBESTSITUACAO (EMPRESA, CODIGO, DESCRICAO, COD_ST, SUBST_TRIBUTARIA, TRIBUTADO, ISENTO, "
+               "NAO_TRIBUTADO) VALUES ('001', " + i + ", 'SITUACAO', '" + cst + "', '" + k.subst + "', '" + k.tributado +
+               "', '" + k.isento + "', '" + k.naoTributado + "')\n"
+               "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, CUSTO_PRODUTO, ID_REGRAICMSVENDA, STATUS) "
+               "VALUES ('001', '000000" + i + "', 'PRODUTO " + i + "', 1, '" + regra + "', 'A')\n";
+    }
+    TFPRIN& f = prepara();
+    executa("OFICIAL", sql);
+    f.CheckBoxArqClientes.setChecked(false);
+    f.BitBtn8.click();
+    ASSERT_TRUE(mensagens().empty()) << mensagens().front();
+    dbase::LeituraDbf produtos(home_ / "PRODUTOS.DBF");
+    std::map<std::string, std::pair<Opcional, Opcional>> codigos;
+    for (int r = 0; r < produtos.linhas(); ++r)
+        codigos[*produtos.valor(r, "CODIGO")] = {produtos.valor(r, "TRIB"), produtos.valor(r, "CODTRIB")};
+    n = 10;
+    for (const auto& k : casos) {
+        const std::string codigo = std::to_string(++n) + "0000";
+        SCOPED_TRACE(codigo);
+        ASSERT_EQ(codigos.count(codigo), 1u);
+        EXPECT_EQ(codigos[codigo], std::make_pair(Opcional(k.trib), Opcional(k.codtrib)));
+    }
+}
+
 // An unload that fails says so and leaves the earlier file whole; the other file is still written.
 TEST_F(GerarDados, AFailingUnloadLeavesTheEarlierFileWhole) {
     TFPRIN& f = prepara();
@@ -383,6 +473,24 @@ TEST_F(GerarDados, ThePasswordIsInNoParameterAndNoFile) {
     for (const auto& e : fs::recursive_directory_iterator(home_)) {
         if (!e.is_regular_file() || e.path().parent_path() == home_ / "data") continue;
         EXPECT_EQ(LeArquivo(e.path()).find(senha), std::string::npos) << e.path();
+    }
+}
+
+// Both files carry in their header the day the utility made them.
+TEST_F(GerarDados, TheFilesAreDatedTheDayTheyAreMade) {
+    TFPRIN& f = prepara();
+    const auto dia = [] {
+        const rtl::DateParts d = rtl::DecodeDate(rtl::SystemNow());
+        return std::string({static_cast<char>(d.year - 1900), static_cast<char>(d.month), static_cast<char>(d.day)});
+    };
+    const std::string antes = dia();
+    f.BitBtn8.click();
+    const std::string depois = dia();
+    for (const char* arquivo : {"CLIENTES.DBF", "PRODUTOS.DBF"}) {
+        SCOPED_TRACE(arquivo);
+        const std::string data = LeArquivo(home_ / arquivo).substr(1, 3);
+        EXPECT_TRUE(data == antes || data == depois) << static_cast<int>(data[0]) << "-" << static_cast<int>(data[1])
+                                                      << "-" << static_cast<int>(data[2]);
     }
 }
 

@@ -86,6 +86,64 @@ TEST_F(FaixaCodigo, TheTickedCountersAreWrittenAfterTheQuestionAndOnlyTheFirstOr
     EXPECT_EQ(one(oficial, "SELECT PRODUTO FROM DBA.TBESTPARAMETRO"), "120");
 }
 
+// The official side is the official company's, the contingency side the destination company's:
+// each database also holds the other company's counters, which are neither shown nor written.
+TEST_F(FaixaCodigo, EachSideIsReadWithItsOwnCompanyAndOnlyTheDestinationsIsWritten) {
+    const auto outra = [](const char* empresa, int base) {
+        const auto n = [&](int k) { return std::to_string(base + k); };
+        return std::string("INSERT INTO DBA.TBESTPARAMETRO (EMPRESA, PRODUTO) VALUES ('") + empresa + "', '" + n(1) +
+               "')\nINSERT INTO DBA.TBGEREMPRESA (CODIGO, RAZAO_SOCIAL, IDENT_ALMOX) VALUES ('" + empresa + "', 'Filial', '" +
+               n(2) + "')\nINSERT INTO DBA.TBGERIMPRESSO (EMPRESA, ID_IMPRESSO, DESCRICAO, TIPO, ULTIMO_IMPRESSO) VALUES ('" +
+               empresa + "', 20, 'Pedido', '04', " + n(3) + "), ('" + empresa + "', 21, 'Nota', '01', " + n(4) +
+               ")\nINSERT INTO DBA.TBUNICLIFORFAIXACODIGO (EMPRESA, CODIGO_INICIAL, ULTIMO_CODIGO, CODIGO_FINAL) VALUES ('" +
+               empresa + "', " + n(5) + ", " + n(6) + ", " + n(7) + ")\n";
+    };
+    run(oficial, outra("005", 5000));
+    run(contingencia, outra("005", 6000));
+    const auto produtos = [&] { return rows(contingencia, "SELECT EMPRESA, PRODUTO FROM DBA.TBESTPARAMETRO ORDER BY EMPRESA"); };
+    dialogs.answer(vcl::mrYes);
+    TFrmFaixaCodigo f({contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia, dialogs, "001", "005"});
+    dialogs.onForm("FrmFaixaCodigo", [&](vcl::Form&) {
+        const std::vector<std::pair<vcl::Edit*, const char*>> esperado = {
+            {&f.EditProdutoG, "120"},  {&f.EditIdentG, "500"},      {&f.EditPedidoG, "700"},  {&f.EditNotaG, "40"},
+            {&f.EditInicialG, "1"},    {&f.EditAtualG, "250"},      {&f.EditFinalG, "9999"},  {&f.EditProdutoF, "6001"},
+            {&f.EditIdentF, "6002"},   {&f.EditPedidoF, "6003"},    {&f.EditNotaFiscalF, "6004"},
+            {&f.EditInicialF, "6005"}, {&f.EditAtualF, "6006"},     {&f.EditFinalF, "6007"}};
+        for (auto [e, v] : esperado) EXPECT_EQ(e->text(), v) << e->name();
+        f.CheckBoxProduto.setChecked(true);
+        f.EditProdutoF.setText("6100");
+        f.BitBtn1.userClick();
+    });
+    dialogs.showModal(f);
+    EXPECT_EQ(produtos(), (Rows{{"001", "100"}, {"005", "6100"}}));
+    EXPECT_EQ(rows(oficial, "SELECT EMPRESA, PRODUTO FROM DBA.TBESTPARAMETRO ORDER BY EMPRESA"),
+              (Rows{{"001", "120"}, {"005", "5001"}}));
+}
+
+// The ticked counters are written together or not at all: a statement that fails undoes the ones
+// before it.
+TEST_F(FaixaCodigo, AStatementThatFailsUndoesTheCountersWrittenBeforeIt) {
+    dialogs.answer(vcl::mrYes);
+    EXPECT_THROW(abre([&](TFrmFaixaCodigo& f) {
+                     f.CheckBoxProduto.setChecked(true);
+                     f.EditProdutoF.setText("130");
+                     f.CheckBoxAlmox.setChecked(true);
+                     f.EditIdentF.setText("510");
+                     f.CheckBoxCliente.setChecked(true);
+                     f.EditAtualF.setText("260");
+                     f.CheckBoxPedido.setChecked(true);
+                     f.EditPedidoF.setText("800");
+                     // The order counter, written after the others, cannot be.
+                     run(contingencia, "DROP TABLE DBA.TBGERIMPRESSO\n");
+                     f.BitBtn1.userClick();
+                 }),
+                 std::exception);
+    EXPECT_EQ(rows(contingencia,
+                   "SELECT (SELECT PRODUTO FROM DBA.TBESTPARAMETRO), (SELECT IDENT_ALMOX FROM DBA.TBGEREMPRESA), "
+                   "(SELECT CODIGO_INICIAL || '-' || ULTIMO_CODIGO || '-' || CODIGO_FINAL FROM DBA.TBUNICLIFORFAIXACODIGO)"),
+              (Rows{{"100", "450", "1-200-9999"}}));
+}
+
 TEST_F(FaixaCodigo, AValueThatIsNoNumberOrBelowTheOfficialCounterIsRefusedAndNothingIsWritten) {
     struct Caso {
         std::function<void(TFrmFaixaCodigo&)> poe;

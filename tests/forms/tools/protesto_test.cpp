@@ -187,6 +187,64 @@ TEST_F(ArquivoProtesto, ADocumentThatCannotBeWrittenIsNamedAndLeftOutAndTheCount
     EXPECT_EQ(lido(), test::readText(fs::path(TALVEX_FIXTURES_DIR) / "protesto" / "B9171012.261"));
 }
 
+// A CEP or a CPF kept as a number has lost its leading zeros: it is written back to its width (a
+// CEP of seven digits, a CPF whose check digits hold once padded). A masked one that lacks digits,
+// or a number that is neither, stays out of the file.
+TEST_F(ArquivoProtesto, ACepOrCpfKeptAsANumberIsWrittenBackToItsWidth) {
+    struct Aceito {
+        const char* cpf;
+        const char* cep;
+        const char* identificacao;  // type and number, positions 343-359
+        const char* cepEscrito;     // positions 416-423
+    };
+    const Aceito aceitos[] = {
+        {"1234567890", "1310100", "00200001234567890", "01310100"},  // 012.345.678-90
+        {"191", "01310100", "00200000000000191", "01310100"},        // 000.000.001-91
+        {"12345678909", "66000000", "00200012345678909", "66000000"},
+        {"123.456.789-09", "66000-000", "00200012345678909", "66000000"},
+        {"12345678000195", "1000000", "00112345678000195", "01000000"},
+        {"", "68005100", "00000000000000000", "68005100"},
+    };
+    struct Recusado {
+        const char* cpf;
+        const char* cep;
+        const char* motivo;
+    };
+    const Recusado recusados[] = {
+        {"1234567891", "66000000", "CPF/CNPJ inválido (1234567891)"},  // check digits do not hold
+        {"123.456.789-0", "66000000", "CPF/CNPJ inválido (123.456.789-0)"},
+        {"12345678909", "131010", "CEP inválido (131010)"},
+        {"12345678909", "1310-100", "CEP inválido (1310-100)"},
+    };
+    tabela->recreate();
+    int n = 0;
+    for (const Aceito& a : aceitos) {
+        const std::string nr = std::to_string(++n) + "1A1";
+        Linha(*tabela, nr.c_str(), "001", "Aceito", 10, 0, a.cpf, a.cep, "Belém", "PA", "");
+    }
+    std::string esperada = "Validação: Documentos deixados fora do arquivo de protesto:";
+    for (const Recusado& r : recusados) {
+        const std::string nr = std::to_string(++n) + "1A1";
+        Linha(*tabela, nr.c_str(), "001", "Recusado", 10, 0, r.cpf, r.cep, "Belém", "PA", "");
+        esperada += "\n" + nr + " - Recusado: " + r.motivo;
+    }
+    gera();
+    EXPECT_EQ(mensagens(), std::vector<std::string>{esperada});
+    std::vector<std::string> registros;
+    const std::string arquivo = lido();
+    for (std::size_t i = 0, f; (f = arquivo.find("\r\n", i)) != std::string::npos; i = f + 2)
+        registros.push_back(arquivo.substr(i, f - i));
+    ASSERT_EQ(registros.size(), std::size(aceitos) + 2);
+    for (std::size_t i = 0; i < std::size(aceitos); ++i) {
+        SCOPED_TRACE(aceitos[i].cpf);
+        const std::string& r = registros[i + 1];
+        EXPECT_EQ(r.size(), 600u);
+        EXPECT_EQ(r.substr(198, 4), std::to_string(i + 1) + "1A1");
+        EXPECT_EQ(r.substr(342, 17), aceitos[i].identificacao);
+        EXPECT_EQ(r.substr(415, 8), aceitos[i].cepEscrito);
+    }
+}
+
 TEST_F(ArquivoProtesto, ASecondPressTakesTheNextNumberFromTheSameCounterRow) {
     gera();
     const std::string primeiro = lido().substr(61, 6);
@@ -204,6 +262,21 @@ TEST_F(ArquivoProtesto, AFileNotWrittenLeavesTheCounterWhereItWas) {
     EXPECT_THROW(gera(), std::exception);
     EXPECT_EQ(contador(), antes);
     EXPECT_FALSE(fs::exists(arquivo()));
+}
+
+// The name taken by a folder: the file cannot stand under it, so the number is not taken and no
+// part of the file is left behind.
+TEST_F(ArquivoProtesto, AFileThatCannotTakeItsNameLeavesTheCounterAndNoPartOfIt) {
+    gera();
+    const std::string antes = contador();
+    fs::remove(arquivo());
+    fs::create_directories(arquivo());
+    EXPECT_THROW(gera(), std::exception);
+    EXPECT_EQ(contador(), antes);
+    EXPECT_TRUE(fs::is_directory(arquivo()));
+    std::vector<fs::path> pasta;
+    for (const auto& e : fs::directory_iterator(dir / "Protesto")) pasta.push_back(e.path());
+    EXPECT_EQ(pasta, std::vector<fs::path>{arquivo()});
 }
 
 TEST_F(ArquivoProtesto, NothingMarkedOrNothingWritableWritesNoFileAndTakesNoNumber) {

@@ -2,7 +2,9 @@
 // printed through the report layer, read back from the PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <tuple>
 
 #include "forms/tools/RelatoriosFixture.h"
 #include "forms/tools/TFInvSubst.h"
@@ -106,6 +108,38 @@ TEST_F(DifEst, ThePrintoutHoldsThePositiveDifferencesInTheChosenOrderWithPageNum
     test::PrimeiraPaginaPng(saida().ultimo(), test::PastaDasFiguras() / "stock-difference-report.png", 70);
 }
 
+// The printout's order as the radio group says, "Grupo" (group, then description) from the start.
+TEST_F(DifEst, ThePrintoutFollowsTheChosenOrderGroupAndDescriptionAtStart) {
+    std::string p;
+    for (const auto& [codigo, descricao, grupo] : {std::tuple{"00000009", "Esmalte", "002"}, {"00000020", "Zarcao", "002"},
+                                                   {"00000021", "Broca", "001"}, {"00000022", "Aguarras", "002"}})
+        p += "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('001', '" + std::string(codigo) +
+             "', '" + descricao + "', '" + grupo + "')\n" + Estoque(codigo, "00", "00", 1);
+    run(contingencia, p);
+    f.BitBtnProcessarClick();
+    const struct {
+        int item;
+        std::vector<std::string> codigos;
+    } casos[] = {
+        {-1, {"00000004", "00000021", "00000022", "00000009", "00000002", "00000020"}},
+        {1, {"00000002", "00000004", "00000009", "00000020", "00000021", "00000022"}},
+        {2, {"00000022", "00000004", "00000021", "00000009", "00000002", "00000020"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.item);
+        if (k.item >= 0) f.RadioGroupOrdem.setItemIndex(k.item);
+        f.BitBtnIniciaClick();
+        const std::string t = impresso();
+        std::vector<std::pair<std::size_t, std::string>> achados;
+        for (const std::string& c : k.codigos) achados.emplace_back(t.find(c), c);
+        std::sort(achados.begin(), achados.end());
+        std::vector<std::string> ordem;
+        for (const auto& [pos, c] : achados)
+            if (pos != std::string::npos) ordem.push_back(c);
+        EXPECT_EQ(ordem, k.codigos);
+    }
+}
+
 TEST_F(DifEst, AGroupCodeRestrictsThePrintoutAndNothingToShowIsSaid) {
     f.BitBtnProcessarClick();
     f.EditGrupoEspecifico.setText("2");
@@ -196,6 +230,34 @@ TEST_F(InvSubst, WithoutTheDetailOnlyTheGroupsPrintAndManyGroupsCrossPagesWholeW
     const std::string t = impresso();
     EXPECT_EQ(Ocorrencias(t, "Produto:"), 44);
     EXPECT_EQ(Ocorrencias(t, "ANA|BRUNO"), 0);
+}
+
+// "Dados do FC" reads the contingency database instead of the official one, with the company of
+// the official side there too.
+TEST_F(InvSubst, DadosDoFcReadsTheContingencyDatabase) {
+    run(contingencia, kCadastros);
+    run(contingencia,
+        "INSERT INTO DBA.TBESTINVENTARIO (EMPRESA, NUMERO_INVENTARIO, TIPO_INVENTARIO, DATA_ENCERRAMENTO, USUARIO_ENCERROU) "
+        "VALUES ('001', 7, 'T', '2026/03/08 10:00:00', 'ZECA'), ('009', 8, 'T', '2026/03/09 10:00:00', 'OUTRA')\n"
+        "INSERT INTO DBA.TBESTLOTEINVENTARIO (EMPRESA, NUMERO_INVENTARIO, CODIGO_PRODUTO, COR_PRODUTO, TAMANHO_PRODUTO, "
+        "QTD_CONTADA, DIFERENCA) VALUES ('001', 7, '00000001', '00', '00', 77, 7), ('009', 8, '00000001', '00', '00', 88, 8)\n");
+    run(contingencia, "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('009', '00000001', "
+                      "'Martelo', '001')\n");
+    TFInvSubst g{{contingencia, QueryPesquisa, QueryTrabalho, QueryContingencia, dialogs, "001", "009"}};
+    g.EditDtInicio.setText("01/03/2026");
+    g.EditDtFinal.setText("31/03/2026");
+    g.CheckBoxDetalhe.setChecked(true);
+    g.BitBtnIniciaClick();
+    const std::string doOficial = impresso();
+    EXPECT_GT(Ocorrencias(doOficial, R"(05/03/2026\s+1\s+ANA)"), 0);
+    EXPECT_EQ(Ocorrencias(doOficial, "ZECA|OUTRA"), 0);
+    g.CheckBoxFC.setChecked(true);
+    g.BitBtnIniciaClick();
+    const std::string fc = impresso();
+    EXPECT_EQ(Ocorrencias(fc, R"(Produto:\s+00000001\s+Martelo\s+Qtd Contada\s+77,00)"), 1);
+    EXPECT_EQ(Ocorrencias(fc, R"(08/03/2026\s+7\s+ZECA\s+77,00\s+7,00)"), 1);
+    EXPECT_EQ(Ocorrencias(fc, "Produto:"), 1);
+    EXPECT_EQ(Ocorrencias(fc, "ANA|BRUNO|OUTRA|88,00"), 0);
 }
 
 TEST_F(InvSubst, APeriodWithoutInventoriesPrintsNothingAndABadDateIsAnError) {

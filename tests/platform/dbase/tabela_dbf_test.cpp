@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/dbase/TabelaDbf.h"
+#include "platform/rtl/DateTime.h"
 #include "support/Scripts.h"
 #include "support/TempDir.h"
 
@@ -97,6 +98,29 @@ TEST(TabelaDbf, TheEarlierFileStaysUntilTheNewOneIsWhole) {
         t.fecha();
     }
     EXPECT_EQ(LeituraDbf(dir / "T.DBF").valor(0, "NOME"), "nova");
+}
+
+// The header's last-update date (year since 1900, month, day) is the day the table is made, with
+// rows or without.
+TEST(TabelaDbf, TheHeaderCarriesTheDayTheTableIsMade) {
+    const struct {
+        int ano, mes, dia, linhas;
+    } casos[] = {{2026, 12, 10, 2}, {2000, 1, 5, 0}, {1999, 7, 31, 1}};
+    struct Relogio {
+        ~Relogio() { rtl::SetClock(nullptr); }
+    } relogio;
+    test::TempDir dir;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.ano);
+        rtl::SetClock([&] { return rtl::EncodeDate(k.ano, k.mes, k.dia) + rtl::EncodeTime(23, 59, 0, 0); });
+        EscritaDbf t(dir / "T.DBF", kCampos);
+        for (int i = 0; i < k.linhas; ++i) t.adiciona({"x", "1", std::nullopt});
+        t.fecha();
+        const std::string cabecalho = test::readText(dir / "T.DBF").substr(1, 3);
+        EXPECT_EQ(cabecalho, std::string({static_cast<char>(k.ano - 1900), static_cast<char>(k.mes),
+                                          static_cast<char>(k.dia)}));
+        EXPECT_EQ(LeituraDbf(dir / "T.DBF").linhas(), k.linhas);
+    }
 }
 
 TEST(TabelaDbf, AMissingFileIsAnError) {
