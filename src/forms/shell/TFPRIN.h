@@ -26,6 +26,7 @@
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
+#include "forms/shell/Sondas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -457,16 +458,18 @@ public:
     std::string SisBdUnificado;
     std::string SisUsuarioBD;
     std::string SisSenhaBD;
-    int TotalEmpresas = 0;
-    std::string ScriptBd;
-    bool TabelaPrecoNova = false;
-    bool ExisteRegiao = false;
-    bool ExisteUltimaConsNFEOF = false;
-    bool ExisteCodigoCalc = false;
-    bool ExisteTabelaDocFiscal = false;
-    bool ExisteLayoutCodigo = false;
-    bool ExisteFormOrigem = false;
-    bool EXISTEUltimaConsNFEFC = false;
+    // What the schema probes found, under the names the window's code reads.
+    SondasDoEsquema Esquema{.ExisteFormOrigem = false};
+    int& TotalEmpresas = Esquema.TotalEmpresas;
+    std::string& ScriptBd = Esquema.ScriptBd;
+    bool& TabelaPrecoNova = Esquema.TabelaPrecoNova;
+    bool& ExisteRegiao = Esquema.ExisteRegiao;
+    bool& ExisteUltimaConsNFEOF = Esquema.ExisteUltimaConsNFEOF;
+    bool& ExisteCodigoCalc = Esquema.ExisteCodigoCalc;
+    bool& ExisteTabelaDocFiscal = Esquema.ExisteTabelaDocFiscal;
+    bool& ExisteLayoutCodigo = Esquema.ExisteLayoutCodigo;
+    bool& ExisteFormOrigem = Esquema.ExisteFormOrigem;
+    bool& EXISTEUltimaConsNFEFC = Esquema.EXISTEUltimaConsNFEFC;
     TFrmConexao* FrmConexao = nullptr;
     TFrmAgendamento* FrmAgendamento = nullptr;
     TFrmOpcoes* FrmOpcoes = nullptr;

@@ -22,15 +22,7 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.DirSql = DirSql;
     a.Automatico = Automatico();
 
-    a.TabelaPrecoNova = TabelaPrecoNova;
-    a.ExisteRegiao = ExisteRegiao;
-    a.ExisteCodigoCalc = ExisteCodigoCalc;
-    a.ScriptBd = ScriptBd;
-    a.ExisteFormOrigem = ExisteFormOrigem;
-    a.ExisteLayoutCodigo = ExisteLayoutCodigo;
-    a.ExisteUltimaConsNFEOF = ExisteUltimaConsNFEOF;
-    a.EXISTEUltimaConsNFEFC = EXISTEUltimaConsNFEFC;
-    a.ExisteTabelaDocFiscal = ExisteTabelaDocFiscal;
+    AplicaSondas(Esquema, a);
     a.enviandopropostas = enviandopropostas;
 
     AplicaConfiguracao(Configuracao, a);
