@@ -5,6 +5,7 @@
 #include "forms/replication/Precos.h"
 #include "forms/settings/AjustesDaConfiguracao.h"
 #include "forms/shell/TFPRIN.h"
+#include "forms/transfer/CadastroInformado.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Comissionado.h"
 #include "forms/transfer/Produto.h"
@@ -156,6 +157,18 @@ void TFPRIN::CadastraComissionadoNovo1Click() {
     NovaExecucao();
     copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     transfer::CadastraComissionadoNovo1Click(ctx, XTEditEmpresa.text());
+}
+
+void TFPRIN::CadastraProduto1Click() {
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    transfer::CadastraProduto1Click(ctx, XTEditEmpresa.text());
+}
+
+void TFPRIN::Cdigo1Click() {
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    transfer::Cdigo1Click(ctx, XTEditEmpresa.text());
 }
 
 }  // namespace talvex
