@@ -95,8 +95,7 @@ TEST_F(MovimentacaoTest, EveryCompanyArrivesValueForValueAndTheDestinationStaysA
             {.tabela = "TBCXALANCTO",
              .origem = daEmpresa + " AND " + kPeriodo,
              .destino = daEmpresa,
-             .excecoes = {{"VALOR", test::vira::Fixo(db::Value(0))},
-                          {"EMPRESA_CCUSTO", test::vira::Nulo()}, {"CODIGO_CCUSTO", test::vira::Nulo()},
+             .excecoes = {{"EMPRESA_CCUSTO", test::vira::Nulo()}, {"CODIGO_CCUSTO", test::vira::Nulo()},
                           {"EMPRESA_APL", test::vira::Nulo()}, {"CODIGO_APL", test::vira::Nulo()},
                           {"ID_MOV_CCUSTO", test::vira::Nulo()}, {"ID_TRANSFERENCIA", test::vira::Nulo()},
                           {"ID_INTEGRACAO_CTB", test::vira::Nulo()}, {"CONTA_CTB", test::vira::Nulo()}}}));
