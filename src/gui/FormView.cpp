@@ -655,6 +655,11 @@ void FormView::Impl::apply(Control& c, Property p) {
             le->setText(t);
             le->setCursorPosition(pos);
         }
+        if (p == Property::Selection) {
+            QSignalBlocker b(le);
+            if (e->selLength() > 0) le->setSelection(e->selStart(), e->selLength());
+            else if (le->hasSelectedText()) le->deselect();
+        }
         if (p == Property::ReadOnly) le->setReadOnly(e->readOnly());
         if (p == Property::MaxLength) le->setMaxLength(e->maxLength() > 0 ? e->maxLength() : 32767);
         if (p == Property::Color) {

@@ -225,6 +225,18 @@ TEST_F(FormViewTest, WidgetInputReachesTheModel) {
     EXPECT_TRUE(app.terminated()) << "the main form closed";
 }
 
+// A selection the model makes (a date edit entered) is the widget's: the key typed replaces it in both.
+TEST_F(FormViewTest, TheModelsSelectionIsTheWidgets) {
+    QLineEdit* le = w<QLineEdit>(form.edit);
+    form.edit.setFocus();
+    form.edit.setText("0103");
+    form.edit.selectAll();
+    EXPECT_EQ(le->selectedText(), QString("0103"));
+    press(le, Qt::Key_5, "5");
+    EXPECT_EQ(le->text(), QString("5"));
+    EXPECT_EQ(form.edit.text(), "5");
+}
+
 TEST_F(FormViewTest, KeysPassThroughTheModelFirst) {
     QLineEdit* le = w<QLineEdit>(form.edit);
     form.edit.setFocus();

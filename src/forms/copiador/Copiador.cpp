@@ -20,6 +20,9 @@ struct Copiador::Percurso {
     long long n = 0;
     long long total = 0;
     long long posicao = 0;  // 0: the caption counts the rows handed on
+    // The rows copied that the destination has committed, and how its group stood when last seen.
+    long long confirmados = 0;
+    db::GroupState grupo;
 };
 
 Copiador::Copiador(ContextoCopia& c, Descricao d) : ctx(c), d_(std::move(d)) {
@@ -77,6 +80,7 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
                                   const std::function<void(ResultadoCopia&)>& depois) {
     ResultadoCopia r;
     Percurso p;
+    p.grupo = destino().groupState();
     ResultadoCopia* fora = atual_;
     atual_ = &r;
     inicia();
@@ -114,7 +118,7 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
                 transacao->desfaz();
             }
         }
-        encerraGrupo(r);
+        encerraGrupo();
     } catch (const FalhaRegistrada& e) {
         // The called copy has written its own line.
         if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
@@ -130,6 +134,16 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
     if (transacao && r.copiados && !r.ok()) r.copiados = 0;
     oficial.reset();
     transacao.reset();  // undone unless confirmed
+    if (grupo_) {
+        // A copy that stopped early: what it wrote is committed now, while its count can still say so.
+        try {
+            encerraGrupo();
+        } catch (...) {
+            falha(r, registro);
+            r.interrompida = true;
+        }
+    }
+    acompanhaGrupo(r, p, r.copiados);
     if (d_.transacao && !confirmada && desligou_) religaDepoisDeDesfeita(r);
     if (depois) depois(r);
     atual_ = fora;
@@ -257,6 +271,14 @@ void Copiador::ligaDeNovo(std::optional<TriggersDesligados>& triggers, Resultado
 bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                         const std::function<std::string()>& registro) {
     const Progresso& pg = d_.progresso;
+    // However the row ends, also when the loss of its group ends the copy.
+    struct Acompanha {
+        Copiador& c;
+        ResultadoCopia& r;
+        Percurso& p;
+        long long antes;
+        ~Acompanha() { c.acompanhaGrupo(r, p, antes); }
+    } acompanha{*this, r, p, r.copiados};
     auto passo = [&] {
         ++p.n;
         if (pg.barra) pg.barra->stepBy(1);
@@ -309,19 +331,27 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
     return true;
 }
 
-void Copiador::encerraGrupo(ResultadoCopia& r) {
+void Copiador::encerraGrupo() {
     if (!grupo_) return;
     struct Solta {
         std::optional<db::CommitGroup>& g;
         ~Solta() { g.reset(); }
     } solta{grupo_};
-    try {
-        grupo_->end();
-    } catch (const db::TransactionLost&) {
-        // The rows counted since the last commit are gone: the copy did not end well.
-        r.copiados = 0;
-        throw;
+    grupo_->end();
+}
+
+void Copiador::acompanhaGrupo(ResultadoCopia& r, Percurso& p, long long copiadosAntes) {
+    const db::GroupState g = destino().groupState();
+    if (g.losses != p.grupo.losses || g.generation != p.grupo.generation) {
+        // The rows counted since the last commit were undone with their group.
+        r.copiados = p.confirmados;
+    } else if (!g.pending) {
+        p.confirmados = r.copiados;
+    } else if (g.commits != p.grupo.commits) {
+        // Committed inside this row: the rows before it stand whole.
+        p.confirmados = copiadosAntes;
     }
+    p.grupo = g;
 }
 
 void Copiador::confirma() {

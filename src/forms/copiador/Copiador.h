@@ -213,7 +213,10 @@ private:
     // A transaction undone took the switch back on with it: on again outside it.
     void religaDepoisDeDesfeita(ResultadoCopia& r);
     void termina(const ResultadoCopia& r);
-    void encerraGrupo(ResultadoCopia& r);
+    void encerraGrupo();
+    // After a row: the rows the destination's group has committed, and the count back to them when
+    // the database undid the group.
+    void acompanhaGrupo(ResultadoCopia& r, Percurso& p, long long copiadosAntes);
     void registra(ResultadoCopia& r, const std::string& registro, const std::string& erro, bool semCaixa = false);
     void anotaNoArquivo(const std::string& registro, const std::string& erro);
     void gravaArquivoDeErros(ResultadoCopia& r);

@@ -35,6 +35,13 @@ std::string CaptionPadrao(MsgIcon i) {
 }
 }  // namespace
 
+void LigaMensagensDoUtilitario() {
+    SetMessageHook([](const std::string& text, const std::string& caption, MsgIcon icon) {
+        if (vcl::Application* a = vcl::Application::current())
+            a->dialogs().messageBox(text, caption.empty() ? CaptionPadrao(icon) : caption, IconeVcl(icon));
+    });
+}
+
 MainBlock::MainBlock(AppHome home) : home_(std::move(home)) {}
 
 MainBlock::~MainBlock() {
@@ -80,11 +87,7 @@ bool MainBlock::Inicia(vcl::Application& app) {
             app.dialogs().messageBox(erroTrava_, "Validação", vcl::MsgIcon::Error);
         return false;
     }
-    // The service is looked up at each message: the window swaps in its own dialogs later.
-    SetMessageHook([](const std::string& text, const std::string& caption, MsgIcon icon) {
-        if (vcl::Application* a = vcl::Application::current())
-            a->dialogs().messageBox(text, caption.empty() ? CaptionPadrao(icon) : caption, IconeVcl(icon));
-    });
+    LigaMensagensDoUtilitario();
     app.setTitle(AplicativoVer);
     fprin_ = &app.createForm<TFPRIN>(home_);
     return true;

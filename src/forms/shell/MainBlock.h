@@ -20,6 +20,10 @@ inline constexpr int SaidaInicioInterrompido = 3;  // no usable database, or inv
 inline constexpr int SaidaExecucaoFalhou = 4;      // the last scheduled run failed or could not finish
 inline constexpr int SaidaLogNaoGravado = 5;       // a run log could not be written
 
+// The utility unit's messages shown by the current application's dialog service (looked up at each
+// message: the window swaps in its own dialogs later), captioned by their icon when they have none.
+void LigaMensagensDoUtilitario();
+
 class MainBlock {
 public:
     explicit MainBlock(AppHome home);

@@ -26,6 +26,7 @@
 #include "forms/tools/DocVencidos.h"
 #include "forms/tools/Protesto.h"
 #include "forms/shell/AppHome.h"
+#include "forms/shell/Sondas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
@@ -187,6 +188,8 @@ public:
     vcl::Label& LabelDtFinalBaixa = Poe<vcl::Label>(TabSheetBaixa, "LabelDtFinalBaixa", "Data Final:", {100, 8, 80, 13});
     vcl::Edit& EditDtFinalBaixa = Poe<vcl::Edit>(TabSheetBaixa, "EditDtFinalBaixa", "", {100, 24, 84, 21});
     vcl::CheckBox& CheckBoxBaixaValor = Poe<vcl::CheckBox>(TabSheetBaixa, "CheckBoxBaixaValor", "Baixa pelo valor?", {200, 26, 130, 17});
+    // Out of sight; its click reads the movement tab's box.
+    vcl::CheckBox& CheckBox1 = Poe<vcl::CheckBox>(TabSheetBaixa, "CheckBox1", "Todas as empresas?", {200, 44, 130, 17});
     vcl::Button& BitBtnVerBaixas = Poe<vcl::Button>(TabSheetBaixa, "BitBtnVerBaixas", "&Baixar", {430, 224, 84, 28});
     vcl::Label& LabelInfoDocs = Poe<vcl::Label>(TabSheetBaixa, "LabelInfoDocs", "Aguardando Replicação...", {8, 184, 400, 13});
     vcl::ProgressBar& ProgressBarInfoDocs = Poe<vcl::ProgressBar>(TabSheetBaixa, "ProgressBarInfoDocs", "", {8, 200, 600, 14});
@@ -331,6 +334,8 @@ public:
     vcl::Edit& EditDtInicioBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtInicioBaixaPagar", "", {8, 24, 84, 21});
     vcl::Label& LabelDtFinalBaixaPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelDtFinalBaixaPagar", "Data Final:", {100, 8, 80, 13});
     vcl::Edit& EditDtFinalBaixaPagar = Poe<vcl::Edit>(TabSheetBaixaPagar, "EditDtFinalBaixaPagar", "", {100, 24, 84, 21});
+    // Out of sight; its click reads the movement tab's box.
+    vcl::CheckBox& CheckBox2 = Poe<vcl::CheckBox>(TabSheetBaixaPagar, "CheckBox2", "Todas as empresas?", {200, 26, 130, 17});
     vcl::Button& BitBtnVerBaixasPagar = Poe<vcl::Button>(TabSheetBaixaPagar, "BitBtnVerBaixasPagar", "&Baixar", {430, 224, 84, 28});
     vcl::Label& LabelInfoDocsPagar = Poe<vcl::Label>(TabSheetBaixaPagar, "LabelInfoDocsPagar", "Aguardando Replicação...", {8, 184, 400, 13});
     vcl::ProgressBar& ProgressBarInfoDocsPagar = Poe<vcl::ProgressBar>(TabSheetBaixaPagar, "ProgressBarInfoDocsPagar", "", {8, 200, 600, 14});
@@ -375,7 +380,12 @@ public:
     vcl::Label& LabelProposta = Poe<vcl::Label>(GroupBoxProposta, "LabelProposta", "Clique no menu  opção:\r\nEnvia Prop.", {40, 60, 540, 120});
     vcl::Button& BitBtnSairProposta = Poe<vcl::Button>(GroupBoxProposta, "BitBtnSairProposta", "&Sair", {520, 240, 84, 28});
     vcl::GroupBox& GroupBoxBotoes = Poe<vcl::GroupBox>(*this, "GroupBoxBotoes", "", {0, 290, 625, 0});
+    // A bar of no height: its buttons are never seen and do nothing.
     vcl::Button& BitBtnAplicar = Poe<vcl::Button>(GroupBoxBotoes, "BitBtnAplicar", "&Aplicar", {8, 8, 84, 28});
+    vcl::Button& BitBtnVisualizaProduto = Poe<vcl::Button>(GroupBoxBotoes, "BitBtnVisualizaProduto", "Visualiza &Produto", {96, 8, 110, 28});
+    vcl::Button& BitBtnReprocessa = Poe<vcl::Button>(GroupBoxBotoes, "BitBtnReprocessa", "&Reprocessa", {210, 8, 84, 28});
+    vcl::Button& BitBtnTransfCFNF = Poe<vcl::Button>(GroupBoxBotoes, "BitBtnTransfCFNF", "&Transf. CF em NF", {298, 8, 110, 28});
+    vcl::Button& BitBtnCancela = Poe<vcl::Button>(GroupBoxBotoes, "BitBtnCancela", "&Cancela", {412, 8, 84, 28});
     // The run-log memos hold data only; they lie right of the window's area.
     vcl::Memo& MemoLog = Poe<vcl::Memo>(*this, "MemoLog", "", {640, 0, 300, 80});
     vcl::Memo& MemoLogExecucao = Poe<vcl::Memo>(*this, "MemoLogExecucao", "", {640, 84, 300, 80});
@@ -458,16 +468,18 @@ public:
     std::string SisBdUnificado;
     std::string SisUsuarioBD;
     std::string SisSenhaBD;
-    int TotalEmpresas = 0;
-    std::string ScriptBd;
-    bool TabelaPrecoNova = false;
-    bool ExisteRegiao = false;
-    bool ExisteUltimaConsNFEOF = false;
-    bool ExisteCodigoCalc = false;
-    bool ExisteTabelaDocFiscal = false;
-    bool ExisteLayoutCodigo = false;
-    bool ExisteFormOrigem = false;
-    bool EXISTEUltimaConsNFEFC = false;
+    // What the schema probes found, under the names the window's code reads.
+    SondasDoEsquema Esquema{.ExisteFormOrigem = false};
+    int& TotalEmpresas = Esquema.TotalEmpresas;
+    std::string& ScriptBd = Esquema.ScriptBd;
+    bool& TabelaPrecoNova = Esquema.TabelaPrecoNova;
+    bool& ExisteRegiao = Esquema.ExisteRegiao;
+    bool& ExisteUltimaConsNFEOF = Esquema.ExisteUltimaConsNFEOF;
+    bool& ExisteCodigoCalc = Esquema.ExisteCodigoCalc;
+    bool& ExisteTabelaDocFiscal = Esquema.ExisteTabelaDocFiscal;
+    bool& ExisteLayoutCodigo = Esquema.ExisteLayoutCodigo;
+    bool& ExisteFormOrigem = Esquema.ExisteFormOrigem;
+    bool& EXISTEUltimaConsNFEFC = Esquema.EXISTEUltimaConsNFEFC;
     TFrmConexao* FrmConexao = nullptr;
     TFrmAgendamento* FrmAgendamento = nullptr;
     TFrmOpcoes* FrmOpcoes = nullptr;
@@ -547,6 +559,8 @@ public:
     void MenuItemNaturezaClick();
     void Localdecobrana1Click();
     void CadastraComissionadoNovo1Click();
+    void CadastraProduto1Click();
+    void Cdigo1Click();
 
     // "Ler Preço Arquivo", which ends the program after an import that wrote every row; the
     // export runs as a step of the registers run with "Gerar em Arquivo?" ticked.

@@ -21,6 +21,10 @@ void TFPRIN::LigaBaixaManual() {
     BitBtnVerBaixas.onClick = [this] { BitBtnVerBaixasClick(); };
     BitBtnVerBaixasPagar.onClick = [this] { BitBtnVerBaixasPagarClick(); };
     for (vcl::Button* b : {&BitBtn3, &BitBtn16}) b->onClick = [this] { BitBtnFecharClick(); };
+    for (vcl::CheckBox* c : {&CheckBox1, &CheckBox2}) {
+        c->hide();
+        c->onClick = [this] { CheckBoxTodasasEmpresasClick(); };
+    }
     for (vcl::Edit* e : {&EditDtInicioBaixa, &EditDtFinalBaixa, &EditDtInicioBaixaPagar, &EditDtFinalBaixaPagar}) {
         e->onEnter = [e] { tools::DataPeriodoEnter(*e); };
         e->onExit = [this, e] { tools::DataPeriodoExit(*e, Dialogos()); };

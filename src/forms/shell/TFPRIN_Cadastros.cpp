@@ -72,14 +72,8 @@ bool TFPRIN::PoeEmpresa(const std::string& codigo, bool todas, db::Query& q) {
     XTEditEmpresa.setText(codigo);
     SisEmpresa = SisCodEmpresa = codigo;
     if (todas) SisEmpresaDestino = SisCodEmpresaDestino = codigo;
-    q.Reset();
-    q.SQL().Add("SELECT CODIGO FROM DBA.TBGEREMPRESA ");
-    q.SQL().Add("WHERE CODIGO = " + LiteralTexto(codigo));
     MudaRegistro(false);
-    q.Open();
-    const bool existe = !q.Eof();
-    q.Close();
-    return existe;
+    return EmpresaExiste(q, codigo);
 }
 
 bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& r) {

@@ -5,6 +5,7 @@
 #include "forms/replication/Precos.h"
 #include "forms/settings/AjustesDaConfiguracao.h"
 #include "forms/shell/TFPRIN.h"
+#include "forms/transfer/CadastroInformado.h"
 #include "forms/transfer/Cliente.h"
 #include "forms/transfer/Comissionado.h"
 #include "forms/transfer/Produto.h"
@@ -22,15 +23,7 @@ copiador::AjustesCopia TFPRIN::AjustesDaCopia(bool precosAutomaticos) {
     a.DirSql = DirSql;
     a.Automatico = Automatico();
 
-    a.TabelaPrecoNova = TabelaPrecoNova;
-    a.ExisteRegiao = ExisteRegiao;
-    a.ExisteCodigoCalc = ExisteCodigoCalc;
-    a.ScriptBd = ScriptBd;
-    a.ExisteFormOrigem = ExisteFormOrigem;
-    a.ExisteLayoutCodigo = ExisteLayoutCodigo;
-    a.ExisteUltimaConsNFEOF = ExisteUltimaConsNFEOF;
-    a.EXISTEUltimaConsNFEFC = EXISTEUltimaConsNFEFC;
-    a.ExisteTabelaDocFiscal = ExisteTabelaDocFiscal;
+    AplicaSondas(Esquema, a);
     a.enviandopropostas = enviandopropostas;
 
     AplicaConfiguracao(Configuracao, a);
@@ -164,6 +157,18 @@ void TFPRIN::CadastraComissionadoNovo1Click() {
     NovaExecucao();
     copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     transfer::CadastraComissionadoNovo1Click(ctx, XTEditEmpresa.text());
+}
+
+void TFPRIN::CadastraProduto1Click() {
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    transfer::CadastraProduto1Click(ctx, XTEditEmpresa.text());
+}
+
+void TFPRIN::Cdigo1Click() {
+    NovaExecucao();
+    copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
+    transfer::Cdigo1Click(ctx, XTEditEmpresa.text());
 }
 
 }  // namespace talvex

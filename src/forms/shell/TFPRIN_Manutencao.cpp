@@ -27,7 +27,15 @@ bool TFPRIN::CancelaVendaEspecifica(const std::string& Pedido) {
 
 bool TFPRIN::AlteraItemVenda(const std::string& Pedido) {
     // The rows are of the order loaded: another number typed since then has none loaded.
-    if (Pedido != PedidoAlteraItem) return false;
+    if (Pedido != PedidoAlteraItem) {
+        Dialogos().messageBox(PedidoAlteraItem.empty()
+                                  ? "Nenhum item carregado: informe o pedido e clique em \"Ver Items\" antes de "
+                                    "confirmar. Nada foi alterado."
+                                  : "Os itens carregados são do pedido " + PedidoAlteraItem + ", não do pedido " +
+                                        Pedido + ". Nada foi alterado.",
+                              "Validação", vcl::MsgIcon::Warning);
+        return false;
+    }
     copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
     return tools::AlteraItemVenda(ctx, Pedido, *SQLMemTableAlteraItemVen).ok();
 }
@@ -58,7 +66,14 @@ void TFPRIN::BitBtnManutencaoClick() {
         else CancelaVendaEspecifica(pedido);
         break;
     }
-    case 2: AlteraItemVenda(SeteDigitos(EditNrPedAltItem)); break;
+    case 2: {
+        const std::string pedido = SeteDigitos(EditNrPedAltItem);
+        const bool carregado = pedido == PedidoAlteraItem;
+        AlteraItemVenda(pedido);
+        // Refused, the edits stay for the order they belong to.
+        if (!carregado) return;
+        break;
+    }
     case 3: AlteraDadosVenda(SeteDigitos(EditNrPedidoAltVenda)); break;
     default: return;
     }

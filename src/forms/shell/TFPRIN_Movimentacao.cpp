@@ -16,9 +16,6 @@
 namespace talvex {
 
 namespace {
-constexpr const char* kIniciada = "Execucao Iniciada...";
-constexpr const char* kFinalizada = "Execucao Finalizada...";
-
 void Respira() {
     if (vcl::Application* a = vcl::Application::current()) a->processMessages();
 }
@@ -65,7 +62,7 @@ void TFPRIN::BitBtnIniciaClick() {
     r.executou = true;
     MemoLog.lines().clear();
     MemoLogExecucao.lines().clear();
-    MemoLog.lines().add(kIniciada);
+    MemoLog.lines().add(transfer::kExecucaoIniciada);
     BitBtnInicia.setEnabled(false);
     NovaExecucao();
     const bool todas = CheckBoxTodasasEmpresas.checked();
@@ -78,7 +75,7 @@ void TFPRIN::BitBtnIniciaClick() {
             for (int n = primeira; n <= ultima; ++n) MovimentaEmpresa(n, todas, r);
         } catch (...) {
             r.falhou(copiador::TextoDoErro());
-            MemoLogExecucao.lines().add("Movimentação - " + XTEditEmpresa.text() + ": " + r.primeiroErro);
+            MemoLogExecucao.lines().add(transfer::NomeDaMovimentacao(XTEditEmpresa.text()) + ": " + r.primeiroErro);
         }
     }
     // A copy whose switch back never reached the database (a commit that failed) leaves no OFF behind.
@@ -87,7 +84,7 @@ void TFPRIN::BitBtnIniciaClick() {
     // The run log: the start line, the steps' lines, one line per failure, the end line.
     for (const std::string& l : MemoLogExecucao.lines().lines()) MemoLog.lines().add(l);
     MemoLogExecucao.lines().clear();
-    MemoLog.lines().add(kFinalizada);
+    MemoLog.lines().add(transfer::kExecucaoFinalizada);
     // The copies' results decide, never the run log; a scheduled run waits on no box.
     if (!r.ok() && !Automatico())
         Dialogos().messageBox("Ocorreu um erro Detalhes abaixo: \r" + MemoLog.lines().text(), "Validação",
@@ -108,7 +105,7 @@ void TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
         // With every company the range may have gaps; the one company asked for is said, and the run
         // copied nothing: no success after it.
         if (!todas) {
-            const std::string texto = "Movimentação - " + codigo + ": empresa não encontrada no banco de dados";
+            const std::string texto = transfer::EmpresaNaoEncontrada(codigo);
             r.falhou(texto);
             MemoLogExecucao.lines().add(texto);
         }
@@ -133,7 +130,7 @@ void TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
     a.EstMensal = CheckBoxEstMensal.checked();
     copiador::ContextoCopia ctx = ContextoDaCopia(std::move(a));
     const copiador::ResultadoPassos p = copiador::ExecutaPassos(ctx, transfer::PassosMovimentacao(),
-                                                                "Movimentação - " + codigo, {},
+                                                                transfer::NomeDaMovimentacao(codigo), {},
                                                                 copiador::Painel::Movimentacao);
     for (const auto& [nome, resultado] : p.passos) r.conta(resultado);
     ProgressBarEmp.setPosition(ProgressBarEmp.position() + 1);

@@ -97,7 +97,10 @@ void BitBtnVerBaixasClick(ContextoCopia& ctx, db::MemTable& tabela) {
     if (!r.ok() && !ctx.ajustes.BaixaValor) throw FalhaRegistrada(r.primeiroErro);
 }
 
-void DataPeriodoEnter(vcl::Edit& e) { e.setText(Desmascara(e.text())); }
+void DataPeriodoEnter(vcl::Edit& e) {
+    e.setText(Desmascara(e.text()));
+    e.selectAll();
+}
 
 bool DataPeriodoExit(vcl::Edit& e, vcl::Dialogs& dialogos, vcl::MsgIcon icone) {
     if (e.text().empty()) return false;

@@ -20,7 +20,7 @@ copiador::ResultadoCopia BaixaManual(copiador::ContextoCopia& ctx, db::MemTable&
 // "&Baixar": the same; a failure of the list reaches the caller.
 void BitBtnVerBaixasClick(copiador::ContextoCopia& ctx, db::MemTable& tabela);
 
-// The date edits of the write-off periods: entering leaves the digits; leaving masks them as a date
+// The date edits of the periods: entering leaves the digits, selected whole; leaving masks them as a date
 // and refuses one that is not ("Data Inválida" with `icone`, the focus back on the edit). True: the
 // edit holds a valid date.
 void DataPeriodoEnter(vcl::Edit& e);

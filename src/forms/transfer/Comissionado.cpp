@@ -2,9 +2,9 @@
 
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/CadastroInformado.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
-#include "platform/rtl/FloatText.h"
 
 namespace talvex::transfer {
 
@@ -99,15 +99,8 @@ ResultadoCopia VerificaComissionado(ContextoCopia& ctx, const std::string& pEmpr
 }
 
 void CadastraComissionadoNovo1Click(ContextoCopia& ctx, const std::string& empresa) {
-    const std::string resposta = ctx.Dialogos.inputBox("Novo Comissionado", "Informe o Comissionado", "");
-    if (resposta.empty()) return;
-    try {
-        const std::string codigo = StrZero(static_cast<double>(rtl::StrToInt(resposta)), 3, 0);
-        VerificaComissionado(ctx, empresa, codigo, false);
-    } catch (const std::exception& e) {
-        ctx.Dialogos.messageBox(std::string("O seguinte erro ocorreu : ") + e.what(), "Validação",
-                                vcl::MsgIcon::Information);
-    }
+    CadastraInformado(ctx, "Novo Comissionado", "Informe o Comissionado", 3,
+                      [&](const std::string& codigo) { VerificaComissionado(ctx, empresa, codigo, false); });
 }
 
 }  // namespace talvex::transfer

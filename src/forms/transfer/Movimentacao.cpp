@@ -71,4 +71,10 @@ std::vector<Passo> PassosMovimentacao() {
     };
 }
 
+std::string NomeDaMovimentacao(const std::string& empresa) { return "Movimentação - " + empresa; }
+
+std::string EmpresaNaoEncontrada(const std::string& empresa) {
+    return NomeDaMovimentacao(empresa) + ": empresa não encontrada no banco de dados";
+}
+
 }  // namespace talvex::transfer

@@ -26,6 +26,16 @@ public:
     using DbError::DbError;
 };
 
+// Where group commit stands on a connection: the commits of its groups and the groups the database
+// undid since it opened, and whether texts wait for the group's next commit. `generation` is the
+// database component's (an open again starts the counts anew).
+struct GroupState {
+    unsigned long commits = 0;
+    unsigned long losses = 0;
+    bool pending = false;
+    unsigned long generation = 0;
+};
+
 struct Column {
     std::string name;
     FieldType type = FieldType::Unknown;
@@ -75,6 +85,8 @@ public:
     virtual bool beginGroup(int /*texts*/, std::chrono::milliseconds /*every*/) { return false; }
     // Commits what the group holds and ends it; TransactionLost when the database had undone it.
     virtual void endGroup() {}
+    // Without groups nothing ever waits for a commit.
+    virtual GroupState groupState() const { return {}; }
 };
 
 }  // namespace talvex::db

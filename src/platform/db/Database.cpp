@@ -86,6 +86,12 @@ void Database::Commit() { connection().commit(); }
 void Database::Rollback() { connection().rollback(); }
 bool Database::InTransaction() const { return conn_ && conn_->inTransaction(); }
 
+GroupState Database::groupState() const {
+    GroupState s = conn_ ? conn_->groupState() : GroupState{};
+    s.generation = generation_;
+    return s;
+}
+
 Database* Database::find(std::string_view name) {
     for (Database* d : instances())
         if (d->Connected() && sameText(d->DatabaseName, name)) return d;

@@ -46,6 +46,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // How the connection's group commit stands (nothing pending when closed).
+    GroupState groupState() const;
 
     // The open connection; throws DbError when closed or lost.
     Connection& connection();

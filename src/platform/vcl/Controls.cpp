@@ -80,8 +80,26 @@ void Edit::setText(std::string t) {
     if (charCase_ != CharCase::Normal) t = changeCase(t, charCase_ == CharCase::Upper);
     if (t == text_) return;
     text_ = std::move(t);
+    selStart_ = selLength_ = 0;
     notifyText();
     if (onChange) onChange();
+}
+
+void Edit::setSelection(int start, int length) {
+    const int total = static_cast<int>(charCount(text_));
+    start = std::clamp(start, 0, total);
+    length = std::clamp(length, 0, total - start);
+    if (start == selStart_ && length == selLength_) return;
+    selStart_ = start;
+    selLength_ = length;
+    changed(Property::Selection);
+}
+
+void Edit::selectAll() { setSelection(0, static_cast<int>(charCount(text_))); }
+
+std::string Edit::selText() const {
+    const std::string antes = firstChars(text_, static_cast<std::size_t>(selStart_));
+    return firstChars(std::string_view(text_).substr(antes.size()), static_cast<std::size_t>(selLength_));
 }
 
 void Edit::setReadOnly(bool v) {
@@ -111,6 +129,18 @@ void Edit::userSetText(std::string t) {
 
 void Edit::keyDefault(char key) {
     if (readOnly_) return;
+    if (selLength_ > 0 && (key == '\b' || static_cast<unsigned char>(key) >= 0x20)) {
+        // The selection goes, and the key takes its place.
+        const std::string antes = firstChars(text_, static_cast<std::size_t>(selStart_));
+        const std::string depois(std::string_view(text_).substr(antes.size() + selText().size()));
+        if (key == '\b') {
+            setText(antes + depois);
+            return;
+        }
+        if (maxLength_ > 0 && charCount(antes + depois) >= static_cast<std::size_t>(maxLength_)) return;
+        setText(antes + key + depois);
+        return;
+    }
     if (key == '\b') {
         std::string t = text_;
         dropLastChar(t);

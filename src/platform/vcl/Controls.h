@@ -51,6 +51,14 @@ public:
     // Input from a view: the text after the user edited it (limit and case applied).
     void userSetText(std::string t);
 
+    // The selected characters: `selLength` of them from `selStart` (0 the first). A key typed
+    // replaces them; a text set anew leaves none selected.
+    int selStart() const { return selStart_; }
+    int selLength() const { return selLength_; }
+    void setSelection(int start, int length);
+    void selectAll();
+    std::string selText() const;
+
 protected:
     void keyDefault(char key) override;
     bool textIsCaption() const override { return false; }
@@ -59,6 +67,7 @@ private:
     bool readOnly_ = false;
     int maxLength_ = 0;
     CharCase charCase_ = CharCase::Normal;
+    int selStart_ = 0, selLength_ = 0;
 };
 
 class MaskEdit : public Edit {

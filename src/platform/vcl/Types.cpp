@@ -35,7 +35,7 @@ std::string_view propertyName(Property p) {
         "Max", "Position", "Cells", "RowCount", "ColCount", "TabOrder", "TabStop", "TabVisible",
         "ActivePage", "PageIndex", "ZOrder", "Children", "Parent", "Focus", "KeyPreview",
         "ClientSize", "ModalResult", "Menu", "ShortCut", "Interval", "Align", "Picture", "BorderStyle",
-        "Destroyed"};
+        "Selection", "Destroyed"};
     static_assert(std::size(names) == static_cast<std::size_t>(Property::Destroyed) + 1);
     return names[static_cast<std::size_t>(p)];
 }

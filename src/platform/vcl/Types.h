@@ -42,7 +42,7 @@ enum class Property {
     EditMask, Checked, Items, ItemIndex, Style, Lines, Min, Max, Position, Cells, RowCount,
     ColCount, TabOrder, TabStop, TabVisible, ActivePage, PageIndex, ZOrder, Children, Parent,
     Focus, KeyPreview, ClientSize, ModalResult, Menu, ShortCut, Interval, Align, Picture,
-    BorderStyle, Destroyed,
+    BorderStyle, Selection, Destroyed,
 };
 
 enum class Align { None, Top, Bottom, Left, Right, Client };

@@ -1,9 +1,12 @@
 // talvexdemo --home DIR [--empresa 001] [--movimento DD/MM/YYYY DD/MM/YYYY]
 // The registers run of one company on a prepared home, without the main window: the two
-// databases of the home's Conexao.ini opened, the run's settings made from its Config.ini and the
-// boxes the demo ticks, then the run's table of steps; each step's result, the run log and the
-// trigger state are printed. With --movimento, the movement run of that period instead, every step
-// ticked (the window hides its tab).
+// databases of the home's Conexao.ini opened and probed as the window probes them, the run's
+// settings made from its Config.ini and the boxes the demo ticks, then the run's table of steps;
+// each step's result, the run log and the trigger state are printed. With --movimento, the
+// movement run of that period instead, every step ticked (the window hides its tab). A company the
+// official database lacks runs nothing and ends in failure. The run log goes to a file of the
+// demo's own (Logs/LogDemo_bd_rep<ddmmyyyy>.txt, Logs/LogDemo_bd_uni<ddmmyyyy>.txt): the window's
+// file of the day is never replaced.
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -17,12 +20,14 @@
 #include "forms/settings/ConfigIni.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/ConexaoIni.h"
+#include "forms/shell/Sondas.h"
 #include "forms/transfer/Movimentacao.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
@@ -47,10 +52,6 @@ std::string Valor(db::Query& q, const std::string& sql) {
     } catch (const std::exception&) {
         return "-";
     }
-}
-
-bool ExisteTabela(db::Query& q, const std::string& tabela) {
-    return !Valor(q, "SELECT TABLE_NAME FROM SYSTABLE WHERE TABLE_NAME = '" + tabela + "'").empty();
 }
 
 void Abre(db::Database& d, const std::string& nome) {
@@ -127,10 +128,17 @@ int main(int argc, char** argv) {
         a.RepCliente = a.RepRegraCli = a.RepProduto = a.ReplicaForProd = a.RepPrecos = true;
     }
     copiador::Componentes componentes(bdOficial, bdContingencia);
-    a.TabelaPrecoNova = ExisteTabela(componentes.QueryTrabalho, "TBESTITENSTABELAPRECOVALORES");
-    a.ExisteRegiao = ExisteTabela(componentes.QueryTrabalho, "TBGERCIDADEREGIAO");
-    a.ScriptBd = Valor(componentes.QueryTrabalho, "SELECT SCRIPT FROM DBA.TBGERLICENCA");
-    a.ExisteTabelaDocFiscal = ExisteTabela(componentes.QueryTrabalho, "TBVENPEDIDO_DOC_FISCAL");
+    // The schema as the window probes it when it connects.
+    try {
+        talvex::SondasDoEsquema sondas;
+        talvex::SondaOficial(componentes.QueryTrabalho, empresa, sondas);
+        talvex::SondaContingencia(componentes.QueryContingencia, sondas);
+        talvex::AplicaSondas(sondas, a);
+        talvex::UsaDescricaoFiscal = sondas.UsaDescricaoFiscal;
+    } catch (const std::exception& e) {
+        std::cout << "Sondas dos bancos: " << e.what() << '\n';
+        return 1;
+    }
     if (movimento)
         std::cout << "Empresa " << empresa << "; movimentação de " << inicio << " a " << fim
                   << "; marcados: todos os passos\n";
@@ -140,32 +148,46 @@ int main(int argc, char** argv) {
 
     copiador::ContextoCopia ctx = componentes.contexto(a);
     const talvex::rtl::TDateTime comeco = talvex::rtl::Now();
-    const auto t0 = std::chrono::steady_clock::now();
-    const copiador::ResultadoPassos r =
-        movimento ? copiador::ExecutaPassos(ctx, talvex::transfer::PassosMovimentacao(), "Movimentação - " + empresa,
-                                            {}, copiador::Painel::Movimentacao)
-                  : copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), "Replicação - " + empresa);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const std::string nome = movimento ? talvex::transfer::NomeDaMovimentacao(empresa) : "Replicação - " + empresa;
+    // The window's company check: a company the official database lacks runs nothing.
+    const bool existe = talvex::EmpresaExiste(componentes.QueryTrabalho, empresa);
+    // The window's run log: the movement run's between its start and end lines, saved whatever it
+    // holds; the registers run's when it logged anything.
+    auto& memo = componentes.MemoLog.lines();
+    auto& log = componentes.MemoLogExecucao.lines();
+    if (movimento) memo.add(talvex::transfer::kExecucaoIniciada);
+    copiador::ResultadoPassos r;
+    long long ms = 0;
+    if (existe) {
+        const auto t0 = std::chrono::steady_clock::now();
+        r = movimento ? copiador::ExecutaPassos(ctx, talvex::transfer::PassosMovimentacao(), nome, {},
+                                                copiador::Painel::Movimentacao)
+                      : copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), nome);
+        ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    } else {
+        log.add(movimento ? talvex::transfer::EmpresaNaoEncontrada(empresa)
+                          : nome + ": empresa não encontrada no banco de dados");
+    }
 
     std::cout << "-- Passos: lidos, copiados, ignorados, falhas\n";
-    for (const auto& [nome, p] : r.passos)
-        std::cout << "   " << nome << ": " << p.lidos << ", " << p.copiados << ", " << p.ignorados << ", " << p.falhas
+    for (const auto& [passo, p] : r.passos)
+        std::cout << "   " << passo << ": " << p.lidos << ", " << p.copiados << ", " << p.ignorados << ", " << p.falhas
                   << '\n';
     std::cout << "   " << r.passos.size() << " passos em " << ms << " ms; " << r.total.resumo() << '\n';
 
-    const auto& log = componentes.MemoLogExecucao.lines();
-    std::cout << "-- Log de execução (" << log.count() << " linhas)\n";
-    for (const std::string& l : log.lines()) std::cout << "   " << l << '\n';
+    for (const std::string& l : log.lines()) memo.add(l);
+    if (movimento) memo.add(talvex::transfer::kExecucaoFinalizada);
+    std::cout << "-- Log de execução (" << memo.count() << " linhas)\n";
+    for (const std::string& l : memo.lines()) std::cout << "   " << l << '\n';
     bool gravado = true;
-    if (!log.empty()) {
-        // As the program saves it: the day's file, its owner's only, a failure said on standard error.
+    if (!memo.empty()) {
+        // Owner-only, as the program saves its own, beside the window's file of the day.
         const std::filesystem::path arquivo =
-            casa.logs() / ((movimento ? "LogExecucao_bd_uni" : "LogExecucao_bd_rep") +
+            casa.logs() / ((movimento ? "LogDemo_bd_uni" : "LogDemo_bd_rep") +
                            talvex::rtl::FormatDateTime("ddmmyyyy", comeco) + ".txt");
         try {
             std::filesystem::create_directories(arquivo.parent_path());
-            talvex::arquivo::GravaSubstituindo(arquivo, componentes.MemoLog.lines().text() + log.text(), 0600);
+            talvex::arquivo::GravaSubstituindo(arquivo, memo.text(), 0600);
             std::cout << "Log de execução: " << arquivo.string() << '\n';
         } catch (const std::exception& e) {
             gravado = false;
@@ -178,5 +200,5 @@ int main(int argc, char** argv) {
               << Valor(componentes.QueryContingencia,
                        "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'")
               << '\n';
-    return r.total.ok() && gravado ? 0 : 1;
+    return existe && r.total.ok() && gravado ? 0 : 1;
 }

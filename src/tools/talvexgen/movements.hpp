@@ -242,7 +242,7 @@ struct Generator::Movements {
       for (const Entry& b : k.entries) {
         const std::string no = std::to_string(b.code);
         put({{"CAIXA", b.box}, {"DATA", b.day}, {"CODIGO", quote(pad(b.code, 5))}, {"HISTORICO", b.history},
-             {"VALOR", amount(b.cash + b.cheque)}, {"VALOR_DH", amount(b.cash)}, {"VALOR_CH", amount(b.cheque)},
+             {"VALOR_DH", amount(b.cash)}, {"VALOR_CH", amount(b.cheque)},
              {"COMPLEMENTO1", b.first}, {"COMPLEMENTO2", b.second}, {"DOCUMENTO", b.document}, {"ORIGEM", b.origin},
              {"USUARIO", b.user}, {"AMORTIZACAO", amount(b.settled)},
              {"EMPRESA_CCUSTO", b.costCentre ? quote(pad(e, 3)) : "NULL"}, {"CODIGO_CCUSTO", b.costCentre ? no : "NULL"},

@@ -15,6 +15,7 @@
 #include "framework/SqlLiterals.h"
 
 #include "forms/transfer/CopiaFixture.h"
+#include "support/DiscoCheio.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -382,6 +383,67 @@ TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
         EXPECT_EQ(vistas(), "1");
     }
     EXPECT_EQ(vistas(), "2");
+}
+
+// A full disk undoes the group of texts the copy had not committed yet: its count comes back to the
+// rows the destination holds, whether the copy's own batch meets the loss or a copy its row calls
+// (which reports it as its own failure); rows committed before the loss stay counted.
+TEST_F(KitCopia, AGroupUndoneOnAFullDiskTakesItsRowsOutOfTheCount) {
+    run(oficial, "CREATE TABLE DBA.MUITAS (ID INTEGER NOT NULL, PRIMARY KEY (ID))");
+    std::string valores;
+    for (int i = 1; i <= 1000; ++i) valores += (i > 1 ? ", (" : "(") + std::to_string(i) + ")";
+    run(oficial, "INSERT INTO DBA.MUITAS VALUES " + valores);
+    const std::string texto(300, 'x');
+    const struct {
+        const char* caso;
+        bool chamada;
+        int confirmaEm;  // the row after which the copy commits what it wrote; 0: none
+    } casos[] = {{"the copy's own batch meets the loss", false, 0},
+                 {"a called copy meets the loss", true, 0},
+                 {"rows committed before the loss", false, 300}};
+    int n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        const std::string tabela = "DESTINO" + std::to_string(++n);
+        run(contingencia, "CREATE TABLE DBA." + tabela + " (ID INTEGER NOT NULL, S VARCHAR(400), PRIMARY KEY (ID))");
+        // Closed, the database takes in its log of texts: the copy's texts start a new one, with room
+        // for about half of the rows.
+        contingencia.Close();
+        abre(contingencia, "CONTINGENCIA");
+        EXPECT_EQ(test::ComDiscoCheio(160 * 1024, [&] {
+                      Copiador base(ctx, {.passo = "Teste", .registro = tabela, .escrita = Escrita::Simples});
+                      db::Query& q = QueryTrabalho;
+                      auto insercao = [&](Copiador& c) {
+                          Lote l = c.lote();
+                          l << "INSERT INTO DBA." + tabela + " VALUES (" + q.FieldByName("ID").AsString() + ", '" +
+                                   texto + "')";
+                          c.grava(l, "");
+                      };
+                      const ResultadoCopia r = base.copia(
+                          {.query = &q, .linhas = [](db::Query& s) { s.SQL().Add("SELECT ID FROM DBA.MUITAS ORDER BY ID"); }},
+                          [&] {
+                              if (!k.chamada) {
+                                  insercao(base);
+                                  if (q.FieldByName("ID").AsInteger() == k.confirmaEm) base.confirma();
+                                  return Desfecho::Copiado;
+                              }
+                              Copiador dentro(ctx, {.passo = "Chamada", .escrita = Escrita::Simples});
+                              const ResultadoCopia d = dentro.um("linha", [&] {
+                                  insercao(dentro);
+                                  return Desfecho::Copiado;
+                              });
+                              if (!d.ok()) throw FalhaRegistrada(d.primeiroErro);
+                              return Desfecho::Copiado;
+                          },
+                          [&] { return tabela + " " + q.FieldByName("ID").AsString(); });
+                      const long long ficaram = conta(contingencia, tabela);
+                      EXPECT_LT(ficaram, 1000);
+                      EXPECT_EQ(ficaram, k.confirmaEm);
+                      EXPECT_GT(r.falhas, 0);
+                      EXPECT_EQ(r.copiados, ficaram);
+                  }),
+                  0);
+    }
 }
 
 // Rows of a file: each caption names the row's place in the file, also after a row that failed;

@@ -44,6 +44,7 @@ protected:
     }
     void TearDown() override {
         app_.reset();
+        SetMessageHook(nullptr);
         for (std::string* s : {&SisBd, &SisBdSecundario, &SisCodEmpresa, &SisRazaoSocial, &SisEnderecoEmpresa,
                                &siscnpjempresa, &sisinscempresa})
             s->clear();

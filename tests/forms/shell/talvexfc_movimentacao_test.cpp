@@ -1,7 +1,9 @@
 // End to end on a home with a generated month: the program's scheduled run unattended, then the
-// movement run of the month (talvexdemo, as the window hides its tab); both database files whole,
-// the month's orders, receivables and write-offs in the contingency database, and a second movement
-// run that changes nothing.
+// movement run of the month (talvexdemo, as the window hides its tab, on the window's schema probes);
+// both database files whole, the month's orders, receivables and write-offs in the contingency
+// database, the NF-e records with what the probed columns hold, the window's run log of its own
+// beside the window's file of the day, and a second movement run that changes nothing; a company the
+// official database lacks is a failure.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -66,6 +68,12 @@ TEST(TalvexfcMovimentacao, AScheduledRunThenTheMonthsMovementRunTwice) {
 
     const rtl::TDateTime hoje = rtl::Date();
     const std::string inicio = rtl::DateToStr(hoje - 31), fim = rtl::DateToStr(hoje);
+    const std::string dia = rtl::FormatDateTime("ddmmyyyy", hoje);
+    // The window's run log of the day, which the demo's never replaces.
+    const fs::path logJanela = home / "Logs" / ("LogExecucao_bd_uni" + dia + ".txt");
+    fs::create_directories(logJanela.parent_path());
+    const std::string daJanela = "Execucao Iniciada...\r\nMovimentação - 001: da janela\r\nExecucao Finalizada...\r\n";
+    std::ofstream(logJanela, std::ios::binary) << daJanela;
     const std::vector<std::string> args = {"--home", home.string(), "--movimento", inicio, fim};
     const Execucao movimento = Executa(demo, home, args, saida, saida, std::chrono::seconds(300));
     const std::string texto = readText(saida);
@@ -73,6 +81,24 @@ TEST(TalvexfcMovimentacao, AScheduledRunThenTheMonthsMovementRunTwice) {
     EXPECT_EQ(movimento.status, 0) << texto;
     for (const char* banco : {"OFICIAL", "CONTINGENCIA"})
         EXPECT_EQ(Integridade(home / "data" / (std::string(banco) + ".db")), "ok") << banco;
+    EXPECT_EQ(readText(logJanela), daJanela);
+    const fs::path logDemo = home / "Logs" / ("LogDemo_bd_uni" + dia + ".txt");
+    const std::string doDemo = readText(logDemo);
+    EXPECT_EQ(doDemo.rfind("Execucao Iniciada...\r\n", 0), 0u) << doDemo;
+    EXPECT_TRUE(doDemo.ends_with("Execucao Finalizada...\r\n")) << doDemo;
+    {
+        // The records the period's NF-e step brought, each with the columns the probes found on both
+        // databases, as the official database holds them.
+        auto o = db::openEmbedded(home / "data" / "OFICIAL.db", "DBA");
+        auto c = db::openEmbedded(home / "data" / "CONTINGENCIA.db", "DBA");
+        const std::string nfe = "SELECT EMPRESA, PEDIDO, ULTIMA_CONSULTA, QTD_CONSULTAS, ID_NIVEL FROM DBA.TBVENNFECORVANE";
+        const db::testing::Rows copiados = db::testing::rowsOf(*c, nfe + " ORDER BY 1, 2");
+        ASSERT_FALSE(copiados.empty());
+        for (const auto& linha : copiados)
+            EXPECT_EQ(db::testing::rowsOf(*o, nfe + " WHERE EMPRESA = '" + linha[0] + "' AND PEDIDO = '" + linha[1] + "'"),
+                      db::testing::Rows{linha});
+        EXPECT_EQ(db::testing::scalar(*c, "SELECT COUNT(*) FROM DBA.TBVENNFECORVANE WHERE ULTIMA_CONSULTA IS NULL"), "0");
+    }
 
     const char* const tabelas[] = {"TBVENPEDIDO",    "TBVENITENSPEDIDO", "TBRECORIGEM",     "TBRECDOCUMENTO",
                                    "TBRECBAIXA",     "TBVENMOVIMENTO",   "TBVENFECHAMENTO", "TBCXALANCTO",
@@ -98,6 +124,15 @@ TEST(TalvexfcMovimentacao, AScheduledRunThenTheMonthsMovementRunTwice) {
     const Execucao outra = Executa(demo, home, args, saida, saida, std::chrono::seconds(300));
     EXPECT_EQ(outra.status, 0) << readText(saida);
     EXPECT_EQ(tudo(), antes);
+
+    std::vector<std::string> semEmpresa = args;
+    semEmpresa.insert(semEmpresa.end(), {"--empresa", "009"});
+    const Execucao ausente = Executa(demo, home, semEmpresa, saida, saida, std::chrono::seconds(60));
+    EXPECT_EQ(ausente.status, 1) << readText(saida);
+    EXPECT_EQ(readText(logDemo), "Execucao Iniciada...\r\nMovimentação - 009: empresa não encontrada no banco de "
+                                 "dados\r\nExecucao Finalizada...\r\n");
+    EXPECT_EQ(tudo(), antes);
+    EXPECT_EQ(readText(logJanela), daJanela);
 }
 
 }  // namespace

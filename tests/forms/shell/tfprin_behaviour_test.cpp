@@ -103,6 +103,40 @@ TEST_F(TfprinTest, TickingAllCompaniesByProgramRunsItsRule) {
     EXPECT_TRUE(f.CheckBoxAtualizaDadosCusto.enabled() && f.CheckBoxDadosCustoCTB.enabled());
 }
 
+// The write-off tabs' own "Todas as empresas?" boxes, out of sight, run the same rule, which reads
+// the movement tab's box only; the button bar of no height holds buttons that do nothing.
+TEST_F(TfprinTest, TheHiddenBoxesOfTheWriteOffTabsAndTheButtonBar) {
+    Config("[ConfigGeral]\nEmpresa=004");
+    TFPRIN& f = Abre();
+    for (vcl::CheckBox* c : {&f.CheckBox1, &f.CheckBox2}) {
+        SCOPED_TRACE(c->name());
+        EXPECT_EQ(c->caption(), "Todas as empresas?");
+        EXPECT_FALSE(c->visible());
+        EXPECT_EQ(c->parent(), c == &f.CheckBox1 ? &f.TabSheetBaixa : &f.TabSheetBaixaPagar);
+        f.XTEditEmpresa.setText("004");
+        c->setChecked(true);
+        EXPECT_EQ(f.XTEditEmpresa.text(), "004");
+        EXPECT_TRUE(f.XTEditEmpresa.enabled());
+        c->setChecked(false);
+        f.CheckBoxTodasasEmpresas.setChecked(true);
+        f.XTEditEmpresa.setText("004");
+        f.XTEditEmpresa.setEnabled(true);
+        c->setChecked(true);
+        EXPECT_EQ(f.XTEditEmpresa.text(), "");
+        EXPECT_FALSE(f.XTEditEmpresa.enabled());
+        c->setChecked(false);
+        f.CheckBoxTodasasEmpresas.setChecked(false);
+    }
+    EXPECT_EQ(f.GroupBoxBotoes.height(), 0);
+    std::vector<std::string> botoes;
+    for (vcl::Control* b : f.GroupBoxBotoes.controls()) {
+        botoes.push_back(b->caption());
+        EXPECT_FALSE(b->onClick) << b->name();
+    }
+    EXPECT_EQ(botoes, (std::vector<std::string>{"&Aplicar", "Visualiza &Produto", "&Reprocessa", "&Transf. CF em NF",
+                                                "&Cancela"}));
+}
+
 TEST_F(TfprinTest, AllCompaniesFromTheSettingsEmptyTheCompanyAtCreation) {
     Config("[Inicial]\nTodasAsEmpresasExecucao=S\n[ConfigGeral]\nEmpresa=004");
     TFPRIN& f = Abre();

@@ -135,6 +135,47 @@ TEST_F(CopiasTest, ASpecificCustomerIsCopiedByItsCode) {
     EXPECT_EQ(dialogs_.records()[1].caption, "Informação");
 }
 
+// The handlers bound to no control that ask for a product or a customer of the company: the code
+// typed written with the record's digits and the record copied; an answer that is no number is the
+// error box and copies nothing; no answer asks nothing more.
+TEST_F(CopiasTest, TheNewProductAndNewCustomerHandlersCopyTheCodeTyped) {
+    const struct {
+        const char* titulo;
+        const char* pergunta;
+        void (TFPRIN::*handler)();
+        const char* resposta;
+        const char* consulta;
+        const char* copiado;
+    } casos[] = {
+        {"Novo Produto", "Informe o Produto", &TFPRIN::CadastraProduto1Click, "123",
+         "SELECT DESCRICAO FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001' AND CODIGO_INT = '00000123'", "Tomada"},
+        {"Novo cliente", "Informe o cliente", &TFPRIN::Cdigo1Click, "45",
+         "SELECT NOME FROM DBA.TBUNICLIFORDADOS WHERE CODIGO = '000045'", "Ana"},
+    };
+    TFPRIN& f = AbreNaEmpresa();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        dialogs_.clear();
+        dialogs_.answerText("");
+        (f.*c.handler)();
+        ASSERT_EQ(dialogs_.records().size(), 1u);
+        EXPECT_EQ(dialogs_.records()[0].caption, c.titulo);
+        EXPECT_EQ(dialogs_.records()[0].text, c.pergunta);
+        dialogs_.clear();
+        dialogs_.answerText("abc");
+        (f.*c.handler)();
+        ASSERT_EQ(dialogs_.messages().size(), 1u);
+        EXPECT_EQ(dialogs_.messages()[0].text.rfind("O seguinte erro ocorreu : ", 0), 0u) << dialogs_.messages()[0].text;
+        EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
+        EXPECT_EQ(Um(f.DatabaseContingencia, c.consulta), "<no row>");
+        dialogs_.clear();
+        dialogs_.answerText(c.resposta);
+        (f.*c.handler)();
+        EXPECT_EQ(Um(f.DatabaseContingencia, c.consulta), c.copiado);
+        EXPECT_TRUE(dialogs_.messages().empty()) << dialogs_.messages().front().text;
+    }
+}
+
 // "&Replicar" of "Preço manual": the typed table copied with updates asked, both boxes of the
 // registers tab ticked, and the closing box; a failure shows its error instead.
 TEST_F(CopiasTest, TheManualPriceTabCopiesTheTypedTable) {

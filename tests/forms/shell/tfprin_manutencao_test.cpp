@@ -179,18 +179,34 @@ TEST_F(Manutencao, AlterItemsWritesTheEditsReturnsACancelledItemAndTotalsTheRest
     EXPECT_EQ(totais(), (Rows{{"54.00", "54.00", "29.25", "4.97", "A"}}));
 }
 
-// Nothing loaded (or another order typed since): nothing written, the totals kept.
-TEST_F(Manutencao, AlterItemsWithoutItemsLoadedWritesNothing) {
+// Nothing loaded, or another order typed since: nothing written, the totals kept, the operator told
+// why, and the edits kept for the order they belong to, which they are written to once its number
+// is back.
+TEST_F(Manutencao, AlterItemsWithoutItemsLoadedWritesNothingAndSaysWhy) {
     TFPRIN& f = Aba(2);
     confirma(f, f.EditNrPedAltItem, "102");
     EXPECT_EQ(totais("0000102"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
-    carrega(f, "101");
-    f.SQLMemTableAlteraItemVen->setValue(0, "Canc", db::Value("S"));
+    EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: Nenhum item carregado: informe o pedido e clique em "
+                                                    "\"Ver Items\" antes de confirmar. Nada foi alterado."});
+    dialogs_.clear();
+    db::MemTable& t = carrega(f, "101");
+    t.setValue(0, "Canc", db::Value("S"));
     confirma(f, f.EditNrPedAltItem, "102");
     EXPECT_EQ(totais("0000102"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
     EXPECT_EQ(totais("0000101"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
     EXPECT_EQ(estoque(), Estoque());
-    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: Os itens carregados são do pedido 0000101, não do "
+                                                    "pedido 0000102. Nada foi alterado."});
+    ASSERT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.value(0, "Canc").toText(), "S");
+    EXPECT_EQ(t.value(0, "Alterou").toText(), "S");
+
+    dialogs_.clear();
+    confirma(f, f.EditNrPedAltItem, "101");
+    EXPECT_EQ(mensagens(), std::vector<std::string>{"Informação: Pedido alterado com sucesso!"});
+    EXPECT_EQ(itens()[0], (std::vector<std::string>{"001", "2.000", "10.5000", "C"}));
+    EXPECT_EQ(estoque(), Estoque("8.000|7.000"));
+    EXPECT_EQ(t.recordCount(), 0);
 }
 
 // The grid is how the operator edits: numbers typed as shown, the check box toggled.

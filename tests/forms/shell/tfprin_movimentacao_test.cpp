@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "forms/shell/MainBlock.h"
 #include "forms/copiador/Copiador.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 #include "platform/text/Lines.h"
@@ -95,8 +96,7 @@ TEST_F(MovimentacaoTest, EveryCompanyArrivesValueForValueAndTheDestinationStaysA
             {.tabela = "TBCXALANCTO",
              .origem = daEmpresa + " AND " + kPeriodo,
              .destino = daEmpresa,
-             .excecoes = {{"VALOR", test::vira::Fixo(db::Value(0))},
-                          {"EMPRESA_CCUSTO", test::vira::Nulo()}, {"CODIGO_CCUSTO", test::vira::Nulo()},
+             .excecoes = {{"EMPRESA_CCUSTO", test::vira::Nulo()}, {"CODIGO_CCUSTO", test::vira::Nulo()},
                           {"EMPRESA_APL", test::vira::Nulo()}, {"CODIGO_APL", test::vira::Nulo()},
                           {"ID_MOV_CCUSTO", test::vira::Nulo()}, {"ID_TRANSFERENCIA", test::vira::Nulo()},
                           {"ID_INTEGRACAO_CTB", test::vira::Nulo()}, {"CONTA_CTB", test::vira::Nulo()}}}));
@@ -187,9 +187,47 @@ TEST_F(MovimentacaoTest, TheFiscalFilesBoxesTakeTheButtonOver) {
     EXPECT_FALSE(f.UltimaMovimentacao.executou);
 }
 
-// The period edits: digits on entering, a date on leaving; a wrong start date is said and the focus
-// comes back; a start with no end fills the end; an end before the start is warned of.
+// The one company asked for that the official database lacks: nothing copied, its run-log line, the
+// failure caption and, by hand, the box; never a success.
+TEST_F(MovimentacaoTest, AMissingCompanyAskedForIsAFailure) {
+    TFPRIN& f = Prepara();
+    f.XTEditEmpresa.setText("009");
+    f.BitBtnInicia.click();
+    EXPECT_TRUE(f.UltimaMovimentacao.executou);
+    EXPECT_FALSE(f.UltimaMovimentacao.ok());
+    EXPECT_EQ(f.LabelInfo.caption(), copiador::kLegendaFalhas);
+    EXPECT_EQ(LeArquivo(ArquivoLog()), "Execucao Iniciada...\r\nMovimentação - 009: empresa não encontrada no banco de "
+                                       "dados\r\nExecucao Finalizada...\r\n");
+    ASSERT_EQ(Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens()[0], "Validação: Ocorreu um erro Detalhes abaixo: \r" + f.MemoLog.lines().text());
+    EXPECT_EQ(db::testing::scalar(*banco("CONTINGENCIA"), "SELECT COUNT(*) FROM DBA.TBVENPEDIDO"), "0");
+}
+
+// Entering a date edit of the tab (and of the fiscal update tab, which follows its pattern) leaves
+// its digits selected: what is typed replaces them.
+TEST_F(MovimentacaoTest, EnteringADateEditSelectsItsDigits) {
+    TFPRIN& f = Abre();
+    for (const auto& [aba, edit] : {std::pair{&f.TabSheetMovimentacao, &f.EditInicio}, std::pair{&f.TabSheetMovimentacao, &f.EditFim},
+                                    std::pair{&f.TabSheetAtuaFiscal, &f.EditDtInicialNF},
+                                    std::pair{&f.TabSheetAtuaFiscal, &f.EditDtFinalNF}}) {
+        SCOPED_TRACE(edit->name());
+        aba->setTabVisible(true);
+        f.PageControlGeral.setActivePage(aba);
+        edit->setText("01/03/2024");
+        ASSERT_TRUE(edit->setFocus());
+        EXPECT_EQ(edit->text(), "01032024");
+        EXPECT_EQ(edit->selText(), "01032024");
+        f.userType("05032024");
+        EXPECT_EQ(edit->text(), "05032024");
+        edit->setText("");
+    }
+}
+
+// The period edits: digits on entering, a date on leaving; a wrong start date is said (by the date
+// check, then by the edit) and the focus comes back; a start with no end fills the end; an end
+// before the start is warned of; leaving the end with no start says the start is no date.
 TEST_F(MovimentacaoTest, ThePeriodEdits) {
+    LigaMensagensDoUtilitario();
     TFPRIN& f = Abre();
     f.EditInicio.setText("01/03/2024");
     f.EditInicio.onEnter();
@@ -202,7 +240,7 @@ TEST_F(MovimentacaoTest, ThePeriodEdits) {
 
     f.EditInicio.setText("31022024");
     f.EditInicio.onExit();
-    EXPECT_EQ(Mensagens(), (std::vector<std::string>{"Erro: Data Inválida"}));
+    EXPECT_EQ(Mensagens(), (std::vector<std::string>{"Aviso: Data inválida", "Erro: Data Inválida"}));
 
     dialogs_.clear();
     f.EditInicio.setText("10/03/2024");
@@ -214,7 +252,7 @@ TEST_F(MovimentacaoTest, ThePeriodEdits) {
     dialogs_.clear();
     f.EditInicio.setText("");
     f.EditFim.onExit();
-    EXPECT_TRUE(Mensagens().empty());
+    EXPECT_EQ(Mensagens(), (std::vector<std::string>{"Aviso: Data inválida"}));
 }
 
 }  // namespace

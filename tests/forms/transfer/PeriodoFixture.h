@@ -58,9 +58,8 @@ protected:
                                        movimentoDoPeriodo("M") + ")");
     }
 
-    // VALOR is not a column the copy writes: the destination's default.
     void confereCaixa() {
-        confere("TBCXALANCTO", "EMPRESA = '001' AND " + noPeriodo("DATA"), {{"VALOR", test::vira::Fixo(db::Value(0))}},
+        confere("TBCXALANCTO", "EMPRESA = '001' AND " + noPeriodo("DATA"), {},
                 {"EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL", "ID_MOV_CCUSTO", "ID_TRANSFERENCIA",
                  "ID_INTEGRACAO_CTB", "CONTA_CTB"});
     }

@@ -107,7 +107,7 @@ protected:
              .chave = {"CLIENTE", "SERIE", "NR_DOCUMENTO", "PARCELA", "DATA_PAGAMENTO"},
              .excecoes = {{"CAIXA", vira::Fixo("001")}, {"DATA", vira::Fixo(db::Date{2024, 3, 20})},
                           {"CODIGO", vira::NaoComparada()}, {"HISTORICO", vira::Fixo("Recebimento")},
-                          {"VALOR", vira::Fixo(0)}, {"VALOR_DH", vira::Coluna("DINHEIRO")},
+                          {"VALOR_DH", vira::Coluna("DINHEIRO")},
                           {"VALOR_CH", vira::Coluna("CHEQUE_AVISTA")}, {"COMPLEMENTO1", com("REF. ", "NR_DOCUMENTO")},
                           {"COMPLEMENTO2", com("CLIENTE:", "CLIENTE")}, {"DOCUMENTO", vira::Coluna("NR_DOCUMENTO")},
                           {"ORIGEM", vira::Fixo("REC")}, {"USUARIO", vira::Fixo("MASTER")},

@@ -118,7 +118,7 @@ TEST_F(CaixaDasBaixas, AnOwnEntryOnAnOfficialKeyMakesWay) {
     const std::string ligado = "EXISTS (SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = TBCXALANCTO.EMPRESA "
                                "AND L.CAIXA = TBCXALANCTO.CAIXA AND L.DATA = TBCXALANCTO.DATA AND L.CODIGO = "
                                "TBCXALANCTO.CODIGO)";
-    confere("TBCXALANCTO", "EMPRESA = '001' AND DATA = '2024/03/20'", {{"VALOR", test::vira::Fixo(db::Value(0))}},
+    confere("TBCXALANCTO", "EMPRESA = '001' AND DATA = '2024/03/20'", {},
             {"EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL", "ID_MOV_CCUSTO", "ID_TRANSFERENCIA",
              "ID_INTEGRACAO_CTB", "CONTA_CTB"},
             "NOT " + ligado);

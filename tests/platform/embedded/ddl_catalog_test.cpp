@@ -142,7 +142,6 @@ TEST_F(Catalogue, DomainsWidthsAndScales) {
                     {"DATA", "date", "4", "0", "N"},
                     {"CODIGO", "char", "5", "0", "N"},
                     {"HISTORICO", "varchar", "60", "0", "Y"},
-                    {"VALOR", "numeric", "15", "2", "N"},
                     {"VALOR_DH", "numeric", "15", "2", "Y"},
                     {"VALOR_CH", "numeric", "15", "2", "Y"},
                     {"COMPLEMENTO1", "varchar", "60", "0", "Y"},

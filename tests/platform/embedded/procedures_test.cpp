@@ -18,7 +18,7 @@ TEST_F(Procedures, NextCashEntryCodeThroughExecuteWithReturnValue) {
         "if (@NovoCodigo = -1) begin\n   raiserror 99999 'Erro na atualização do próximo código de lançamento!'\nend\n"
         "if @NovoCodigo <= 0 \n   Set @NovoCodigo = 1 \nselect @NovoCodigo as NOVOCODIGO\nend";
     EXPECT_EQ(one(batch), "1");
-    run("INSERT INTO DBA.TBCXALANCTO (EMPRESA, CAIXA, DATA, CODIGO, VALOR) VALUES ('001', '002', '2024/03/05', '00007', 10)");
+    run("INSERT INTO DBA.TBCXALANCTO (EMPRESA, CAIXA, DATA, CODIGO, VALOR_DH) VALUES ('001', '002', '2024/03/05', '00007', 10)");
     EXPECT_EQ(one(batch), "8");
     auto rs = conn_->execute(batch);
     ASSERT_TRUE(rs);

@@ -122,6 +122,34 @@ TEST(Edit, CaseLimitAndChange) {
     EXPECT_EQ(changes, (std::vector<std::string>{"AÇÃO", "ABC", "", "X", "XY", "XYZ", "XY"}));
 }
 
+// Selected characters (counted as characters, not bytes): a key typed takes their place within the
+// limit, Backspace takes them away, and a text set anew leaves none selected.
+TEST(Edit, TypingReplacesTheSelection) {
+    Form f;
+    auto& e = f.add<Edit>("EditInicio");
+    f.show();
+    e.setText("ação12");
+    e.setSelection(1, 3);
+    EXPECT_EQ(e.selText(), "ção");
+    f.userType("x");
+    EXPECT_EQ(e.text(), "ax12");
+    EXPECT_EQ(e.selLength(), 0);
+    e.selectAll();
+    f.userType("\b");
+    EXPECT_EQ(e.text(), "");
+    e.setMaxLength(4);
+    e.setText("1234");
+    e.setSelection(2, 9);
+    EXPECT_EQ(e.selText(), "34");
+    f.userType("5");
+    EXPECT_EQ(e.text(), "125");
+    f.userType("67");
+    EXPECT_EQ(e.text(), "1256");
+    e.selectAll();
+    e.setText("0102");
+    EXPECT_EQ(e.selLength(), 0);
+}
+
 // Value shown in the display format; the text typed (thousands separators or not) reads back as
 // the number, and what is no number as 0.
 TEST(CurrencyEdit, ValueAndText) {

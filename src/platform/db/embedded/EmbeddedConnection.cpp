@@ -22,6 +22,7 @@ bool EmbeddedConnection::beginGroup(int texts, std::chrono::milliseconds every) 
     return engine_->beginGroup(texts, every);
 }
 void EmbeddedConnection::endGroup() { engine_->endGroup(); }
+GroupState EmbeddedConnection::groupState() const { return engine_->groupState(); }
 std::vector<std::string> EmbeddedConnection::takeMessages() { return engine_->takeMessages(); }
 EmbeddedConnection::CacheStats EmbeddedConnection::cacheStats() const {
     const auto c = engine_->cacheStats();

@@ -30,6 +30,7 @@ public:
     const std::string& user() const override;
     bool beginGroup(int texts, std::chrono::milliseconds every) override;
     void endGroup() override;
+    GroupState groupState() const override;
 
     // Texts sent by MESSAGE statements since the last call.
     std::vector<std::string> takeMessages();

@@ -1048,9 +1048,11 @@ void Engine::commitGroup() {
         written_.clear();
     } catch (const DbError& e) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        ++groupLosses_;
         keepSwitchesOn();
         throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
     }
+    ++groupCommits_;
     storedValid_ = known;
     noteStoredVersion();
 }
@@ -1061,10 +1063,12 @@ void Engine::checkTransactionAlive(const std::string& what) {
     if (txInGroup_) {
         explicitTx_ = txInGroup_ = false;
         group_.open = false;
+        ++groupLosses_;
         throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
     }
     if (group_.open && !explicitTx_) {
         group_.open = false;
+        ++groupLosses_;
         throw TransactionLost("O banco de dados desfez a transação em grupo: " + what);
     }
     if (explicitTx_) {

@@ -217,6 +217,7 @@ public:
     // when a group is already running (it goes on as it was).
     bool beginGroup(int texts, std::chrono::milliseconds every);
     void endGroup();
+    GroupState groupState() const { return {groupCommits_, groupLosses_, group_.active && group_.open}; }
     const std::string& user() const { return user_; }
 
     // The parsed texts kept for their shapes: a budget of bytes, the least recently used dropped first
@@ -327,6 +328,7 @@ private:
         std::chrono::milliseconds every{100};
         std::chrono::steady_clock::time_point opened;
     } group_;
+    unsigned long groupCommits_ = 0, groupLosses_ = 0;
     bool fireTriggers_ = true;
     bool strictLength_ = true;
     int catalogVersion_ = 0;
