@@ -29,6 +29,10 @@ protected:
                  "('001', '0000043', NULL, 2, '007', 5102, '2024/03/01', NULL, 10, 'A', 'S', 'N')",
                  "INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000042', 1, "
                  "617.25), ('001', '0000042', 2, 617.25)",
+                 "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, STATUS) VALUES ('001', '00000001', "
+                 "'Tomada', 'A')",
+                 "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, QUANTIDADE, "
+                 "VALOR_UNIT_VENDIDO, IDENTIFICADOR) VALUES ('001', '0000042', '00000001', '00', '', '001', 2, 617.25, 0)",
                  "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PEDIDO_VENDA) VALUES ('001', "
                  "'000045', 'NF', '0000042', '0000042')",
              })
@@ -37,6 +41,8 @@ protected:
         run(contingencia, "CREATE TABLE DBA.ATUALIZADOS (TABELA VARCHAR(20), EMPRESA CHAR(3), PEDIDO CHAR(7))");
         run(contingencia, "CREATE TRIGGER TR_PARCELAS AFTER UPDATE ON DBA.TBVENPEDIDO_PARCELAS REFERENCING NEW AS N FOR "
                           "EACH ROW BEGIN INSERT INTO DBA.ATUALIZADOS VALUES ('PARCELAS', N.EMPRESA, N.PEDIDO) END");
+        run(contingencia, "CREATE TRIGGER TR_ITENS AFTER UPDATE ON DBA.TBVENITENSPEDIDO REFERENCING NEW AS N FOR "
+                          "EACH ROW BEGIN INSERT INTO DBA.ATUALIZADOS VALUES ('ITENS', N.EMPRESA, N.PEDIDO) END");
         ajustes.enviandopropostas = true;
     }
     TFrmProposta& dialogo(bool origem = false, const std::string& destino = "001") {
@@ -111,7 +117,9 @@ TEST_F(PropostaTest, ConfirmSendsAnOpenProposalAndUpdatesTheOrderItWrote) {
               (Rows{{"005", "0000001", "A", "S", "N", "NULL", "2024-03-20"}}));
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECORIGEM"), 0);
     EXPECT_EQ(rows(contingencia, "SELECT TABELA, EMPRESA, PEDIDO FROM DBA.ATUALIZADOS"),
-              (Rows{{"PARCELAS", "005", "0000001"}, {"PARCELAS", "005", "0000001"}}));
+              (Rows{{"PARCELAS", "005", "0000001"}, {"PARCELAS", "005", "0000001"}, {"ITENS", "005", "0000001"}}));
+    EXPECT_EQ(rows(contingencia, "SELECT EMPRESA, PEDIDO, PRODUTO, QUANTIDADE FROM DBA.TBVENITENSPEDIDO"),
+              (Rows{{"005", "0000001", "00000001", "2.000"}}));
     EXPECT_EQ(mensagens(), (Rows{{"Proposta enviada com sucesso", "informação"}}));
     EXPECT_EQ(d.EditNrPedidoAltVenda.text(), "");
     EXPECT_EQ(d.Edit1.text(), "");

@@ -96,5 +96,62 @@ TEST_F(Movimentacao, AWriteOffsRegisterMovementMakesWayForTheOfficialOne) {
     EXPECT_EQ(rows(contingencia, baixa), depois);
 }
 
+// The tab's boxes, each asking for its own step (the write-offs' box for two), under its caption and
+// in the tab's order; a box alone runs its step alone.
+TEST_F(Movimentacao, EachBoxRunsItsStepUnderItsCaptionInTheTabsOrder) {
+    if (IsSkipped()) return;
+    using A = AjustesCopia;
+    struct Esperado {
+        bool A::*caixa;
+        const char* nome;
+        const char* legenda;
+    };
+    const Esperado kPassos[] = {
+        {&A::EntradasNF, "Entradas", "Entradas ->"},
+        {&A::EntradasNFCanc, "Entradas Canc.", "Entradas Canc.->"},
+        {&A::Vendas, "Vendas N.F.", "Vendas N.F.->"},
+        {&A::VendasCanc, "Vendas N.F. Canc.", "Vendas N.F. Canc.->"},
+        {&A::Cupom, "Vendas C.F.", "Vendas C.F. ->"},
+        {&A::Baixas, "Baixas", "Baixas ->"},
+        {&A::Baixas, "Baixas Cheque", "Baixas Cheque ->"},
+        {&A::MovRegistradora, "Mov.Registradora", "Mov.Registradora ->"},
+        {&A::MovCaixa, "Mov.Caixa", "Mov.Caixa ->"},
+        {&A::MovRec, "Mov.Rec", "Mov.Rec ->"},
+        {&A::DocFiscal, "Doc.Fiscal", "Doc.Fiscal ->"},
+        {&A::DadosPAF, "Dados PAF-ECF", "Dados PAF-ECF ->"},
+        {&A::MovNfeSAI, "Dados NFE-Saida", "Dados NFE-Saida ->"},
+        {&A::VinculaReducao, "Vinculando VENDA-REDZ", "Vinculando VENDA-REDZ ->"},
+        {&A::EstMensal, "Est. Mensal", "Est. Mensal ->"},
+    };
+    const std::vector<copiador::Passo> passos = PassosMovimentacao();
+    ASSERT_EQ(passos.size(), std::size(kPassos));
+    for (std::size_t i = 0; i < passos.size(); ++i) {
+        SCOPED_TRACE(kPassos[i].nome);
+        EXPECT_EQ(passos[i].nome, kPassos[i].nome);
+        EXPECT_EQ(passos[i].legenda, kPassos[i].legenda);
+        EXPECT_FALSE(passos[i].encerraNaFalha);
+    }
+    // Each box alone: the steps it asks for, and only them, run.
+    for (const Esperado& e : kPassos) {
+        SCOPED_TRACE(e.nome);
+        AjustesCopia a;
+        a.*e.caixa = true;
+        std::vector<std::string> pedidos, esperados;
+        for (const copiador::Passo& p : passos)
+            if (copiador::Executa(p, a)) pedidos.push_back(p.nome);
+        for (const Esperado& f : kPassos)
+            if (f.caixa == e.caixa) esperados.push_back(f.nome);
+        EXPECT_EQ(pedidos, esperados);
+    }
+    // The sales' box alone, run: its step alone writes, the invoice sales only.
+    ajustes.Vendas = true;
+    const auto r = executa();
+    ASSERT_EQ(r.passos.size(), 1u);
+    EXPECT_EQ(r.passos[0].first, "Vendas N.F.");
+    EXPECT_GT(r.passos[0].second.copiados, 0);
+    EXPECT_EQ(linhas(contingencia, "TBVENPEDIDO", "X.NOTA_FISCAL = '0000000' AND X.NUMERO_NFCE IS NULL"), 0);
+    EXPECT_EQ(LabelInfo.caption().rfind("Enviando Ped.:", 0), 0u) << LabelInfo.caption();
+}
+
 }  // namespace
 }  // namespace talvex::transfer::testing

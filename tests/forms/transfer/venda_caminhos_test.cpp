@@ -4,6 +4,7 @@
 // once (no identifying key on two orders), with every row its source has, column for column, under
 // whatever number it was written; and a second run changes nothing. The contingency's counter
 // starts behind the official numbers, as a fresh contingency database has it.
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -225,18 +226,23 @@ protected:
         confereTabela({.tabela = "TBRECPREDATADO", .origem = naVenda("TBRECPREDATADO", "PEDIDO_VENDA"), .excecoes = cheque});
     }
 
+    // What the movement run writes: the sales and what hangs on them, the registers they call, the
+    // money movements.
+    std::map<std::string, Rows> retrato() {
+        std::map<std::string, Rows> r;
+        for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBUNIMOV_ALMOX", "TBVENNFECORVANE", "TBVENNFCE",
+                              "TBVENCONSUMIDOR", "TBVENPEDIDO_PARCELAS", "TBVENPEDIDO_DOC_FISCAL", "TBRECORIGEM",
+                              "TBRECDOCUMENTO", "TBRECBAIXA", "TBRECPREDATADO", "TBESTPRODUTO", "TBESTCOMISSIONADO",
+                              "TBUNICLIFOR", "TBUNICLIFORDADOS", "TBESTITENSTABELAPRECO", "TBCXALANCTO",
+                              "TBCXALANCTO_LIG_REC", "TBVENMOVIMENTO", "TBVENFECHAMENTO", "TBVENECF_REDUCAO",
+                              "TBVENECF_REDUCAO_TOTALIZADOR"})
+            r[t] = rows(contingencia, std::string("SELECT * FROM DBA.") + t + " ORDER BY 1, 2, 3, 4");
+        return r;
+    }
+
     // After a sequence: each sale once, whole; the runs again write nothing.
     void confere() {
         semChaveDupla();
-        const auto retrato = [&] {
-            std::map<std::string, Rows> r;
-            for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBUNIMOV_ALMOX", "TBVENNFECORVANE", "TBVENNFCE",
-                                  "TBVENPEDIDO_PARCELAS", "TBVENPEDIDO_DOC_FISCAL", "TBRECORIGEM", "TBRECDOCUMENTO",
-                                  "TBRECBAIXA", "TBRECPREDATADO", "TBESTPRODUTO", "TBUNICLIFOR", "TBCXALANCTO",
-                                  "TBCXALANCTO_LIG_REC", "TBVENMOVIMENTO", "TBVENFECHAMENTO", "TBVENECF_REDUCAO"})
-                r[t] = rows(contingencia, std::string("SELECT * FROM DBA.") + t + " ORDER BY 1, 2, 3, 4");
-            return r;
-        };
         // As a store runs them: the fiscal books of the period too (a first time when the sequence
         // had them not), then both again.
         EXPECT_TRUE(fiscais().ok());
@@ -360,6 +366,33 @@ TEST_F(CaminhosDaVenda, EliminateThenCopyAgain) {
     ASSERT_TRUE(semFalha(movimento()));
     confere();
     EXPECT_TRUE(log().empty()) << log().front();
+}
+
+// Killed at any breath of the movement run (between rows, inside a sale's copies), without any
+// clean-up, then run again: the same rows an undisturbed run leaves, the registers the sales call
+// included (a product written without its sale would take the update path on the rerun).
+TEST_F(CaminhosDaVenda, AKillAnywhereInTheMovementRunThenARerunEqualsAnUndisturbedRun) {
+    if (IsSkipped()) return;
+    namespace fs = std::filesystem;
+    const fs::path arquivo = dir / "data" / "CONTINGENCIA.db", limpo = dir / "contingencia-inicial.db";
+    contingencia.Close();
+    fs::copy_file(arquivo, limpo);
+    abre(contingencia, "CONTINGENCIA");
+    ASSERT_TRUE(semFalha(movimento()));
+    const auto esperado = retrato();
+    int pontos = 0;
+    for (int morte : {3, 8, 15, 24, 35, 48, 63, 80, 99, 120}) {
+        SCOPED_TRACE(morte);
+        contingencia.Close();
+        fs::copy_file(limpo, arquivo, fs::copy_options::overwrite_existing);
+        abre(contingencia, "CONTINGENCIA");
+        if (morreNoBombeamento(morte, [&] { movimento(); })) ++pontos;
+        MemoLogExecucao.lines().clear();
+        ASSERT_TRUE(semFalha(movimento()));
+        EXPECT_EQ(retrato(), esperado);
+        EXPECT_EQ(fireTriggers(), "ON");
+    }
+    EXPECT_GE(pontos, 8);  // most of the points fell inside the run
 }
 
 }  // namespace
