@@ -209,6 +209,8 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
          .prepara =
              [&] {
                  ctx.probe(false);
+                 // One order's rows: the connection's probe of the catalogue has the answer already.
+                 if (!doPeriodo && ctx.ajustes.ExisteTabelaDocFiscal) return true;
                  abre(ctx.QueryPesquisa, {"SELECT TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = 'TBVENPEDIDO_DOC_FISCAL' "}, {});
                  const bool existe = !ctx.QueryPesquisa.Eof();
                  ctx.QueryPesquisa.Close();

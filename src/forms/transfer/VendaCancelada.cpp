@@ -12,23 +12,31 @@ using namespace copiador;
 namespace {
 
 // The sale's receivables, its status and its items' stock movements: one text, run in one
-// transaction, so a sale is never left cancelled with its receivables or the other way round.
-const std::vector<std::string> kCancela{
-    "BEGIN",
-    "DELETE FROM DBA.TBRECBAIXA WHERE EMPRESA = :EMPRESA AND EXISTS ",
-    "(SELECT NULL FROM DBA.TBRECORIGEM WHERE TBRECORIGEM.EMPRESA = TBRECBAIXA.EMPRESA AND ",
-    "TBRECORIGEM.CLIENTE = TBRECBAIXA.CLIENTE AND TBRECORIGEM.SERIE = TBRECBAIXA.SERIE AND ",
-    "TBRECORIGEM.NR_DOCUMENTO = TBRECBAIXA.NR_DOCUMENTO AND TBRECORIGEM.PEDIDO_VENDA = :PEDIDO ) ",
-    "DELETE FROM DBA.TBRECDOCUMENTO WHERE EMPRESA = :EMPRESA AND EXISTS ",
-    "(SELECT NULL FROM DBA.TBRECORIGEM WHERE TBRECORIGEM.EMPRESA = TBRECDOCUMENTO.EMPRESA AND ",
-    "TBRECORIGEM.CLIENTE = TBRECDOCUMENTO.CLIENTE AND TBRECORIGEM.SERIE = TBRECDOCUMENTO.SERIE AND ",
-    "TBRECORIGEM.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO AND TBRECORIGEM.PEDIDO_VENDA = :PEDIDO ) ",
-    "DELETE FROM DBA.TBRECORIGEM   WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ",
-    "UPDATE DBA.TBVENPEDIDO  SET STATUS = 'C' WHERE EMPRESA = :EMPRESA AND PEDIDO  = :PEDIDO ",
-    "END",
-    "DELETE FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR IN (",
-    "SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO",
-    "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO AND IDENTIFICADOR <> 0 )"};
+// transaction, so a sale is never left cancelled with its receivables or the other way round. The
+// instalments and write-offs go by the keys of the sale's origins, read first: a condition on the
+// origins evaluated for every instalment of the company would read them all for each sale.
+std::vector<std::string> Cancela(db::Query& sonda, const std::string& destino, const std::string& pedido) {
+    const std::string e = LiteralTexto(destino), p = LiteralTexto(pedido);
+    std::vector<std::string> l{"BEGIN"};
+    PoeLiteral(sonda, {"SELECT CLIENTE, SERIE, NR_DOCUMENTO FROM DBA.TBRECORIGEM WHERE EMPRESA = " + e +
+                       " AND PEDIDO_VENDA = " + p});
+    for (sonda.Open(); !sonda.Eof(); sonda.Next()) {
+        const std::string chave = "WHERE EMPRESA = " + e + " AND CLIENTE = " + Literal(sonda.Fields(0).value()) +
+                                  " AND SERIE = " + Literal(sonda.Fields(1).value()) + " AND NR_DOCUMENTO = " +
+                                  Literal(sonda.Fields(2).value()) + " ";
+        l.push_back("DELETE FROM DBA.TBRECBAIXA " + chave);
+        l.push_back("DELETE FROM DBA.TBRECDOCUMENTO " + chave);
+    }
+    sonda.Close();
+    for (std::string s : {"DELETE FROM DBA.TBRECORIGEM   WHERE EMPRESA = " + e + " AND PEDIDO_VENDA = " + p + " ",
+                          "UPDATE DBA.TBVENPEDIDO  SET STATUS = 'C' WHERE EMPRESA = " + e + " AND PEDIDO  = " + p + " ",
+                          std::string("END"), std::string("DELETE FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = ") + e +
+                              " AND IDENTIFICADOR IN (",
+                          std::string("SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO"),
+                          "WHERE EMPRESA = " + e + " AND PEDIDO = " + p + " AND IDENTIFICADOR <> 0 )"})
+        l.push_back(std::move(s));
+    return l;
+}
 
 const std::vector<std::string> kSelecao{"SELECT TBVENPEDIDO.* FROM DBA.TBVENPEDIDO",
                                          "JOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = TBVENPEDIDO.EMPRESA AND "
@@ -79,11 +87,7 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
                 ctx.probe(true);
             }
             Lote l = base.lote();
-            l << kCancela;
-            l.preenche([&](db::SqlText& t) {
-                t.ParamByName("EMPRESA").setAsString(destino);
-                t.ParamByName("PEDIDO").setAsString(pedido);
-            });
+            l << Cancela(sonda, destino, pedido);
             base.grava(l, "");
             return cancelada ? Desfecho::Ignorado : Desfecho::Copiado;
         },
