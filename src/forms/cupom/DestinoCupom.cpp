@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t MaximoDoPrefixo = 200;
 
 // One line each, whatever the names in it hold.
-void Loga(const SaidaCupom& s, const std::string& linha) { s.MemoLogExecucao.lines().add(text::VisibleControls(linha)); }
+void Loga(const SaidaCupom& s, const std::string& linha) {
+    s.MemoLogExecucao.lines().add(text::VisibleControls(linha));
+}
 
 // A name taken instead of the file's own is said in the run log.
 void DizNome(const SaidaCupom& s, const std::string& nome, const arquivo::Destino& d) {

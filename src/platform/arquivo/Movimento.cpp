@@ -126,7 +126,9 @@ Destino Nomeia(const fs::path& fonte, const fs::path& original, const fs::path& 
             if (MesmoConteudo(original, alvo)) return {alvo, n > 1, true, encurtado};
             continue;
         }
-        if (erro == ENAMETOOLONG && livre.size() > 32) {  // the file system counts otherwise: shorter again
+        // A file system that counts otherwise: the same number again, shorter, while it can shrink.
+        if (erro == ENAMETOOLONG && livre.size() > 32 &&
+            NomeNumerado(nome, n, livre.size() - 1).size() < livre.size()) {
             maximo = livre.size() - 1;
             --n;
             continue;

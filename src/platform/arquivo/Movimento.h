@@ -27,9 +27,10 @@ std::string NomeNumerado(const std::string& nome, int n);
 std::string NomeNumerado(const std::string& nome, int n, std::size_t maximo);
 
 // Moves the file into the folder under its own name or, when that name holds other contents, the
-// first free numbered one; a name longer than the folder's file system takes is cut to fit. The source is removed only after the target is complete under its final
-// name; when the folder already holds the same contents (a move that was cut short), the source
-// simply goes. Throws ErroGravacao, leaving the source where it was.
+// first free numbered one; a name longer than the folder's file system takes is cut to fit. The
+// source is removed only after the target is complete under its final name; when the folder
+// already holds the same contents (a move that was cut short), the source simply goes. Throws
+// ErroGravacao, leaving the source where it was.
 Destino MoveParaPasta(const std::filesystem::path& arquivo, const std::filesystem::path& pasta);
 
 // The same, keeping the source.

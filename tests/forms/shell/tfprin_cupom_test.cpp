@@ -318,12 +318,18 @@ TEST_F(CupomLaco, NamesThatDoNotFitOrBreakTheLineNeverStopTheLoop) {
 // A file gone since the listing: a run-log line, and the loop goes on with the next one.
 TEST_F(CupomLaco, AFileGoneSinceTheListingIsSaidAndPassedOver) {
     TFPRIN& f = AbreCom();
-    for (const char* n : {"P0000001.TXT", "P0000002.TXT"}) Grava(f.PastasFC.DirAProcessar, n, cupom::EscreveCupom(Venda()));
+    for (const char* n : {"P0000001.TXT", "P0000001\n2.TXT", "P0000002.TXT"})
+        Grava(f.PastasFC.DirAProcessar, n, cupom::EscreveCupom(Venda()));
     f.BitBtnVisualizar.click();
     fs::remove(f.PastasFC.DirAProcessar / "P0000001.TXT");
+    fs::remove(f.PastasFC.DirAProcessar / "P0000001\n2.TXT");  // its name is in the reason too
     Reprocessa(f);
-    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
-    EXPECT_TRUE(f.MemoLogExecucao.lines()[0].starts_with("P0000001.TXT: Não foi possível ler ")) << f.MemoLogExecucao.lines()[0];
+    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 2);
+    EXPECT_TRUE(f.MemoLogExecucao.lines()[1].starts_with("P0000001.TXT: Não foi possível ler ")) << f.MemoLogExecucao.lines()[1];
+    const std::string linha = f.MemoLogExecucao.lines()[0];  // "\n" sorts before "."
+    EXPECT_TRUE(linha.starts_with("P0000001\\n2.TXT: Não foi possível ler ")) << linha;
+    EXPECT_NE(linha.find("/P0000001\\n2.TXT: "), std::string::npos) << linha;
+    EXPECT_EQ(linha.find('\n'), std::string::npos) << linha;
     EXPECT_EQ(chamadas, (std::vector<Chamada>{{false, "P0000002.TXT", "0000002", "25,00"}}));
     EXPECT_TRUE(Nomes(f.PastasFC.DirNaoProcessados).empty());
 }
