@@ -1,5 +1,7 @@
 #include "forms/tools/TFrmMFDBD.h"
 
+#include <stdexcept>
+
 #include "forms/tools/GravacaoMFD.h"
 #include "forms/tools/LeituraMFD.h"
 #include "platform/arquivo/Leitura.h"
@@ -26,7 +28,8 @@ std::string leArquivo(const std::string& nome) {
             case ErroLeitura::Causa::Sistema:
                 break;
         }
-        throw;  // missing or unreadable: the application's handler says it
+        // Missing or unreadable: the application's handler says it.
+        throw std::runtime_error("Não foi possível abrir o arquivo MFD: " + nome);
     }
 }
 
