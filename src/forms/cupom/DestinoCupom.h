@@ -1,7 +1,9 @@
 #pragma once
 // Where a coupon file goes once its order is decided. A file is never lost: it leaves the folder
 // of files to process only once it is whole in its target, a name the target already uses is
-// never replaced (the file takes a free one, said in the run log), and every error file is kept.
+// never replaced (the file takes a free one, said in the run log), a name too long for the target
+// is cut to one that fits (said too), and every error file is kept. Names reach the run log with
+// their control characters written out: one line each.
 #include <string>
 
 #include "forms/cupom/PastasCupom.h"

@@ -9,8 +9,9 @@
 //   lines 2 .. N-1               one item each: six fields, each followed by the separator
 //   line N                       the trailer: six positional fields, then markers anywhere in it
 //
-// The file is Windows-1252 text (a byte-order mark selects UTF-8 or UTF-16 instead); fields end
-// at the separator "³", byte 0xB3. Numbers use the decimal comma.
+// The file is Windows-1252 text (a byte-order mark selects UTF-8 or UTF-16 instead, and a file
+// saved in UTF-8 without one is read as UTF-8); fields end at the separator "³", byte 0xB3 (in
+// UTF-8 the two bytes C2 B3). Numbers use the decimal comma.
 #include <array>
 #include <cstddef>
 #include <string_view>

@@ -1,15 +1,9 @@
 #include "forms/cupom/LeituraCupom.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 #include "forms/cupom/FormatoCupom.h"
+#include "platform/arquivo/Leitura.h"
 #include "platform/text/Ascii.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Lines.h"
@@ -81,6 +75,8 @@ std::string Decodifica(std::string_view bytes, std::optional<FalhaFormato>& falh
         falha = FalhaFormato{0, "texto que não é UTF-16 válido"};
         return {};
     }
+    // Saved in UTF-8 without a mark: read as Windows-1252 its separator would be two characters.
+    if (text::IsUtf8BeyondAscii(bytes)) return std::string(bytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (!text::IsDefinedCp1252(b)) {
@@ -153,33 +149,12 @@ ConteudoCupom LeConteudoCupom(std::string_view bytes) {
 }
 
 ConteudoCupom LeArquivoCupom(const std::filesystem::path& arquivo) {
-    const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
-    auto erro = [&] { return std::runtime_error("Não foi possível ler " + arquivo.string() + ": " + std::strerror(errno)); };
-    if (fd < 0) throw erro();
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const auto e = erro();
-        ::close(fd);
-        throw e;
+    try {
+        return LeConteudoCupom(arquivo::LeArquivoComum(arquivo, TamanhoMaximo));
+    } catch (const arquivo::ErroLeitura& e) {
+        if (e.causa != arquivo::ErroLeitura::Causa::Grande) throw;
+        return ConteudoCupom{{}, FalhaFormato{0, "arquivo com mais de " + std::to_string(TamanhoMaximo) + " bytes"}};
     }
-    // Never more than one byte past the limit: that is enough to refuse it.
-    const std::size_t ler = std::min<std::size_t>(static_cast<std::size_t>(st.st_size), TamanhoMaximo + 1);
-    std::string bytes(ler, '\0');
-    std::size_t lidos = 0;
-    while (lidos < ler) {
-        const ssize_t n = ::read(fd, bytes.data() + lidos, ler - lidos);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const auto e = erro();
-            ::close(fd);
-            throw e;
-        }
-        if (n == 0) break;
-        lidos += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(lidos);
-    return LeConteudoCupom(bytes);
 }
 
 std::string Campo(std::string_view linha, std::size_t n) {

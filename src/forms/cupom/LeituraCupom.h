@@ -24,13 +24,14 @@ struct ConteudoCupom {
     std::optional<FalhaFormato> falha;  // the first departure from the format
 };
 
-// The file's bytes decoded (Windows-1252, or UTF-8 or UTF-16 after their byte-order mark), split
+// The file's bytes decoded (Windows-1252, UTF-8 or UTF-16 after their byte-order mark, or UTF-8
+// without one when they are valid UTF-8 beyond ASCII, as no Windows-1252 coupon file is), split
 // into lines and checked: at least one item line, every item line six fields, a whole trailer
 // (six fields, its last one ended by the separator), no line longer than LinhaMaxima, no byte outside the code page, no null character.
 ConteudoCupom LeConteudoCupom(std::string_view bytes);
 
 // The same from disk. A file larger than TamanhoMaximo is not read (a failure, no lines). Throws
-// std::runtime_error when the file cannot be read.
+// arquivo::ErroLeitura (a std::runtime_error) when the file cannot be read or is no regular file.
 ConteudoCupom LeArquivoCupom(const std::filesystem::path& arquivo);
 
 // The field n (from 1) of a line.

@@ -11,6 +11,7 @@
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/text/Ascii.h"
+#include "platform/text/Lines.h"
 
 namespace talvex::tools {
 
@@ -23,7 +24,10 @@ constexpr const char* MascaraTotal = ",0.00;-,0.00";
 const char* const TitulosItens[ColunasItens] = {"Código", "Qtd", "Vl.Unit", "Total", "Descricao", "ST", "Desconto"};
 constexpr int LargurasItens[ColunasItens] = {70, 58, 67, 79, 137, 49, 78};
 
-void Loga(ContextoArquivosCupom& c, std::string linha) { c.MemoLogExecucao.lines().add(std::move(linha)); }
+// One line each, whatever the names in it hold.
+void Loga(ContextoArquivosCupom& c, const std::string& linha) {
+    c.MemoLogExecucao.lines().add(text::VisibleControls(linha));
+}
 
 std::string Selecionado(const ContextoArquivosCupom& c) {
     const int i = c.CheckListBox.itemIndex();

@@ -6,6 +6,7 @@
 #include "platform/rtl/FloatText.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Lines.h"
+#include "platform/text/Utf.h"
 
 namespace talvex::tools {
 
@@ -31,27 +32,6 @@ std::string apara(std::string_view s) {
 }
 
 std::string depois(std::string_view s, std::size_t pos) { return pos < s.size() ? std::string(s.substr(pos)) : ""; }
-
-// Valid UTF-8 with at least one character beyond ASCII: a dump saved in UTF-8.
-bool utf8Valido(std::string_view s) {
-    bool alto = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) continue;
-        const std::size_t seguintes = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 0;
-        if (seguintes == 0 || i + seguintes >= s.size()) return false;
-        for (std::size_t k = 1; k <= seguintes; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += seguintes;
-        alto = true;
-    }
-    return alto;
-}
-
-std::string semBrancosAoFim(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 // A number written before "UN": "2", "1,500"; 1 when there is none.
 double quantidade(const std::string& linha) {
@@ -108,10 +88,14 @@ private:
             throw ErroMFD(numero(), std::string("novo cupom antes de ") + falta + " do cupom da linha " +
                                         std::to_string(c_.linha));
     }
-    // A text of the coupon, as stored, refused when its column cannot hold it.
+    // A text of the coupon as stored, its blanks kept, refused when its column cannot hold it; the
+    // blanks at its end that the column has no room for go, as the database would drop them.
     std::string campo(std::string bytes, std::size_t maximo, const char* nome) const {
-        if (bytes.size() > maximo)
-            throw ErroMFD(numero(), std::string(nome) + " com mais de " + std::to_string(maximo) + " caracteres");
+        if (bytes.size() > maximo) {
+            if (bytes.find_first_not_of(' ', maximo) != std::string::npos)
+                throw ErroMFD(numero(), std::string(nome) + " com mais de " + std::to_string(maximo) + " caracteres");
+            bytes.resize(maximo);
+        }
         return text::Cp1252ToUtf8(bytes);
     }
 
@@ -120,9 +104,9 @@ private:
         c_.linha = numero();
         leCabecalho();
         avancaNoCupom("o documento do cliente");
-        c_.cpfCnpj = campo(semBrancosAoFim(depois(atual(), 20)), 20, "CPF/CNPJ");
+        c_.cpfCnpj = campo(depois(atual(), 20), 20, "CPF/CNPJ");
         avancaNoCupom("o nome do cliente");
-        c_.nomeCliente = campo(semBrancosAoFim(depois(atual(), 5)), 60, "nome do cliente");
+        c_.nomeCliente = campo(depois(atual(), 5), 60, "nome do cliente");
         do avancaNoCupom("\"CUPOM FISCAL\"");
         while (apara(atual()) != "CUPOM FISCAL");
         avancaNoCupom("os itens");
@@ -192,19 +176,26 @@ private:
     }
 
     // Up to the validation code and through the footer; the coupon is kept only then, or when it
-    // was cancelled.
+    // was cancelled. Without the code before the next coupon it is another program's; at the end
+    // of the text only a line of ten hyphens after its total says it was whole: without one the
+    // text was cut before the code could come.
     void leRodape() {
+        bool fechado = false;
         for (;;) {
             if (tem(atual(), kCancelado)) {
                 c_.cancelado = true;
                 guarda();
                 return;
             }
-            if (!avanca()) return;  // no code of this program: another's coupon
+            if (!avanca()) {
+                if (fechado) return;
+                incompleto("o código validador");
+            }
             if (cabecalho()) {
                 --i_;  // read again as the next coupon's head
                 return;
             }
+            fechado = fechado || comeca(atual(), kTracos);
             if (apara(atual()) != validador_) continue;
             while (!comeca(atual(), kTracos)) {
                 avancaNoCupom("a linha de traços do rodapé");
@@ -248,7 +239,7 @@ private:
 }  // namespace
 
 std::vector<std::string> LinhasMFD(std::string_view bytes) {
-    const std::string texto = utf8Valido(bytes) ? text::Utf8ToCp1252(bytes) : std::string(bytes);
+    const std::string texto = text::IsUtf8BeyondAscii(bytes) ? text::Utf8ToCp1252(bytes) : std::string(bytes);
     std::vector<std::string> linhas = text::SplitLines(texto);
     bool algo = false;
     for (std::size_t i = 0; i < linhas.size(); ++i) {

@@ -45,8 +45,10 @@ struct CupomMFD {
 std::vector<std::string> LinhasMFD(std::string_view bytes);
 
 // The coupons of a dump whose footers follow the validation code `validador`, in file order; texts
-// in UTF-8. A coupon without that code before the next coupon or the end is another program's and
-// is left out. `passo`: called with each line read (its number), for a progress bar.
+// in UTF-8, the customer's document and name with their blanks. A coupon without that code before
+// the next coupon is another program's and is left out; the last one is, when a line of ten
+// hyphens follows its total, and otherwise the dump was cut before its code (ErroMFD). `passo`:
+// called with each line read (its number), for a progress bar.
 std::vector<CupomMFD> LeMFD(const std::vector<std::string>& linhas, const std::string& validador,
                             const std::function<void(int)>& passo = {});
 

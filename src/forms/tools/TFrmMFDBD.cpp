@@ -1,23 +1,36 @@
 #include "forms/tools/TFrmMFDBD.h"
 
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 
 #include "forms/tools/GravacaoMFD.h"
 #include "forms/tools/LeituraMFD.h"
+#include "platform/arquivo/Leitura.h"
 #include "platform/db/Database.h"
 
 namespace talvex::tools {
 
 namespace {
 
+// A regular file only: a pipe would hold the window and a device never end.
 std::string leArquivo(const std::string& nome) {
-    std::ifstream in(nome, std::ios::binary);
-    if (!in) throw std::runtime_error("Não foi possível abrir o arquivo MFD: " + nome);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("Não foi possível ler o arquivo MFD: " + nome);
-    return s.str();
+    using arquivo::ErroLeitura;
+    try {
+        return arquivo::LeArquivoComum(nome, TFrmMFDBD::TamanhoMaximo);
+    } catch (const ErroLeitura& e) {
+        switch (e.causa) {
+            case ErroLeitura::Causa::Pasta:
+                throw ErroMFD(0, "O caminho informado é uma pasta, não um arquivo MFD: " + nome);
+            case ErroLeitura::Causa::NaoComum:
+                throw ErroMFD(0, "O caminho informado não é um arquivo comum: " + nome);
+            case ErroLeitura::Causa::Grande:
+                throw ErroMFD(0, "O arquivo MFD tem mais de " + std::to_string(TFrmMFDBD::TamanhoMaximo >> 20) +
+                                     " MB: " + nome);
+            case ErroLeitura::Causa::Sistema:
+                break;
+        }
+        // Missing or unreadable: the application's handler says it.
+        throw std::runtime_error("Não foi possível abrir o arquivo MFD: " + nome);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // "Gera MFD - BD": an MFD dump read into TBPEDIDOMFD and TBPEDIDOITEMMFD of the official or the
 // contingency database. The file is read and checked whole first; only a dump that reads whole
 // replaces the tables' contents, in one transaction. A refused dump is said with the line that
-// shows it and leaves the tables as they were.
+// shows it and leaves the tables as they were; so is a path that is no regular file (a folder, a
+// pipe, a device) or a file above TamanhoMaximo, which are never read.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -39,6 +41,8 @@ public:
     void BitBtn2Click() { close(); }
 
     static constexpr const char* ValidadorPadrao = "3F9C2A7E5B1D4C8A9E0F6B2D7A3C5E1F";
+    // The dump is held whole in memory; a larger file is refused before it is read.
+    static constexpr std::size_t TamanhoMaximo = std::size_t{128} << 20;
 
 private:
     void Importa();

@@ -14,6 +14,7 @@
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FloatText.h"
+#include "platform/text/Lines.h"
 #include "platform/text/Utf.h"
 
 namespace talvex::transfer {
@@ -33,8 +34,13 @@ std::string Apara(std::string_view s) {
 
 std::size_t Caracteres(std::string_view s) { return text::Utf8ToUtf32(s).size(); }
 
-// The number a view's text stands for (digits, the minus and the decimal comma); an error when none.
-double Numero(std::string_view texto) { return rtl::StrToFloat(DesmascaraNumero(texto)); }
+// The number a view's text stands for (digits, the minus and the decimal comma); an error naming
+// the file and the value when there is none.
+double Numero(const std::string& arquivo, const std::string& onde, const std::string& texto) {
+    const std::optional<double> v = rtl::TryStrToFloat(DesmascaraNumero(texto));
+    if (!v) throw std::runtime_error("Arquivo " + arquivo + ", " + onde + " não é um número: '" + texto + "'");
+    return *v;
+}
 
 // A text parameter; the text "NULL" (a value the system uses for none) and an empty one are NULL.
 void TextoOuNulo(db::Param& p, const std::string& v) {
@@ -82,8 +88,10 @@ struct PedidoOficial {
 // One run of a writer over the sale the view shows.
 class GravacaoCupom {
 public:
-    GravacaoCupom(ContextoPedidoCupom& c, const VendaDaVisao& v, const cupom::NomeCupom& n, copiador::Copiador& base)
-        : c_(c), v_(v), base_(base), Pedido(n.pedido), Cupom(n.cupom), empresa_(c.ajustes.Empresa) {
+    GravacaoCupom(ContextoPedidoCupom& c, const VendaDaVisao& v, const std::string& arquivo, const cupom::NomeCupom& n,
+                  copiador::Copiador& base)
+        : c_(c), v_(v), base_(base), arquivo_(text::VisibleControls(arquivo)), Pedido(n.pedido), Cupom(n.cupom),
+          empresa_(c.ajustes.Empresa) {
         cont_.DatabaseName = c.copia.DatabaseContingencia.DatabaseName;
         ofi_.DatabaseName = c.copia.DatabaseBDQuorvel.DatabaseName;
         doc_.DatabaseName = c.copia.DatabaseBDQuorvel.DatabaseName;
@@ -157,7 +165,7 @@ private:
     }
 
     rtl::TDateTime DataVenda() const { return rtl::StrToDate(v_.data.substr(0, 10)); }
-    double TotalVenda() const { return Numero(v_.total); }
+    double TotalVenda() const { return Numero(arquivo_, "total da venda", v_.total); }
 
     void ValoresDoCupom(db::SqlText& t, std::string_view data) {
         Valores(t)
@@ -222,8 +230,9 @@ private:
             const copiador::ResultadoCopia rp = c_.copias.produto(empresa_, item.codigo);
             if (!rp.ok()) throw copiador::FalhaRegistrada(rp.primeiroErro);
             TrazDadosprodutoGravacao(item.codigo, item.descricao, item.totalizador);
-            const double quantidade = Numero(item.quantidade);
-            const double unitario = Numero(item.unitario);
+            const std::string qual = "item " + std::to_string(i + 1) + " (produto " + item.codigo + "): ";
+            const double quantidade = Numero(arquivo_, qual + "quantidade", item.quantidade);
+            const double unitario = Numero(arquivo_, qual + "valor unitário", item.unitario);
             static const char* const semIcms[] = {"II", "I", "I1", "I2", "NN", "N", "N1", "N2"};
             bool isento = false;
             for (const char* s : semIcms) isento = isento || item.totalizador == s;
@@ -486,6 +495,7 @@ private:
     ContextoPedidoCupom& c_;
     const VendaDaVisao& v_;
     copiador::Copiador& base_;
+    const std::string arquivo_;  // for the messages
     db::Query cont_{"QueryPesquisaCont"};
     db::Query ofi_{"QueryPesquisa"};
     db::Query doc_{"QueryPesquisaDoc"};
@@ -507,12 +517,12 @@ bool Grava(ContextoPedidoCupom& c, const VendaDaVisao& v, const std::string& nom
     copiador::ResultadoCopia r;
     {
         copiador::Copiador base(c.copia, {.passo = kPassoPedidoCupom,
-                                          .registro = nome,
+                                          .registro = text::VisibleControls(nome),
                                           .gatilho = copiador::Gatilho::EmVolta,
                                           .transacao = true});
-        r = base.um(nome, [&] {
+        r = base.um(text::VisibleControls(nome), [&] {
             if (!n) throw std::runtime_error("nome que não é de arquivo de cupom");
-            GravacaoCupom g(c, v, *n, base);
+            GravacaoCupom g(c, v, nome, *n, base);
             return virtual_ ? g.Virtual() : g.Normal();
         });
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -99,20 +100,37 @@ fs::path CopiaTemporaria(const fs::path& arquivo, const fs::path& pasta) {
     });
 }
 
+// The longest name the folder's file system takes.
+std::size_t MaximoDoNome(const fs::path& pasta) {
+    const long n = ::pathconf(pasta.c_str(), _PC_NAME_MAX);
+    return n > 0 ? static_cast<std::size_t>(n) : 255;
+}
+
 // Gives `fonte` (a file on the folder's file system) a name in the folder that nothing held:
 // link() never replaces. A name already holding the contents of `original` is taken as it is.
-// Sets `semLink` instead of throwing when the file system cannot link `fonte` there.
+// Sets `semLink` instead of throwing when the file system cannot link `fonte` there. A name too
+// long for the folder (a free one numbered, or a file system that takes shorter names) is cut.
 Destino Nomeia(const fs::path& fonte, const fs::path& original, const fs::path& pasta, const std::string& nome,
                bool* semLink) {
+    std::size_t maximo = MaximoDoNome(pasta);
     for (int n = 1; n <= MaximoDeNomes; ++n) {
-        const fs::path alvo = pasta / NomeNumerado(nome, n);
+        const std::string livre = NomeNumerado(nome, n, maximo);
+        const fs::path alvo = pasta / livre;
+        const bool encurtado = livre != NomeNumerado(nome, n);
         if (::link(fonte.c_str(), alvo.c_str()) == 0) {
             SincronizaPasta(pasta);
-            return {alvo, n > 1, false};
+            return {alvo, n > 1, false, encurtado};
         }
         const int erro = errno;
         if (erro == EEXIST) {
-            if (MesmoConteudo(original, alvo)) return {alvo, n > 1, true};
+            if (MesmoConteudo(original, alvo)) return {alvo, n > 1, true, encurtado};
+            continue;
+        }
+        // A file system that counts otherwise: the same number again, shorter, while it can shrink.
+        if (erro == ENAMETOOLONG && livre.size() > 32 &&
+            NomeNumerado(nome, n, livre.size() - 1).size() < livre.size()) {
+            maximo = livre.size() - 1;
+            --n;
             continue;
         }
         if (semLink && (erro == EXDEV || erro == EPERM || erro == ENOTSUP || erro == EMLINK)) {
@@ -144,6 +162,21 @@ std::string NomeNumerado(const std::string& nome, int n) {
     const std::size_t ponto = nome.rfind('.');
     if (ponto == std::string::npos || ponto == 0) return nome + "." + std::to_string(n);
     return nome.substr(0, ponto) + "." + std::to_string(n) + nome.substr(ponto);
+}
+
+std::string NomeNumerado(const std::string& nome, int n, std::size_t maximo) {
+    if (NomeNumerado(nome, n).size() <= maximo) return NomeNumerado(nome, n);
+    const std::string numero = n > 1 ? "." + std::to_string(n) : "";
+    std::size_t ponto = nome.rfind('.');
+    if (ponto == std::string::npos || ponto == 0) ponto = nome.size();
+    std::string fim = numero + nome.substr(ponto);
+    if (fim.size() >= maximo) {  // an extension that leaves no room is cut as the rest
+        ponto = nome.size();
+        fim = numero;
+    }
+    std::size_t corte = std::min(ponto, maximo > fim.size() ? maximo - fim.size() : 0);
+    while (corte > 0 && (static_cast<unsigned char>(nome[corte]) & 0xC0) == 0x80) --corte;
+    return nome.substr(0, corte) + fim;
 }
 
 Destino MoveParaPasta(const fs::path& arquivo, const fs::path& pasta) {

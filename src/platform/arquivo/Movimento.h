@@ -15,16 +15,22 @@ struct Destino {
     std::filesystem::path caminho;  // the file in the target folder
     bool nomeTrocado = false;       // its name held other contents there: it took a free name
     bool jaEstava = false;          // the folder already held these same contents under that name
+    bool nomeEncurtado = false;     // its name (numbered) was longer than the folder takes: cut to fit
 };
 
 // `nome` with a number before its extension ("P0001234.TXT" -> "P0001234.2.TXT"): names that differ
 // only after the part a reader cuts from them.
 std::string NomeNumerado(const std::string& nome, int n);
 
+// The same in at most `maximo` bytes: the end of the part before the number and the extension is
+// cut (never inside a UTF-8 character), so the front a reader cuts from the name stays.
+std::string NomeNumerado(const std::string& nome, int n, std::size_t maximo);
+
 // Moves the file into the folder under its own name or, when that name holds other contents, the
-// first free numbered one. The source is removed only after the target is complete under its final
-// name; when the folder already holds the same contents (a move that was cut short), the source
-// simply goes. Throws ErroGravacao, leaving the source where it was.
+// first free numbered one; a name longer than the folder's file system takes is cut to fit. The
+// source is removed only after the target is complete under its final name; when the folder
+// already holds the same contents (a move that was cut short), the source simply goes. Throws
+// ErroGravacao, leaving the source where it was.
 Destino MoveParaPasta(const std::filesystem::path& arquivo, const std::filesystem::path& pasta);
 
 // The same, keeping the source.

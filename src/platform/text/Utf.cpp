@@ -58,6 +58,12 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+    bool alto = false;
+    for (char c : bytes) alto = alto || static_cast<std::uint8_t>(c) >= 0x80;
+    return alto && IsValidUtf8(bytes);
+}
+
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0) return std::nullopt;
     auto unidade = [&](std::size_t i) -> char32_t {

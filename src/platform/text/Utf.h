@@ -9,6 +9,10 @@ namespace talvex::text {
 // Every byte sequence is well formed (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
+// Valid UTF-8 holding a character beyond ASCII: a text saved in UTF-8 without its byte-order mark.
+// A Windows-1252 text with any byte beyond ASCII is practically never valid UTF-8.
+bool IsUtf8BeyondAscii(std::string_view bytes);
+
 // UTF-16 without its byte-order mark; nothing when the byte count is odd or a surrogate is unpaired.
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 

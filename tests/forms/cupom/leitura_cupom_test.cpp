@@ -49,7 +49,7 @@ TEST(LeituraCupom, ItemsAndTrailerOfAWholeFile) {
     EXPECT_EQ(r.condicao, "30/60 DIAS");
 }
 
-TEST(LeituraCupom, ByteOrderMarksSelectTheEncoding) {
+TEST(LeituraCupom, ByteOrderMarksSelectTheEncodingAndUtf8ReadsAsUtf8WithoutOne) {
     const std::string utf8 = "\xEF\xBB\xBF" "Cabe\xC3\xA7" "alho\r\n1\xC2\xB3" "A\xC3\x87\xC3\x9A" "CAR\xC2\xB3T\xC2\xB3"
                              "1\xC2\xB3" "2\xC2\xB3" "0\xC2\xB3\r\n" "a\xC2\xB3" "b\xC2\xB3" "0\xC2\xB3" "2\xC2\xB3"
                              "e\xC2\xB3" "CLI.: JOS\xC3\x89\xC2\xB3\r\n";
@@ -58,13 +58,17 @@ TEST(LeituraCupom, ByteOrderMarksSelectTheEncoding) {
         utf16 += c;
         utf16 += '\0';
     }
-    for (const std::string& bytes : {utf8, utf16}) {
+    // Saved in UTF-8 without the mark: read as UTF-8 too, never as Windows-1252 (where its
+    // separator would be two characters and every field would gain an "Â").
+    const std::string semMarca = utf8.substr(3);
+    for (const std::string& bytes : {utf8, utf16, semMarca}) {
         const ConteudoCupom c = LeConteudoCupom(bytes);
         ASSERT_FALSE(c.falha) << c.falha->texto();
         EXPECT_EQ(RodapeDoCupom(c.linhas).cliente, "JOSÉ");
         EXPECT_EQ(ItensDoCupom(c.linhas).size(), 1u);
     }
     EXPECT_EQ(ItensDoCupom(LeConteudoCupom(utf8).linhas)[0].descricao, "AÇÚCAR");
+    EXPECT_EQ(ItensDoCupom(LeConteudoCupom(semMarca).linhas), ItensDoCupom(LeConteudoCupom(utf8).linhas));
 }
 
 TEST(LeituraCupom, EveryDepartureFromTheFormatNamesItsLine) {

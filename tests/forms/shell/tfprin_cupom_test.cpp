@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/shell/CupomFixture.h"
+#include "platform/text/Cp1252.h"
 
 namespace talvex::testing {
 namespace {
@@ -279,15 +280,56 @@ TEST_F(CupomLaco, EveryErrorFileIsKept) {
 }
 
 
+// Names the failed files cannot take as they are: a free name whose numbered form passes the file
+// system's limit goes under a shorter one, a long name's error file too, and the loop goes on; a
+// line feed in a name is written out, one run-log line per event.
+TEST_F(CupomLaco, NamesThatDoNotFitOrBreakTheLineNeverStopTheLoop) {
+    TFPRIN& f = AbreCom();
+    const fs::path pasta = f.PastasFC.DirAProcessar;
+    const fs::path falhas = f.PastasFC.DirNaoProcessados;
+    const std::string longo = "P0000002." + std::string(255 - 13, '9') + ".TXT";
+    const std::string livre = "P" + std::string(250, 'X') + ".TXT";
+    Grava(pasta, "P0000001\n.TXT", cupom::EscreveCupom(Venda()));
+    Grava(pasta, longo, "");
+    Grava(falhas, longo, "uma falha anterior");
+    Grava(pasta, "P0000003.TXT", cupom::EscreveCupom(Venda()));
+    Grava(pasta, livre, cupom::EscreveCupom(Venda()));
+    f.BitBtnVisualizar.click();
+    ASSERT_EQ(f.CheckListBox.items().count(), 4);
+    EXPECT_NO_THROW(Reprocessa(f));
+    EXPECT_EQ(chamadas, (std::vector<Chamada>{{false, "P0000003.TXT", "0000003", "25,00"}}));
+    const std::string encurtado = "P0000002." + std::string(255 - 15, '9') + ".2.TXT";
+    EXPECT_EQ(test::readText(falhas / encurtado), "");
+    EXPECT_EQ(test::readText(falhas / longo), "uma falha anterior");
+    EXPECT_EQ(test::readText(falhas / "PV0000002_Erro.txt"), "Arquivo fora do formato, arquivo vazio\r\n");
+    EXPECT_EQ(test::readText(falhas / livre), cupom::EscreveCupom(Venda()));
+    EXPECT_EQ(test::readText(falhas / ("P" + std::string(199, 'X') + "_Erro.txt")),
+              text::Utf8ToCp1252("Arquivo fora do formato: nome que não é de arquivo de cupom\r\n"));
+    EXPECT_EQ(test::readText(falhas / "P0000001\n.TXT"), cupom::EscreveCupom(Venda()));
+    EXPECT_EQ(Nomes(pasta), (std::set<std::string>{"P0000003.TXT"}));
+    EXPECT_EQ(f.MemoLogExecucao.lines().lines(),
+              (std::vector<std::string>{
+                  "P0000001\\n.TXT: Arquivo fora do formato: nome que não é de arquivo de cupom",
+                  "Arquivo " + longo + ": nome longo demais para a pasta " + falhas.string() + "; gravado como " + encurtado,
+                  longo + ": Arquivo fora do formato, arquivo vazio",
+                  livre + ": Arquivo fora do formato: nome que não é de arquivo de cupom"}));
+}
+
 // A file gone since the listing: a run-log line, and the loop goes on with the next one.
 TEST_F(CupomLaco, AFileGoneSinceTheListingIsSaidAndPassedOver) {
     TFPRIN& f = AbreCom();
-    for (const char* n : {"P0000001.TXT", "P0000002.TXT"}) Grava(f.PastasFC.DirAProcessar, n, cupom::EscreveCupom(Venda()));
+    for (const char* n : {"P0000001.TXT", "P0000001\n2.TXT", "P0000002.TXT"})
+        Grava(f.PastasFC.DirAProcessar, n, cupom::EscreveCupom(Venda()));
     f.BitBtnVisualizar.click();
     fs::remove(f.PastasFC.DirAProcessar / "P0000001.TXT");
+    fs::remove(f.PastasFC.DirAProcessar / "P0000001\n2.TXT");  // its name is in the reason too
     Reprocessa(f);
-    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
-    EXPECT_TRUE(f.MemoLogExecucao.lines()[0].starts_with("P0000001.TXT: Não foi possível ler ")) << f.MemoLogExecucao.lines()[0];
+    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 2);
+    EXPECT_TRUE(f.MemoLogExecucao.lines()[1].starts_with("P0000001.TXT: Não foi possível ler ")) << f.MemoLogExecucao.lines()[1];
+    const std::string linha = f.MemoLogExecucao.lines()[0];  // "\n" sorts before "."
+    EXPECT_TRUE(linha.starts_with("P0000001\\n2.TXT: Não foi possível ler ")) << linha;
+    EXPECT_NE(linha.find("/P0000001\\n2.TXT: "), std::string::npos) << linha;
+    EXPECT_EQ(linha.find('\n'), std::string::npos) << linha;
     EXPECT_EQ(chamadas, (std::vector<Chamada>{{false, "P0000002.TXT", "0000002", "25,00"}}));
     EXPECT_TRUE(Nomes(f.PastasFC.DirNaoProcessados).empty());
 }

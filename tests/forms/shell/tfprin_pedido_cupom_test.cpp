@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/shell/PedidoCupomFixture.h"
+#include "platform/text/Cp1252.h"
 #include "support/Bancos.h"
 
 #include <sys/wait.h>
@@ -229,8 +230,10 @@ TEST_F(PedidoCupom, AWriterThatFailsMidwayLeavesNoRow) {
     ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
     const std::string linha = f.MemoLogExecucao.lines()[0];
     EXPECT_TRUE(linha.starts_with("Pedido do arquivo de cupom - P0000903.TXT: ")) << linha;
+    EXPECT_EQ(linha, "Pedido do arquivo de cupom - P0000903.TXT: Arquivo P0000903.TXT, item 2 (produto 00000456): "
+                     "quantidade não é um número: 'dois'");
     EXPECT_EQ(test::readText(f.PastasFC.DirNaoProcessados / "PV0000903_para_uni_Erro.txt"),
-              linha.substr(std::string("Pedido do arquivo de cupom - P0000903.TXT: ").size()) + "\r\n");
+              text::Utf8ToCp1252(linha.substr(std::string("Pedido do arquivo de cupom - P0000903.TXT: ").size())) + "\r\n");
     EXPECT_NE(test::FireTriggers(c, f.SisUsuarioBD), "OFF");
 
     // By hand: moved, with its error file, and the loop goes on with the next file.
@@ -249,6 +252,66 @@ TEST_F(PedidoCupom, AWriterThatFailsMidwayLeavesNoRow) {
     ASSERT_EQ(dialogs_.messages().size(), 2u);
     EXPECT_EQ(dialogs_.messages()[0].text, "Processo finalizado!");
     EXPECT_EQ(dialogs_.messages()[1].text, "Nenhum arquivo encontrado no diretório , favor verificar!");
+}
+
+// A value of the sale that is no number fails its order with a message naming the file, the item
+// and the field (the error file holds it too).
+TEST_F(PedidoCupom, AValueThatIsNoNumberNamesTheFileTheItemAndTheField) {
+    TFPRIN& f = AbreCom();
+    cupom::VendaCupom unitario = Venda();
+    unitario.itens[0].valorUnitario = "abc";
+    cupom::VendaCupom vazio = Venda();
+    vazio.itens[1].valorUnitario = "";
+    cupom::VendaCupom total = Venda("x");
+    Grava(f.PastasFC.DirAProcessar, "P0000910.TXT", cupom::EscreveCupom(unitario));
+    Grava(f.PastasFC.DirAProcessar, "P0000911.TXT", cupom::EscreveCupom(vazio));
+    Grava(f.PastasFC.DirAProcessar, "P0000912.TXT", cupom::EscreveCupom(total));
+    Reprocessa(f);
+    const std::vector<std::string> mensagens = {
+        "Arquivo P0000910.TXT, item 1 (produto 0000123): valor unitário não é um número: 'abc'",
+        "Arquivo P0000911.TXT, item 2 (produto 0000456): valor unitário não é um número: ''",
+        "Arquivo P0000912.TXT, total da venda não é um número: 'x'"};
+    ASSERT_EQ(f.MemoLogExecucao.lines().count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const std::string arquivo = "P000091" + std::to_string(i) + ".TXT";
+        EXPECT_EQ(f.MemoLogExecucao.lines()[i], "Pedido do arquivo de cupom - " + arquivo + ": " + mensagens[i]);
+        EXPECT_EQ(test::readText(f.PastasFC.DirNaoProcessados / ("PV000091" + std::to_string(i) + "_Erro.txt")),
+                  text::Utf8ToCp1252(mensagens[i]) + "\r\n");
+    }
+    EXPECT_EQ(Conta(f.DatabaseContingencia, "TBVENPEDIDO"), "0");
+}
+
+// A writer handed a name with a line feed: its failure is one run-log line, the name written out.
+TEST_F(PedidoCupom, ANameWithALineFeedIsOneLogLine) {
+    TFPRIN& f = AbreCom();
+    Grava(f.PastasFC.DirAProcessar, "P0000906\n.TXT", Normal());
+    EXPECT_FALSE(f.GravaPedidoNormal("P0000906\n.TXT"));
+    EXPECT_EQ(f.MemoLogExecucao.lines().lines(),
+              std::vector<std::string>{"Pedido do arquivo de cupom - P0000906\\n.TXT: nome que não é de arquivo de cupom"});
+}
+
+// The same sale saved in UTF-8 without a byte-order mark is written as the same order: product,
+// user and customer as the file holds them, not their bytes read as Windows-1252.
+TEST_F(PedidoCupom, ASaleSavedInUtf8WithoutAMarkIsTheSameOrder) {
+    TFPRIN& f = AbreCom();
+    Grava(f.PastasFC.DirAProcessar, "P0000902.TXT", Normal());
+    Grava(f.PastasFC.DirAProcessar, "P0000905.TXT", text::Cp1252ToUtf8(Normal()));
+    Reprocessa(f);
+    ASSERT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{});
+    db::Database& c = f.DatabaseContingencia;
+    c.connection().execute("UPDATE DBA.TBVENPEDIDO SET DATA_HORA_VENDA = NULL");
+    EXPECT_EQ(Linha(c, "SELECT PRODUTO, USUARIO, CLIENTE FROM DBA.TBVENPEDIDO P JOIN DBA.TBVENITENSPEDIDO I "
+                       "ON I.EMPRESA = P.EMPRESA AND I.PEDIDO = P.PEDIDO WHERE P.PEDIDO = '0000905' ORDER BY AGRUPAMENTO"),
+              "00000123|MARIA|000042|\n00000456|MARIA|000042|\n");
+    for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENCONSUMIDOR", "TBVENPEDIDO_PARCELAS"}) {
+        SCOPED_TRACE(t);
+        const std::string sql = std::string("SELECT * FROM DBA.") + t + " WHERE PEDIDO = ";
+        std::string esperado = Linha(c, sql + "'0000902' ORDER BY 1, 2, 3");
+        for (std::size_t p = esperado.find("0000902"); p != std::string::npos; p = esperado.find("0000902", p))
+            esperado.replace(p, 7, "0000905");
+        EXPECT_EQ(Linha(c, sql + "'0000905' ORDER BY 1, 2, 3"), esperado);
+    }
+    EXPECT_EQ(Nomes(f.PastasFC.DirProcessados), (std::set<std::string>{"P0000902.TXT", "P0000905.TXT"}));
 }
 
 // A failed file whose name the failed files already hold: both are kept, and the run log says so.

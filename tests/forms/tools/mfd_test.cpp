@@ -4,7 +4,10 @@
 // units and a 13-digit code; a cancelled one; another program's (no validation code); and a last one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <map>
 
 #include "FerramentasFixture.h"
 #include "forms/tools/LeituraMFD.h"
@@ -33,6 +36,9 @@ protected:
     void importa(const std::string& conteudo, int banco = 1) {
         const auto arquivo = dir / "mfd.txt";
         std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << conteudo;
+        importaDe(arquivo, banco);
+    }
+    void importaDe(const std::filesystem::path& arquivo, int banco = 1) {
         TFrmMFDBD f({"001", "OFICIAL", "CONTINGENCIA", [this] { ++pumps; }}, dialogs);
         f.FilenameEdit1.setText(arquivo.string());
         f.RadioGroup1.setItemIndex(banco);
@@ -57,10 +63,12 @@ protected:
     bool habilitado = false;
 };
 
+// The customer's document and name keep the blanks after them, as far as their columns hold them
+// (the second document has five, its column room for two).
 const Rows kCupons{
-    {"1", "001", "1234567", "2024-03-05 10:15:22", "000456", "000123", "529.982.247-25", "MARIA DA CONCEIÇÃO", "A",
+    {"1", "001", "1234567", "2024-03-05 10:15:22", "000456", "000123", "529.982.247-25  ", "MARIA DA CONCEIÇÃO   ", "A",
      "MARIA JOSE", "0012", "001", "209.70", "9.80", "-10.00", "0.50", "200.20"},
-    {"2", "001", "7654321", "2024-03-05 11:02:09", "000457", "000124", "11.222.333/0001-81", "PADARIA PÃO DE OURO",
+    {"2", "001", "7654321", "2024-03-05 11:02:09", "000457", "000124", "11.222.333/0001-81  ", "PADARIA PÃO DE OURO",
      "A", "JOÃO", "0034", "002", "91.00", "0.00", "0.00", "0.00", "91.00"},
     {"3", "001", "", "2024-03-06 08:30:00", "000458", "000125", "", "", "C", "", "", "", "0.00", "0.00", "0.00",
      "0.00", "0.00"},
@@ -108,6 +116,9 @@ TEST_F(MFD, ADumpThatDoesNotReadWholeIsRefusedAndTheTablesKeepTheirRows) {
     std::string mesclado = Primeiras(12) + Amostra().substr(Primeiras(26).size());
     const std::pair<std::string, std::string> casos[] = {
         {Primeiras(12), "Linha 12: o arquivo termina no cupom da linha 5 antes de o TOTAL (arquivo incompleto)"},
+        {Primeiras(20), "Linha 20: o arquivo termina no cupom da linha 5 antes de o código validador (arquivo incompleto)"},
+        {Primeiras(22), "Linha 22: o arquivo termina no cupom da linha 5 antes de o código validador (arquivo incompleto)"},
+        {Primeiras(60), "Linha 60: o arquivo termina no cupom da linha 52 antes de o código validador (arquivo incompleto)"},
         {Primeiras(24), "Linha 24: o arquivo termina no cupom da linha 5 antes de a linha de traços do rodapé "
                         "(arquivo incompleto)"},
         {Primeiras(7), "Linha 7: o arquivo termina no cupom da linha 5 antes de \"CUPOM FISCAL\" (arquivo incompleto)"},
@@ -134,19 +145,72 @@ TEST_F(MFD, ADumpThatDoesNotReadWholeIsRefusedAndTheTablesKeepTheirRows) {
 }
 
 // Run on its own by CTest with a time limit (tests/CMakeLists.txt): every way the text can end
-// inside a coupon ends the reading.
+// inside a coupon ends the reading with a refusal on its last line. Only a dump cut between coupons
+// reads: before the first, after a footer's dashed line (26, 42), after a cancelled coupon (50, 51),
+// after the dashed line that closes another program's coupon (61), and at its end.
 TEST_F(MFD, ATruncatedDumpNeverHangs) {
     const std::vector<std::string> linhas = LinhasMFD(Amostra());
+    ASSERT_EQ(linhas.size(), 75u);
+    const std::map<std::size_t, std::size_t> lidos = {{1, 0},  {2, 0},  {3, 0},  {4, 0},  {26, 1},
+                                                      {42, 2}, {50, 3}, {51, 3}, {61, 3}, {74, 4}, {75, 4}};
     for (std::size_t n = 1; n <= linhas.size(); ++n) {
+        SCOPED_TRACE(n);
         const std::vector<std::string> parte(linhas.begin(), linhas.begin() + static_cast<std::ptrdiff_t>(n));
+        const auto cupons = lidos.find(n);
         try {
-            LeMFD(parte, TFrmMFDBD::ValidadorPadrao);
+            const std::vector<CupomMFD> c = LeMFD(parte, TFrmMFDBD::ValidadorPadrao);
+            if (cupons == lidos.end())
+                ADD_FAILURE() << "cut dump read as whole, " << c.size() << " coupons";
+            else
+                EXPECT_EQ(c.size(), cupons->second);
         } catch (const ErroMFD& e) {
+            EXPECT_EQ(cupons, lidos.end()) << e.what();
             EXPECT_EQ(e.linha, static_cast<int>(n));
         }
     }
     importa(Primeiras(40));
     EXPECT_NE(ultimaMensagem().find("arquivo incompleto"), std::string::npos);
+}
+
+// Only a regular file is read: a pipe would hold the window, a device never end, and a file above
+// the bound is refused before it is read. The tables keep the last dump's rows.
+TEST_F(MFD, OnlyARegularFileWithinTheBoundIsRead) {
+    importa(Amostra());
+    const auto fifo = dir / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto grande = dir / "grande.txt";
+    std::ofstream(grande, std::ios::binary) << Amostra();
+    std::filesystem::resize_file(grande, TFrmMFDBD::TamanhoMaximo + 1);  // sparse: nothing written
+    const std::pair<std::filesystem::path, std::string> casos[] = {
+        {dir, "O caminho informado é uma pasta, não um arquivo MFD: " + dir.string()},
+        {fifo, "O caminho informado não é um arquivo comum: " + fifo.string()},
+        {"/dev/zero", "O caminho informado não é um arquivo comum: /dev/zero"},
+        {grande, "O arquivo MFD tem mais de 128 MB: " + grande.string()},
+    };
+    for (const auto& [arquivo, motivo] : casos) {
+        SCOPED_TRACE(motivo);
+        importaDe(arquivo);
+        EXPECT_EQ(ultimaMensagem(), "Validação: Arquivo MFD não importado; as tabelas ficam como estavam.\n" + motivo);
+        EXPECT_EQ(cupons(contingencia), kCupons);
+        EXPECT_TRUE(habilitado);
+    }
+}
+
+// The tables are replaced in one transaction: a statement that fails on the last item of the dump
+// leaves the rows of the dump read before, and no transaction open.
+TEST_F(MFD, AFailureOnTheLastItemLeavesTheTablesAsTheyWere) {
+    importa(Primeiras(26) + "FIM\r\n");
+    run(contingencia, "CREATE TABLE DBA.UMA (X INTEGER)");
+    run(contingencia, "INSERT INTO DBA.UMA (X) VALUES (1)");
+    run(contingencia, "CREATE TABLE DBA.FALHA (X INTEGER NOT NULL)");
+    run(contingencia, "CREATE TRIGGER TR_FALHA AFTER INSERT ON DBA.TBPEDIDOITEMMFD REFERENCING NEW AS novo "
+                      "FOR EACH ROW BEGIN INSERT INTO DBA.FALHA (X) SELECT NULL FROM DBA.UMA WHERE novo.IDPEDIDO = 4 END");
+    dialogs.clear();
+    EXPECT_THROW(importa(Amostra()), db::DbError);
+    EXPECT_EQ(cupons(contingencia), Rows{kCupons[0]});
+    EXPECT_EQ(itens(contingencia), Rows(kItens.begin(), kItens.begin() + 3));
+    EXPECT_FALSE(contingencia.InTransaction());
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(MFD, TheDialog) {

@@ -106,6 +106,31 @@ TEST_F(Movimento, ANewFileNeverReplacesAnOlderOne) {
     EXPECT_EQ(NomeNumerado("SEMEXTENSAO", 2), "SEMEXTENSAO.2");
 }
 
+// A name at the file system's limit whose numbered form would pass it: the end of the part before
+// the number is cut, so the name fits and keeps its front and extension.
+TEST_F(Movimento, ANumberedNameThatWouldNotFitIsCut) {
+    const std::string longo = "P0000007." + std::string(255 - 13, '9') + ".TXT";
+    ASSERT_EQ(longo.size(), 255u);
+    Grava(alvo / longo, "antiga");
+    Grava(origem / longo, "nova");
+    const Destino d = MoveParaPasta(origem / longo, alvo);
+    EXPECT_TRUE(d.nomeTrocado);
+    EXPECT_TRUE(d.nomeEncurtado);
+    EXPECT_EQ(d.caminho, alvo / ("P0000007." + std::string(255 - 15, '9') + ".2.TXT"));
+    EXPECT_EQ(Le(d.caminho), "nova");
+    EXPECT_EQ(Le(alvo / longo), "antiga");
+    EXPECT_TRUE(Nomes(origem).empty());
+    const std::string erro = std::string(250, 'X') + "_Erro.txt";  // a new file's name too long at once
+    const Destino e = GravaNovo(alvo, erro, "erro\r\n");
+    EXPECT_TRUE(e.nomeEncurtado);
+    EXPECT_FALSE(e.nomeTrocado);
+    EXPECT_EQ(e.caminho.filename().string(), std::string(250, 'X') + "_.txt");
+    // Never inside a character: "É" is two bytes.
+    EXPECT_EQ(NomeNumerado("ÉÉÉ.TXT", 2, 11), "ÉÉ.2.TXT");
+    EXPECT_EQ(NomeNumerado("ÉÉÉ.TXT", 2, 9), "É.2.TXT");
+    EXPECT_EQ(NomeNumerado("P0000001.TXT", 2, 255), "P0000001.2.TXT");
+}
+
 // Another file system: the file is copied whole under its final name before the source goes.
 TEST_F(Movimento, AcrossFileSystems) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "sem /dev/shm";

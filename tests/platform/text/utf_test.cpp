@@ -22,3 +22,13 @@ TEST(Utf, ValidUtf8AndCharactersOneByOne) {
     EXPECT_EQ(Utf32ToUtf8(u), "Já³😀");
     EXPECT_EQ(Utf8ToUtf32("a\xFF"), U"a\uFFFD");
 }
+
+// A text saved in UTF-8 without its mark, told from Windows-1252: the coupon separator 0xB3 alone is
+// never valid UTF-8, its UTF-8 form C2 B3 is.
+TEST(Utf, Utf8BeyondAscii) {
+    EXPECT_TRUE(IsUtf8BeyondAscii("0000003\xC2\xB3JOS\xC3\x89\xC2\xB3"));
+    EXPECT_FALSE(IsUtf8BeyondAscii("0000003\xB3JOS\xC9\xB3"));
+    EXPECT_FALSE(IsUtf8BeyondAscii("ASCII"));
+    EXPECT_FALSE(IsUtf8BeyondAscii(""));
+    EXPECT_FALSE(IsUtf8BeyondAscii("\xC0\xAF"));  // overlong
+}
