@@ -5,7 +5,8 @@
 // automatic indexes that grow faster than the rows, nor, run once per row, spend more steps on each
 // execution as the rows grow: that is a probe or a join without an index, or one that reads a whole
 // range of its key (a company, a cash box) for one row, run once per row over a table that grows with
-// the rows.
+// the rows. With TALVEX_VARREDURAS set, every statement run more often at the larger size is listed
+// with its growth of steps per execution.
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -53,12 +54,12 @@ std::string Crescem(const char* banco, const Varreduras& menor, const Varreduras
         // Whole-table scans: linear growth with a margin, and a floor for the small tables scanned as a whole.
         const long long passos = n.fullScanSteps + n.autoIndexRows, passosAntes = a.fullScanSteps + a.autoIndexRows;
         const bool varre = passos > 2000 && static_cast<double>(passos) > 2 * razao * static_cast<double>(passosAntes);
-        // The steps of one execution, for a statement that runs more often with more rows: half the
-        // rows' growth or more is a range read per row (a keyed probe stays within a few percent).
+        // The steps of one execution, for a statement that runs more often with more rows: a quarter of
+        // the rows' growth or more is a range read per row (a keyed probe stays within a fifth).
         const double porExecucao = static_cast<double>(n.vmSteps) / static_cast<double>(std::max(1LL, n.executions));
         const double porExecucaoAntes = static_cast<double>(a.vmSteps) / static_cast<double>(std::max(1LL, a.executions));
         const bool porLinha = a.executions > 0 && n.executions > a.executions;
-        const bool cresce = porLinha && n.vmSteps > 20000 && porExecucao > (1 + (razao - 1) / 2) * porExecucaoAntes;
+        const bool cresce = porLinha && n.vmSteps > 20000 && porExecucao > (1 + (razao - 1) / 4) * porExecucaoAntes;
         if (lista && porLinha && porExecucaoAntes > 0)
             std::cout << banco << " " << porExecucao / porExecucaoAntes << " " << a.executions << "->" << n.executions
                       << " " << porExecucaoAntes << "->" << porExecucao << ": " << sql.substr(0, 300) << "\n";
@@ -68,9 +69,8 @@ std::string Crescem(const char* banco, const Varreduras& menor, const Varreduras
             continue;
         }
         crescem << banco << ": " << a.executions << " -> " << n.executions << " execuções, passos por execução "
-                    << static_cast<long long>(porExecucaoAntes) << " -> " << static_cast<long long>(porExecucao)
-                    << ", de varredura " << passosAntes << " -> " << passos << " (índices automáticos " << n.autoIndexRows
-                    << "): " << sql << "\n";
+                << static_cast<long long>(porExecucaoAntes) << " -> " << static_cast<long long>(porExecucao) << ", de varredura "
+                << passosAntes << " -> " << passos << " (índices automáticos " << n.autoIndexRows << "): " << sql << "\n";
     }
     return crescem.str();
 }
