@@ -6,10 +6,6 @@
 // all companies), and beside it the same baseline for the rows the run left in the contingency
 // database.
 // Sizes: the arguments, rows per table (1000 3000 10000 by default).
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,56 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "CopyBench.h"
+#include "Programas.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using talvex::bench::Clock;
-using talvex::bench::seconds;
-
-const fs::path kFonte = TALVEX_SOURCE_DIR;
-const fs::path kBinarios = TALVEX_BINARY_DIR;
-
-struct Medida {
-    double segundos = 0;
-    double cpu = 0;  // user and system time: what the machine's other load does not stretch
-    long picoKb = 0;
-    bool ok = false;
-};
-
-// Runs a program of the build with the home's own data-source file, its output into `saida`; the
-// time and the child's peak memory.
-Medida roda(const std::vector<std::string>& argumentos, const fs::path& casa, const fs::path& saida) {
-    Medida m;
-    std::fflush(stdout);  // the child would write what is still buffered again
-    const auto t0 = Clock::now();
-    const pid_t filho = fork();
-    if (filho == 0) {
-        setenv("ODBCINI", (casa / "odbc.ini").c_str(), 1);
-        std::freopen(saida.c_str(), "w", stdout);
-        std::freopen(saida.c_str(), "a", stderr);
-        std::vector<char*> argv;
-        for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int estado = 0;
-    rusage uso{};
-    wait4(filho, &estado, 0, &uso);
-    m.segundos = seconds(t0, Clock::now());
-    m.picoKb = uso.ru_maxrss;
-    m.cpu = static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
-            static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-    m.ok = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-    return m;
-}
-
-void copiaCasa(const fs::path& de, const fs::path& para) {
-    fs::remove_all(para);
-    fs::copy(de, para, fs::copy_options::recursive);
-}
+using talvex::bench::Medida;
 
 // Config.ini switched to the unattended mode on the continuous schedule, as scripts/demo does.
 void modoAutomatico(const fs::path& casa) {
@@ -106,18 +58,17 @@ int main(int argc, char** argv) {
     if (tamanhos.empty()) tamanhos = {1000, 3000, 10000};
     const fs::path dir = fs::temp_directory_path() / ("talvex_e2e_bench_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    const std::string demo = (kBinarios / "src" / "tools" / "talvexdemo" / "talvexdemo").string();
-    const std::string programa = (kBinarios / "src" / "app" / "talvexfc").string();
+    const std::string demo = talvex::bench::Programa("src/tools/talvexdemo/talvexdemo");
+    const std::string programa = talvex::bench::Programa("src/app/talvexfc");
 
     std::vector<Caso> casos;
     bool ok = true;
     for (const int n : tamanhos) {
         const fs::path modelo = dir / ("casa" + std::to_string(n));
-        const std::string prepara = "bash " + (kFonte / "scripts" / "demo-home").string() + " " + modelo.string() + " " +
-                                    std::to_string(n);
-        if (std::system(prepara.c_str()) != 0) return 1;
+        if (!talvex::bench::PreparaCasa(modelo, n)) return 1;
         // The first start by hand completes Config.ini and writes the data sources.
-        if (!roda({programa, "--home", modelo.string(), "--headless", "--once"}, modelo, dir / "inicio.txt").ok) return 1;
+        if (!talvex::bench::Roda({programa, "--home", modelo.string(), "--headless", "--once"}, modelo, dir / "inicio.txt").ok())
+            return 1;
 
         const auto [tabelasOficiais, linhasOficiais] = talvex::bench::tabelasDoArquivo(modelo / "data" / "OFICIAL.db");
         const double base = talvex::bench::plainSeconds(modelo / "data" / "OFICIAL.db", dir, tabelasOficiais);
@@ -125,7 +76,7 @@ int main(int argc, char** argv) {
                     linhasOficiais, base);
         const fs::path casa = dir / "trabalho";
         for (const bool automatico : {false, true}) {
-            copiaCasa(modelo, casa);
+            talvex::bench::CopiaCasa(modelo, casa);
             if (automatico) modoAutomatico(casa);
             const std::vector<std::string> args = automatico
                                                       ? std::vector<std::string>{programa, "--home", casa.string(), "--headless", "--once"}
@@ -134,22 +85,19 @@ int main(int argc, char** argv) {
                 Caso c;
                 c.nome = std::string(automatico ? "unattended run" : "talvexdemo") + (denovo ? ", rerun" : ", first copy");
                 c.linhas = n;
-                c.m = roda(args, casa, dir / "saida.txt");
+                c.m = talvex::bench::Roda(args, casa, dir / "saida.txt");
                 const auto [tabelas, linhas] = talvex::bench::tabelasDoArquivo(casa / "data" / "CONTINGENCIA.db");
                 c.copiadas = linhas;
                 c.base = base;
                 c.baseCopiadas = talvex::bench::plainSeconds(casa / "data" / "CONTINGENCIA.db", dir, tabelas);
-                if (!c.m.ok) {
-                    std::ifstream saida(dir / "saida.txt");
-                    std::stringstream texto;
-                    texto << saida.rdbuf();
-                    std::fprintf(stderr, "%s at %d rows failed:\n%s\n", c.nome.c_str(), n, texto.str().c_str());
-                }
-                ok = ok && c.m.ok;
+                if (!c.m.ok())
+                    std::fprintf(stderr, "%s at %d rows failed:\n%s\n", c.nome.c_str(), n,
+                                 talvex::bench::LeTexto(dir / "saida.txt").c_str());
+                ok = ok && c.m.ok();
                 std::printf("%-26s %6d rows/table  %8.2f s  %6.1fx (baseline %.3f s)  cpu %.2f s  peak %6.1f MB;  %lld rows "
                             "written: %.1fx (baseline %.3f s)%s\n",
                             c.nome.c_str(), n, c.m.segundos, c.m.segundos / c.base, c.base, c.m.cpu, c.m.picoKb / 1024.0,
-                            c.copiadas, c.m.segundos / c.baseCopiadas, c.baseCopiadas, c.m.ok ? "" : "  FAILED");
+                            c.copiadas, c.m.segundos / c.baseCopiadas, c.baseCopiadas, c.m.ok() ? "" : "  FAILED");
                 std::fflush(stdout);
                 casos.push_back(c);
             }

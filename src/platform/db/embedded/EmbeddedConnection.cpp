@@ -32,7 +32,7 @@ void EmbeddedConnection::setCacheBudget(std::size_t bytes) { engine_->setCacheBu
 void EmbeddedConnection::watchScans(bool on) { engine_->watchScans(on); }
 std::map<std::string, EmbeddedConnection::Scans> EmbeddedConnection::scans() const {
     std::map<std::string, Scans> out;
-    for (const auto& [sql, n] : engine_->scans()) out[sql] = {n.executions, n.fullScanSteps, n.autoIndexRows};
+    for (const auto& [sql, n] : engine_->scans()) out[sql] = {n.executions, n.fullScanSteps, n.autoIndexRows, n.vmSteps};
     return out;
 }
 

@@ -42,10 +42,11 @@ public:
     CacheStats cacheStats() const;
     void setCacheBudget(std::size_t bytes);
 
-    // While watched, SQLite's steps of whole-table scans and automatic-index rows, by translated
-    // statement: how a probe without an index shows.
+    // While watched, SQLite's steps of whole-table scans and automatic-index rows, and all the
+    // steps of its virtual machine, by translated statement: how a probe without an index, or one
+    // that reads a whole range of its key, shows.
     struct Scans {
-        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0;
+        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0, vmSteps = 0;
     };
     void watchScans(bool on);
     std::map<std::string, Scans> scans() const;

@@ -574,6 +574,7 @@ void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
         ++n.executions;
         n.fullScanSteps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
         n.autoIndexRows += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+        n.vmSteps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
     }
     if (st == c.stmt) {
         sqlite3_reset(st);

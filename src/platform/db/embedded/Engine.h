@@ -233,10 +233,11 @@ public:
     CacheStats cacheStats() const;
 
     // SQLite's own count of the steps each statement spent scanning whole tables and filling
-    // automatic indexes, by translated statement, while watched: what grows with the square of the
-    // rows when a probe finds no index.
+    // automatic indexes, and of all its virtual-machine steps, by translated statement, while watched:
+    // what grows with the square of the rows when a probe finds no index, or reads a whole range of a
+    // key for one row.
     struct Scans {
-        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0;
+        long long executions = 0, fullScanSteps = 0, autoIndexRows = 0, vmSteps = 0;
     };
     void watchScans(bool on) { watchScans_ = on; }
     const std::map<std::string, Scans>& scans() const { return scans_; }
