@@ -25,16 +25,9 @@ using Varreduras = std::map<std::string, db::EmbeddedConnection::Scans>;
 
 // Statements known to grow, by the start of their translated text, each with its cause: its mend
 // takes the entry away (an entry that no longer grows fails the test too).
-const std::vector<std::pair<std::string, std::string>> kConhecidas{
-    // A cancelled sale's write-offs and instalments found through an EXISTS on the receivable's
-    // origin: every row of the company read for each sale.
-    {"DELETE FROM \"TBRECBAIXA\" WHERE ((\"TBRECBAIXA\".\"EMPRESA\" = ?1 COLLATE SA_NOCASE) AND EXISTS (SELECT NULL FROM "
-     "\"TBRECORIGEM\"",
-     "VendaCancelada"},
-    {"DELETE FROM \"TBRECDOCUMENTO\" WHERE ((\"TBRECDOCUMENTO\".\"EMPRESA\" = ?1 COLLATE SA_NOCASE) AND EXISTS (SELECT "
-     "NULL FROM \"TBRECORIGEM\"",
-     "VendaCancelada"},
-};
+// Statements known to grow with the rows, each with the cause that makes it grow; one that no
+// longer grows fails the test too, so the list stays true. None today.
+const std::vector<std::pair<std::string, std::string>> kConhecidas{};
 
 const std::string* Conhecida(const std::string& sql) {
     for (const auto& conhecida : kConhecidas)
