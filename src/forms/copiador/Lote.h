@@ -41,6 +41,10 @@ private:
 void AdicionaLiteral(db::SqlText& sql, std::initializer_list<std::string> linhas);
 // The whole text of `q` replaced by literal lines.
 void PoeLiteral(db::Query& q, std::vector<std::string> linhas);
+// The text of a lookup run for every row, its ":NAME" parameters (every appearance) bound to the
+// values given, never inlined: the engine reads the text once for the whole run. Opened.
+void AbreVinculado(db::Query& q, std::vector<std::string> linhas,
+                   const std::vector<std::pair<std::string, db::Value>>& valores);
 
 // ---- the trigger switch
 // What the run says of the switch: whether triggers go off, and whose.

@@ -164,9 +164,9 @@ std::string LocalizaCopia(db::Query& p, db::Query& filhas, db::Query& sonda, con
     const Marcas o = MarcasDe(p);
     const std::string numero = p.FieldByName("PEDIDO").AsString();
     std::optional<Marcas> sob;  // the order under the official number
-    PoeLiteral(sonda, {std::string("SELECT ") + kColunas + " FROM DBA.TBVENPEDIDO WHERE EMPRESA = " +
-                       LiteralTexto(destino) + " AND PEDIDO = " + LiteralTexto(numero)});
-    sonda.Open();
+    copiador::AbreVinculado(sonda, {std::string("SELECT ") + kColunas + " FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND "
+                                    "PEDIDO = :PEDIDO"},
+                            {{"EMPRESA", db::Value(destino)}, {"PEDIDO", db::Value(numero)}});
     if (!sonda.Eof()) sob = MarcasDe(sonda);
     sonda.Close();
     if (sob && MesmaVenda(o, *sob)) return numero;

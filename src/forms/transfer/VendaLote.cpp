@@ -511,18 +511,18 @@ struct Contagem {
 };
 
 Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal) {
-    const std::string e = LiteralTexto(empresa), n = LiteralTexto(pedido);
     const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO") {
-        return "(SELECT COUNT(*) FROM DBA." + tabela + " WHERE EMPRESA = " + e + " AND " + coluna + " = " + n + ")";
+        return "(SELECT COUNT(*) FROM DBA." + tabela + " WHERE EMPRESA = :E AND " + coluna + " = :P)";
     };
-    PoeLiteral(q, {"SELECT " + de("TBVENITENSPEDIDO") + ",",
-                   "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = " + e +
-                       " AND M.IDENTIFICADOR IN (SELECT I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = " +
-                       e + " AND I.PEDIDO = " + n + " AND I.IDENTIFICADOR <> 0)),",
+    AbreVinculado(q,
+                  {"SELECT " + de("TBVENITENSPEDIDO") + ",",
+                   "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = :E AND M.IDENTIFICADOR IN (SELECT "
+                   "I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = :E AND I.PEDIDO = :P AND "
+                   "I.IDENTIFICADOR <> 0)),",
                    de("TBVENCONSUMIDOR") + "," + de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ",",
                    de("TBRECORIGEM", "PEDIDO_VENDA") + "," + de("TBRECPREDATADO", "PEDIDO_VENDA") + "," +
-                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0")});
-    q.Open();
+                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0")},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
     Contagem c;
     c.itens = q.Fields(0).AsInteger();
     c.movimentos = q.Fields(1).AsInteger();
@@ -568,9 +568,8 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda) {
     Falta falta;
     // The header: what the copy would write where the destination holds nothing.
     db::SqlText cabecalho = insercaoDoCabecalho(f);
-    PoeLiteral(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) +
-                       " AND PEDIDO = " + LiteralTexto(f.numero)});
-    sonda.Open();
+    AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
+                  {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
     if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
     const bool propostaNoDestino = sonda.FieldByName("PROPOSTA").AsString() == "S";
     const bool venda = f.pedido.FieldByName("PROPOSTA").AsString() != "S";

@@ -77,9 +77,8 @@ const Familia kCupom{"Vendas C.F.", kPrefixoVendasCupom, kSelecaoVendasCupom, kT
 std::vector<std::string> NotaNoDestino(db::Query& q, const std::string& destino, const std::string& numero) {
     std::string colunas;
     for (const char* c : kNota) colunas += std::string(colunas.empty() ? "" : ",") + c;
-    PoeLiteral(q, {"SELECT " + colunas + " FROM DBA.TBVENPEDIDO WHERE EMPRESA = " + LiteralTexto(destino) +
-                   " AND PEDIDO = " + LiteralTexto(numero)});
-    q.Open();
+    AbreVinculado(q, {"SELECT " + colunas + " FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
+                  {{"EMPRESA", db::Value(destino)}, {"PEDIDO", db::Value(numero)}});
     std::vector<std::string> nota;
     if (!q.Eof())
         for (std::size_t k = 0; k < std::size(kNota); ++k) nota.push_back(Literal(q.Fields(static_cast<int>(k)).value()));
@@ -141,16 +140,13 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
          .contaLinhas = true,
          .traco = fam.selecao},
         [&] {
-            const std::string proprio = selecao.FieldByName("PEDIDO").AsString();
             bool atualizou = false;
-            // The order and its fiscal-document rows in one transaction of the contingency database.
+            // The order and its fiscal-document rows in one transaction of the contingency database:
+            // the batch writes them (the fiscal-document copy of the order would find each there).
             const venda::Escrito e = venda::EscrevePedido(
                 base, selecao, filhas, detalhe, lote, pEmpresa, fam.forma, false, chama, fam.traco,
                 [&](const std::string& numero, bool presente) {
-                    if (presente)
-                        atualizou = notas && atualiza(numero);
-                    else if (a.ExisteTabelaDocFiscal)
-                        chama(VerificaMovDocFisal(ctx, pEmpresa, proprio));
+                    if (presente) atualizou = notas && atualiza(numero);
                 });
             return atualizou ? Desfecho::Copiado : e.desfecho;
         },

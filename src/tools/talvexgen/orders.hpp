@@ -254,7 +254,7 @@ struct Generator::Orders {
         segunda.cents = o.parcels[1].second;
         o.receivable.push_back(receivable(e, i, back, primeira));
         Receivable r = receivable(e, i + count(e), back, segunda);
-        r.series = quote("DP");
+        r.series = quote("BL");  // the documents of no order are "DP"
         r.instalments.front().number = quote("002");
         o.receivable.push_back(std::move(r));
       } else {

@@ -136,8 +136,9 @@ TEST_F(VendasDoPeriodo, AFailingOrderLeavesNothingOfItselfAndEndsTheStep) {
     EXPECT_NE(traco(kTracoVendaNota).find("'" + falha + "'"), std::string::npos);
 }
 
-// While an order's fiscal-document rows are copied (the copy breathes at each), its batch is in a
-// transaction of the contingency database, none of the official one.
+// An order's fiscal-document rows come in its own batch, one transaction of the contingency database
+// with the order, none of the official one: nothing of the order is seen without them, and the
+// fiscal-document copy of the order, which would find every one of them there, is not run for it.
 TEST_F(VendasDoPeriodo, TheOrderAndItsFiscalDocumentsShareATransactionOfTheContingencyDatabase) {
     int dentro = 0, fora = 0, oficialAberta = 0;
     aoBombear = [&] {
@@ -146,11 +147,14 @@ TEST_F(VendasDoPeriodo, TheOrderAndItsFiscalDocumentsShareATransactionOfTheConti
     };
     const ResultadoCopia r = VerificaNotas(ctx, "001");
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
-    // One breath per fiscal-document row of each order, inside; one per order of the step, outside.
-    EXPECT_EQ(dentro, conta(oficial, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE " +
-                                         doPedido("TBVENPEDIDO_DOC_FISCAL", kComNota)));
+    EXPECT_EQ(dentro, 0);
     EXPECT_EQ(fora, r.lidos);
     EXPECT_EQ(oficialAberta, 0);
+    EXPECT_GT(conta(oficial, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE " +
+                                 doPedido("TBVENPEDIDO_DOC_FISCAL", kComNota)),
+              0);
+    EXPECT_TRUE(confere({.tabela = "TBVENPEDIDO_DOC_FISCAL", .origem = doPedido("TBVENPEDIDO_DOC_FISCAL", kComNota)}));
+    EXPECT_EQ(traco(kTracoDocFiscal), "<sem arquivo>");
 }
 
 TEST_F(VendasDoPeriodo, TheSavedTexts) {
