@@ -152,6 +152,11 @@ public:
         }
         const long long qtdeDestino = d.FieldByName("QTDE_PARCELAS").AsInteger();
         const long long qtdeOrigem = s.FieldByName("QTDE_PARCELAS").AsInteger();
+        // By document, a write-off there already on an instalment that reads as the official one has
+        // nothing left to write: its batch would set the instalment to what it holds.
+        const bool comoOficial =
+            !porValor_ && NumeroOuZero(d.FieldByName("VALOR_AMORTIZADO")) == NumeroOuZero(s.FieldByName("VALOR_AMORTIZADO")) &&
+            DataOuNulo(d.FieldByName("DATA_BAIXA")) == DataOuNulo(s.FieldByName("DATA_BAIXA"));
         Alvo k = alvoDe(s);
         if (porValor_)
             k = {k.cliente, d.FieldByName("serie").AsString(), d.FieldByName("nr_documento").AsString(),
@@ -165,6 +170,7 @@ public:
             documentoInteiro(s, p);
             return Desfecho::Copiado;
         }
+        if (comoOficial && qtdeOrigem <= qtdeDestino && baixaCopiada(s, k)) return Desfecho::Ignorado;
         const std::string* reg = nullptr;
         std::string registradora = s.FieldByName("REGISTRADORA").AsString();
         if (registradora.empty()) registradora = a_.Registradora;

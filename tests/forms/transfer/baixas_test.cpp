@@ -149,7 +149,9 @@ TEST_F(Baixas, WithoutAStartDateTheStoredMomentOrTodayStartsThePeriod) {
     EXPECT_EQ(copia(false, "", "").copiados, 1);
     EXPECT_EQ(rows(contingencia, "SELECT PARCELA FROM DBA.TBRECBAIXA"), (Rows{{"002"}}));
     ajustes.DtHoraUltimaBaixa = "";
-    EXPECT_EQ(copia(false, "", "").copiados, 2);
+    const ResultadoCopia hoje = copia(false, "", "");
+    EXPECT_EQ(hoje.copiados, 1);  // the one copied before is there, its instalment as the official one
+    EXPECT_EQ(hoje.ignorados, 1);
     EXPECT_EQ(rows(contingencia, "SELECT PARCELA FROM DBA.TBRECBAIXA ORDER BY 1"), (Rows{{"001"}, {"002"}}));
 }
 

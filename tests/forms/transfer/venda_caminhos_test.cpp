@@ -248,13 +248,7 @@ protected:
         EXPECT_TRUE(fiscais().ok());
         const auto antes = retrato();
         const auto r = movimento();
-        // The steps that write sales write nothing (the write-off step counts the instalments it
-        // looked at again, and writes them as they are).
-        for (const auto& [passo, c] : r.passos) {
-            if (passo != "Baixas") {
-                EXPECT_EQ(c.copiados, 0) << passo;
-            }
-        }
+        for (const auto& [passo, c] : r.passos) EXPECT_EQ(c.copiados, 0) << passo;
         EXPECT_EQ(fiscais().copiados, 0);
         EXPECT_EQ(retrato(), antes);
         numerosOficiais();
