@@ -152,11 +152,6 @@ public:
         }
         const long long qtdeDestino = d.FieldByName("QTDE_PARCELAS").AsInteger();
         const long long qtdeOrigem = s.FieldByName("QTDE_PARCELAS").AsInteger();
-        // By document, a write-off there already on an instalment that reads as the official one has
-        // nothing left to write: its batch would set the instalment to what it holds.
-        const bool comoOficial =
-            !porValor_ && NumeroOuZero(d.FieldByName("VALOR_AMORTIZADO")) == NumeroOuZero(s.FieldByName("VALOR_AMORTIZADO")) &&
-            DataOuNulo(d.FieldByName("DATA_BAIXA")) == DataOuNulo(s.FieldByName("DATA_BAIXA"));
         Alvo k = alvoDe(s);
         if (porValor_)
             k = {k.cliente, d.FieldByName("serie").AsString(), d.FieldByName("nr_documento").AsString(),
@@ -170,7 +165,9 @@ public:
             documentoInteiro(s, p);
             return Desfecho::Copiado;
         }
-        if (comoOficial && qtdeOrigem <= qtdeDestino && baixaCopiada(s, k)) return Desfecho::Ignorado;
+        // By document, a write-off there already on an instalment that reads as the official one has
+        // nothing left to write: its batch would set the instalment to what it holds.
+        if (!porValor_ && baixaCopiada(s, k) && parcelaComoOficial(s, k)) return Desfecho::Ignorado;
         const std::string* reg = nullptr;
         std::string registradora = s.FieldByName("REGISTRADORA").AsString();
         if (registradora.empty()) registradora = a_.Registradora;
@@ -199,6 +196,22 @@ private:
                              {"SERIE", db::Value(k.serie)},
                              {"PARCELA", db::Value(k.parcela)},
                              {"DATA_PAGAMENTO", s.FieldByName("DATA_PAGAMENTO").value()}});
+    }
+
+    bool parcelaComoOficial(db::Query& s, const Alvo& k) {
+        db::Query& q = ctx_.QueryContingencia2;
+        AbreVinculado(q, {"SELECT VALOR_AMORTIZADO, DATA_BAIXA FROM DBA.TBRECDOCUMENTO WHERE EMPRESA = :EMPRESA AND "
+                          "CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NR_DOCUMENTO AND PARCELA = :PARCELA"},
+                      {{"EMPRESA", db::Value(a_.SisCodEmpresaDestino)},
+                       {"CLIENTE", db::Value(k.cliente)},
+                       {"SERIE", db::Value(k.serie)},
+                       {"NR_DOCUMENTO", db::Value(k.documento)},
+                       {"PARCELA", db::Value(k.parcela)}});
+        const bool igual = !q.Eof() &&
+                           NumeroOuZero(q.Fields(0)) == NumeroOuZero(s.FieldByName("VALOR_AMORTIZADO")) &&
+                           DataOuNulo(q.Fields(1)) == DataOuNulo(s.FieldByName("DATA_BAIXA"));
+        q.Close();
+        return igual;
     }
 
     // The official entry of the payment carries the official document.
