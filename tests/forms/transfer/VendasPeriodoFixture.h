@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "VendaFixture.h"
+#include "RegrasDaVenda.h"
 #include "support/Conferencia.h"
 
 namespace talvex::transfer::testing {
@@ -52,13 +53,7 @@ protected:
         std::map<std::string, test::Esperado> cabecalho{
             {"ID_INTEGRACAO_CTB", Nulo()},
             {"REGISTRADO", Fixo(db::Value(std::string("S")))},
-            {"OBSERVACAO", Com([](const db::Value& v, const test::Linha&) {
-                 if (v.isNull()) return v;
-                 std::string t = v.toText();
-                 t.erase(0, t.find_first_not_of(' '));
-                 t.erase(t.find_last_not_of(' ') + 1);
-                 return db::Value(t);
-             })}};
+            {"OBSERVACAO", ObservacaoAparada()}};
         // Not in the period copies' column lists.
         for (const char* c : {"NRPROTOLOCOCANCELAMENTONFCE", "CODIGO_APL_PECA", "CODIGO_APL_SERVICO",
                               "CODIGO_CCUSTO_PECA", "CODIGO_CCUSTO_SERVICO", "COMISSAO_ADICIONAL", "EMPRESA_CCUSTO",
@@ -74,17 +69,9 @@ protected:
                                        "P.EMPRESA = '001' AND " + condicao + ")",
                              .excecoes = cabecalho}));
 
-        const auto cst = [](const char* aliquota) {
-            return Com([aliquota](const db::Value& v, const test::Linha& l) {
-                const db::Value& a = l[aliquota];
-                if (!a.isNull() && std::stod(a.toText()) == 0) return db::Value(std::string("060"));
-                if (v.isNull() || v.toText().empty() || v.toText() == "00") return db::Value(std::string("000"));
-                return v;
-            });
-        };
         std::map<std::string, test::Esperado> item{{"ADICIONAL_SAIDA", Nulo()},
                                                    {"VALOR_IPI", Nulo()},
-                                                   {"COD_ST_ICMS", cst("ALIQUOTA_ICMS")},
+                                                   {"COD_ST_ICMS", CstPelaAliquota("ALIQUOTA_ICMS")},
                                                    {"ALIQMEDTRIB", Nulo()}};
         for (const char* c : {"CFOP", "CST_ICMS_ECF", "ALIQ_ICMS_ECF", "BASE_CALC_ICMS_ECF", "VALOR_ICMS_ECF"})
             item[c] = Nulo();
@@ -97,11 +84,7 @@ protected:
                                        "DBA.TBVENPEDIDO P ON P.EMPRESA = I.EMPRESA AND P.PEDIDO = I.PEDIDO WHERE "
                                        "I.EMPRESA = TBUNIMOV_ALMOX.EMPRESA AND I.IDENTIFICADOR = "
                                        "TBUNIMOV_ALMOX.IDENTIFICADOR AND I.IDENTIFICADOR <> 0 AND " + condicao + ")"}));
-        const auto semRetorno = Com([](const db::Value& v, const test::Linha&) {
-            if (v.isNull() || v.toText().find_first_not_of(" \t\r\n") == std::string::npos)
-                return db::Value(std::string("SEM RETORNO"));
-            return v;
-        });
+        const test::Esperado semRetorno = SemRetorno();
         if (cupom) {
             EXPECT_TRUE(confere({.tabela = "TBVENNFECORVANE", .origem = doPedido("TBVENNFECORVANE", condicao), .vazia = true}));
         } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PeriodoFixture.h"
+#include "RegrasDaVenda.h"
 #include "forms/copiador/Passos.h"
 #include "forms/tools/Manutencao.h"
 #include "forms/transfer/LivrosFiscais.h"
@@ -148,13 +149,7 @@ protected:
             {"REGISTRADO", NaoComparada()},              // 'S', or the source's under a drawn number
             {"ID_ECFREDUCAO", NaoComparada()},           // the link to the reductions gives it later
             {"NRPROTOLOCOCANCELAMENTONFCE", NaoComparada()},  // the invoice update of a present order
-            {"OBSERVACAO", Com([](const db::Value& v, const test::Linha&) {
-                 if (v.isNull()) return v;
-                 std::string t = v.toText();
-                 t.erase(0, t.find_first_not_of(' '));
-                 t.erase(t.find_last_not_of(' ') + 1);
-                 return db::Value(t);
-             })}};
+            {"OBSERVACAO", ObservacaoAparada()}};
         for (const char* c : {"CODIGO_APL_PECA", "CODIGO_APL_SERVICO", "CODIGO_CCUSTO_PECA", "CODIGO_CCUSTO_SERVICO",
                               "COMISSAO_ADICIONAL", "EMPRESA_CCUSTO", "ID_MOV_CCUSTO", "MOTIVO_PERDA", "PEDIDO_ORIGEM",
                               "SEQUENCIA_SG_COMPL", "SG_INTERNA", "NFE_VOLUME", "NFE_ESPECIE", "NFE_MARCA", "NFE_NUMERO",
@@ -165,14 +160,7 @@ protected:
         std::map<std::string, test::Esperado> item{{"ADICIONAL_SAIDA", Nulo()},
                                                    {"VALOR_IPI", Nulo()},
                                                    {"ALIQMEDTRIB", Nulo()},
-                                                   {"COD_ST_ICMS", Com([](const db::Value& v, const test::Linha& l) {
-                                                        const db::Value& a = l["ALIQUOTA_ICMS"];
-                                                        if (!a.isNull() && std::stod(a.toText()) == 0)
-                                                            return db::Value(std::string("060"));
-                                                        if (v.isNull() || v.toText().empty() || v.toText() == "00")
-                                                            return db::Value(std::string("000"));
-                                                        return v;
-                                                    })}};
+                                                   {"COD_ST_ICMS", CstPelaAliquota("ALIQUOTA_ICMS")}};
         for (const char* c : {"CFOP", "CST_ICMS_ECF", "ALIQ_ICMS_ECF", "BASE_CALC_ICMS_ECF", "VALOR_ICMS_ECF"}) item[c] = Nulo();
         confereTabela({.tabela = "TBVENITENSPEDIDO", .origem = naVenda("TBVENITENSPEDIDO"), .excecoes = item});
         confereTabela({.tabela = "TBUNIMOV_ALMOX",
@@ -182,11 +170,7 @@ protected:
                                  "TBUNIMOV_ALMOX.IDENTIFICADOR AND " + kVendas + ")"});
         // An item of identifier 0 moved no stock: no movement of identifier 0 (another origin's) came with it.
         EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 0"), 0);
-        const auto semRetorno = Com([](const db::Value& v, const test::Linha&) {
-            if (v.isNull() || v.toText().find_first_not_of(" \t\r\n") == std::string::npos)
-                return db::Value(std::string("SEM RETORNO"));
-            return v;
-        });
+        const test::Esperado semRetorno = SemRetorno();
         confereTabela({.tabela = "TBVENNFECORVANE", .origem = naVenda("TBVENNFECORVANE"), .excecoes = {{"MENSAGEM", semRetorno}}});
         confereTabela({.tabela = "TBVENNFCE",
                        .origem = naVenda("TBVENNFCE"),
