@@ -88,9 +88,10 @@ std::string pelasMarcas(db::Query& p, db::Query& filhas, db::Query& sonda, const
     for (const auto& [tabela, chave] : filhasDoPedido) {
         std::string colunas;
         for (const char* c : chave) colunas += std::string(colunas.empty() ? "" : ",") + c;
-        PoeLiteral(filhas, {"SELECT " + colunas + " FROM DBA." + tabela + " WHERE EMPRESA = " + LiteralTexto(empresa) +
-                            " AND PEDIDO_VENDA = " + LiteralTexto(numero)});
-        for (filhas.Open(); !filhas.Eof(); filhas.Next()) {
+        copiador::AbreVinculado(filhas,
+                                {"SELECT " + colunas + " FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO"},
+                                {{"EMPRESA", db::Value(empresa)}, {"PEDIDO", db::Value(numero)}});
+        for (; !filhas.Eof(); filhas.Next()) {
             std::string s = std::string("SELECT P.PEDIDO FROM DBA.") + tabela +
                             " X JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = X.EMPRESA AND P.PEDIDO = X.PEDIDO_VENDA WHERE "
                             "X.EMPRESA = " + d;
