@@ -108,18 +108,12 @@ report::Relatorio RelatorioInvSubst(bool detalhe) {
     };
     const Alinhamento D = Alinhamento::Direita, E = Alinhamento::Esquerda;
     report::Relatorio r = Listagem({.titulo = "DEMONSTRATIVO DE INV.",
-                                    .esquerdaDoTitulo = 67.8,
-                                    .larguraDoTitulo = 43.9,
-                                    .topoDaCaixa = 8.2,
-                                    .topoDasCabecas = 8.6,
-                                    .cabecas = {{"Data", 1.1, 40.5},
-                                                {"Código", 43.1, 15.1},
-                                                {"Usuário", 59.3, 81.2},
-                                                {"Qtd Contada", 146.3, 19.1},
-                                                {"Diferença", 177.8, 14.8}},
+                                    .esquerdaDoTitulo = 67.8, .larguraDoTitulo = 43.9,
+                                    .topoDaCaixa = 8.2, .topoDasCabecas = 8.6,
+                                    .cabecas = {{"Data", 1.1, 40.5}, {"Código", 43.1, 15.1}, {"Usuário", 59.3, 81.2},
+                                                {"Qtd Contada", 146.3, 19.1}, {"Diferença", 177.8, 14.8}},
                                     .divisas = {42.1, 58.5, 141.6, 166.4},
-                                    .alturaDoRodape = 13.2,
-                                    .esquerdaDoMomento = 2.9});
+                                    .alturaDoRodape = 13.2, .esquerdaDoMomento = 2.9});
     r.grupos = {{.campo = "CodigoComposto",
                  .cabecalho = {.altura = 6.1,
                                .elementos = {elemento(Conteudo::Texto, "Produto:", 1.5, 13.3, D),

@@ -174,19 +174,13 @@ report::Relatorio RelatorioDifEst() {
                         .formato = numero ? ",0.00;-,0.00" : ""};
     };
     report::Relatorio r = Listagem({.titulo = "DEMONSTRATIVO DE DIFERENÇA",
-                                    .esquerdaDoTitulo = 60.8,
-                                    .larguraDoTitulo = 57.8,
-                                    .topoDaCaixa = 8.5,
-                                    .topoDasCabecas = 8.9,
-                                    .cabecas = {{"Grupo", 1.1, 40.5},
-                                                {"Código", 43.1, 15.1},
-                                                {"Descrição do Produto", 59.3, 81.2},
-                                                {"Qtd1", 142.3, 16.1},
-                                                {"Qtd2", 160.3, 16.1},
-                                                {"Diferença", 177.8, 14.8}},
+                                    .esquerdaDoTitulo = 60.8, .larguraDoTitulo = 57.8,
+                                    .topoDaCaixa = 8.5, .topoDasCabecas = 8.9,
+                                    .cabecas = {{"Grupo", 1.1, 40.5}, {"Código", 43.1, 15.1},
+                                                {"Descrição do Produto", 59.3, 81.2}, {"Qtd1", 142.3, 16.1},
+                                                {"Qtd2", 160.3, 16.1}, {"Diferença", 177.8, 14.8}},
                                     .divisas = {42.1, 58.5, 141.6, 159.5, 177.3},
-                                    .alturaDoRodape = 15.3,
-                                    .esquerdaDoMomento = 2.8});
+                                    .alturaDoRodape = 15.3, .esquerdaDoMomento = 2.8});
     r.detalhe = {.altura = 5,
                  .elementos = {campo("Grupo", 0.8, 41, false), campo("Produto", 42.9, 15.6, false),
                                campo("Descricao", 59.3, 81.5, false), campo("Qtd1", 142.3, 16.4, true),
