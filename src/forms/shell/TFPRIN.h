@@ -53,19 +53,6 @@ inline constexpr int AlturaJanela = 344;
 inline constexpr const char* CaptionJanela = "TalVEX Lite (Versão 14.0 - 2025)";
 inline constexpr const char* TextoVersao = "TAL - VEX (Versão 14.0 - 2025)";
 
-struct Caixa {
-    int left, top, width, height;
-};
-
-// A control on parent with its caption (Text for edits) and bounds.
-template <class T>
-T& Poe(vcl::Control& parent, std::string name, std::string caption, Caixa b) {
-    T& c = parent.add<T>(std::move(name));
-    if (!caption.empty()) c.setCaption(std::move(caption));
-    c.setBounds(b.left, b.top, b.width, b.height);
-    return c;
-}
-
 // A page of a page control inside a tab.
 inline vcl::TabSheet& Pagina(vcl::PageControl& pc, std::string name, std::string caption) {
     vcl::TabSheet& t = pc.addPage(std::move(name));

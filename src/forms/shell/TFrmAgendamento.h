@@ -2,7 +2,6 @@
 // "Configuração agendamento": the schedule of the automatic run. "OK" writes it to Config.ini; the
 // running program keeps the schedule it read at start-up, the new one counts from the next start.
 #include "forms/settings/ConfigIni.h"
-#include "forms/shell/TFPRIN.h"
 #include "platform/ini/IniFile.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "forms/shell/ConexaoIni.h"
-#include "forms/shell/TFPRIN.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Form.h"
 

@@ -1,6 +1,7 @@
 #include "forms/tools/TFInvSubst.h"
 
 #include "forms/tools/BaixaManual.h"
+#include "forms/tools/Listagem.h"
 #include "framework/UniUteis.h"
 #include "platform/report/Saida.h"
 #include "platform/rtl/DateTime.h"
@@ -55,20 +56,6 @@ TFInvSubst::TFInvSubst(ContextoFerramentas c) : c_(std::move(c)) {
     setPosition(vcl::FormPosition::ScreenCenter);
     setClientWidth(300);
     setClientHeight(150);
-    LabelDtInicio.setCaption("Data Início:");
-    LabelDtInicio.setBounds(8, 8, 80, 13);
-    EditDtInicio.setBounds(8, 24, 84, 21);
-    LabelDtFinal.setCaption("Data Final:");
-    LabelDtFinal.setBounds(100, 8, 80, 13);
-    EditDtFinal.setBounds(100, 24, 84, 21);
-    CheckBoxFC.setCaption("Dados do FC");
-    CheckBoxFC.setBounds(192, 26, 100, 17);
-    CheckBoxDetalhe.setCaption("Mostrar resumo dos inv. realizados");
-    CheckBoxDetalhe.setBounds(8, 56, 284, 17);
-    BitBtnInicia.setCaption("&Ver");
-    BitBtnInicia.setBounds(116, 112, 84, 28);
-    BitBtn5.setCaption("&Sair");
-    BitBtn5.setBounds(208, 112, 84, 28);
     for (vcl::Edit* e : {&EditDtInicio, &EditDtFinal}) {
         e->onKeyPress = [](char& k) { KeyPressNumerico(k); };
         e->onEnter = [e] { DataPeriodoEnter(*e); };
@@ -81,34 +68,30 @@ TFInvSubst::TFInvSubst(ContextoFerramentas c) : c_(std::move(c)) {
 
 void TFInvSubst::BitBtnIniciaClick() {
     db::MemTable& t = *SQLMemTableRel;
-    t.recreate();
     db::Query& q = CheckBoxFC.checked() ? c_.QueryContingencia : c_.QueryPesquisa;
-    q.Reset();
-    q.SQL().setLines(kConsulta);
-    q.ParamByName("EMPRESA").setAsString(c_.SisCodEmpresa);
-    q.ParamByName("DATAINI").setAsDate(rtl::StrToDate(EditDtInicio.text()));
-    q.ParamByName("DATAFIM").setAsDate(rtl::StrToDate(EditDtFinal.text()));
-    q.Open();
-    t.disableControls();
-    try {
-        for (; !q.Eof(); q.Next()) {
-            const auto texto = [&](const char* f, std::size_t n) { return db::Value(Corta(q.FieldByName(f).AsString(), n)); };
-            t.append({{"Id", db::Value(static_cast<std::int64_t>(q.FieldByName("CODIGO").AsInteger()))},
-                      {"Usuario", texto("USUARIO", 15)},
-                      {"Data", q.FieldByName("DATA").value()},
-                      {"Produto", texto("CODIGO_PRODUTO", 8)},
-                      {"Descricao", texto("DESCRICAO", 60)},
-                      {"QTD_CONTADA", db::Value(q.FieldByName("QTD_CONTADA").AsFloat())},
-                      {"DIF", db::Value(q.FieldByName("DIFERENCA").AsFloat())},
-                      {"CodigoComposto", texto("CODIGO_COMPOSTO", 15)}});
+    {
+        Recolha r(t);
+        q.Reset();
+        q.SQL().setLines(kConsulta);
+        q.ParamByName("EMPRESA").setAsString(c_.SisCodEmpresa);
+        q.ParamByName("DATAINI").setAsDate(rtl::StrToDate(EditDtInicio.text()));
+        q.ParamByName("DATAFIM").setAsDate(rtl::StrToDate(EditDtFinal.text()));
+        struct Fecha {
+            db::Query& q;
+            ~Fecha() { q.Close(); }
+        } fecha{q};
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const auto texto = [&](const char* f) { return db::Value(q.FieldByName(f).AsString()); };
+            r.linha({{"Id", db::Value(static_cast<std::int64_t>(q.FieldByName("CODIGO").AsInteger()))},
+                     {"Usuario", texto("USUARIO")},
+                     {"Data", q.FieldByName("DATA").value()},
+                     {"Produto", texto("CODIGO_PRODUTO")},
+                     {"Descricao", texto("DESCRICAO")},
+                     {"QTD_CONTADA", db::Value(q.FieldByName("QTD_CONTADA").AsFloat())},
+                     {"DIF", db::Value(q.FieldByName("DIFERENCA").AsFloat())},
+                     {"CodigoComposto", texto("CODIGO_COMPOSTO")}});
         }
-    } catch (...) {
-        t.enableControls();
-        q.Close();
-        throw;
     }
-    t.enableControls();
-    q.Close();
     if (t.recordCount() == 0) return;
     const db::RowSet linhas = t.select("ORDER BY rowid");
     report::SaidaAtual().imprime(report::Compoe(RelatorioInvSubst(CheckBoxDetalhe.checked()), linhas, rtl::Now()),
@@ -119,25 +102,18 @@ report::Relatorio RelatorioInvSubst(bool detalhe) {
     using report::Alinhamento;
     using report::Conteudo;
     using report::Elemento;
-    const auto cabeca = [](const char* t, double esq, double larg) {
-        return Elemento{.conteudo = Conteudo::Texto, .esquerda = esq, .topo = 8.6, .largura = larg, .altura = 4,
-                        .texto = t, .fonte = {9, false}, .alinhamento = Alinhamento::Centro};
-    };
     const auto elemento = [](Conteudo c, const char* t, double esq, double larg, Alinhamento a, std::string formato = {}) {
         return Elemento{.conteudo = c, .esquerda = esq, .topo = 0.6, .largura = larg, .altura = 4.4, .texto = t,
                         .fonte = {10, false}, .alinhamento = a, .formato = std::move(formato)};
     };
     const Alinhamento D = Alinhamento::Direita, E = Alinhamento::Esquerda;
-    report::Relatorio r;
-    r.titulo = "DEMONSTRATIVO DE INV.";
-    r.cabecalho = {.altura = 13.2,
-                   .elementos = {{.conteudo = Conteudo::Texto, .esquerda = 67.8, .topo = 1.3, .largura = 43.9,
-                                  .altura = 5, .texto = r.titulo, .fonte = {10, true}, .alinhamento = Alinhamento::Centro},
-                                 {.conteudo = Conteudo::Moldura, .topo = 8.2, .largura = 192.9, .altura = 5},
-                                 cabeca("Data", 1.1, 40.5), cabeca("Código", 43.1, 15.1), cabeca("Usuário", 59.3, 81.2),
-                                 cabeca("Qtd Contada", 146.3, 19.1), cabeca("Diferença", 177.8, 14.8)}};
-    for (double x : {42.1, 58.5, 141.6, 166.4})
-        r.cabecalho.elementos.push_back({.conteudo = Conteudo::Linha, .esquerda = x, .topo = 8.2, .altura = 5});
+    report::Relatorio r = Listagem({.titulo = "DEMONSTRATIVO DE INV.",
+                                    .esquerdaDoTitulo = 67.8, .larguraDoTitulo = 43.9,
+                                    .topoDaCaixa = 8.2, .topoDasCabecas = 8.6,
+                                    .cabecas = {{"Data", 1.1, 40.5}, {"Código", 43.1, 15.1}, {"Usuário", 59.3, 81.2},
+                                                {"Qtd Contada", 146.3, 19.1}, {"Diferença", 177.8, 14.8}},
+                                    .divisas = {42.1, 58.5, 141.6, 166.4},
+                                    .alturaDoRodape = 13.2, .esquerdaDoMomento = 2.9});
     r.grupos = {{.campo = "CodigoComposto",
                  .cabecalho = {.altura = 6.1,
                                .elementos = {elemento(Conteudo::Texto, "Produto:", 1.5, 13.3, D),
@@ -152,11 +128,6 @@ report::Relatorio RelatorioInvSubst(bool detalhe) {
                                elemento(Conteudo::Campo, "DIF", 169.6, 23, D, ",0.00;-,0.00"),
                                {.conteudo = Conteudo::Linha, .topo = 4.8, .largura = 192.9}},
                  .visivel = detalhe};
-    r.rodape = {.altura = 13.2,
-                .elementos = {{.conteudo = Conteudo::DataHora, .esquerda = 2.9, .topo = 4, .largura = 29.1, .altura = 4,
-                               .fonte = {9, false}, .alinhamento = D},
-                              {.conteudo = Conteudo::Paginas, .esquerda = 156.6, .topo = 4, .largura = 36.2, .altura = 4,
-                               .fonte = {9, false}, .alinhamento = D}}};
     return r;
 }
 

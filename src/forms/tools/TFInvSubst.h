@@ -19,14 +19,15 @@ class TFInvSubst : public vcl::Form {
 public:
     explicit TFInvSubst(ContextoFerramentas c);
 
-    vcl::Label& LabelDtInicio = add<vcl::Label>("LabelDtInicio");
-    vcl::Edit& EditDtInicio = add<vcl::Edit>("EditDtInicio");
-    vcl::Label& LabelDtFinal = add<vcl::Label>("LabelDtFinal");
-    vcl::Edit& EditDtFinal = add<vcl::Edit>("EditDtFinal");
-    vcl::CheckBox& CheckBoxFC = add<vcl::CheckBox>("CheckBoxFC");
-    vcl::CheckBox& CheckBoxDetalhe = add<vcl::CheckBox>("CheckBoxDetalhe");
-    vcl::Button& BitBtnInicia = add<vcl::Button>("BitBtnInicia");
-    vcl::Button& BitBtn5 = add<vcl::Button>("BitBtn5");
+    vcl::Label& LabelDtInicio = Poe<vcl::Label>(*this, "LabelDtInicio", "Data Início:", {8, 8, 80, 13});
+    vcl::Edit& EditDtInicio = Poe<vcl::Edit>(*this, "EditDtInicio", "", {8, 24, 84, 21});
+    vcl::Label& LabelDtFinal = Poe<vcl::Label>(*this, "LabelDtFinal", "Data Final:", {100, 8, 80, 13});
+    vcl::Edit& EditDtFinal = Poe<vcl::Edit>(*this, "EditDtFinal", "", {100, 24, 84, 21});
+    vcl::CheckBox& CheckBoxFC = Poe<vcl::CheckBox>(*this, "CheckBoxFC", "Dados do FC", {192, 26, 100, 17});
+    vcl::CheckBox& CheckBoxDetalhe =
+        Poe<vcl::CheckBox>(*this, "CheckBoxDetalhe", "Mostrar resumo dos inv. realizados", {8, 56, 284, 17});
+    vcl::Button& BitBtnInicia = Poe<vcl::Button>(*this, "BitBtnInicia", "&Ver", {116, 112, 84, 28});
+    vcl::Button& BitBtn5 = Poe<vcl::Button>(*this, "BitBtn5", "&Sair", {208, 112, 84, 28});
 
     std::unique_ptr<db::MemTable> SQLMemTableRel = NovaTabelaInvSubst();
 

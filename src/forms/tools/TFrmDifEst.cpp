@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "forms/tools/Listagem.h"
 #include "framework/UniUteis.h"
 #include "platform/report/Saida.h"
 #include "platform/rtl/DateTime.h"
@@ -73,27 +74,11 @@ TFrmDifEst::TFrmDifEst(ContextoFerramentas c) : c_(std::move(c)) {
     setPosition(vcl::FormPosition::ScreenCenter);
     setClientWidth(360);
     setClientHeight(200);
-    RadioGroupOrdem.setCaption("Ordenar por:");
-    RadioGroupOrdem.setBounds(8, 8, 160, 84);
     for (const char* item : {"Grupo", "Codigo Interno", "Descrição"}) RadioGroupOrdem.items().add(item);
     RadioGroupOrdem.setItemIndex(0);
-    GroupBoxGrupo.setCaption("Grupo Especifico:");
-    GroupBoxGrupo.setBounds(176, 8, 176, 48);
-    EditGrupoEspecifico.setBounds(8, 18, 60, 21);
     EditGrupoEspecifico.setMaxLength(3);
     EditGrupoEspecifico.onKeyPress = [](char& k) { KeyPressNumerico(k); };
     EditGrupoEspecifico.onExit = [this] { EditGrupoEspecificoExit(); };
-    CheckBoxSomentePositivo.setCaption("Somente valores positivos?");
-    CheckBoxSomentePositivo.setBounds(176, 66, 176, 17);
-    LabelInfo.setCaption("Aguardando...");
-    LabelInfo.setBounds(8, 100, 344, 13);
-    ProgressBarInfo.setBounds(8, 118, 344, 16);
-    BitBtnProcessar.setCaption("&Calcular");
-    BitBtnProcessar.setBounds(84, 160, 84, 28);
-    BitBtnInicia.setCaption("&Ver");
-    BitBtnInicia.setBounds(176, 160, 84, 28);
-    BitBtn5.setCaption("&Sair");
-    BitBtn5.setBounds(268, 160, 84, 28);
     BitBtnProcessar.onClick = [this] { BitBtnProcessarClick(); };
     BitBtnInicia.onClick = [this] { BitBtnIniciaClick(); };
     BitBtn5.onClick = [this] { BitBtn5Click(); };
@@ -109,15 +94,13 @@ void TFrmDifEst::EditGrupoEspecificoExit() {
 
 void TFrmDifEst::BitBtnProcessarClick() {
     db::MemTable& t = *SQLMemTableRel;
-    t.recreate();
-    t.disableControls();
+    Recolha recolha(t);
     struct Fim {
         TFrmDifEst& f;
         ~Fim() {
             f.ProgressBarInfo.setMax(0);
             f.ProgressBarInfo.setPosition(0);
             f.LabelInfo.setCaption("Aguardando...");
-            f.SQLMemTableRel->enableControls();
         }
     } fim{*this};
     std::map<std::string, int> linhas;  // the key without regard to letter case, and its row
@@ -142,14 +125,14 @@ void TFrmDifEst::BitBtnProcessarClick() {
                 t.setValue(achou->second, "Dif", db::Value(qtd1 - estoque));
             } else {
                 linhas.emplace(text::upperAscii(chave), t.recordCount());
-                t.append({{"Produto", db::Value(Corta(produto, 8))},
-                          {"CodigoComposto", db::Value(Corta(chave, 12))},
-                          {"Descricao", db::Value(Corta(q.FieldByName("descricao").AsString(), 70))},
-                          {"Grupo", db::Value(Corta(q.FieldByName("grupo").AsString(), 35))},
-                          {"CodigoGrupo", db::Value(Corta(q.FieldByName("codigogrupo").AsString(), 3))},
-                          {"Qtd1", db::Value(oficial ? 0.0 : estoque)},
-                          {"Qtd2", db::Value(oficial ? estoque : 0.0)},
-                          {"Dif", db::Value(oficial ? -estoque : estoque)}});
+                recolha.linha({{"Produto", db::Value(produto)},
+                               {"CodigoComposto", db::Value(chave)},
+                               {"Descricao", db::Value(q.FieldByName("descricao").AsString())},
+                               {"Grupo", db::Value(q.FieldByName("grupo").AsString())},
+                               {"CodigoGrupo", db::Value(q.FieldByName("codigogrupo").AsString())},
+                               {"Qtd1", db::Value(oficial ? 0.0 : estoque)},
+                               {"Qtd2", db::Value(oficial ? estoque : 0.0)},
+                               {"Dif", db::Value(oficial ? -estoque : estoque)}});
             }
             ProgressBarInfo.stepBy(1);
             c_.repinta();
@@ -184,37 +167,25 @@ report::Relatorio RelatorioDifEst() {
     using report::Alinhamento;
     using report::Conteudo;
     using report::Elemento;
-    const auto cabeca = [](const char* t, double esq, double larg) {
-        return Elemento{.conteudo = Conteudo::Texto, .esquerda = esq, .topo = 8.9, .largura = larg, .altura = 4,
-                        .texto = t, .fonte = {9, false}, .alinhamento = Alinhamento::Centro};
-    };
     const auto campo = [](const char* f, double esq, double larg, bool numero) {
         return Elemento{.conteudo = Conteudo::Campo, .esquerda = esq, .topo = 0.4, .largura = larg, .altura = 4.4,
                         .texto = f, .fonte = {10, false},
                         .alinhamento = numero ? Alinhamento::Direita : Alinhamento::Esquerda,
                         .formato = numero ? ",0.00;-,0.00" : ""};
     };
-    report::Relatorio r;
-    r.titulo = "DEMONSTRATIVO DE DIFERENÇA";
-    r.cabecalho = {.altura = 13.2,
-                   .elementos = {{.conteudo = Conteudo::Texto, .esquerda = 60.8, .topo = 1.3, .largura = 57.8,
-                                  .altura = 5, .texto = r.titulo, .fonte = {10, true}, .alinhamento = Alinhamento::Centro},
-                                 {.conteudo = Conteudo::Moldura, .topo = 8.5, .largura = 192.9, .altura = 5},
-                                 cabeca("Grupo", 1.1, 40.5), cabeca("Código", 43.1, 15.1),
-                                 cabeca("Descrição do Produto", 59.3, 81.2), cabeca("Qtd1", 142.3, 16.1),
-                                 cabeca("Qtd2", 160.3, 16.1), cabeca("Diferença", 177.8, 14.8)}};
-    for (double x : {42.1, 58.5, 141.6, 159.5, 177.3})
-        r.cabecalho.elementos.push_back({.conteudo = Conteudo::Linha, .esquerda = x, .topo = 8.5, .altura = 5});
+    report::Relatorio r = Listagem({.titulo = "DEMONSTRATIVO DE DIFERENÇA",
+                                    .esquerdaDoTitulo = 60.8, .larguraDoTitulo = 57.8,
+                                    .topoDaCaixa = 8.5, .topoDasCabecas = 8.9,
+                                    .cabecas = {{"Grupo", 1.1, 40.5}, {"Código", 43.1, 15.1},
+                                                {"Descrição do Produto", 59.3, 81.2}, {"Qtd1", 142.3, 16.1},
+                                                {"Qtd2", 160.3, 16.1}, {"Diferença", 177.8, 14.8}},
+                                    .divisas = {42.1, 58.5, 141.6, 159.5, 177.3},
+                                    .alturaDoRodape = 15.3, .esquerdaDoMomento = 2.8});
     r.detalhe = {.altura = 5,
                  .elementos = {campo("Grupo", 0.8, 41, false), campo("Produto", 42.9, 15.6, false),
                                campo("Descricao", 59.3, 81.5, false), campo("Qtd1", 142.3, 16.4, true),
                                campo("Qtd2", 160.3, 16.4, true), campo("Dif", 178.1, 14.6, true),
                                {.conteudo = Conteudo::Linha, .topo = 4.8, .largura = 192.9}}};
-    r.rodape = {.altura = 15.3,
-                .elementos = {{.conteudo = Conteudo::DataHora, .esquerda = 2.8, .topo = 4, .largura = 29.1, .altura = 4,
-                               .fonte = {9, false}, .alinhamento = Alinhamento::Direita},
-                              {.conteudo = Conteudo::Paginas, .esquerda = 156.6, .topo = 4, .largura = 36.2, .altura = 4,
-                               .fonte = {9, false}, .alinhamento = Alinhamento::Direita}}};
     return r;
 }
 

@@ -21,15 +21,16 @@ public:
     explicit TFrmDifEst(ContextoFerramentas c);
     ~TFrmDifEst() override;
 
-    vcl::RadioGroup& RadioGroupOrdem = add<vcl::RadioGroup>("RadioGroupOrdem");
-    vcl::GroupBox& GroupBoxGrupo = add<vcl::GroupBox>("GroupBoxGrupo");
-    vcl::Edit& EditGrupoEspecifico = GroupBoxGrupo.add<vcl::Edit>("EditGrupoEspecifico");
-    vcl::CheckBox& CheckBoxSomentePositivo = add<vcl::CheckBox>("CheckBoxSomentePositivo");
-    vcl::Label& LabelInfo = add<vcl::Label>("LabelInfo");
-    vcl::ProgressBar& ProgressBarInfo = add<vcl::ProgressBar>("ProgressBarInfo");
-    vcl::Button& BitBtnProcessar = add<vcl::Button>("BitBtnProcessar");
-    vcl::Button& BitBtnInicia = add<vcl::Button>("BitBtnInicia");
-    vcl::Button& BitBtn5 = add<vcl::Button>("BitBtn5");
+    vcl::RadioGroup& RadioGroupOrdem = Poe<vcl::RadioGroup>(*this, "RadioGroupOrdem", "Ordenar por:", {8, 8, 160, 84});
+    vcl::GroupBox& GroupBoxGrupo = Poe<vcl::GroupBox>(*this, "GroupBoxGrupo", "Grupo Especifico:", {176, 8, 176, 48});
+    vcl::Edit& EditGrupoEspecifico = Poe<vcl::Edit>(GroupBoxGrupo, "EditGrupoEspecifico", "", {8, 18, 60, 21});
+    vcl::CheckBox& CheckBoxSomentePositivo =
+        Poe<vcl::CheckBox>(*this, "CheckBoxSomentePositivo", "Somente valores positivos?", {176, 66, 176, 17});
+    vcl::Label& LabelInfo = Poe<vcl::Label>(*this, "LabelInfo", "Aguardando...", {8, 100, 344, 13});
+    vcl::ProgressBar& ProgressBarInfo = Poe<vcl::ProgressBar>(*this, "ProgressBarInfo", "", {8, 118, 344, 16});
+    vcl::Button& BitBtnProcessar = Poe<vcl::Button>(*this, "BitBtnProcessar", "&Calcular", {84, 160, 84, 28});
+    vcl::Button& BitBtnInicia = Poe<vcl::Button>(*this, "BitBtnInicia", "&Ver", {176, 160, 84, 28});
+    vcl::Button& BitBtn5 = Poe<vcl::Button>(*this, "BitBtn5", "&Sair", {268, 160, 84, 28});
 
     // The comparison; it lives as long as the dialog, and "&Ver" before "&Calcular" finds it empty.
     std::unique_ptr<db::MemTable> SQLMemTableRel = NovaTabelaDifEst();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "forms/shell/TFPRIN.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"

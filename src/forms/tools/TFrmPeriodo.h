@@ -2,7 +2,6 @@
 // "Periodo": the period of the state sales report and of the SPED item, with the profile, company
 // name and IBGE code the SPED generation would take. "&OK" confirms a valid period; "&Sair" and
 // closing the window give up, and the caller then does nothing.
-#include "forms/shell/TFPRIN.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"

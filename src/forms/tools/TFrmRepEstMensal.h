@@ -1,7 +1,6 @@
 #pragma once
 // "Rep Est Mes": the monthly stock of one stock place rebuilt in the contingency database (see
 // RepEstMensal.h).
-#include "forms/shell/TFPRIN.h"
 #include "forms/tools/RepEstMensal.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"

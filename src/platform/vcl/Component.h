@@ -181,4 +181,20 @@ private:
     Align align_ = Align::None;
 };
 
+// Where a control stands in its parent's client area.
+struct Caixa {
+    int left, top, width, height;
+};
+
+// A control on `parent` with its caption (Text for edits) and bounds, as a form declares its controls:
+//   vcl::Edit& EditInicio = Poe<vcl::Edit>(*this, "EditInicio", "", {16, 28, 100, 21});
+// A form of any namespace finds it through its parent's type.
+template <class T>
+T& Poe(Control& parent, std::string name, std::string caption, Caixa b) {
+    T& c = parent.add<T>(std::move(name));
+    if (!caption.empty()) c.setCaption(std::move(caption));
+    c.setBounds(b.left, b.top, b.width, b.height);
+    return c;
+}
+
 }  // namespace talvex::vcl

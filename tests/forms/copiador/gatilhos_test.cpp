@@ -22,6 +22,7 @@
 #include "forms/transfer/Produto.h"
 #include "forms/transfer/LivrosFiscais.h"
 #include "forms/transfer/NfeSaida.h"
+#include "forms/transfer/PedidoCupom.h"
 #include "forms/transfer/Venda.h"
 #include "forms/transfer/VendasPeriodo.h"
 
@@ -37,6 +38,7 @@ public:  // the cases below use these
     using CopiaFixture::contexto;
     using CopiaFixture::contingencia;
     using CopiaFixture::dialogs;
+    using CopiaFixture::dir;
     using CopiaFixture::oficial;
     using CopiaFixture::run;
 
@@ -78,6 +80,22 @@ public:  // the cases below use these
         run(oficial, "INSERT INTO DBA.TBESTITENSTABELAPRECO (EMPRESA, CODIGO_TABELA, PRODUTO, COR, TAMANHO, STATUS, "
                      "ID_TABPRECOVALORES) VALUES ('001', '001', '00000001', '00', '', 'A', 1)");
         produto(contingencia);
+    }
+    // The virtual coupon file "PV0000077.TXT" of one item written as an order; copied: the orders
+    // the contingency database then holds under its number.
+    ResultadoCopia pedidoCupom() {
+        const cupom::PastasCupom pastas = cupom::PastasDaEmpresa(dir, "001", "");
+        cupom::CriaPastas(pastas);
+        ContextoPedidoCupom c{contexto(), {.Empresa = "001", .EmpresaComissionado = "001", .Pastas = pastas},
+                              {.produto = [this](const std::string& e, const std::string& codigo) {
+                                   return VerificaProduto(contexto(), e, codigo, false, false);
+                               }}};
+        const VendaDaVisao v{"10,00", "10/03/2024 09:30:00", "A VISTA", "CONSUMIDOR", "ANA", "",
+                             {{"00000001", "1", "10,00", "Tomada", ""}}};
+        ResultadoCopia r;
+        if (!GravaPedidoVirtual(c, v, "PV0000077.TXT")) r.falhou(log().empty() ? "" : log().back());
+        r.copiados = std::stoll(one(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE PEDIDO = '0000077'"));
+        return r;
     }
 };
 
@@ -259,6 +277,10 @@ const Caso kCasos[] = {
          g.unico("TBVENPEDIDO_PARCELAS", "VALOR", "(EMPRESA, PEDIDO, PARCELA, VALOR) VALUES ('001', '0000009', 1, 10)");
      },
      [](Gatilhos& g) { return ReplicaSaidaESF(Ctx(g), "01/03/2024", "31/03/2024", nullptr); }},
+    // The whole order in one transaction: undone, and the switch back on after it.
+    {"PedidoCupom", [](Gatilhos& g) { g.produto(g.oficial); },
+     [](Gatilhos& g) { g.unico("TBVENPEDIDO", "USUARIO", "(EMPRESA, PEDIDO, USUARIO) VALUES ('002', '0000009', 'ANA')"); },
+     [](Gatilhos& g) { return g.pedidoCupom(); }},
     {"Cheques",
      [](Gatilhos& g) {
          g.run(g.oficial, "INSERT INTO DBA.TBRECPREDATADO (EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, VALOR, DATA_BAIXA, "

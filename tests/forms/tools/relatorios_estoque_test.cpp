@@ -157,6 +157,21 @@ TEST_F(DifEst, AGroupCodeRestrictsThePrintoutAndNothingToShowIsSaid) {
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Informação: Nenhuma informada encontrada para exibir!"});
 }
 
+// A text longer than its column keeps as many of its first characters as the column holds, each
+// whole.
+TEST_F(DifEst, ATextLongerThanItsColumnKeepsItsFirstCharactersWhole) {
+    const std::string produto(60, 'P');
+    run(contingencia, "INSERT INTO DBA.TBESTCOR (CODIGO, DESCRICAO) VALUES ('07', 'Açaí-verde-limão')\n"
+                      "INSERT INTO DBA.TBESTPRODUTO (EMPRESA, CODIGO_INT, DESCRICAO, GRUPO) VALUES ('001', '00000009', '" +
+                          produto + "', '001')\n"
+                      "INSERT INTO DBA.TBESTGRADE (EMPRESA, PRODUTO, COR, TAMANHO, EXCLUIDO) VALUES ('001', '00000009', "
+                      "'07', 'GG', 'N')\n");
+    f.BitBtnProcessarClick();
+    const db::RowSet t = f.SQLMemTableRel->select("WHERE Produto = ?", {db::Value("00000009")});
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.value(0, "Descricao").toText(), produto + " Açaí-verd");
+}
+
 class InvSubst : public RelatoriosFixture {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 // The fiscal books copy over the generator's books of one company: every document with every row
-// that hangs on it (the instalments of every invoice), the exit's identifier the contingency
-// database's own and its order copied under a new number; a rerun writes nothing; a failing
+// that hangs on it (the instalments of every invoice), every column as its source, the exit's
+// identifier the contingency database's own (its items and invoices under it) and its order copied
+// under a new number; a rerun writes nothing; a failing
 // document is one line of Logs/ErroEntradaESF.txt, leaves nothing of itself, and the next is copied.
 #include "VendasPeriodoFixture.h"
 #include "forms/copiador/Copiador.h"
@@ -41,6 +42,31 @@ protected:
         return r;
     }
     std::string erros() { return test::readText(dir / "Logs" / kArquivoErroESF); }
+    // An exit's official identifier as the contingency's identifier of the same document (company,
+    // series, number and printer); a row naming no exit keeps its NULL.
+    test::Esperado idDaCopia() {
+        const auto documentos = [](db::Database& d) {
+            std::map<std::string, db::Value> porId, porDocumento;
+            for (const test::Linha& l : test::conferencia::linhas(
+                     d.connection(), "SELECT ID, EMPRESA, SERIE, NF, SERIE_ECF, NUMERO_ECF FROM DBA.TBESFSAIDA")) {
+                std::string k;
+                for (const char* c : {"EMPRESA", "SERIE", "NF", "SERIE_ECF", "NUMERO_ECF"})
+                    k += test::conferencia::canonico(l[c]) + "|";
+                porId[test::conferencia::canonico(l["ID"])] = db::Value(k);
+                porDocumento[k] = l["ID"];
+            }
+            return std::pair{porId, porDocumento};
+        };
+        const auto documentoOficial = documentos(oficial).first;
+        const auto idNaCopia = documentos(contingencia).second;
+        return test::vira::Com([=](const db::Value& v, const test::Linha&) {
+            if (v.isNull()) return v;
+            const auto d = documentoOficial.find(test::conferencia::canonico(v));
+            if (d == documentoOficial.end()) return db::Value("<sem saída oficial>");
+            const auto id = idNaCopia.find(d->second.toText());
+            return id == idNaCopia.end() ? db::Value("<sem cópia>") : id->second;
+        });
+    }
 };
 
 TEST_F(LivrosFiscais, EveryDocumentArrivesWithItsRowsAndARerunWritesNothing) {
@@ -58,7 +84,7 @@ TEST_F(LivrosFiscais, EveryDocumentArrivesWithItsRowsAndARerunWritesNothing) {
     ASSERT_GT(conta(oficial, "SELECT COUNT(*) FROM (SELECT ID_SAIDA FROM DBA.TBESFFATURA WHERE ID_SAIDA IS NOT NULL "
                              "GROUP BY ID_SAIDA HAVING COUNT(*) = 2) X"),
               0);
-    EXPECT_TRUE(confere({.tabela = "TBESFFATURA", .origem = "EMPRESA = '001'", .excecoes = {{"ID_SAIDA", NaoComparada()}}}));
+    EXPECT_TRUE(confere({.tabela = "TBESFFATURA", .origem = "EMPRESA = '001'", .excecoes = {{"ID_SAIDA", idDaCopia()}}}));
     EXPECT_TRUE(confere({.tabela = "TBESFFATURAPARCELAS", .origem = "EMPRESA = '001'"}));
     // The exits but those of no document ("000000" without a printer), each under an identifier of
     // the contingency database and with the number its order has there.
@@ -68,8 +94,10 @@ TEST_F(LivrosFiscais, EveryDocumentArrivesWithItsRowsAndARerunWritesNothing) {
                          .origem = comDocumento,
                          .chave = {"EMPRESA", "SERIE", "NF", "SERIE_ECF", "NUMERO_ECF"},
                          .excecoes = {{"ID", NaoComparada()}, {"PEDIDO", NaoComparada()}}}));
-    iguais(kItensDaSaida);
-    iguais(kFaturasDaSaida);
+    EXPECT_TRUE(confere({.tabela = "TBESFSAIDAITENS",
+                         .origem = "ID_SAIDA IN (SELECT ID FROM DBA.TBESFSAIDA WHERE " + comDocumento + ")",
+                         .destino = "",
+                         .excecoes = {{"ID_SAIDA", idDaCopia()}}}));
     const long long comPedido = conta(oficial, "SELECT COUNT(*) FROM DBA.TBESFSAIDA WHERE " + comDocumento +
                                                    " AND PEDIDO IS NOT NULL AND PEDIDO <> ''");
     ASSERT_GT(comPedido, 0);
