@@ -195,8 +195,10 @@ Transacao::~Transacao() {
 }
 
 void Transacao::confirma() {
-    aberta_ = false;
+    // A commit that fails may leave the transaction open (a server refuses it, a deferred check):
+    // still ours to undo, as on any other way out.
     banco_.Commit();
+    aberta_ = false;
 }
 
 void Transacao::desfaz() {

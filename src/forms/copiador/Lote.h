@@ -143,6 +143,7 @@ class Transacao {
 public:
     explicit Transacao(db::Database& banco);
     ~Transacao();
+    // A commit that fails leaves it to be undone: never open after the scope.
     void confirma();
     void desfaz();
     Transacao(const Transacao&) = delete;

@@ -526,8 +526,6 @@ bool Grava(ContextoPedidoCupom& c, const VendaDaVisao& v, const std::string& nom
             return virtual_ ? g.Virtual() : g.Normal();
         });
     }
-    // A commit that failed with the transaction still open: nothing of the order stays.
-    if (c.copia.DatabaseContingencia.InTransaction()) c.copia.DatabaseContingencia.Rollback();
     const cupom::SaidaCupom saida{c.ajustes.Pastas, c.ajustes.MoveArquivos, c.ajustes.ExecucaoAutomatica,
                                   c.copia.MemoLogExecucao};
     if (r.ok()) {
