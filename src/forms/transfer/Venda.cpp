@@ -122,7 +122,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
 }  // namespace venda
 
 ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido,
-                                       bool GeraNovoNumero) {
+                                       bool GeraNovoNumero, const DepoisDaVenda& depois) {
     const AjustesCopia& a = ctx.ajustes;
     Copiador base(ctx, {.passo = "Venda",
                         .canal = a.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, kPrefixoVenda},
@@ -147,8 +147,11 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
         ctx.probe(false);
         venda::AbrePedido(pedido, pEmpresa, pPedido);
         if (pedido.Eof()) return Desfecho::SemPasso;
-        const venda::Escrito e = venda::EscrevePedido(base, pedido, filhas, detalhe, lote, pEmpresa,
-                                                      venda::Forma::Especifica, GeraNovoNumero, chama, kTracoVenda);
+        const venda::Escrito e = venda::EscrevePedido(
+            base, pedido, filhas, detalhe, lote, pEmpresa, venda::Forma::Especifica, GeraNovoNumero, chama, kTracoVenda,
+            [&](const std::string& numero, bool) {
+                if (depois) depois(base, numero);
+            });
         v.pedido = e.numero;
         return e.desfecho;
     });
