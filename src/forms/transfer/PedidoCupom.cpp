@@ -323,9 +323,7 @@ private:
             copiador::PreenchePorNome(t, ofi_, regras);
             Valores(t).numero("VALOR_DOCUMENTO", ValorPedidoAcumulado).texto("PEDIDO_VENDA", numero_);
             ofi_.Close();
-            cont_.Reset();
-            cont_.SQL() = t;
-            cont_.ExecSQL();  // bound by the database layer
+            base_.gravaComValores(t, false, "", &cont_);  // bound by the database layer
             cont_.Close();
         }
         const std::vector<std::pair<std::string, db::Value>> chave = {
