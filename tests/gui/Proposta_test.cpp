@@ -36,10 +36,10 @@ protected:
         oficial.DatabaseName = "OFICIAL";
         oficial.Params = {"USER NAME=DBA", "PASSWORD=sql"};
         oficial.Open();
-        QueryPesquisa.DatabaseName = QueryContingencia.DatabaseName = "OFICIAL";
+        QueryPesquisa.DatabaseName = "OFICIAL";
         dialogo = std::make_unique<tools::TFrmProposta>(
-            QueryPesquisa, QueryContingencia, dialogs, tools::AjustesProposta{.SisCodEmpresa = "001"},
-            [this](const std::string&, const std::string& pedido, bool) {
+            QueryPesquisa, dialogs, tools::AjustesProposta{.SisCodEmpresa = "001"},
+            [this](const std::string&, const std::string& pedido, bool, const transfer::DepoisDaVenda&) {
                 enviado = pedido;
                 transfer::ResultadoVenda v;
                 v.copia.falhou("recusado");
@@ -65,7 +65,7 @@ protected:
 
     std::filesystem::path dir;
     db::Database oficial{"DatabaseBDQuorvel"};
-    db::Query QueryPesquisa{"QueryPesquisa"}, QueryContingencia{"QueryContingencia"};
+    db::Query QueryPesquisa{"QueryPesquisa"};
     vcl::ScriptedDialogs dialogs;
     std::string enviado;
     std::unique_ptr<tools::TFrmProposta> dialogo;

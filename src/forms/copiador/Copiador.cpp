@@ -477,9 +477,11 @@ void Copiador::gravaVinculado(db::Query& q, const db::SqlText& modelo, const std
 
 void Copiador::gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& nome, db::Query* q) {
     db::Query& alvo = q ? *q : consulta();
-    db::SqlText inlinado = texto;
-    Parametros(inlinado);
-    salva(inlinado, nome);
+    if (!nome.empty()) {
+        db::SqlText inlinado = texto;
+        Parametros(inlinado);
+        salva(inlinado, nome);
+    }
     desligou_ = desligou_ || comGatilho;
     alvo.Reset();
     alvo.SQL() = texto;

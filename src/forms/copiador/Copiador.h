@@ -155,6 +155,7 @@ public:
     db::Query& consulta();
     // A batch with the run's trigger switch.
     Lote lote() const { return Lote(gatilhos()); }
+    LoteComValores loteComValores() const { return LoteComValores(gatilhos()); }
     // Saves the batch to Sqls/<traco> (the description's when none is given; "" for none) and runs
     // it on `q` (the destination's query when none), as the description says.
     void grava(Lote& l) { grava(l, d_.traco); }
@@ -165,10 +166,13 @@ public:
     // text is saved to Sqls/<traco>.
     void gravaVinculado(db::Query& q, const db::SqlText& modelo, const std::string& traco, bool comGatilho);
     // A text whose statements keep their parameters, their values set: saved inlined to
-    // Sqls/<traco> and run as the description says with the values bound, so the engine reads one
+    // Sqls/<traco> ("" for none) and run as the description says with the values bound, so the engine reads one
     // text for every row of the same layout whatever nulls its values hold. `comGatilho`: it switches
     // triggers, so they are on again after it fails.
     void gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& traco, db::Query* q = nullptr);
+    void gravaComValores(const LoteComValores& l, const std::string& traco, db::Query* q = nullptr) {
+        gravaComValores(l.texto(), l.comGatilho(), traco, q);
+    }
     // A batch on the official database, in the copy's official transaction (transacaoOficial): saved
     // to Sqls/<traco>, run without a trigger switch, so the official database's own triggers fire.
     void gravaOficial(Lote& l, const std::string& traco);

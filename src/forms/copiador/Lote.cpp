@@ -116,6 +116,36 @@ db::SqlText Lote::texto() const {
     return t;
 }
 
+void LoteComValores::junta(const db::SqlText& s) {
+    const std::string prefixo = "V" + std::to_string(++statements_) + "_";
+    std::vector<std::string> linhas = s.Lines();
+    const std::vector<db::ParamPos>* pos = s.Positions();
+    if (!pos) throw EParametros("Programação preventiva: parâmetros fora do texto");
+    for (std::size_t i = pos->size(); i-- > 0;)
+        linhas[(*pos)[i].line].replace((*pos)[i].offset, (*pos)[i].length, ":" + prefixo + s.Params(i).Name());
+    const std::size_t antes = sql_.ParamCount();
+    for (std::string& l : linhas) sql_.Add(std::move(l));
+    for (std::size_t i = 0; i < s.ParamCount(); ++i) {
+        if (s.Params(i).DataType() == db::ParamType::Unknown)
+            throw EParametros("Programação preventiva: Parâmetro " + s.Params(i).Name() + " não existe");
+        sql_.Params(antes + i).setValue(s.Params(i).AsValue());
+    }
+}
+
+void LoteComValores::literal(std::string linha) { AdicionaLiteral(sql_, {std::move(linha)}); }
+
+void LoteComValores::desliga(const std::string& antes, const std::string& depois) {
+    if (!g_.desabilita) return;
+    literal(g_.texto(false, antes, depois));
+    comGatilho_ = true;
+}
+
+void LoteComValores::liga(const std::string& antes, const std::string& depois) {
+    if (!g_.desabilita) return;
+    literal(g_.texto(true, antes, depois));
+    comGatilho_ = true;
+}
+
 namespace {
 // After a failing batch: the triggers on again through the same query, which then holds the failing
 // text again. Never throws: the batch's own error is the one to report.
@@ -195,8 +225,10 @@ Transacao::~Transacao() {
 }
 
 void Transacao::confirma() {
-    aberta_ = false;
+    // A commit that fails may leave the transaction open (a server refuses it, a deferred check):
+    // still ours to undo, as on any other way out.
     banco_.Commit();
+    aberta_ = false;
 }
 
 void Transacao::desfaz() {

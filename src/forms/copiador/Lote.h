@@ -122,6 +122,32 @@ private:
     bool comGatilho_ = false;
 };
 
+// A batch whose statements keep parameters of their own, so that it runs with its values bound and
+// the engine reads one text for every batch of the same rows, whatever nulls they hold: each
+// statement joins it with its parameters renamed apart ("V<n>_<name>"); the switch as in Lote.
+// Saved inlined and run bound by Copiador::gravaComValores.
+class LoteComValores {
+public:
+    explicit LoteComValores(Gatilhos g) : g_(std::move(g)) {}
+
+    // A statement filled from its row, every parameter set (one left unset is an error, as inlining it
+    // would be).
+    void junta(const db::SqlText& s);
+    // A line without parameters.
+    void literal(std::string linha);
+    void desliga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
+    void liga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
+
+    bool comGatilho() const { return comGatilho_; }
+    const db::SqlText& texto() const { return sql_; }
+
+private:
+    Gatilhos g_;
+    db::SqlText sql_;
+    int statements_ = 0;
+    bool comGatilho_ = false;
+};
+
 // ---- executions (the frame's; copiers go through Copiador)
 // Executes the inlined text of `q` once. A batch cut short never reached its own switch back
 // (on a server the option stays off for the user): with `religa` the triggers are switched on
@@ -143,6 +169,7 @@ class Transacao {
 public:
     explicit Transacao(db::Database& banco);
     ~Transacao();
+    // A commit that fails leaves it to be undone: never open after the scope.
     void confirma();
     void desfaz();
     Transacao(const Transacao&) = delete;

@@ -56,10 +56,9 @@ ResultadoCopia AtualizaCadastro(ContextoCopia& ctx, const std::string& NomeTabel
     origem.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     std::vector<std::string> chaves;
     db::SqlText texto;
-    db::Query& upd = ctx.QueryContingencia2;
     // The source row holds "1", the keys, then the columns: each fills the parameter of its name.
-    auto preenche = [&](const std::string& nome, std::size_t campo) {
-        if (db::Param* p = upd.SQL().FindParam(nome))
+    auto preenche = [&](db::SqlText& t, const std::string& nome, std::size_t campo) {
+        if (db::Param* p = t.FindParam(nome))
             nome == "EMPRESA" ? p->setAsString(a.SisCodEmpresaDestino) : p->setValue(origem.Fields(campo).value());
     };
     return base.copia(
@@ -81,12 +80,13 @@ ResultadoCopia AtualizaCadastro(ContextoCopia& ctx, const std::string& NomeTabel
          .linhas = [&](db::Query& q) { selecao(q, a.SisCodEmpresa, NomeTabela, chaves, CamposAtualizaveis, Condicao, false); }},
         [&] {
             const std::size_t nk = chaves.size();
-            upd.Close();
-            upd.SQL() = texto;
-            for (std::size_t i = 0; i < CamposAtualizaveis.size(); ++i) preenche(CamposAtualizaveis[i], 1 + nk + i);
-            for (std::size_t i = 0; i < nk; ++i) preenche(chaves[i], 1 + i);
-            Parametros(upd.SQL());
-            upd.ExecSQL();
+            db::SqlText t = texto;
+            for (std::size_t i = 0; i < CamposAtualizaveis.size(); ++i) preenche(t, CamposAtualizaveis[i], 1 + nk + i);
+            for (std::size_t i = 0; i < nk; ++i) preenche(t, chaves[i], 1 + i);
+            Parametros(t);
+            Lote l = base.lote();
+            l << t;
+            base.grava(std::move(l), "", &ctx.QueryContingencia2);
             return Desfecho::Copiado;
         },
         [&] {

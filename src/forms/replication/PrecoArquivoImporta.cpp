@@ -132,29 +132,28 @@ Desfecho EnviaPrecoValoresDBf(Copiador& base, const dbase::LeituraDbf& t, int li
                                                "WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES  "},
                                               {{"ID_TABPRECOVALORES", id}});
 
-    db::Query& q = base.consulta();
-    q.Reset();
+    db::SqlText sql;
     if (!presente) {
-        q.SQL().Add("INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES  ");
+        sql.Add("INSERT INTO DBA.TBESTITENSTABELAPRECOVALORES  ");
         std::string colunas = "(ID_TABPRECOVALORES";
         for (const char* c : kColunasInsercao) colunas += std::string(",") + c;
-        q.SQL().Add(colunas + ") ");
-        q.SQL().Add("VALUES (");
-        q.SQL().Add(":ID_TABPRECOVALORES,");
+        sql.Add(colunas + ") ");
+        sql.Add("VALUES (");
+        sql.Add(":ID_TABPRECOVALORES,");
         const std::size_t n = std::size(kColunasInsercao);
-        for (std::size_t i = 0; i < n; ++i) q.SQL().Add(std::string(":") + kColunasInsercao[i] + (i + 1 < n ? "," : ""));
-        q.SQL().Add(")");
-        for (const char* c : kColunasInsercao) q.ParamByName(c).setValue(valores[c]);
+        for (std::size_t i = 0; i < n; ++i) sql.Add(std::string(":") + kColunasInsercao[i] + (i + 1 < n ? "," : ""));
+        sql.Add(")");
+        for (const char* c : kColunasInsercao) sql.ParamByName(c).setValue(valores[c]);
     } else {
-        q.SQL().Add("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET  ");
+        sql.Add("UPDATE DBA.TBESTITENSTABELAPRECOVALORES SET  ");
         const std::size_t n = std::size(kColunasAtualizacao);
         for (std::size_t i = 0; i < n; ++i)
-            q.SQL().Add(std::string(kColunasAtualizacao[i]) + " = :" + kColunasAtualizacao[i] + (i + 1 < n ? "," : " "));
-        q.SQL().Add("WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES");
-        for (const char* c : kColunasAtualizacao) q.ParamByName(c).setValue(valores[c]);
+            sql.Add(std::string(kColunasAtualizacao[i]) + " = :" + kColunasAtualizacao[i] + (i + 1 < n ? "," : " "));
+        sql.Add("WHERE ID_TABPRECOVALORES = :ID_TABPRECOVALORES");
+        for (const char* c : kColunasAtualizacao) sql.ParamByName(c).setValue(valores[c]);
     }
-    q.ParamByName("ID_TABPRECOVALORES").setValue(id);
-    q.ExecSQL();
+    sql.ParamByName("ID_TABPRECOVALORES").setValue(id);
+    base.gravaComValores(sql, false, "");
     return Desfecho::Copiado;
 }
 
@@ -174,26 +173,25 @@ Desfecho EnviaPrecoDBf(Copiador& base, const dbase::LeituraDbf& t, int linha, co
                                                        {"TABELA", tabela},
                                                        {"PRODUTO", produto}});
 
-    db::Query& q = base.consulta();
-    q.Reset();
+    db::SqlText sql;
     if (!presente) {
-        q.SQL().Add("INSERT INTO DBA.TBESTITENSTABELAPRECO ");
-        q.SQL().Add("(EMPRESA,CODIGO_TABELA,PRODUTO,COR,Tamanho,STATUS,ID_TABPRECOVALORES) ");
-        q.SQL().Add("VALUES (:EMPRESA,:TABELA,:PRODUTO,:COR,:TAMANHO,:STATUS,:ID_TABPRECOVALORES)");
+        sql.Add("INSERT INTO DBA.TBESTITENSTABELAPRECO ");
+        sql.Add("(EMPRESA,CODIGO_TABELA,PRODUTO,COR,Tamanho,STATUS,ID_TABPRECOVALORES) ");
+        sql.Add("VALUES (:EMPRESA,:TABELA,:PRODUTO,:COR,:TAMANHO,:STATUS,:ID_TABPRECOVALORES)");
     } else {
-        q.SQL().Add("UPDATE DBA.TBESTITENSTABELAPRECO SET  ");
-        q.SQL().Add("STATUS = :STATUS, ID_TABPRECOVALORES = :ID_TABPRECOVALORES ");
-        q.SQL().Add("WHERE EMPRESA = :EMPRESA and CODIGO_TABELA = :TABELA and PRODUTO = :PRODUTO and COR = :COR and "
-                    "TAMANHO = :TAMANHO");
+        sql.Add("UPDATE DBA.TBESTITENSTABELAPRECO SET  ");
+        sql.Add("STATUS = :STATUS, ID_TABPRECOVALORES = :ID_TABPRECOVALORES ");
+        sql.Add("WHERE EMPRESA = :EMPRESA and CODIGO_TABELA = :TABELA and PRODUTO = :PRODUTO and COR = :COR and "
+              "TAMANHO = :TAMANHO");
     }
-    q.ParamByName("EMPRESA").setValue(empresa);
-    q.ParamByName("TABELA").setValue(tabela);
-    q.ParamByName("PRODUTO").setValue(produto);
-    q.ParamByName("COR").setValue(cor);
-    q.ParamByName("TAMANHO").setValue(tamanho);
-    q.ParamByName("STATUS").setValue(status);
-    q.ParamByName("ID_TABPRECOVALORES").setValue(id);
-    q.ExecSQL();
+    sql.ParamByName("EMPRESA").setValue(empresa);
+    sql.ParamByName("TABELA").setValue(tabela);
+    sql.ParamByName("PRODUTO").setValue(produto);
+    sql.ParamByName("COR").setValue(cor);
+    sql.ParamByName("TAMANHO").setValue(tamanho);
+    sql.ParamByName("STATUS").setValue(status);
+    sql.ParamByName("ID_TABPRECOVALORES").setValue(id);
+    base.gravaComValores(sql, false, "");
     return Desfecho::Copiado;
 }
 

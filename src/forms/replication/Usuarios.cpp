@@ -18,31 +18,33 @@ bool vazioVaiNulo(const std::string& coluna) {
     return coluna == "EMPRESA_PADRAO" || coluna == "INFORMATIVO" || coluna == "GRUPO";
 }
 
-void insere(db::Query& q, db::Query& origem) {
-    q.Reset();
-    q.SQL().Add("INSERT INTO DBA.TBGERSENHA (SENHA,NIVEL,NOME,NOMECOMPLETO,ACESSO,MODULO_EXCLUSIVO,EMPRESA_PADRAO,"
-                "PERMITEMINIMIZAR,MODULO_EXCLUSIVO_PDV,INFORMATIVO,PERMITEEXPORTARRELATORIO,GRUPO) ");
-    q.SQL().Add("VALUES (:SENHA,:NIVEL,:NOME,:NOMECOMPLETO,:ACESSO,:MODULO_EXCLUSIVO,:EMPRESA_PADRAO,:PERMITEMINIMIZAR,"
-                ":MODULO_EXCLUSIVO_PDV,:INFORMATIVO,:PERMITEEXPORTARRELATORIO,:GRUPO) ");
+void insere(Copiador& base, db::Query& origem) {
+    db::SqlText t;
+    t.Add("INSERT INTO DBA.TBGERSENHA (SENHA,NIVEL,NOME,NOMECOMPLETO,ACESSO,MODULO_EXCLUSIVO,EMPRESA_PADRAO,"
+          "PERMITEMINIMIZAR,MODULO_EXCLUSIVO_PDV,INFORMATIVO,PERMITEEXPORTARRELATORIO,GRUPO) ");
+    t.Add("VALUES (:SENHA,:NIVEL,:NOME,:NOMECOMPLETO,:ACESSO,:MODULO_EXCLUSIVO,:EMPRESA_PADRAO,:PERMITEMINIMIZAR,"
+          ":MODULO_EXCLUSIVO_PDV,:INFORMATIVO,:PERMITEEXPORTARRELATORIO,:GRUPO) ");
     for (const char* c : kColunas) {
         const db::Value& v = origem.FieldByName(c).value();
-        db::Param& p = q.ParamByName(c);
+        db::Param& p = t.ParamByName(c);
         if (vazioVaiNulo(c) && v.is<std::string>() && v.get<std::string>().empty())
             p.setNull();
         else
             p.setValue(v);
     }
-    Parametros(q.SQL());
-    q.ExecSQL();
+    Parametros(t);
+    Lote l = base.lote();
+    l << t;
+    base.grava(std::move(l), "");
 }
 
 // The password bound by the database layer, not inlined.
-void renovaSenha(db::Query& q, db::Query& origem, const db::Value& nome) {
-    q.Reset();
-    q.SQL().Add("UPDATE DBA.TBGERSENHA SET SENHA = :SENHANOVA WHERE NOME = :NOME ");
-    q.ParamByName("SENHANOVA").setValue(origem.FieldByName("Senha").value());
-    q.ParamByName("NOME").setValue(nome);
-    q.ExecSQL();
+void renovaSenha(Copiador& base, db::Query& origem, const db::Value& nome) {
+    db::SqlText t;
+    t.Add("UPDATE DBA.TBGERSENHA SET SENHA = :SENHANOVA WHERE NOME = :NOME ");
+    t.ParamByName("SENHANOVA").setValue(origem.FieldByName("Senha").value());
+    t.ParamByName("NOME").setValue(nome);
+    base.gravaComValores(t, false, "");
 }
 
 }  // namespace
@@ -52,7 +54,6 @@ ResultadoCopia VerificaSenha(ContextoCopia& ctx) {
                         .registro = "TBGERSENHA",
                         .progresso = {.barra = &ctx.ProgressBarSec, .mostraBarra = true}});
     db::Query& origem = ctx.QueryPesquisa;
-    db::Query& q = base.consulta();
     auto chave = [&] { return Chave{{"NOME", origem.FieldByName("nome").value()}}; };
     return base.copia(
         {.query = &origem,
@@ -61,10 +62,10 @@ ResultadoCopia VerificaSenha(ContextoCopia& ctx) {
         [&] {
             const Chave k = chave();
             if (!base.existe("TBGERSENHA", k)) {
-                insere(q, origem);
+                insere(base, origem);
                 return Desfecho::Copiado;
             }
-            renovaSenha(q, origem, k[0].second);
+            renovaSenha(base, origem, k[0].second);
             return Desfecho::Ignorado;
         },
         [&] { return NomeRegistro("TBGERSENHA", chave()); });

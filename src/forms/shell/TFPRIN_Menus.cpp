@@ -46,12 +46,13 @@ void TFPRIN::EnviaProp1Click() {
         // The run's settings once the dialog is open: every order it sends lands as an open proposal.
         NovaExecucao();
         copiador::ContextoCopia ctx = ContextoDaCopia(AjustesDaCopia());
-        tools::TFrmProposta dialogo(QueryPesquisa, QueryContingencia, Dialogos(),
+        tools::TFrmProposta dialogo(QueryPesquisa, Dialogos(),
                                    {.SisCodEmpresa = SisEmpresa,
                                     .SisCodEmpresaDestino = SisEmpresaDestino,
                                     .SomentePropostaSequenciaOrigem = Configuracao.SomentePropostaSequenciaOrigem},
-                                   [&ctx](const std::string& empresa, const std::string& pedido, bool novo) {
-                                       return transfer::VerificaVendaEspecifica(ctx, empresa, pedido, novo);
+                                   [&ctx](const std::string& empresa, const std::string& pedido, bool novo,
+                                          const transfer::DepoisDaVenda& depois) {
+                                       return transfer::VerificaVendaEspecifica(ctx, empresa, pedido, novo, depois);
                                    });
         dialogo.showModal();
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "forms/tools/TFrmProposta.h"
 
+#include "forms/copiador/Copiador.h"
+
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FloatText.h"
@@ -10,10 +12,8 @@ namespace {
 constexpr const char* kInformacao = "informação";
 }
 
-TFrmProposta::TFrmProposta(db::Query& QueryPesquisa, db::Query& QueryContingencia, vcl::Dialogs& dialogos,
-                           AjustesProposta ajustes, EnviaPedido envia)
+TFrmProposta::TFrmProposta(db::Query& QueryPesquisa, vcl::Dialogs& dialogos, AjustesProposta ajustes, EnviaPedido envia)
     : pesquisa_(QueryPesquisa),
-      contingencia_(QueryContingencia),
       dialogos_(dialogos),
       ajustes_(std::move(ajustes)),
       envia_(std::move(envia)) {
@@ -95,23 +95,27 @@ void TFrmProposta::EditNrPedidoAltVendaKeyPress(char& key) {
 }
 
 void TFrmProposta::BitBtn1Click() {
-    const transfer::ResultadoVenda v =
-        envia_(ajustes_.SisCodEmpresa, EditNrPedidoAltVenda.text(), !ajustes_.SomentePropostaSequenciaOrigem);
+    // The order as the contingency database has it: its company and the number it was written under.
+    const auto regrava = [this](copiador::Copiador& base, const std::string& numero) {
+        for (const char* tabela :
+             {"TBVENPEDIDO_PARCELAS SET PARCELA = PARCELA ", "TBVENITENSPEDIDO SET QUANTIDADE = QUANTIDADE "}) {
+            db::SqlText t;
+            t.setLines({std::string("UPDATE DBA.") + tabela, "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO "});
+            t.ParamByName("EMPRESA").setAsString(ajustes_.SisCodEmpresaDestino);
+            t.ParamByName("PEDIDO").setAsString(numero);
+            Parametros(t);
+            copiador::Lote l = base.lote();
+            l << t;
+            base.grava(std::move(l), "");
+        }
+    };
+    const transfer::ResultadoVenda v = envia_(ajustes_.SisCodEmpresa, EditNrPedidoAltVenda.text(),
+                                              !ajustes_.SomentePropostaSequenciaOrigem, regrava);
     if (!v.copia.ok()) return;
     // Nothing was sent: no success to tell.
     if (v.pedido.empty()) {
         dialogos_.messageBox("Pedido nao encontrado!", kInformacao, vcl::MsgIcon::Information);
         return;
-    }
-    // The order as the contingency database has it: its company and the number it was written under.
-    for (const char* tabela : {"TBVENPEDIDO_PARCELAS SET PARCELA = PARCELA ", "TBVENITENSPEDIDO SET QUANTIDADE = QUANTIDADE "}) {
-        db::Query& q = contingencia_;
-        q.Reset();
-        q.SQL().setLines({std::string("UPDATE DBA.") + tabela, "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO "});
-        q.ParamByName("EMPRESA").setAsString(ajustes_.SisCodEmpresaDestino);
-        q.ParamByName("PEDIDO").setAsString(v.pedido);
-        Parametros(q.SQL());
-        q.ExecSQL();
     }
     dialogos_.messageBox("Proposta enviada com sucesso", kInformacao, vcl::MsgIcon::Information);
     limpa();

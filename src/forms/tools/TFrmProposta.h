@@ -19,14 +19,14 @@ struct AjustesProposta {
     bool SomentePropostaSequenciaOrigem = false;  // the order keeps its number
 };
 
-// The order copy: company, order number, whether a new number is drawn.
-using EnviaPedido =
-    std::function<transfer::ResultadoVenda(const std::string& empresa, const std::string& pedido, bool novoNumero)>;
+// The order copy: company, order number, whether a new number is drawn, and what is written with
+// the order inside its transaction.
+using EnviaPedido = std::function<transfer::ResultadoVenda(const std::string& empresa, const std::string& pedido,
+                                                           bool novoNumero, const transfer::DepoisDaVenda& depois)>;
 
 class TFrmProposta : public vcl::Form {
 public:
-    TFrmProposta(db::Query& QueryPesquisa, db::Query& QueryContingencia, vcl::Dialogs& dialogos, AjustesProposta ajustes,
-                 EnviaPedido envia);
+    TFrmProposta(db::Query& QueryPesquisa, vcl::Dialogs& dialogos, AjustesProposta ajustes, EnviaPedido envia);
 
     vcl::Label& LabelPedido = add<vcl::Label>("LabelPedido");
     vcl::Edit& EditNrPedidoAltVenda = add<vcl::Edit>("EditNrPedidoAltVenda");
@@ -44,16 +44,16 @@ public:
     void EditNrPedidoAltVendaExit();
     // Enter moves to the next control.
     void EditNrPedidoAltVendaKeyPress(char& key);
-    // "Confirmar": the order copied, then its instalments and items rewritten in the contingency
-    // database with their own values. Only a copy that wrote the order, or found it there, is a
-    // success; a failure was shown by the copy and leaves the edits as they are.
+    // "Confirmar": the order copied and, in the same transaction of the contingency database, its
+    // instalments and items rewritten there with their own values, each statement on its own. Only a
+    // copy that wrote the order, or found it there, and rewrote them is a success; a failure was
+    // shown by the copy, leaves nothing of the order and leaves the edits as they are.
     void BitBtn1Click();
     void BitBtn2Click() { close(); }
 
 private:
     void limpa();
     db::Query& pesquisa_;
-    db::Query& contingencia_;
     vcl::Dialogs& dialogos_;
     AjustesProposta ajustes_;
     EnviaPedido envia_;

@@ -279,56 +279,32 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
     Periodo p;
     Copia copia(base, PorValor);
     db::Query& s = ctx.QueryTrabalho;
-    bool primeira = true;
-    std::vector<std::string> erros;
-    const ResultadoCopia r = base.copia(
-        {.query = &s,
-         .prepara =
-             [&] {
-                 p = PeriodoDasBaixas(DtI, DtF, a.DtHoraUltimaBaixa);
-                 return true;
-             },
-         .contagem =
-             [&](db::Query& q) {
-                 ctx.probe(false);
-                 ContaBaixas(q, a.EmpresaOrigem, p, PorValor);
-             },
-         .linhas =
-             [&](db::Query& q) {
-                 ctx.probe(false);
-                 SelecionaBaixas(q, a.EmpresaOrigem, p, PorValor);
-             }},
-        [&] {
-            if (primeira) ctx.probe(true);
-            primeira = false;
-            try {
-                return copia.uma(s, p);
-            } catch (...) {
-                db::Query& w = copia.escrevendo ? *copia.escrevendo : s;
-                const auto campo = [&](const char* nome) {
-                    const db::Field* f = w.FindField(nome);
-                    return f ? f->AsString() : std::string();
-                };
-                erros = LinhasDaFalha("Erro na baixa : ",
-                                      RegistroDaBaixa(campo("CLIENTE"), campo("SERIE"), campo("NR_DOCUMENTO"),
-                                                      campo("DATA_PAGAMENTO")),
-                                      TextoDoErro());
-                throw;
-            }
+    // A field of the row being written (a whole document's instalment, or the write-off).
+    const auto campo = [&](const char* nome) {
+        const db::Field* f = (copia.escrevendo ? *copia.escrevendo : s).FindField(nome);
+        return f ? f->AsString() : std::string();
+    };
+    return CopiaDoPeriodo(
+        base, s, p, DtI, DtF, a.DtHoraUltimaBaixa,
+        [&](db::Query& q, bool contagem) {
+            if (contagem)
+                ContaBaixas(q, a.EmpresaOrigem, p, PorValor);
+            else
+                SelecionaBaixas(q, a.EmpresaOrigem, p, PorValor);
+        },
+        [&] { return copia.uma(s, p); },
+        [&](const std::string& erro) {
+            return LinhasDaFalha("Erro na baixa : ",
+                                 RegistroDaBaixa(campo("CLIENTE"), campo("SERIE"), campo("NR_DOCUMENTO"),
+                                                 campo("DATA_PAGAMENTO")),
+                                 erro);
         },
         [&] {
-            db::Query& w = copia.escrevendo ? *copia.escrevendo : s;
-            const auto campo = [&](const char* nome) {
-                const db::Field* f = w.FindField(nome);
-                return db::Value(f ? f->AsString() : std::string());
-            };
-            return NomeRegistro("TBRECBAIXA", {{"CLIENTE", campo("CLIENTE")},
-                                               {"SERIE", campo("SERIE")},
-                                               {"NR_DOCUMENTO", campo("NR_DOCUMENTO")},
-                                               {"PARCELA", campo("PARCELA")}});
+            return NomeRegistro("TBRECBAIXA", {{"CLIENTE", db::Value(campo("CLIENTE"))},
+                                               {"SERIE", db::Value(campo("SERIE"))},
+                                               {"NR_DOCUMENTO", db::Value(campo("NR_DOCUMENTO"))},
+                                               {"PARCELA", db::Value(campo("PARCELA"))}});
         });
-    LogaJuntas(ctx.MemoLog, std::move(erros));
-    return r;
 }
 
 }  // namespace talvex::transfer

@@ -55,7 +55,14 @@ Linhas origem(bool porValor) {
     return l;
 }
 
-void poe(db::Query& q, Linhas linhas, const std::string& empresa, const Periodo& p) {
+db::Value dia(rtl::TDateTime t) {
+    const rtl::DateParts d = rtl::DecodeDate(t);
+    return db::Date{d.year, d.month, d.day};
+}
+
+}  // namespace
+
+void PoeSelecaoDoPeriodo(db::Query& q, std::vector<std::string> linhas, const std::string& empresa, const Periodo& p) {
     q.Reset();
     q.SQL().setLines(std::move(linhas));
     q.ParamByName("EMPRESA").setAsString(empresa);
@@ -63,13 +70,6 @@ void poe(db::Query& q, Linhas linhas, const std::string& empresa, const Periodo&
     if (p.comFim) q.ParamByName("DATAF").setValue(p.fim);
     Parametros(q.SQL());
 }
-
-db::Value dia(rtl::TDateTime t) {
-    const rtl::DateParts d = rtl::DecodeDate(t);
-    return db::Date{d.year, d.month, d.day};
-}
-
-}  // namespace
 
 Periodo PeriodoDasBaixas(const std::string& DtI, const std::string& DtF, const std::string& DtHoraUltimaBaixa) {
     if (!DtI.empty()) return {true, dia(rtl::StrToDate(DtI)), dia(rtl::StrToDate(DtF))};
@@ -90,7 +90,7 @@ void ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, boo
     Linhas l{"SELECT COUNT(*) "};
     junta(l, origem(porValor));
     l.push_back(porValor ? condicaoBaixa(p) : condicaoPagamento(p));
-    poe(q, std::move(l), empresa, p);
+    PoeSelecaoDoPeriodo(q, std::move(l), empresa, p);
 }
 
 void SelecionaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor) {
@@ -104,7 +104,7 @@ void SelecionaBaixas(db::Query& q, const std::string& empresa, const Periodo& p,
     if (porValor) l.push_back(condicaoBaixa(p));
     l.push_back(condicaoPagamento(p));
     l.push_back("ORDER BY TBRECBAIXA.EMPRESA,TBRECBAIXA.DATA_PAGAMENTO ");
-    poe(q, std::move(l), empresa, p);
+    PoeSelecaoDoPeriodo(q, std::move(l), empresa, p);
 }
 
 void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, bool porValor,
@@ -188,6 +188,47 @@ void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa
     if (p.comFim) q.ParamByName("DATAF").setValue(p.fim);
     Parametros(q.SQL());
     q.Open();
+}
+
+copiador::ResultadoCopia CopiaDoPeriodo(copiador::Copiador& base, db::Query& origem, Periodo& p, const std::string& DtI,
+                                        const std::string& DtF, const std::string& ultima,
+                                        const std::function<void(db::Query&, bool)>& selecao,
+                                        const std::function<copiador::Desfecho()>& linha,
+                                        const std::function<std::vector<std::string>(const std::string&)>& falha,
+                                        const std::function<std::string()>& registro) {
+    copiador::ContextoCopia& ctx = base.ctx;
+    bool primeira = true;
+    std::vector<std::string> erros;
+    const copiador::ResultadoCopia r = base.copia(
+        {.query = &origem,
+         .prepara =
+             [&] {
+                 p = PeriodoDasBaixas(DtI, DtF, ultima);
+                 return true;
+             },
+         .contagem =
+             [&](db::Query& q) {
+                 ctx.probe(false);
+                 selecao(q, true);
+             },
+         .linhas =
+             [&](db::Query& q) {
+                 ctx.probe(false);
+                 selecao(q, false);
+             }},
+        [&] {
+            if (primeira) ctx.probe(true);
+            primeira = false;
+            try {
+                return linha();
+            } catch (...) {
+                erros = falha(copiador::TextoDoErro());
+                throw;
+            }
+        },
+        registro);
+    copiador::LogaJuntas(ctx.MemoLog, std::move(erros));
+    return r;
 }
 
 std::vector<std::string> LinhasDaFalha(const std::string& cabeca, std::string registro, const std::string& erro) {

@@ -1,9 +1,12 @@
 #pragma once
 // The selections of the receivable write-off copy: its period, the count, the source write-offs,
-// the destination instalment of each and the whole document taken over at its last instalment.
+// the destination instalment of each and the whole document taken over at its last instalment;
+// and the walk over a period's settlements it shares with the cheque settlement copy.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "forms/copiador/Copiador.h"
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 
@@ -17,6 +20,8 @@ struct Periodo {
 // DtI as a date (DtF the end); else one second after the stored moment; else today.
 Periodo PeriodoDasBaixas(const std::string& DtI, const std::string& DtF, const std::string& DtHoraUltimaBaixa);
 
+// `linhas` on `q` with the company and the period's DATAI (and DATAF) set, inlined (not opened).
+void PoeSelecaoDoPeriodo(db::Query& q, std::vector<std::string> linhas, const std::string& empresa, const Periodo& p);
 // The texts of the count and of the source write-offs on `q`, inlined (not opened).
 void ContaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
 void SelecionaBaixas(db::Query& q, const std::string& empresa, const Periodo& p, bool porValor);
@@ -28,6 +33,18 @@ void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, 
 // The payment moments of every write-off of the source instalment of `s` (official database).
 std::vector<db::Value> PagamentosDaParcela(db::Query& q, db::Query& s, const std::string& empresa);
 void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa, const Periodo& p);
+
+// A settlement copy over its period (write-offs, cheques): `p` worked out first from DtI, DtF and
+// the stored moment `ultima`; the count and the rows (`selecao` on the official query, `contagem`
+// saying which) each after the official database's probe; the contingency database probed before
+// the first row, each row then handed to `linha`. A failing row's MemoLog lines (`falha`, given the
+// database's text) are written once the copy ends.
+copiador::ResultadoCopia CopiaDoPeriodo(copiador::Copiador& base, db::Query& origem, Periodo& p, const std::string& DtI,
+                                        const std::string& DtF, const std::string& ultima,
+                                        const std::function<void(db::Query& q, bool contagem)>& selecao,
+                                        const std::function<copiador::Desfecho()>& linha,
+                                        const std::function<std::vector<std::string>(const std::string& erro)>& falha,
+                                        const std::function<std::string()>& registro);
 
 // The four lines a failing write-off (or cheque) leaves in MemoLog: `cabeca`, the record, the
 // database's text, an empty line.

@@ -36,12 +36,7 @@ void selecao(db::Query& q, const std::string& empresa, const Periodo& p, bool co
                            ":DATAF)"
                          : "AND TBRECPREDATADO.DATA_BAIXA >= :DATAI");
     if (!contagem) l.push_back("ORDER BY TBRECPREDATADO.EMPRESA,TBRECPREDATADO.DATA_BAIXA ");
-    q.Reset();
-    q.SQL().setLines(std::move(l));
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("DATAI").setValue(p.inicio);
-    if (p.comFim) q.ParamByName("DATAF").setValue(p.fim);
-    Parametros(q.SQL());
+    PoeSelecaoDoPeriodo(q, std::move(l), empresa, p);
 }
 
 // What the destination holds of the cheque.
@@ -97,71 +92,49 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
     };
 
     Periodo p;
-    bool primeira = true, noLote = false;
-    std::vector<std::string> erros;
-    const ResultadoCopia r = base.copia(
-        {.query = &cheques,
-         .prepara =
-             [&] {
-                 p = PeriodoDasBaixas(DtI, DtF, a.DtHoraUltimaBaixaCheque);
-                 return true;
-             },
-         .contagem =
-             [&](db::Query& q) {
-                 ctx.probe(false);
-                 selecao(q, a.EmpresaOrigem, p, true);
-             },
-         .linhas =
-             [&](db::Query& q) {
-                 ctx.probe(false);
-                 selecao(q, a.EmpresaOrigem, p, false);
-             }},
+    bool noLote = false;
+    return CopiaDoPeriodo(
+        base, cheques, p, DtI, DtF, a.DtHoraUltimaBaixaCheque,
+        [&](db::Query& q, bool contagem) { selecao(q, a.EmpresaOrigem, p, contagem); },
         [&] {
-            if (primeira) ctx.probe(true);
-            primeira = false;
-            try {
-                noLote = false;
-                const Destino d = destinoDe();
-                // The sale is not there: nothing to settle or write.
-                if (d.venda.empty() || d.baixado) return Desfecho::Ignorado;
-                db::SqlText t;
-                if (d.cheque) {
-                    t.setLines({kSeHaVenda, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = :DATA_BAIXA,VALOR_DISPONIVEL = 0 ",
-                                kChaveCheque, "END"});
-                } else {
-                    std::vector<std::string> linhas = venda::InsercaoPreDatado().Lines();
-                    linhas.insert(linhas.begin(), kSeHaVenda);
-                    linhas.push_back("END ");
-                    t.setLines(std::move(linhas));
-                }
-                PreenchePorNome(t, cheques, {&destino, RegraObservacao::NaoSeAplica});
-                for (std::size_t k = 0; k < t.ParamCount(); ++k)
-                    if (db::SameName(t.Params(k).Name(), "PEDIDO_VENDA")) t.Params(k).setAsString(d.venda);
-                Parametros(t);
-                Lote l = base.lote();
-                l.desliga("BEGIN \t ", "END");
-                l << t;
-                l.liga("BEGIN \t ", "END");
-                noLote = true;
-                base.grava(l, "", &lote);
-                return Desfecho::Copiado;
-            } catch (...) {
-                if (noLote)
-                    erros = LinhasDaFalha("Erro na baixa : ",
-                                          RegistroDaBaixa(campo("CLIENTE"), campo("SERIE_VENDA"), campo("PEDIDO_VENDA"),
-                                                          campo("DATA_BAIXA")),
-                                          TextoDoErro());
-                else
-                    erros = LinhasDaFalha("Erro na baixa Cheque : ",
-                                          "Banco : " + campo("BANCO") + " " + "Agencia : " + campo("AGENCIA") + " " +
-                                              "Conta : " + campo("CONTA") + " " + "Cheque: " + campo("NR_CHEQUE"),
-                                          TextoDoErro());
-                throw;
+            noLote = false;
+            const Destino d = destinoDe();
+            // The sale is not there: nothing to settle or write.
+            if (d.venda.empty() || d.baixado) return Desfecho::Ignorado;
+            db::SqlText t;
+            if (d.cheque) {
+                t.setLines({kSeHaVenda, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = :DATA_BAIXA,VALOR_DISPONIVEL = 0 ",
+                            kChaveCheque, "END"});
+            } else {
+                std::vector<std::string> linhas = venda::InsercaoPreDatado().Lines();
+                linhas.insert(linhas.begin(), kSeHaVenda);
+                linhas.push_back("END ");
+                t.setLines(std::move(linhas));
             }
+            PreenchePorNome(t, cheques, {&destino, RegraObservacao::NaoSeAplica});
+            for (std::size_t k = 0; k < t.ParamCount(); ++k)
+                if (db::SameName(t.Params(k).Name(), "PEDIDO_VENDA")) t.Params(k).setAsString(d.venda);
+            Parametros(t);
+            Lote l = base.lote();
+            l.desliga("BEGIN \t ", "END");
+            l << t;
+            l.liga("BEGIN \t ", "END");
+            noLote = true;
+            base.grava(l, "", &lote);
+            return Desfecho::Copiado;
+        },
+        [&](const std::string& erro) {
+            if (noLote)
+                return LinhasDaFalha("Erro na baixa : ",
+                                     RegistroDaBaixa(campo("CLIENTE"), campo("SERIE_VENDA"), campo("PEDIDO_VENDA"),
+                                                     campo("DATA_BAIXA")),
+                                     erro);
+            return LinhasDaFalha("Erro na baixa Cheque : ",
+                                 "Banco : " + campo("BANCO") + " " + "Agencia : " + campo("AGENCIA") + " " +
+                                     "Conta : " + campo("CONTA") + " " + "Cheque: " + campo("NR_CHEQUE"),
+                                 erro);
         },
         [&] { return NomeRegistro("TBRECPREDATADO", chave()); });
-    LogaJuntas(ctx.MemoLog, std::move(erros));
-    return r;
 }
 
 }  // namespace talvex::transfer

@@ -45,7 +45,8 @@ namespace {
 
 // The first pass for the current entry: its supplier, then its nature of operation (false when the
 // contingency database lacks it), then its payment term.
-bool preparaEntrada(ContextoCopia& ctx, db::Query& e, const std::string& pEmpresa) {
+bool preparaEntrada(Copiador& base, db::Query& e, const std::string& pEmpresa) {
+    ContextoCopia& ctx = base.ctx;
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const ResultadoCopia fornecedor =
         VerificaCliente(ctx, pEmpresa, e.FieldByName("FORNECEDOR").AsString(), false, true, false);
@@ -62,19 +63,20 @@ bool preparaEntrada(ContextoCopia& ctx, db::Query& e, const std::string& pEmpres
     if (ExisteRegistro(ctx.QueryContingencia, "TBESTPRAZOCOMPRA",
                        {{"EMPRESA", db::Value(destino)}, {"CODIGO", prazo.value()}}))
         return true;
-    db::Query& q = ctx.QueryContingencia;
-    q.Reset();
-    q.SQL().Add("INSERT INTO DBA.TBESTPRAZOCOMPRA ");
-    q.SQL().Add("(EMPRESA,CODIGO,DESCRICAO,PARCELAS,USUARIO,CHEQUE_PREDATADO) ");
-    q.SQL().Add("VALUES (:EMPRESA,:CODIGO,:DESCRICAO,:PARCELAS,:USUARIO,:CHEQUE_PREDATADO) ");
-    q.ParamByName("EMPRESA").setAsString(destino);
-    q.ParamByName("CODIGO").setValue(prazo.value());
-    q.ParamByName("DESCRICAO").setValue(e.FieldByName("DESCRICAO_PRAZOCOMPRA").value());
-    q.ParamByName("PARCELAS").setValue(e.FieldByName("PARCELAS_PRAZOCOMPRA").value());
-    q.ParamByName("USUARIO").setValue(e.FieldByName("USUARIO_PRAZOCOMPRA").value());
-    q.ParamByName("CHEQUE_PREDATADO").setValue(e.FieldByName("CHPRE_PRAZOCOMPRA").value());
-    Parametros(q.SQL());
-    q.ExecSQL();
+    db::SqlText t;
+    t.Add("INSERT INTO DBA.TBESTPRAZOCOMPRA ");
+    t.Add("(EMPRESA,CODIGO,DESCRICAO,PARCELAS,USUARIO,CHEQUE_PREDATADO) ");
+    t.Add("VALUES (:EMPRESA,:CODIGO,:DESCRICAO,:PARCELAS,:USUARIO,:CHEQUE_PREDATADO) ");
+    t.ParamByName("EMPRESA").setAsString(destino);
+    t.ParamByName("CODIGO").setValue(prazo.value());
+    t.ParamByName("DESCRICAO").setValue(e.FieldByName("DESCRICAO_PRAZOCOMPRA").value());
+    t.ParamByName("PARCELAS").setValue(e.FieldByName("PARCELAS_PRAZOCOMPRA").value());
+    t.ParamByName("USUARIO").setValue(e.FieldByName("USUARIO_PRAZOCOMPRA").value());
+    t.ParamByName("CHEQUE_PREDATADO").setValue(e.FieldByName("CHPRE_PRAZOCOMPRA").value());
+    Parametros(t);
+    Lote l = base.lote();
+    l << t;
+    base.grava(std::move(l), "");
     return true;
 }
 
@@ -112,7 +114,7 @@ ResultadoCopia VerificaEntrada(ContextoCopia& ctx, const std::string& pEmpresa, 
          .traco = "SqlEntrada.txt",
          .antes =
              [&](db::Query& q) {
-                 if (preparaEntrada(ctx, q, pEmpresa)) return;
+                 if (preparaEntrada(base, q, pEmpresa)) return;
                  throw FalhaDoRegistro(NomeRegistro("TBESTNATUREZA", {{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
                                                                       {"CODIGO", q.FieldByName("COD_NAT_OPERACAO").value()}}),
                                        "Natureza da entrada não cadastrada,cadastre primeiro a natureza, para a entrada "

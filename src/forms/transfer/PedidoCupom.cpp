@@ -323,9 +323,7 @@ private:
             copiador::PreenchePorNome(t, ofi_, regras);
             Valores(t).numero("VALOR_DOCUMENTO", ValorPedidoAcumulado).texto("PEDIDO_VENDA", numero_);
             ofi_.Close();
-            cont_.Reset();
-            cont_.SQL() = t;
-            cont_.ExecSQL();  // bound by the database layer
+            base_.gravaComValores(t, false, "", &cont_);  // bound by the database layer
             cont_.Close();
         }
         const std::vector<std::pair<std::string, db::Value>> chave = {
@@ -526,8 +524,6 @@ bool Grava(ContextoPedidoCupom& c, const VendaDaVisao& v, const std::string& nom
             return virtual_ ? g.Virtual() : g.Normal();
         });
     }
-    // A commit that failed with the transaction still open: nothing of the order stays.
-    if (c.copia.DatabaseContingencia.InTransaction()) c.copia.DatabaseContingencia.Rollback();
     const cupom::SaidaCupom saida{c.ajustes.Pastas, c.ajustes.MoveArquivos, c.ajustes.ExecucaoAutomatica,
                                   c.copia.MemoLogExecucao};
     if (r.ok()) {

@@ -41,11 +41,12 @@ ResultadoCopia AtualizaSituacaoTributaria(ContextoCopia& ctx, const std::string&
              }},
         [&] {
             if (!preenche) preenche.emplace(modelo, origem, Preenchimento{&a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
-            destino.Close();
-            destino.SQL() = modelo;
-            preenche->aplica(destino.SQL(), origem);
-            Parametros(destino.SQL());
-            destino.ExecSQL();
+            db::SqlText t = modelo;
+            preenche->aplica(t, origem);
+            Parametros(t);
+            Lote l = base.lote();
+            l << t;
+            base.grava(std::move(l), "", &destino);
             return Desfecho::Copiado;
         },
         [&] {

@@ -99,19 +99,21 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
             const Falta falta = OQueFalta(fonte, lote);
             e.desfecho = Desfecho::Ignorado;
             if (falta.algo()) {
-                const db::SqlText texto = Complemento(fonte, Chamadas(ctx, empresa, chama, false), falta);
+                Texto texto = base.loteComValores();
+                Complemento(fonte, Chamadas(ctx, empresa, chama, false), falta, texto);
                 ctx.probe(true);
-                base.gravaComValores(texto, a.DesabilitarTrigger, traco, &lote);
+                base.gravaComValores(texto, traco, &lote);
                 e.desfecho = Desfecho::Copiado;
             }
         } else {
             e.numero = NumeroParaGravar(lote, filhas, proprio, novoNumero, destino, empresa, a.idImpressoInformado);
             CopiaPessoas(ctx, pedido, empresa, chama);
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma};
-            const db::SqlText texto = Lote(fonte, Chamadas(ctx, empresa, chama, forma != Forma::Notas));
+            Texto texto = base.loteComValores();
+            Lote(fonte, Chamadas(ctx, empresa, chama, forma != Forma::Notas), texto);
             ctx.probe(true);
             // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
-            base.gravaComValores(texto, a.DesabilitarTrigger, traco, &lote);
+            base.gravaComValores(texto, traco, &lote);
             e.desfecho = Desfecho::Copiado;
         }
         if (depois) depois(e.numero, e.presente);
@@ -122,7 +124,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
 }  // namespace venda
 
 ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido,
-                                       bool GeraNovoNumero) {
+                                       bool GeraNovoNumero, const DepoisDaVenda& depois) {
     const AjustesCopia& a = ctx.ajustes;
     Copiador base(ctx, {.passo = "Venda",
                         .canal = a.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, kPrefixoVenda},
@@ -147,8 +149,11 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
         ctx.probe(false);
         venda::AbrePedido(pedido, pEmpresa, pPedido);
         if (pedido.Eof()) return Desfecho::SemPasso;
-        const venda::Escrito e = venda::EscrevePedido(base, pedido, filhas, detalhe, lote, pEmpresa,
-                                                      venda::Forma::Especifica, GeraNovoNumero, chama, kTracoVenda);
+        const venda::Escrito e = venda::EscrevePedido(
+            base, pedido, filhas, detalhe, lote, pEmpresa, venda::Forma::Especifica, GeraNovoNumero, chama, kTracoVenda,
+            [&](const std::string& numero, bool) {
+                if (depois) depois(base, numero);
+            });
         v.pedido = e.numero;
         return e.desfecho;
     });

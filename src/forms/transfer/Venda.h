@@ -4,10 +4,15 @@
 // cheques, instalments and fiscal-document rows, in one batch written whole or not at all. Its
 // salesperson, customer, products, their price items and (a fiscal-printer sale) its Z reduction
 // are made present first through their own copies.
+#include <functional>
 #include <string>
 
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
+
+namespace talvex::copiador {
+class Copiador;
+}
 
 namespace talvex::transfer {
 
@@ -29,7 +34,12 @@ struct ResultadoVenda {
 // of the contingency database. A failure is one run-log line and, by hand, a box (kPrefixoVenda);
 // nothing of the order is written and the triggers are on again. Each batch is saved in
 // Sqls/kTracoVenda before it runs.
+// `depois` writes what the caller adds to the order, through the copy's frame, inside the order's
+// transaction and with the number the order has there: its failure is the copy's, and leaves none
+// of the order.
+using DepoisDaVenda = std::function<void(copiador::Copiador& base, const std::string& numero)>;
 ResultadoVenda VerificaVendaEspecifica(copiador::ContextoCopia& ctx, const std::string& pEmpresa,
-                                       const std::string& pPedido, bool GeraNovoNumero);
+                                       const std::string& pPedido, bool GeraNovoNumero,
+                                       const DepoisDaVenda& depois = {});
 
 }  // namespace talvex::transfer

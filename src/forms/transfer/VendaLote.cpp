@@ -130,30 +130,6 @@ void abreDoPedido(db::Query& q, const std::string& tabela, const std::string& em
     q.Open();
 }
 
-}  // namespace
-
-// Each statement joins the batch with parameters of its own, so the batch runs with its values bound
-// and the engine sees one text whatever nulls they hold.
-void Texto::junta(const db::SqlText& s) {
-    const std::string prefixo = "V" + std::to_string(++statements_) + "_";
-    std::vector<std::string> linhas = s.Lines();
-    const std::vector<db::ParamPos>* pos = s.Positions();
-    if (!pos) throw EParametros("Programação preventiva: parâmetros fora do texto");
-    for (std::size_t i = pos->size(); i-- > 0;)
-        linhas[(*pos)[i].line].replace((*pos)[i].offset, (*pos)[i].length, ":" + prefixo + s.Params(i).Name());
-    const std::size_t antes = sql.ParamCount();
-    for (std::string& l : linhas) sql.Add(std::move(l));
-    for (std::size_t i = 0; i < s.ParamCount(); ++i) {
-        // As the inliner would: a column the source row did not fill is an error, never a NULL.
-        if (s.Params(i).DataType() == db::ParamType::Unknown)
-            throw EParametros("Programação preventiva: Parâmetro " + s.Params(i).Name() + " não existe");
-        sql.Params(antes + i).setValue(s.Params(i).AsValue());
-    }
-}
-
-void Texto::literal(std::string linha) { AdicionaLiteral(sql, {std::move(linha)}); }
-
-namespace {
 
 // Fills the statement from the current row of `origem`, sets what the order's number and company
 // make of it, and adds it to the batch.
@@ -491,16 +467,15 @@ void filhas(Texto& t, const Fonte& f, const Antes& antes, const Falta* falta) {
     if (f.a.ExisteTabelaDocFiscal && pede(&Falta::docFiscal)) documentosFiscais(t, f, pedido, guarda);
 }
 
-void abre(Texto& t, const Fonte& f) {
+// The batch's block, the switch inside it.
+void abre(Texto& t) {
     t.literal("BEGIN");
     t.literal("DECLARE @IDDOCFISCAL INTEGER ");
-    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
-    if (gatilhos.desabilita) t.literal(gatilhos.texto(false, "", ""));
+    t.desliga("", "");
 }
 
-void fecha(Texto& t, const Fonte& f) {
-    const Gatilhos gatilhos{f.a.DesabilitarTrigger, f.a.SisUsuarioBD};
-    if (gatilhos.desabilita) t.literal(gatilhos.texto(true, "", ""));
+void fecha(Texto& t) {
+    t.liga("", "");
     t.literal("END");
 }
 
@@ -541,10 +516,9 @@ Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedi
 
 db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)); }
 
-db::SqlText Lote(const Fonte& f, const Antes& antes) {
+void Lote(const Fonte& f, const Antes& antes, Texto& t) {
     db::Query& p = f.pedido;
-    Texto t;
-    abre(t, f);
+    abre(t);
 
     // An identifier the engine reads as a number is written as one, never as text.
     const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
@@ -560,8 +534,7 @@ db::SqlText Lote(const Fonte& f, const Antes& antes) {
     if (f.forma == Forma::Cupom && !vazio(p.FieldByName("CLIENTE"))) clienteDoCupom(t, f);
     t.junta(insercaoDoCabecalho(f));
     filhas(t, f, antes, nullptr);
-    fecha(t, f);
-    return t.sql;
+    fecha(t);
 }
 
 Falta OQueFalta(const Fonte& f, db::Query& sonda) {
@@ -608,9 +581,8 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda) {
     return falta;
 }
 
-db::SqlText Complemento(const Fonte& f, const Antes& antes, const Falta& falta) {
-    Texto t;
-    abre(t, f);
+void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t) {
+    abre(t);
     if (!falta.cabecalho.empty()) {
         std::string sets;
         for (const auto& [coluna, valor] : falta.cabecalho)
@@ -619,8 +591,7 @@ db::SqlText Complemento(const Fonte& f, const Antes& antes, const Falta& falta) 
                   " AND PEDIDO = " + LiteralTexto(f.numero));
     }
     filhas(t, f, antes, &falta);
-    fecha(t, f);
-    return t.sql;
+    fecha(t);
 }
 
 }  // namespace talvex::transfer::venda

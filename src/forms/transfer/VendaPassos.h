@@ -57,16 +57,7 @@ void CopiaPessoas(copiador::ContextoCopia& ctx, db::Query& pedido, const std::st
 Antes Chamadas(copiador::ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao);
 
 // The batch as it is built: each statement added with parameters of its own, its values set.
-struct Texto {
-    db::SqlText sql;
-    // A statement filled from its row.
-    void junta(const db::SqlText& s);
-    // Text without parameters.
-    void literal(std::string linha);
-
-private:
-    int statements_ = 0;
-};
+using Texto = copiador::LoteComValores;
 
 // One NF-e (`nfce` false) or NFC-e transmission record of the order as its batch writes it, filled
 // from the current row of `linha` (parameters set, not inlined).
@@ -76,10 +67,11 @@ db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce);
 // columns (the cost-centre, application, custody and accounting ones written NULL).
 db::SqlText InsercaoPreDatado();
 
-// The whole batch of the current order: each statement filled by name from its source row; every
-// row carries the number the order is written under. Its parameters are the batch's own: inlined
-// (Parametros) it is the text the batch saves, bound it is the text the batch runs.
-db::SqlText Lote(const Fonte& f, const Antes& antes);
+// The whole batch of the current order, into `t` (the copy's, with its switch): each statement
+// filled by name from its source row; every row carries the number the order is written under. Its
+// parameters are the batch's own: inlined (Parametros) it is the text the batch saves, bound it is
+// the text the batch runs.
+void Lote(const Fonte& f, const Antes& antes, Texto& t);
 
 // What an order the destination holds (under f.numero) lacks of what the batch would write: header
 // columns it holds NULL where the copy writes a value, the sale a proposal copy has become, and the
@@ -97,9 +89,9 @@ struct Falta {
 // `sonda` reads the destination.
 Falta OQueFalta(const Fonte& f, db::Query& sonda);
 
-// The batch that gives a present order what it lacks, each row only when the destination has not
-// got it: the same statements as Lote, guarded.
-db::SqlText Complemento(const Fonte& f, const Antes& antes, const Falta& falta);
+// The batch that gives a present order what it lacks, into `t`, each row only when the destination
+// has not got it: the same statements as Lote, guarded.
+void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t);
 
 // What the one order writer did with the order.
 struct Escrito {

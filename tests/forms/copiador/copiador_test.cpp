@@ -1,6 +1,8 @@
 // The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -532,6 +534,88 @@ TEST_F(KitCopia, CopiesWrittenTogetherAreOneTransactionWithTheSwitchInside) {
         EXPECT_EQ(fireTriggers(), "ON");
         EXPECT_EQ(vistoPorOutro(), std::string(confirma ? "2" : "0") + " ON");
     }
+}
+
+// A commit that fails leaves no transaction open and nothing written: the frame's transaction on its
+// own, a copy's transaction on the destination (inside its commit group), and the official
+// transaction of a copy that writes both, whose failure after the destination's commit is its own
+// run-log line. The commit fails on a reference the database checks only then.
+TEST_F(KitCopia, ACommitThatFailsLeavesNoTransactionOpen) {
+    for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
+        d->Close();
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((dir / "data" / (std::string(nome) + ".db")).c_str(), &s, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(s,
+                               "CREATE TABLE PAI (ID INTEGER NOT NULL PRIMARY KEY); CREATE TABLE FILHA (ID INTEGER NOT "
+                               "NULL PRIMARY KEY, PAI INTEGER REFERENCES PAI (ID) DEFERRABLE INITIALLY DEFERRED)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(s);
+        abre(*d, nome);
+    }
+    const auto semPai = [](int id) { return "INSERT INTO DBA.FILHA (ID, PAI) VALUES (" + std::to_string(id) + ", 99)"; };
+    const struct {
+        const char* caso;
+        std::function<ResultadoCopia()> corpo;
+        long long locais;  // rows the destination keeps
+    } casos[] = {
+        {"the frame's transaction",
+         [&] {
+             ResultadoCopia r;
+             {
+                 Transacao t(contingencia);
+                 run(contingencia, semPai(1));
+                 try {
+                     t.confirma();
+                 } catch (const std::exception& e) {
+                     r.falhou(e.what());
+                 }
+             }
+             return r;
+         },
+         0},
+        {"a copy's transaction on the destination",
+         [&] {
+             Copiador base(ctx, {.passo = "Teste", .transacao = true});
+             return base.um("FILHA 2", [&] {
+                 Lote l = base.lote();
+                 l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'x')" << semPai(2);
+                 base.grava(l, "");
+                 return Desfecho::Copiado;
+             });
+         },
+         0},
+        {"the official transaction after the destination's",
+         [&] {
+             Copiador base(ctx, {.passo = "Teste", .transacao = true, .transacaoOficial = true});
+             return base.um("FILHA 3", [&] {
+                 Lote l = base.lote();
+                 l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (1, 'x')";
+                 base.grava(l, "");
+                 Lote o = base.lote();
+                 o << semPai(3);
+                 base.gravaOficial(o, "");
+                 return Desfecho::Copiado;
+             });
+         },
+         1},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        run(contingencia, "DELETE FROM DBA.TBRECLOCAL_COBRANCA");
+        MemoLogExecucao.lines().clear();
+        const ResultadoCopia r = k.corpo();
+        EXPECT_EQ(r.falhas, 1);
+        EXPECT_NE(r.primeiroErro.find("FOREIGN KEY constraint failed"), std::string::npos) << r.primeiroErro;
+        EXPECT_FALSE(contingencia.InTransaction());
+        EXPECT_FALSE(oficial.InTransaction());
+        EXPECT_EQ(conta(contingencia, "FILHA"), 0);
+        EXPECT_EQ(conta(oficial, "FILHA"), 0);
+        EXPECT_EQ(conta(contingencia, "TBRECLOCAL_COBRANCA"), k.locais);
+    }
+    EXPECT_EQ(log(), (std::vector<std::string>{
+                         "Teste - FILHA 3 (banco oficial, depois da contingência gravada): FOREIGN KEY constraint failed"}));
 }
 
 // A run's table: the steps asked for run in order; a step that stops ends the run and one run-log

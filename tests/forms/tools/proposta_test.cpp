@@ -47,12 +47,13 @@ protected:
     }
     TFrmProposta& dialogo(bool origem = false, const std::string& destino = "001") {
         SisEmpresaDestino = destino;
-        d_ = std::make_unique<TFrmProposta>(QueryPesquisa, QueryContingencia, dialogs,
+        d_ = std::make_unique<TFrmProposta>(QueryPesquisa, dialogs,
                                             AjustesProposta{.SisCodEmpresa = "001",
                                                             .SisCodEmpresaDestino = destino,
                                                             .SomentePropostaSequenciaOrigem = origem},
-                                            [this](const std::string& e, const std::string& p, bool novo) {
-                                                return transfer::VerificaVendaEspecifica(ctx, e, p, novo);
+                                            [this](const std::string& e, const std::string& p, bool novo,
+                                                   const transfer::DepoisDaVenda& depois) {
+                                                return transfer::VerificaVendaEspecifica(ctx, e, p, novo, depois);
                                             });
         return *d_;
     }
@@ -153,6 +154,27 @@ TEST_F(PropostaTest, NoSuccessAfterAFailureOrForNoOrder) {
     d.BitBtn1.click();
     EXPECT_EQ(mensagens(), (Rows{{"Pedido nao encontrado!", "informação"}}));
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.ATUALIZADOS"), 0);
+}
+
+// The follow-up updates are part of the order's transaction: the items' update failing after the
+// instalments' leaves nothing of the order nor of the updates, is the copy's failure (its box, its
+// run-log line) and no success; the edit keeps the number for another try.
+TEST_F(PropostaTest, AFollowUpThatFailsUndoesTheOrderAndIsTheCopysFailure) {
+    run(contingencia, "CREATE TABLE DBA.BLOQUEIO (MOTIVO VARCHAR(20) NOT NULL)");
+    run(contingencia, "DROP TRIGGER TR_ITENS");
+    run(contingencia, "CREATE TRIGGER TR_ITENS AFTER UPDATE ON DBA.TBVENITENSPEDIDO FOR EACH ROW BEGIN INSERT INTO "
+                      "DBA.BLOQUEIO VALUES (NULL) END");
+    TFrmProposta& d = dialogo();
+    digita(d, "42");
+    d.BitBtn1.click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text.rfind(transfer::kPrefixoVenda, 0), 0u) << dialogs.messages()[0].text;
+    EXPECT_NE(dialogs.messages()[0].text.find("MOTIVO"), std::string::npos) << dialogs.messages()[0].text;
+    EXPECT_EQ(log().size(), 1u);
+    EXPECT_EQ(d.EditNrPedidoAltVenda.text(), "0000042");
+    for (const char* tabela : {"TBVENPEDIDO", "TBVENPEDIDO_PARCELAS", "TBVENITENSPEDIDO", "ATUALIZADOS"})
+        EXPECT_EQ(conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.") + tabela), 0) << tabela;
+    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 }  // namespace
