@@ -185,7 +185,7 @@ inline long long contaLinhas(db::Query& q, const TabelasDeCopia& tabelas) {
 
 // talvexgen on `schema`, as built beside the benchmarks (options to append).
 inline std::string gerador(const std::filesystem::path& schema) {
-    return (std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen").string() +
+    return (std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexgen" / "talvexgen").string() +
            " --schema " + schema.string();
 }
 
@@ -214,7 +214,7 @@ inline bool PreparaPedidos(const std::filesystem::path& dir, int pedidos, const 
     const std::string gera = gerador(esquema / "business.sql") + " --rows 200 --companies 1 --orders " +
                              std::to_string(pedidos) + " --today 2024-03-20 > " + dados.string();
     if (std::system(gera.c_str()) != 0) return false;
-    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexsql").string() + " " +
+    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexsql").string() + " " +
                             (dir / "data" / "OFICIAL.db").string() + " ";
     if (std::system((sql + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
         std::system((sql + dados.string() + " > /dev/null").c_str()) != 0)

@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/Venda.h"
+#include "forms/transfer/vendas/Venda.h"
 
 namespace {
 

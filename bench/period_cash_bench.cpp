@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/PassosCaixa.h"
+#include "forms/transfer/financeiro/PassosCaixa.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         std::system((gera + " --tables TBESTENTRADA,TBESTITENSENTRADA,TBUNIMOV_ALMOX > " + entradas.string()).c_str()) != 0)
         return 1;
     // Loaded by other processes: the peak memory measured is the copies'.
-    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexsql").string() + " ";
+    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexsql").string() + " ";
     const std::string oficial = (dir / "data" / "OFICIAL.db").string(), cont = (dir / "data" / "CONTINGENCIA.db").string();
     for (const auto& [banco, script] : {std::pair{oficial, esquema / "business.sql"}, std::pair{oficial, dados},
                                         std::pair{cont, esquema / "business.sql"}, std::pair{cont, esquema / "procedures.sql"},

@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/VendasPeriodo.h"
+#include "forms/transfer/vendas/VendasPeriodo.h"
 
 namespace {
 

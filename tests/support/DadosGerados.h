@@ -11,7 +11,7 @@
 namespace talvex::test {
 
 inline std::filesystem::path gerador() {
-    return std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexgen" / "talvexgen";
+    return std::filesystem::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexgen" / "talvexgen";
 }
 
 inline bool geradorCompilado() { return std::filesystem::exists(gerador()); }

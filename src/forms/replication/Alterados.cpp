@@ -3,9 +3,9 @@
 #include "forms/replication/Alterados.h"
 
 #include "forms/copiador/Copiador.h"
-#include "forms/transfer/Cliente.h"
-#include "forms/transfer/FiltroSigla.h"
-#include "forms/transfer/Produto.h"
+#include "forms/transfer/cadastros/Cliente.h"
+#include "forms/transfer/cadastros/FiltroSigla.h"
+#include "forms/transfer/cadastros/Produto.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {

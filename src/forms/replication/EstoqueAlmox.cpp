@@ -2,9 +2,9 @@
 // its product or is inserted; a coloured row the grid lacks gets its grid row and colour first.
 #include "forms/replication/Estoque.h"
 #include "forms/replication/EstoquePassos.h"
-#include "forms/transfer/FiltroSigla.h"
-#include "forms/transfer/Produto.h"
-#include "forms/transfer/ProdutoPassos.h"
+#include "forms/transfer/cadastros/FiltroSigla.h"
+#include "forms/transfer/cadastros/Produto.h"
+#include "forms/transfer/cadastros/ProdutoPassos.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/DateTime.h"
 

@@ -4,9 +4,9 @@
 #include "forms/replication/Estoque.h"
 #include "forms/replication/EstoquePassos.h"
 #include "forms/replication/Precos.h"
-#include "forms/transfer/FiltroSigla.h"
-#include "forms/transfer/Produto.h"
-#include "forms/transfer/ProdutoPassos.h"
+#include "forms/transfer/cadastros/FiltroSigla.h"
+#include "forms/transfer/cadastros/Produto.h"
+#include "forms/transfer/cadastros/ProdutoPassos.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {

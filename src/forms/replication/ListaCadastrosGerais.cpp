@@ -1,6 +1,6 @@
 #include "forms/replication/ListaCadastrosGerais.h"
 
-#include "forms/transfer/SituacaoTributaria.h"
+#include "forms/transfer/cadastros/SituacaoTributaria.h"
 
 namespace talvex::replication {
 

@@ -5,8 +5,8 @@
 
 #include "forms/copiador/Copiador.h"
 #include "forms/replication/PrecosLotes.h"
-#include "forms/transfer/FiltroSigla.h"
-#include "forms/transfer/Produto.h"
+#include "forms/transfer/cadastros/FiltroSigla.h"
+#include "forms/transfer/cadastros/Produto.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {

@@ -9,9 +9,9 @@
 #include "forms/replication/ForProd.h"
 #include "forms/replication/Precos.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
-#include "forms/tools/BaixaManual.h"
-#include "forms/tools/DocVencidos.h"
-#include "forms/transfer/Entrada.h"
+#include "forms/tools/baixas/BaixaManual.h"
+#include "forms/tools/baixas/DocVencidos.h"
+#include "forms/transfer/estoque/Entrada.h"
 
 namespace talvex::replication {
 

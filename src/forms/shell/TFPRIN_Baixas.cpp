@@ -1,7 +1,7 @@
 // The tabs "Baixa Manual" and "Baixa Manual Pagar" as the main window offers them.
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/BaixaManual.h"
-#include "forms/tools/BaixaManualPagar.h"
+#include "forms/tools/baixas/BaixaManual.h"
+#include "forms/tools/baixas/BaixaManualPagar.h"
 
 namespace talvex {
 

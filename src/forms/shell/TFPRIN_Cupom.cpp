@@ -1,8 +1,8 @@
 // The coupon-file tab as the main window offers it (under the "Sobre" panel: reached by program).
 #include "forms/replication/Precos.h"
 #include "forms/shell/TFPRIN.h"
-#include "forms/transfer/Cliente.h"
-#include "forms/transfer/Produto.h"
+#include "forms/transfer/cadastros/Cliente.h"
+#include "forms/transfer/cadastros/Produto.h"
 #include "framework/UniUteis.h"
 #include "platform/vcl/Application.h"
 

@@ -1,6 +1,6 @@
 // The period edits of the group "Mov Ent".
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/BaixaManual.h"
+#include "forms/tools/baixas/BaixaManual.h"
 
 namespace talvex {
 

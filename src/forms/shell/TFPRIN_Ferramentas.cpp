@@ -1,8 +1,8 @@
 // The tool dialogs of the main menu: each made for one use, shown modally and freed, also when it
 // fails.
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/TFInvSubst.h"
-#include "forms/tools/TFrmDifEst.h"
+#include "forms/tools/estoque/TFInvSubst.h"
+#include "forms/tools/estoque/TFrmDifEst.h"
 #include "forms/tools/TFrmFaixaCodigo.h"
 #include "framework/UniUteis.h"
 

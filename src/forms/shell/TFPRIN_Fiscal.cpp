@@ -1,11 +1,11 @@
 // The fiscal files of the movement tab (the Sintegra file, the ICMS reprocessing) and the tab
 // "Atual Fiscal", which the window hides at every show: reachable from the form model only.
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/AjustePreco.h"
-#include "forms/tools/AtualFiscal.h"
-#include "forms/tools/BaixaManual.h"
-#include "forms/tools/ReprocessaIcms.h"
-#include "forms/tools/Sintegra.h"
+#include "forms/tools/estoque/AjustePreco.h"
+#include "forms/tools/fiscal/AtualFiscal.h"
+#include "forms/tools/baixas/BaixaManual.h"
+#include "forms/tools/fiscal/ReprocessaIcms.h"
+#include "forms/tools/fiscal/Sintegra.h"
 #include "framework/UniUteis.h"
 
 namespace talvex {

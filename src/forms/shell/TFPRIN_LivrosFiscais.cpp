@@ -1,8 +1,8 @@
 // The tab "Mov. Fis." as the main window offers it: its boxes ticked at start, its date edits and
 // "&Replicar".
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/BaixaManual.h"
-#include "forms/transfer/LivrosFiscais.h"
+#include "forms/tools/baixas/BaixaManual.h"
+#include "forms/transfer/fiscal/LivrosFiscais.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
 

@@ -1,6 +1,6 @@
 // The tab "Manutenção", which the window hides at every show: reached from the form model.
 #include "forms/shell/TFPRIN.h"
-#include "forms/transfer/SituacaoTributaria.h"
+#include "forms/transfer/cadastros/SituacaoTributaria.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/FloatText.h"
 

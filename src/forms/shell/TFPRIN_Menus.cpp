@@ -5,8 +5,8 @@
 #include "forms/shell/TFrmAgendamento.h"
 #include "forms/shell/TFrmConexao.h"
 #include "forms/shell/TFrmOpcoes.h"
-#include "forms/tools/TFrmProposta.h"
-#include "forms/transfer/Venda.h"
+#include "forms/tools/pedidos/TFrmProposta.h"
+#include "forms/transfer/vendas/Venda.h"
 
 namespace talvex {
 

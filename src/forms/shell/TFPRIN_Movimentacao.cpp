@@ -5,7 +5,7 @@
 #include "forms/copiador/Falha.h"
 #include "forms/copiador/Passos.h"
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/BaixaManual.h"
+#include "forms/tools/baixas/BaixaManual.h"
 #include "forms/transfer/Movimentacao.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"

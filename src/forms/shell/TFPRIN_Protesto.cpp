@@ -1,6 +1,6 @@
 // The tab "Protesto" as the main window offers it.
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/BaixaManual.h"
+#include "forms/tools/baixas/BaixaManual.h"
 #include "framework/UniUteis.h"
 
 namespace talvex {

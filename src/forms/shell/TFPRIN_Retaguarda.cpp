@@ -3,12 +3,12 @@
 // Each takes the window's components and a copy of its settings and company codes of that moment.
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/TFPRIN.h"
-#include "forms/tools/AjustePreco.h"
-#include "forms/tools/GeraDados.h"
-#include "forms/tools/RelSefazPA.h"
-#include "forms/tools/Sped.h"
-#include "forms/tools/TFrmMFDBD.h"
-#include "forms/tools/TFrmRepEstMensal.h"
+#include "forms/tools/estoque/AjustePreco.h"
+#include "forms/tools/fiscal/GeraDados.h"
+#include "forms/tools/fiscal/RelSefazPA.h"
+#include "forms/tools/fiscal/Sped.h"
+#include "forms/tools/fiscal/TFrmMFDBD.h"
+#include "forms/tools/estoque/TFrmRepEstMensal.h"
 #include "framework/UniUteis.h"
 
 namespace talvex {

@@ -1,6 +1,6 @@
 #include "forms/tools/TFrmPeriodo.h"
 
-#include "forms/tools/BaixaManual.h"
+#include "forms/tools/baixas/BaixaManual.h"
 #include "framework/UniUteis.h"
 
 namespace talvex::tools {

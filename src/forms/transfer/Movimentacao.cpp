@@ -1,12 +1,12 @@
 #include "forms/transfer/Movimentacao.h"
 
 #include "forms/replication/Estoque.h"
-#include "forms/transfer/Baixas.h"
-#include "forms/transfer/DocFiscal.h"
-#include "forms/transfer/Entrada.h"
-#include "forms/transfer/NfeSaida.h"
-#include "forms/transfer/PassosCaixa.h"
-#include "forms/transfer/VendasPeriodo.h"
+#include "forms/transfer/financeiro/Baixas.h"
+#include "forms/transfer/vendas/DocFiscal.h"
+#include "forms/transfer/estoque/Entrada.h"
+#include "forms/transfer/vendas/NfeSaida.h"
+#include "forms/transfer/financeiro/PassosCaixa.h"
+#include "forms/transfer/vendas/VendasPeriodo.h"
 
 namespace talvex::transfer {
 

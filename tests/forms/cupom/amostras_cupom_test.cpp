@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Programa() { return fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexcupom" / "talvexcupom"; }
+fs::path Programa() { return fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexcupom" / "talvexcupom"; }
 
 std::string Executa(const std::string& args, const fs::path& saida) {
     const std::string cmd = Programa().string() + " " + args + " > " + saida.string();

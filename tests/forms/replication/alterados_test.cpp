@@ -7,7 +7,7 @@
 #include "forms/replication/Alterados.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
 #include "AlteradosFixture.h"
-#include "forms/transfer/FiltroSigla.h"
+#include "forms/transfer/cadastros/FiltroSigla.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::replication {

@@ -1,8 +1,8 @@
 // The single salesperson copy, the tax-situation update and the order probe, on the embedded
 // engine with the business schema.
-#include "forms/transfer/Comissionado.h"
+#include "forms/transfer/cadastros/Comissionado.h"
 #include "forms/transfer/CopiaFixture.h"
-#include "forms/transfer/SituacaoTributaria.h"
+#include "forms/transfer/cadastros/SituacaoTributaria.h"
 
 namespace talvex::transfer {
 namespace {

@@ -44,7 +44,7 @@ std::string Integridade(const fs::path& arquivo) {
 
 TEST(TalvexfcMovimentacao, AScheduledRunThenTheMonthsMovementRunTwice) {
     const fs::path bin = TALVEX_BINARY_DIR;
-    const fs::path programa = bin / "src" / "app" / "talvexfc", demo = bin / "src" / "tools" / "talvexdemo" / "talvexdemo";
+    const fs::path programa = bin / "src" / "app" / "talvexfc", demo = bin / "src" / "programs" / "talvexdemo" / "talvexdemo";
     if (!fs::exists(programa) || !fs::exists(demo) || !test::geradorCompilado()) GTEST_SKIP() << "programs not built";
     const test::TempDir pasta{"talvexfc_movimentacao"};
     const fs::path& home = pasta.path();

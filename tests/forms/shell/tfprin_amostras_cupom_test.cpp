@@ -40,7 +40,7 @@ protected:
     }
 
     std::vector<std::string> Amostras(const fs::path& pasta) {
-        const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "tools" / "talvexcupom" / "talvexcupom";
+        const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexcupom" / "talvexcupom";
         const fs::path lista = home_ / "amostras.txt";
         const std::string cmd = programa.string() + " --banco " + (home_ / "data" / "OFICIAL.db").string() +
                                 " --empresa 001 --vendas 12 --seed 3 --hoje 2025-03-10 --pasta " + pasta.string() + " > " +

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/shell/ShellFixture.h"
-#include "forms/tools/TFerDocVencidos.h"
+#include "forms/tools/baixas/TFerDocVencidos.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 
 namespace talvex::testing {

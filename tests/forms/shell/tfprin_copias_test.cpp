@@ -6,7 +6,7 @@
 
 #include "ShellFixture.h"
 #include "forms/replication/ReplicaCadastrosGerais.h"
-#include "forms/transfer/Baixas.h"
+#include "forms/transfer/financeiro/Baixas.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 #include "support/Bancos.h"
 

@@ -4,7 +4,7 @@
 
 #include "forms/copiador/Copiador.h"
 #include "forms/shell/ShellFixture.h"
-#include "forms/transfer/LivrosFiscais.h"
+#include "forms/transfer/fiscal/LivrosFiscais.h"
 
 namespace talvex::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ShellFixture.h"
-#include "forms/tools/TFrmProposta.h"
+#include "forms/tools/pedidos/TFrmProposta.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 
 namespace talvex::testing {

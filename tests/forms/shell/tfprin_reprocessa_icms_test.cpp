@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/shell/FiscalFixture.h"
-#include "forms/tools/ReprocessaIcms.h"
+#include "forms/tools/fiscal/ReprocessaIcms.h"
 
 namespace talvex::testing {
 

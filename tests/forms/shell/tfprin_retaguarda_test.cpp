@@ -7,8 +7,8 @@
 
 #include "forms/shell/CredenciaisBD.h"
 #include "forms/shell/ShellFixture.h"
-#include "forms/tools/GeraDados.h"
-#include "forms/tools/Sped.h"
+#include "forms/tools/fiscal/GeraDados.h"
+#include "forms/tools/fiscal/Sped.h"
 #include "forms/tools/TFrmPeriodo.h"
 #include "platform/dbase/TabelaDbf.h"
 #include "platform/rtl/DateTime.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/shell/FiscalFixture.h"
-#include "forms/tools/Sintegra.h"
+#include "forms/tools/fiscal/Sintegra.h"
 
 namespace talvex::testing {
 namespace {

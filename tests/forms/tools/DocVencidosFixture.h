@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/tools/DocVencidos.h"
-#include "forms/tools/TFerDocVencidos.h"
+#include "forms/tools/baixas/DocVencidos.h"
+#include "forms/tools/baixas/TFerDocVencidos.h"
 
 namespace talvex::tools::testing {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "FerramentasFixture.h"
-#include "forms/tools/AjustePreco.h"
+#include "forms/tools/estoque/AjustePreco.h"
 
 namespace talvex::tools::testing {
 namespace {

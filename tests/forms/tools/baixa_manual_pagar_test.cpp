@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "DocVencidosFixture.h"
-#include "forms/tools/BaixaManualPagar.h"
+#include "forms/tools/baixas/BaixaManualPagar.h"
 #include "forms/transfer/CopiaFixture.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/DateTime.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocVencidosFixture.h"
-#include "forms/tools/BaixaManual.h"
+#include "forms/tools/baixas/BaixaManual.h"
 #include "forms/transfer/BaixasFixture.h"
 
 namespace talvex::transfer::testing {

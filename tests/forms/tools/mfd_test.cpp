@@ -10,8 +10,8 @@
 #include <map>
 
 #include "FerramentasFixture.h"
-#include "forms/tools/LeituraMFD.h"
-#include "forms/tools/TFrmMFDBD.h"
+#include "forms/tools/fiscal/LeituraMFD.h"
+#include "forms/tools/fiscal/TFrmMFDBD.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Lines.h"
 

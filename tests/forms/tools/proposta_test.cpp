@@ -3,7 +3,7 @@
 // database has them, a success only after a copy that wrote or found the order.
 #include <string>
 
-#include "forms/tools/TFrmProposta.h"
+#include "forms/tools/pedidos/TFrmProposta.h"
 #include "forms/transfer/VendaFixture.h"
 
 namespace talvex::tools {

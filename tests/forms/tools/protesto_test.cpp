@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "forms/tools/Protesto.h"
+#include "forms/tools/protesto/Protesto.h"
 #include "forms/tools/RelatoriosFixture.h"
 #include "platform/text/Cp1252.h"
 

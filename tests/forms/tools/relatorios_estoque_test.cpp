@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "forms/tools/RelatoriosFixture.h"
-#include "forms/tools/TFInvSubst.h"
-#include "forms/tools/TFrmDifEst.h"
+#include "forms/tools/estoque/TFInvSubst.h"
+#include "forms/tools/estoque/TFrmDifEst.h"
 
 namespace talvex::tools::testing {
 namespace {

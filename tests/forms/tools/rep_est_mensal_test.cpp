@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FerramentasFixture.h"
-#include "forms/tools/TFrmRepEstMensal.h"
+#include "forms/tools/estoque/TFrmRepEstMensal.h"
 
 namespace talvex::tools::testing {
 namespace {

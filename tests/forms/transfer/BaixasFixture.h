@@ -6,7 +6,7 @@
 
 #include "forms/transfer/CopiaFixture.h"
 #include "framework/SqlLiterals.h"
-#include "forms/transfer/Baixas.h"
+#include "forms/transfer/financeiro/Baixas.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer::testing {

@@ -1,6 +1,6 @@
 #pragma once
 // The copy fixture and the customer copy of company 001 with the fixture's settings.
-#include "forms/transfer/Cliente.h"
+#include "forms/transfer/cadastros/Cliente.h"
 #include "forms/transfer/CopiaFixture.h"
 
 namespace talvex::transfer::testing {

@@ -2,7 +2,7 @@
 // The changed-records fixture and the stock-entry copy of company 001 over the run's movement
 // period (ajustes.Inicio, ajustes.Fim).
 #include "forms/replication/AlteradosFixture.h"
-#include "forms/transfer/Entrada.h"
+#include "forms/transfer/estoque/Entrada.h"
 
 namespace talvex::transfer::testing {
 

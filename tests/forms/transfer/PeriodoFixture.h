@@ -9,9 +9,9 @@
 
 #include "VendaFixture.h"
 #include "forms/transfer/Cancelamentos.h"
-#include "forms/transfer/ChequesReceber.h"
-#include "forms/transfer/MovimentoCaixa.h"
-#include "forms/transfer/PassosCaixa.h"
+#include "forms/transfer/financeiro/ChequesReceber.h"
+#include "forms/transfer/financeiro/MovimentoCaixa.h"
+#include "forms/transfer/financeiro/PassosCaixa.h"
 #include "support/Conferencia.h"
 
 namespace talvex::transfer::testing {

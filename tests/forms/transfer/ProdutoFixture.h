@@ -1,7 +1,7 @@
 #pragma once
 // The copy fixture and the product copy of company 001 with the fixture's settings.
 #include "forms/transfer/CopiaFixture.h"
-#include "forms/transfer/Produto.h"
+#include "forms/transfer/cadastros/Produto.h"
 
 namespace talvex::transfer::testing {
 

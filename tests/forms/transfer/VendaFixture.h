@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "forms/replication/AlteradosFixture.h"
-#include "forms/transfer/DocFiscal.h"
-#include "forms/transfer/Venda.h"
+#include "forms/transfer/vendas/DocFiscal.h"
+#include "forms/transfer/vendas/Venda.h"
 #include "platform/rtl/DateTime.h"
 #include "support/DadosGerados.h"
 

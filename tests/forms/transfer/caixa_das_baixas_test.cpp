@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PeriodoFixture.h"
-#include "forms/transfer/Baixas.h"
+#include "forms/transfer/financeiro/Baixas.h"
 
 namespace talvex::transfer::testing {
 namespace {

@@ -5,7 +5,7 @@
 // document is one line of Logs/ErroEntradaESF.txt, leaves nothing of itself, and the next is copied.
 #include "VendasPeriodoFixture.h"
 #include "forms/copiador/Copiador.h"
-#include "forms/transfer/LivrosFiscais.h"
+#include "forms/transfer/fiscal/LivrosFiscais.h"
 
 namespace talvex::transfer::testing {
 namespace {

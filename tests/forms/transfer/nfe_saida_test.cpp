@@ -3,7 +3,7 @@
 // taken whole; and the link of coupon sales to Z reductions on two printers whose days and coupon
 // ranges overlap.
 #include "VendasPeriodoFixture.h"
-#include "forms/transfer/NfeSaida.h"
+#include "forms/transfer/vendas/NfeSaida.h"
 
 namespace talvex::transfer::testing {
 namespace {

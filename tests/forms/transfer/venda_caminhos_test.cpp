@@ -14,8 +14,8 @@
 #include "PeriodoFixture.h"
 #include "RegrasDaVenda.h"
 #include "forms/copiador/Passos.h"
-#include "forms/tools/Manutencao.h"
-#include "forms/transfer/LivrosFiscais.h"
+#include "forms/tools/pedidos/Manutencao.h"
+#include "forms/transfer/fiscal/LivrosFiscais.h"
 #include "forms/transfer/Movimentacao.h"
 
 namespace talvex::transfer::testing {

@@ -4,7 +4,7 @@
 // run gives, and a failing order leaves nothing of itself and ends the step.
 
 #include "VendasPeriodoFixture.h"
-#include "forms/transfer/VendasPeriodo.h"
+#include "forms/transfer/vendas/VendasPeriodo.h"
 
 namespace talvex::transfer::testing {
 namespace {

@@ -24,7 +24,7 @@ protected:
         auto scriptFile = dir_ / "script.sql";
         std::ofstream(scriptFile) << script;
         auto errFile = dir_ / "err.txt";
-        std::string tool = std::string(TALVEX_BINARY_DIR) + "/src/tools/talvexsql";
+        std::string tool = std::string(TALVEX_BINARY_DIR) + "/src/programs/talvexsql";
         std::string cmd = "'" + tool + "' '" + (dir_ / "db.sqlite").string() + "' " +
                           (viaStdin ? std::string() : "'" + scriptFile.string() + "' ") + extra +
                           (viaStdin ? " < '" + scriptFile.string() + "'" : std::string()) + " 2> '" + errFile.string() + "'";

@@ -1,0 +1,140 @@
+#include <vector>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/financeiro/BaixasTextos.h"
+#include "forms/transfer/financeiro/ChequesReceber.h"
+#include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/vendas/VendaPassos.h"
+#include "framework/SqlLiterals.h"
+
+namespace talvex::transfer {
+
+using namespace copiador;
+
+namespace {
+
+const char* const kChaveCheque =
+    "WHERE EMPRESA = :EMPRESA AND BANCO = :BANCO AND AGENCIA = :AGENCIA AND CONTA = :CONTA AND NR_CHEQUE = :NR_CHEQUE ";
+const char* const kSeHaVenda =
+    "IF EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO_VENDA) BEGIN ";
+
+// The cheques with their sale's series, for the lines that name a failing settlement: the cheque's
+// columns are read from its own table.
+void selecao(db::Query& q, const std::string& empresa, const Periodo& p, bool contagem) {
+    std::vector<std::string> l;
+    if (contagem)
+        l = {"SELECT COUNT(*) ", "FROM DBA.TBRECPREDATADO  "};
+    else
+        l = {"SELECT ", "TBRECPREDATADO.*,COALESCE(TBVENPEDIDO.SERIE_NF,TBVENPEDIDO.SERIE_ECF) AS SERIE_VENDA "
+                        "FROM DBA.TBRECPREDATADO  "};
+    l.push_back("JOIN DBA.TBVENPEDIDO ON TBVENPEDIDO.EMPRESA = TBRECPREDATADO.EMPRESA AND TBVENPEDIDO.PEDIDO = "
+                "TBRECPREDATADO.PEDIDO_VENDA AND (TBVENPEDIDO.NOTA_FISCAL <> '0000000' OR TBVENPEDIDO.NUMERO_ECF IS NOT "
+                "NULL)");
+    l.push_back("WHERE TBRECPREDATADO.EMPRESA = :EMPRESA");
+    l.push_back(p.comFim ? "AND (DATE(TBRECPREDATADO.DATA_BAIXA) >= :DATAI AND DATE(TBRECPREDATADO.DATA_BAIXA) <= "
+                           ":DATAF)"
+                         : "AND TBRECPREDATADO.DATA_BAIXA >= :DATAI");
+    if (!contagem) l.push_back("ORDER BY TBRECPREDATADO.EMPRESA,TBRECPREDATADO.DATA_BAIXA ");
+    PoeSelecaoDoPeriodo(q, std::move(l), empresa, p);
+}
+
+// What the destination holds of the cheque.
+struct Destino {
+    std::string venda;  // the number the contingency database holds its sale under; empty: none
+    bool cheque = false, baixado = false;  // baixado: the same settlement, nothing available
+};
+
+}  // namespace
+
+ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const std::string& DtF, vcl::ProgressBar* Pg) {
+    const AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    Copiador base(ctx, {.passo = "Baixa Cheque",
+                        .registro = "TBRECPREDATADO",
+                        .paraNaFalha = true,
+                        .progresso = {.rotulo = Pg ? &ctx.LabelInfo : nullptr,
+                                      .barra = Pg,
+                                      .legendaDoTotal =
+                                          [](long long n) { return "Baixa Cheque (" + std::to_string(n) + ") ->"; },
+                                      .legendaDaLinha =
+                                          [](long long n, long long total) {
+                                              return "Baixa Cheque (" + std::to_string(total) + "-" +
+                                                     std::to_string(n) + ") ->";
+                                          },
+                                      .mostraBarra = true,
+                                      .depoisDaLinha = true}});
+    db::Query cheques("QueryCheques"), pedido("QueryChequesPedido"), sonda("QueryChequesSonda"), lote("QueryChequesLote");
+    cheques.DatabaseName = pedido.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    sonda.DatabaseName = lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    const auto campo = [&](const char* nome) { return cheques.FieldByName(nome).AsString(); };
+    auto chave = [&] {
+        Chave k{{"EMPRESA", db::Value(destino)}};
+        for (const char* c : {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}) k.emplace_back(c, cheques.FieldByName(c).value());
+        return k;
+    };
+    auto destinoDe = [&] {
+        Destino d;
+        d.venda = venda::LocalizaPorNumero(pedido, sonda, a.EmpresaOrigem, campo("PEDIDO_VENDA"), destino);
+        if (d.venda.empty()) return d;
+        sonda.Reset();
+        sonda.SQL().Add("SELECT DATA_BAIXA, VALOR_DISPONIVEL from DBA.TBRECPREDATADO  ");
+        sonda.SQL().Add(kChaveCheque);
+        for (const auto& [coluna, valor] : chave()) sonda.ParamByName(coluna).setValue(valor);
+        Parametros(sonda.SQL());
+        sonda.Open();
+        d.cheque = !sonda.Eof();
+        d.baixado = d.cheque && !sonda.Fields(0).IsNull() &&
+                    sonda.Fields(0).AsString() == cheques.FieldByName("DATA_BAIXA").AsString() &&
+                    !sonda.Fields(1).IsNull() && sonda.Fields(1).AsFloat() == 0;
+        sonda.Close();
+        return d;
+    };
+
+    Periodo p;
+    bool noLote = false;
+    return CopiaDoPeriodo(
+        base, cheques, p, DtI, DtF, a.DtHoraUltimaBaixaCheque,
+        [&](db::Query& q, bool contagem) { selecao(q, a.EmpresaOrigem, p, contagem); },
+        [&] {
+            noLote = false;
+            const Destino d = destinoDe();
+            // The sale is not there: nothing to settle or write.
+            if (d.venda.empty() || d.baixado) return Desfecho::Ignorado;
+            db::SqlText t;
+            if (d.cheque) {
+                t.setLines({kSeHaVenda, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = :DATA_BAIXA,VALOR_DISPONIVEL = 0 ",
+                            kChaveCheque, "END"});
+            } else {
+                std::vector<std::string> linhas = venda::InsercaoPreDatado().Lines();
+                linhas.insert(linhas.begin(), kSeHaVenda);
+                linhas.push_back("END ");
+                t.setLines(std::move(linhas));
+            }
+            PreenchePorNome(t, cheques, {&destino, RegraObservacao::NaoSeAplica});
+            for (std::size_t k = 0; k < t.ParamCount(); ++k)
+                if (db::SameName(t.Params(k).Name(), "PEDIDO_VENDA")) t.Params(k).setAsString(d.venda);
+            Parametros(t);
+            Lote l = base.lote();
+            l.desliga("BEGIN \t ", "END");
+            l << t;
+            l.liga("BEGIN \t ", "END");
+            noLote = true;
+            base.grava(l, "", &lote);
+            return Desfecho::Copiado;
+        },
+        [&](const std::string& erro) {
+            if (noLote)
+                return LinhasDaFalha("Erro na baixa : ",
+                                     RegistroDaBaixa(campo("CLIENTE"), campo("SERIE_VENDA"), campo("PEDIDO_VENDA"),
+                                                     campo("DATA_BAIXA")),
+                                     erro);
+            return LinhasDaFalha("Erro na baixa Cheque : ",
+                                 "Banco : " + campo("BANCO") + " " + "Agencia : " + campo("AGENCIA") + " " +
+                                     "Conta : " + campo("CONTA") + " " + "Cheque: " + campo("NR_CHEQUE"),
+                                 erro);
+        },
+        [&] { return NomeRegistro("TBRECPREDATADO", chave()); });
+}
+
+}  // namespace talvex::transfer

@@ -1,0 +1,258 @@
+#include "forms/transfer/vendas/NfeSaida.h"
+
+#include <optional>
+#include <vector>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/vendas/DocFiscal.h"
+#include "forms/transfer/vendas/Venda.h"
+#include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/vendas/VendaPassos.h"
+#include "forms/transfer/vendas/VendasPeriodoPassos.h"
+#include "framework/SqlLiterals.h"
+#include "platform/rtl/DateTime.h"
+
+namespace talvex::transfer {
+
+using namespace copiador;
+
+namespace {
+
+// The day after `d`: a timestamp of the last day, at any hour, lies before it.
+db::Value diaSeguinte(const db::Value& d) {
+    const db::Date& dia = d.get<db::Date>();
+    const rtl::DateParts p = rtl::DecodeDate(rtl::EncodeDate(dia.year, dia.month, dia.day) + 1);
+    return db::Value(db::Date{p.year, p.month, p.day});
+}
+
+void selecaoNfe(db::Query& q, const std::string& empresa, const AjustesCopia& a) {
+    const auto [inicio, fim] = vendas::Periodo(a);
+    q.Reset();
+    if (a.ExisteUltimaConsNFEOF && a.EXISTEUltimaConsNFEFC) {
+        q.SQL().setLines({"SELECT * FROM DBA.TBVENNFECORVANE            ",
+                          "WHERE EMPRESA = :EMPRESA AND (ULTIMA_CONSULTA  >= :DtIni AND ULTIMA_CONSULTA < :DtDepois) ",
+                          "ORDER BY PEDIDO "});
+        q.ParamByName("DtDepois").setValue(diaSeguinte(fim));
+    } else {
+        q.SQL().setLines({"SELECT TBVENNFECORVANE.* FROM DBA.TBVENNFECORVANE            ",
+                          "JOIN DBA.TBVENPEDIDO ON TBVENPEDIDO.EMPRESA = TBVENNFECORVANE.EMPRESA AND TBVENPEDIDO.PEDIDO = "
+                          "TBVENNFECORVANE.PEDIDO ",
+                          "WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND (DATA_VENDA  >= :DtIni AND DATA_VENDA <= :DtFim) ",
+                          "ORDER BY TBVENPEDIDO.Pedido "});
+        q.ParamByName("DtFim").setValue(fim);
+    }
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("DtIni").setValue(inicio);
+    Parametros(q.SQL());
+}
+
+// A column of the update: its parameter (none) or the literal it is set to.
+struct Coluna {
+    std::string nome;
+    std::optional<std::string> literal;
+};
+
+std::vector<Coluna> colunasDaAtualizacao(const AjustesCopia& a) {
+    const bool xml = a.CopiarInfoXMLDanfe;
+    const bool longa = a.ExisteUltimaConsNFEOF && a.EXISTEUltimaConsNFEFC;
+    std::vector<Coluna> c{{"STATUS", {}}, {"MENSAGEM", xml ? std::nullopt : std::optional<std::string>("'RETORNO NFE'")},
+                          {"DANFE_IMPRESSO", {}}};
+    for (const char* x : {"XML_DISTRIBUICAO", "XML_CANCELAMENTO", "XML_INUTILIZACAO"})
+        c.push_back({x, xml ? std::nullopt : std::optional<std::string>("NULL")});
+    if (longa)
+        for (const char* x : {"ULTIMA_CONSULTA", "QTD_CONSULTAS", "ID_NIVEL"}) c.push_back({x, {}});
+    return c;
+}
+
+// The source record's value of a column as the statements write it: a blank answer as 'SEM RETORNO'.
+db::Value valor(db::Query& r, const std::string& coluna) {
+    const db::Field& f = r.FieldByName(coluna);
+    if (coluna == "MENSAGEM" &&
+        (f.IsNull() || f.AsString().find_first_not_of(" \t\r\n") == std::string::npos))
+        return db::Value(std::string("SEM RETORNO"));
+    return f.value();
+}
+
+}  // namespace
+
+ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa) {
+    const AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    db::Query registros("QueryNfeSaida"), destinoQ("QueryNfeSaidaDestino"), pedidoQ("QueryNfeSaidaPedido");
+    registros.DatabaseName = pedidoQ.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    destinoQ.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    Copiador base(ctx, {.passo = "Dados NFE-Saida",
+                        .paraNaFalha = true,
+                        .progresso = {.barra = &ctx.ProgressBarUni},
+                        .traco = kTracoNfe});
+    const std::vector<Coluna> colunas = colunasDaAtualizacao(a);
+
+    auto nome = [&] {
+        return NomeRegistro("TBVENNFECORVANE", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", registros.FieldByName("PEDIDO").value()}});
+    };
+    auto chave = [&](db::Query& q, const std::string& tabela, const db::Value& pedido) {
+        q.Reset();
+        q.SQL().Add(" SELECT * FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
+        q.ParamByName("EMPRESA").setAsString(destino);
+        q.ParamByName("PEDIDO").setValue(pedido);
+        Parametros(q.SQL());
+        q.Open();
+    };
+    // The record as the destination holds it differs from what the update would write.
+    auto difere = [&](db::Query& tem) {
+        for (const Coluna& c : colunas) {
+            const std::string escrito = c.literal ? *c.literal : Literal(valor(registros, c.nome));
+            if (escrito != Literal(tem.FieldByName(c.nome).value())) return true;
+        }
+        return false;
+    };
+    auto grava = [&](db::SqlText s) {
+        Parametros(s);
+        Lote l(Gatilhos{});
+        l << s;
+        base.grava(l, kTracoNfe, &destinoQ);
+    };
+
+    return base.copia(
+        {.query = &registros,
+         .prepara =
+             [&] {
+                 ctx.probe(false);
+                 return true;
+             },
+         .linhas = [&](db::Query& q) { selecaoNfe(q, pEmpresa, a); },
+         .contaLinhas = true,
+         .traco = kSelecaoNfe},
+        [&] {
+            const db::Value pedido = registros.FieldByName("PEDIDO").value();
+            ctx.probe(false);
+            // The order under whatever number the contingency database holds it.
+            const std::string numero = venda::LocalizaPorNumero(pedidoQ, destinoQ, pEmpresa, pedido.toText(), destino);
+            ctx.probe(true);
+            if (numero.empty()) {
+                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.toText(), false);
+                if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                return v.copia.copiados ? Desfecho::Copiado : Desfecho::Ignorado;
+            }
+            // One record's statement that fails is a failure of that record; the next goes on.
+            try {
+                chave(destinoQ, "TBVENNFECORVANE", db::Value(numero));
+                const bool temRegistro = !destinoQ.Eof();
+                const bool muda = temRegistro && difere(destinoQ);
+                destinoQ.Close();
+                if (temRegistro && !muda) return Desfecho::Ignorado;
+                if (!temRegistro) {
+                    const venda::Fonte f{registros, registros, registros, pEmpresa, numero, false, a,
+                                         venda::Forma::Notas};
+                    grava(venda::RegistroNfe(f, registros, false));
+                    return Desfecho::Copiado;
+                }
+                db::SqlText u;
+                u.Add("UPDATE DBA.TBVENNFECORVANE SET ");
+                for (std::size_t k = 0; k < colunas.size(); ++k)
+                    u.Add(colunas[k].nome + " = " + (colunas[k].literal ? *colunas[k].literal : ":" + colunas[k].nome) +
+                          (k + 1 < colunas.size() ? "," : " "));
+                u.Add("WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
+                for (const Coluna& c : colunas)
+                    if (!c.literal) u.ParamByName(c.nome).setValue(valor(registros, c.nome));
+                u.ParamByName("EMPRESA").setAsString(destino);
+                u.ParamByName("PEDIDO").setAsString(numero);
+                grava(std::move(u));
+                return Desfecho::Copiado;
+            } catch (...) {
+                destinoQ.Close();
+                base.falha(nome());
+                return Desfecho::SemPasso;
+            }
+        },
+        nome);
+}
+
+namespace {
+
+// The coupon sales of the contingency database a reduction takes (the current row of `z`).
+void vendasDaReducao(db::Query& q, db::Query& z, const std::string& destino) {
+    const bool faixa = !z.FieldByName("COO_INICIAL").IsNull() && !z.FieldByName("COO_FINAL").IsNull();
+    q.Reset();
+    q.SQL().Add("SELECT PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND SERIE_ECF = :SERIE_ECF ");
+    q.SQL().Add("AND DATA_VENDA = :DATA AND (ID_ECFREDUCAO IS NULL OR ID_ECFREDUCAO = 0) ");
+    if (faixa)
+        q.SQL().Add("AND CAST(COALESCE(NUMERO_COO, NUMERO_ECF) AS INTEGER) BETWEEN :COO_INICIAL AND :COO_FINAL ");
+    q.SQL().Add("ORDER BY PEDIDO ");
+    q.ParamByName("EMPRESA").setAsString(destino);
+    q.ParamByName("SERIE_ECF").setValue(z.FieldByName("SERIE_ECF").value());
+    q.ParamByName("DATA").setValue(z.FieldByName("DATAMOV").value());
+    if (faixa) {
+        q.ParamByName("COO_INICIAL").setValue(z.FieldByName("COO_INICIAL").value());
+        q.ParamByName("COO_FINAL").setValue(z.FieldByName("COO_FINAL").value());
+    }
+    Parametros(q.SQL());
+    q.Open();
+}
+
+}  // namespace
+
+ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa) {
+    const AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    db::Query reducoes("QueryVinculoReducoes"), vendasQ("QueryVinculoVendas"), lote("QueryVinculoLote");
+    reducoes.DatabaseName = vendasQ.DatabaseName = lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    Copiador base(ctx, {.passo = "Vincula Red.Z",
+                        .canal = {.memo = true, .prefixoMemo = kPrefixoVinculo},
+                        .paraNaFalha = true,
+                        .progresso = {.rotulo = &ctx.LabelInfo,
+                                      .barra = &ctx.ProgressBarUni,
+                                      .legendaDaLinha =
+                                          [&](long long, long long) {
+                                              return "Enviando REDUCAO Z.:" + reducoes.FieldByName("ID_ECFREDUCAO").AsString();
+                                          }},
+                        });
+    return base.copia(
+        {.query = &reducoes,
+         .prepara =
+             [&] {
+                 ctx.probe(true);
+                 return true;
+             },
+         .linhas =
+             [&](db::Query& q) {
+                 q.Reset();
+                 q.SQL().setLines({"SELECT * FROM DBA.TBVENECF_REDUCAO ", "WHERE TBVENECF_REDUCAO.EMPRESA = :EMPRESA ",
+                                   "  AND DATE(DATAMOV)  >= :DtIni ", "  AND DATE(DATAMOV) <= :DtFim ",
+                                   "ORDER BY DATE(DATAMOV) "});
+                 vendas::PoePeriodo(q, destino, a);
+             },
+         .contaLinhas = true,
+         .traco = "vendacomcupom.txt"},
+        [&] {
+            std::vector<db::Value> pedidos;
+            vendasDaReducao(vendasQ, reducoes, destino);
+            for (; !vendasQ.Eof(); vendasQ.Next()) pedidos.push_back(vendasQ.Fields(0).value());
+            vendasQ.Close();
+            for (const db::Value& pedido : pedidos) {
+                db::SqlText u;
+                u.Add("UPDATE DBA.TBVENPEDIDO SET ID_ECFREDUCAO = :IDECF WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
+                u.ParamByName("IDECF").setValue(reducoes.FieldByName("ID_ECFREDUCAO").value());
+                u.ParamByName("EMPRESA").setAsString(destino);
+                u.ParamByName("PEDIDO").setValue(pedido);
+                Parametros(u);
+                Lote l = base.lote();
+                l.desliga("", "");
+                l << u;
+                l.liga("", "");
+                base.grava(l, "", &lote);
+                if (a.ExisteTabelaDocFiscal) {
+                    const ResultadoCopia doc = VerificaMovDocFisal(ctx, pEmpresa, pedido.toText());
+                    if (!doc.ok()) throw FalhaRegistrada(doc.primeiroErro);
+                }
+            }
+            return pedidos.empty() ? Desfecho::Ignorado : Desfecho::Copiado;
+        },
+        [&] {
+            return NomeRegistro("TBVENECF_REDUCAO", {{"EMPRESA", db::Value(destino)},
+                                                     {"ID_ECFREDUCAO", reducoes.FieldByName("ID_ECFREDUCAO").value()}});
+        });
+}
+
+}  // namespace talvex::transfer

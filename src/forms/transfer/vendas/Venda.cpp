@@ -1,0 +1,164 @@
+#include "forms/transfer/vendas/Venda.h"
+
+#include <stdexcept>
+
+#include "forms/copiador/Copiador.h"
+#include "forms/replication/Precos.h"
+#include "forms/transfer/cadastros/Cliente.h"
+#include "forms/transfer/cadastros/Comissionado.h"
+#include "forms/transfer/vendas/DocFiscal.h"
+#include "forms/transfer/cadastros/Produto.h"
+#include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/vendas/VendaPassos.h"
+#include "framework/SqlLiterals.h"
+#include "framework/UniUteis.h"
+
+namespace talvex::transfer {
+
+using namespace copiador;
+
+namespace venda {
+
+std::vector<std::string> SelecaoDoPedido() {
+    return {
+        "SELECT TBVENPEDIDO.*,",
+        "TBESTNATUREZA.GERA_ICMS,",
+        "TBESTCONDICAOPAGTO.CREDIARIO,",
+        "TBESTCONDICAOPAGTO.CLIENTE_FAT",
+        "FROM DBA.TBVENPEDIDO ",
+        "JOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = TBVENPEDIDO.EMPRESA AND TBESTNATUREZA.CODIGO = "
+        "TBVENPEDIDO.NATUREZA_OPERACAO",
+        "LEFT OUTER JOIN DBA.TBESTCONDICAOPAGTO ON TBVENPEDIDO.EMPRESA = TBESTCONDICAOPAGTO.EMPRESA AND "
+        "TBVENPEDIDO.CONDICAO_PAGAMENTO  = TBESTCONDICAOPAGTO.CODIGO ",
+    };
+}
+
+void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    q.Reset();
+    q.SQL().setLines(SelecaoDoPedido());
+    q.SQL().Add("WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PEDIDO = :PEDIDO ");
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("PEDIDO").setAsString(pedido);
+    Parametros(q.SQL());
+    q.Open();
+}
+
+std::string NovoNumero(db::Query& q, const std::string& destino, int impresso) {
+    q.Reset();
+    q.SQL().setLines({"BEGIN", "   DECLARE @EMPRESA CHAR(03) ", "   DECLARE @PEDIDO  CHAR(08) ",
+                      "   SELECT @EMPRESA = :EMPRESA ",
+                      "   Select @PEDIDO = DBA.RetornaUltimoCodigo('P',@EMPRESA,:IMPRESSOPEDIDO) ",
+                      "   SELECT @PEDIDO AS PEDIDO ", "END"});
+    q.ParamByName("EMPRESA").setAsString(destino);
+    q.ParamByName("IMPRESSOPEDIDO").setAsInteger(impresso);
+    Parametros(q.SQL());
+    q.Open();
+    if (q.Eof() || q.Fields(0).IsNull()) throw std::runtime_error("DBA.RetornaUltimoCodigo não retornou um número de pedido");
+    const long long n = q.Fields(0).AsInteger();
+    q.Close();
+    return StrZero(static_cast<double>(n), 7, 0);
+}
+
+void CopiaPessoas(ContextoCopia& ctx, db::Query& pedido, const std::string& empresa, const Chama& chama) {
+    chama(VerificaComissionado(ctx, empresa, pedido.FieldByName("COMISSIONADO").AsString(), false));
+    const db::Field& cliente = pedido.FieldByName("CLIENTE");
+    if (!cliente.IsNull() && !cliente.AsString().empty())
+        chama(VerificaCliente(ctx, empresa, cliente.AsString(), false, false, false));
+}
+
+Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao) {
+    Antes antes;
+    if (reducao) antes.reducao = [&ctx, empresa, chama](long long id) { chama(CopiaReducaoZ(ctx, empresa, id)); };
+    antes.item = [&ctx, empresa, chama](db::Query& item) {
+        const std::string produto = item.FieldByName("PRODUTO").AsString();
+        chama(VerificaProduto(ctx, empresa, produto, false, false));
+        const db::Field& tabela = item.FieldByName("TABELA");
+        chama(replication::ReplicaPrecoEspecifico(ctx, produto, item.FieldByName("COR").AsString(),
+                                                  item.FieldByName("TAMANHO").AsString(),
+                                                  tabela.IsNull() ? std::string() : tabela.AsString()));
+    };
+    return antes;
+}
+
+Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe, db::Query& lote,
+                      const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
+                      const std::string& traco, const std::function<void(const std::string&, bool)>& depois) {
+    ContextoCopia& ctx = base.ctx;
+    const AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    const std::string proprio = pedido.FieldByName("PEDIDO").AsString();
+    Escrito e;
+    // The order with the registers it names, whole or not at all: a kill or a failure leaves
+    // neither, so the next run takes the same paths an undisturbed one takes.
+    base.emTransacao([&] {
+        ctx.probe(true);
+        e.numero = LocalizaCopia(pedido, filhas, lote, empresa, destino);
+        e.presente = !e.numero.empty();
+        if (e.presente) {
+            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma};
+            const Falta falta = OQueFalta(fonte, lote);
+            e.desfecho = Desfecho::Ignorado;
+            if (falta.algo()) {
+                Texto texto = base.loteComValores();
+                Complemento(fonte, Chamadas(ctx, empresa, chama, false), falta, texto);
+                ctx.probe(true);
+                base.gravaComValores(texto, traco, &lote);
+                e.desfecho = Desfecho::Copiado;
+            }
+        } else {
+            e.numero = NumeroParaGravar(lote, filhas, proprio, novoNumero, destino, empresa, a.idImpressoInformado);
+            CopiaPessoas(ctx, pedido, empresa, chama);
+            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma};
+            Texto texto = base.loteComValores();
+            Lote(fonte, Chamadas(ctx, empresa, chama, forma != Forma::Notas), texto);
+            ctx.probe(true);
+            // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
+            base.gravaComValores(texto, traco, &lote);
+            e.desfecho = Desfecho::Copiado;
+        }
+        if (depois) depois(e.numero, e.presente);
+    });
+    return e;
+}
+
+}  // namespace venda
+
+ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido,
+                                       bool GeraNovoNumero, const DepoisDaVenda& depois) {
+    const AjustesCopia& a = ctx.ajustes;
+    Copiador base(ctx, {.passo = "Venda",
+                        .canal = a.Automatico ? Falha{} : Falha{CanalFalha::Mensagem, kPrefixoVenda},
+                        .traco = kTracoVenda});
+    // The order's own reads and batch, apart from the window's queries the called copies use.
+    db::Query pedido("QueryVenda"), filhas("QueryVendaFilhas"), detalhe("QueryVendaDetalhe"), lote("QueryVendaLote");
+    pedido.DatabaseName = filhas.DatabaseName = detalhe.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+
+    // A copy the order called that failed has said so; by hand the order's own box says why the
+    // order was not written, and nothing of it is.
+    auto chama = [&](const ResultadoCopia& chamada) {
+        if (chamada.ok()) return;
+        if (!a.Automatico)
+            ctx.Dialogos.messageBox(kPrefixoVenda + chamada.primeiroErro, "Validação", vcl::MsgIcon::Information);
+        throw FalhaRegistrada(chamada.primeiroErro);
+    };
+
+    ResultadoVenda v;
+    v.copia = base.um(NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", db::Value(pPedido)}}),
+                      [&] {
+        ctx.probe(false);
+        venda::AbrePedido(pedido, pEmpresa, pPedido);
+        if (pedido.Eof()) return Desfecho::SemPasso;
+        const venda::Escrito e = venda::EscrevePedido(
+            base, pedido, filhas, detalhe, lote, pEmpresa, venda::Forma::Especifica, GeraNovoNumero, chama, kTracoVenda,
+            [&](const std::string& numero, bool) {
+                if (depois) depois(base, numero);
+            });
+        v.pedido = e.numero;
+        return e.desfecho;
+    });
+    if (!v.copia.ok()) v.pedido.clear();
+    return v;
+}
+
+}  // namespace talvex::transfer

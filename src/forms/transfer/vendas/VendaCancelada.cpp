@@ -1,0 +1,97 @@
+#include "forms/copiador/Copiador.h"
+#include "forms/transfer/Cancelamentos.h"
+#include "forms/transfer/vendas/Venda.h"
+#include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/PeriodoMovimento.h"
+#include "framework/SqlLiterals.h"
+
+namespace talvex::transfer {
+
+using namespace copiador;
+
+namespace {
+
+// The sale's receivables, its status and its items' stock movements: one text, run in one
+// transaction, so a sale is never left cancelled with its receivables or the other way round. The
+// instalments and write-offs go by the keys of the sale's origins, read first: a condition on the
+// origins evaluated for every instalment of the company would read them all for each sale.
+std::vector<std::string> Cancela(db::Query& sonda, const std::string& destino, const std::string& pedido) {
+    const std::string e = LiteralTexto(destino), p = LiteralTexto(pedido);
+    std::vector<std::string> l{"BEGIN"};
+    PoeLiteral(sonda, {"SELECT CLIENTE, SERIE, NR_DOCUMENTO FROM DBA.TBRECORIGEM WHERE EMPRESA = " + e +
+                       " AND PEDIDO_VENDA = " + p});
+    for (sonda.Open(); !sonda.Eof(); sonda.Next()) {
+        const std::string chave = "WHERE EMPRESA = " + e + " AND CLIENTE = " + Literal(sonda.Fields(0).value()) +
+                                  " AND SERIE = " + Literal(sonda.Fields(1).value()) + " AND NR_DOCUMENTO = " +
+                                  Literal(sonda.Fields(2).value()) + " ";
+        l.push_back("DELETE FROM DBA.TBRECBAIXA " + chave);
+        l.push_back("DELETE FROM DBA.TBRECDOCUMENTO " + chave);
+    }
+    sonda.Close();
+    for (std::string s : {"DELETE FROM DBA.TBRECORIGEM   WHERE EMPRESA = " + e + " AND PEDIDO_VENDA = " + p + " ",
+                          "UPDATE DBA.TBVENPEDIDO  SET STATUS = 'C' WHERE EMPRESA = " + e + " AND PEDIDO  = " + p + " ",
+                          std::string("END"), std::string("DELETE FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = ") + e +
+                              " AND IDENTIFICADOR IN (",
+                          std::string("SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO"),
+                          "WHERE EMPRESA = " + e + " AND PEDIDO = " + p + " AND IDENTIFICADOR <> 0 )"})
+        l.push_back(std::move(s));
+    return l;
+}
+
+const std::vector<std::string> kSelecao{"SELECT TBVENPEDIDO.* FROM DBA.TBVENPEDIDO",
+                                         "JOIN DBA.TBESTNATUREZA ON TBESTNATUREZA.EMPRESA = TBVENPEDIDO.EMPRESA AND "
+                      "TBESTNATUREZA.CODIGO = TBVENPEDIDO.NATUREZA_OPERACAO",
+                      "WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PROPOSTA = 'N' AND ",
+                      "(TBVENPEDIDO.NUMERO_ECF IS NOT NULL OR TBVENPEDIDO.NOTA_FISCAL <> '0000000' OR "
+                      "TBVENPEDIDO.NUMERO_NFCE IS NOT NULL OR TBVENPEDIDO.NUMERO_NF_INUTILIZADO = 'S') AND ",
+                      "TBVENPEDIDO.STATUS = 'C' AND TBVENPEDIDO.DATA_VENDA >= :DATAI AND TBVENPEDIDO.DATA_VENDA <= :DATAF",
+                      "ORDER BY TBVENPEDIDO.PEDIDO"};
+
+}  // namespace
+
+ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEmpresa) {
+    const AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    Copiador base(ctx, {.passo = "Vendas Canceladas",
+                        .registro = "TBVENPEDIDO",
+                        .canal = {.memo = true, .prefixoMemo = kPrefixoVendaCancelada},
+                        .progresso = {.barra = &ctx.ProgressBarUni, .zeraBarra = false}});
+    db::Query vendas("QueryVendaCancelada"), filhas("QueryVendaCanceladaFilhas"), sonda("QueryVendaCanceladaSonda");
+    vendas.DatabaseName = filhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    auto chave = [&] {
+        return Chave{{"EMPRESA", db::Value(destino)}, {"PEDIDO", vendas.FieldByName("PEDIDO").value()}};
+    };
+    return base.copia(
+        SelecaoDoPeriodo(ctx, vendas, kSelecao, pEmpresa),
+        [&] {
+            // The sale under whatever number the contingency database holds it, copied first when missing.
+            ctx.probe(true);
+            std::string pedido = venda::LocalizaCopia(vendas, filhas, sonda, pEmpresa, destino);
+            bool cancelada = false;
+            if (!pedido.empty()) {
+                sonda.Reset();
+                sonda.SQL().Add("SELECT STATUS FROM DBA.TBVENPEDIDO  WHERE EMPRESA = :EMPRESA AND PEDIDO  = :PEDIDO ");
+                sonda.ParamByName("EMPRESA").setAsString(destino);
+                sonda.ParamByName("PEDIDO").setAsString(pedido);
+                Parametros(sonda.SQL());
+                sonda.Open();
+                cancelada = !sonda.Eof() && sonda.Fields(0).AsString() == "C";
+                sonda.Close();
+            } else {
+                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString(), false);
+                // Its line is in the run log: the sale stays as the destination had it.
+                if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                if (v.pedido.empty()) return Desfecho::Ignorado;
+                pedido = v.pedido;
+                ctx.probe(true);
+            }
+            Lote l = base.lote();
+            l << Cancela(sonda, destino, pedido);
+            base.grava(l, "");
+            return cancelada ? Desfecho::Ignorado : Desfecho::Copiado;
+        },
+        [&] { return NomeRegistro("TBVENPEDIDO", chave()); });
+}
+
+}  // namespace talvex::transfer

@@ -1,0 +1,597 @@
+// The batch of one order: each statement filled by name from its source row and inlined at once.
+// Every row written for the order carries the number the order is written under, also the rows
+// the official database ties to it by PEDIDO_VENDA.
+#include <optional>
+#include <vector>
+
+#include "forms/copiador/Lote.h"
+#include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/estoque/EntradaPassos.h"
+#include "forms/transfer/vendas/VendaPassos.h"
+#include "framework/SqlLiterals.h"
+#include "framework/UniUteis.h"
+#include "platform/rtl/DateTime.h"
+
+namespace talvex::transfer::venda {
+
+using namespace copiador;
+
+namespace {
+
+using Linhas = std::vector<std::string>;
+
+// ---- the column lists, line by line as the statements write them
+const Linhas kCabecalho{
+    "EMPRESA,PEDIDO,CLIENTE,CONDICAO_PAGAMENTO,COMISSIONADO,DATA_PEDIDO,DATA_VENDA,NOTA_FISCAL,NATUREZA_OPERACAO,",
+    "PROPOSTA,STATUS,BASE_CALC_ICMS,VALOR_ICMS,USUARIO,REGISTRADO,AJUSTE_DESCONTO,VALOR_ISS,DATA_HORA_VENDA,CONTRATO,",
+    "OBSERVACAO,INDICE_CONTRATO,GERA_MANIFESTO,TOTAL_PECA,TOTAL_SERVICO,MODO_PARCELAS,TIPO_FRETE,GERA_FINANCEIRO,",
+    "GERA_ESTOQUE,GERA_COMISSAO,GERA_ANALISE_COMPRA,SERIE_ECF,NUMERO_ECF,ID_INTEGRACAO_CTB,PRECO_REPOSICAO_PECA_CTB,",
+    "PRECO_REPOSICAO_SERV_CTB,PRAZOMEDIO,VALOR_TOTAL_PIS,VALOR_TOTAL_COFINS,DATA_PREV_ENT_FUTURA,ID_PEDIDO_RELACIONADO,",
+    "TOTAL_ADICIONAL,TOTAL_PEDIDO,ID_SEPARADOR,QTD_VOLUMES,MODALIDADE_FRETE,CHAVE_ACESSO_DANFE,SERIE_NF,ABATIMENTO_ICMS,",
+    "VALOR_ABATIMENTO_ICMS,OID_LOTE_CORVANE,ARQUIVO_DANFE_CORVANE,MODELO_NF,NATUREZA_OPERACAO_TCN,NUMERO_COO,ID_ECFREDUCAO"};
+const std::string kCabecalhoFormOrigem = ",FORM_ORIGEM,IMPORTADO_FVP,CONFIRMOU_PEDIDO,NUMERO_NF_INUTILIZADO";
+const std::string kCabecalhoRegraIcms =
+    ",USUARIO_TRANSMISSAO_CORVANE,NFE_VOLUME,NFE_ESPECIE,NFE_MARCA,NFE_NUMERO,NFE_PESO_BRUTO,NFE_PESO_LIQUIDO";
+const std::string kCabecalhoNfce =
+    ",CAMINHOXML_NFCE,CHAVEACESSO_NFCE,NUMPROTOCOLO_NFCE,URLQRCODE_NFCE,OID_NFCE_CORVANE,NUMERO_NFCE,SERIE_NFCE,"
+    "STATUSAUTORIZA_NFCE,USUARIONFCE_TRANSMISSAO_CORVANE,CODIGOAUTORIZA_NFCE,NFCE_AUTORIZADA,NFCE,CONTINGENCIA_NFCE,"
+    "IMPRESSO_NFCE,AGUARDANDO_NFCE,NUMERO_NF_DENEGADO";
+
+const Linhas kItem{
+    "EMPRESA,PEDIDO,PRODUTO,COR,TAMANHO,QUANTIDADE,VALOR_UNIT_SUGERIDO,VALOR_UNIT_VENDIDO,QUANTiDADE_RETIRADA,"
+    "CONFERIDO_ENTREGA,CUSTO_PRODUTO,PRECO_REPOSICAO,LUCRO_LIQUIDO,",
+    "PERCENTUAL_IMPOSTO,CUSTO_OPERACIONAL,COMISSAO_TABELA,PERCENTUAL_ICMS,COMISSAO_GLOBAL,AGRUPAMENTO,STATUS,"
+    "IDENTIFICADOR,PRECO_REPOSICAO_CTB,CUSTO_PRODUTO_CTB,",
+    "COMISSAO_EXCEDENTE,VALOR_UNIT_NEGOCIADO,JUROS_ORIGINAL,ALIQUOTA_ICMS,BASE_CALC_ICMS,AJUSTE_DESCONTO,",
+    "VALOR_UNIT_PIS,VALOR_UNIT_COFINS,ADICIONAL_SAIDA,BASE_ICMS_ST,ALIQUOTA_ICMS_ST,VALOR_ICMS_ST,COD_ST_ICMS,VALOR_ICMS,"
+    "MOD_DET_BASE_ICMS,COD_ST_IPI,ALIQUOTA_IPI,BASE_CALC_PIS,",
+    "ALIQUOTA_PIS,VALOR_PIS,COD_ST_PIS,BASE_CALC_COFINS,ALIQUOTA_COFINS,VALOR_COFINS,COD_ST_COFINS,BASE_CALC_IPI,"
+    "BASE_CALC_ISSQN,ALIQUOTA_ISSQN,VALOR_ISSQN,MOD_ST_ICMS,PERC_ADIC_ST_ICMS,",
+    "VALOR_BC_ST_ICMS,ALIQUOTA_ST_ICMS,VALOR_ST_ICMS,MOD_BC_ICMS_ST,PERC_IMCS_MVAST,VALOR_BC_ICMS_ST,"
+    "BASE_CALC_ICMS_TOTAL,PERC_ICMS_MVAST,",
+    "ABATIMENTO_ICMS_UNIT,PESO_UNITARIO,TOTALIZADOR_ECF,VALOR_TOTAL_LIQUIDO,VALOR_UNIT_VENDIDO_S_IPI,TABELA,",
+    "AJUSTE_DESCONTO_ITEM,CUSTO_FRETE,FRETE_REPOSICAO,ID_NFSETRIBUTACAO,VALOR_ISSQN_TOTAL,BASE_CALC_ISSQN_TOTAL,"
+    "BASE_CALC_RT_INSS_TOTAL,VALOR_RT_INSS_TOTAL,ALIQUOTA_RT_INSS,",
+    "BASE_CALC_RT_IR_TOTAL,VALOR_RT_IR_TOTAL,ALIQUOTA_RT_IR,VALOR_RT_CSLL_TOTAL,ALIQUOTA_RT_CSLL,VALOR_OUTRAS_RT_TOTAL,"
+    "VALOR_RT_COFINS_TOTAL,VALOR_RT_PIS_TOTAL,VALOR_RT_ISSQN_TOTAL,",
+    "ID_REGRAISSQN,VALOR_OUTRAS_DESP,DATA_INSERCAO"};
+const Linhas kItemFormOrigem{
+    ",VALOR_TABELA_TOTAL,VALOR_VENDIDO_TOTAL,BASE_CALC_IPI_TOTAL,VALOR_IPI_TOTAL,BASE_CALC_PIS_TOTAL,VALOR_PIS_TOTAL,"
+    "BASE_CALC_COFINS_TOTAL,",
+    "VALOR_COFINS_TOTAL,ACRESCIMO_TOTAL,VALOR_ICMS_TOTAL,BASE_CALC_ICMS_ST_TOTAL,VALOR_ICMS_ST_TOTAL,"
+    "ABATIMENTO_ICMS_TOTAL,PESO_LIQUIDO,PESO_BRUTO,VALOR_SUFRAMA_TOTAL,MOV_LOTE_PRODUTO,DESCONTO_TOTAL"};
+const std::string kItemRegraIcms = ",CFOP,CST_ICMS_ECF,ALIQ_ICMS_ECF,BASE_CALC_ICMS_ECF,VALOR_ICMS_ECF";
+const std::string kItemLayoutCodigo = ",AliqMedTrib";
+
+const std::string kConsumidor =
+    "EMPRESA,PEDIDO,NOME_CLIENTE,ENDERECO,BAIRRO,UF,TELEFONE,CPF_CGC,INSC_ESTADUAL,CEP,USUARIO,CODIGO_CIDADE";
+const std::string kNfe = "EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,XML_INUTILIZACAO";
+const std::string kNfeConsulta = ",ULTIMA_CONSULTA,QTD_CONSULTAS,ID_NIVEL";
+const std::string kNfce = "EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFCE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,"
+                          "XML_INUTILIZACAO,XML_BACKUP,ULTIMA_CONSULTA,QTD_CONSULTAS";
+const std::string kOrigem = "EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,TIPO_DOCUMENTO,DATA_EMISSAO,VALOR_DOCUMENTO,"
+                            "QTDE_PARCELAS,USUARIO,CONTRATO,COMPLEMENTO,ORIGEM,ID_MOV_CCUSTO,PEDIDO_VENDA";
+// With what was paid: an instalment without it would read as open beside its write-offs.
+const std::string kDocumento = "EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_VENCIMENTO,DATA_VEN_UTIL,VALOR,ORIGEM,"
+                               "LOCAL_COBRANCA,DATA_BAIXA,BANCO,BOLETA,USUARIO,DATA_FATURA,DATA_VENCTO_BASE,COMISSAO,"
+                               "VALOR_EM_INDICE,VALOR_AMORTIZADO";
+const Linhas kBaixa{"EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_PAGAMENTO,DATA_BAIXA,VALOR_BAIXA,JUROS,MULTA,"
+                    "DESCONTO,USUARIO,JUROS_ORIGINAL,MULTA_ORIGINAL,",
+                    "DESCONTO_ORIGINAL,AUTORIZADO,OUTROS,OUTROS_ORIGINAL,DINHEIRO,DEPOSITO,CREDITO_C_C,CHEQUE_AVISTA,"
+                    "PRE_DATADO,CARTAO_CREDITO,ORIGEM,DOCUMENTO,TROCO,MOTIVO_DESCONTO,TIPO_BAIXA,LOCAL_COBRANCA,"
+                    "EMPRESA_BAIXA"};
+const Linhas kCheque{"EMPRESA,BANCO,AGENCIA,CONTA,NR_CHEQUE,CGC_CPF,TITULAR,TELEFONE,VENCIMENTO,VALOR,STATUS,USUARIO,"
+                     "VENCIMENTO_UTIL,DATA_BAIXA,ORIGEM,VALOR_DISPONIVEL,",
+                     "CONTA_CTB,DATA_EMISSAO,DATA_INCLUSAO,OBSERVACAO,TRANSACAO,VALOR_NEGOCIADO,EMPRESA_CCUSTO,"
+                     "CODIGO_CCUSTO,EMPRESA_APL,CODIGO_APL,",
+                     "ID_MOV_CCUSTO,PEDIDO_VENDA,CLIENTE,DATA_LIB_CREDITO,ID_CUSTODIA,ID_INTEGRACAO_CTB,COMPENSACAO,"
+                     "DIGITOSAUX_CONTA,CMC7_DIV1,CMC7_DIV2,CMC7_DIV3,CMC7_TIPIFICACAO"};
+const Linhas kChequeNulo{"CONTA_CTB",   "TRANSACAO",  "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL",
+                         "CODIGO_APL", "ID_MOV_CCUSTO", "ID_CUSTODIA",  "ID_INTEGRACAO_CTB"};
+const std::string kParcela = "EMPRESA,PEDIDO,PARCELA,VENCIMENTO,VALOR,VENCIMENTO_ORIGINAL,VALOR_ORIGINAL,LOCAL_COBRANCA";
+
+using Troca = TrocaDeValor;
+
+Troca nulos(const Linhas& colunas) {
+    return [&colunas](const std::string& n) -> std::optional<std::string> {
+        for (const auto& c : colunas)
+            if (c == n) return "NULL";
+        return std::nullopt;
+    };
+}
+
+// "<insercao>", "(<columns>)", "VALUES", "(<values>)", with the columns in the lines given.
+db::SqlText insercao(const std::string& cabeca, const Linhas& colunas, const Troca& troca = {}) {
+    std::vector<std::string> l{cabeca};
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+        l.push_back((i == 0 ? "(" : "") + colunas[i] + (i + 1 == colunas.size() ? ")" : ""));
+    l.push_back("VALUES");
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+        l.push_back((i == 0 ? "(" : "") + ValoresDasColunas(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
+    db::SqlText t;
+    t.setLines(std::move(l));
+    return t;
+}
+
+bool vazio(const db::Field& f) {
+    if (f.IsNull()) return true;
+    const std::string s = f.AsString();
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The rows of DBA.<tabela> of the order (by its source number), opened on `q`.
+void abreDoPedido(db::Query& q, const std::string& tabela, const std::string& empresa, const std::string& pedido,
+                  const char* coluna = "PEDIDO") {
+    q.Reset();
+    q.SQL().Add("SELECT * FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND " + coluna + " = :PEDIDO ");
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("PEDIDO").setAsString(pedido);
+    Parametros(q.SQL());
+    q.Open();
+}
+
+
+// Fills the statement from the current row of `origem`, sets what the order's number and company
+// make of it, and adds it to the batch.
+db::SqlText preenchido(db::SqlText s, db::Query& origem, const Fonte& f,
+                       const std::function<void(db::SqlText&)>& depois = {}) {
+    PreenchePorNome(s, origem, {&f.a.SisCodEmpresaDestino, RegraObservacao::NaoSeAplica});
+    for (const char* n : {"PEDIDO", "PEDIDO_VENDA"})
+        for (std::size_t k = 0; k < s.ParamCount(); ++k)
+            if (db::SameName(s.Params(k).Name(), n)) s.Params(k).setAsString(f.numero);
+    if (depois) depois(s);
+    return s;
+}
+
+void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
+              const std::function<void(db::SqlText&)>& depois = {}) {
+    t.junta(preenchido(std::move(s), origem, f, depois));
+}
+
+// In a complement a row goes in only when the destination lacks its key.
+void guardado(Texto& t, bool guarda, const std::string& tabela, const Chave& chave, const std::function<void()>& corpo) {
+    if (guarda) {
+        std::string sonda;
+        for (const std::string& l : LinhasDaChave("SELECT NULL FROM DBA." + tabela, chave)) sonda += l + " ";
+        t.literal("IF NOT EXISTS (" + sonda + ") BEGIN");
+    }
+    corpo();
+    if (guarda) t.literal("END");
+}
+
+Chave chaveDe(const Fonte& f, db::Query& linha, std::initializer_list<const char*> colunas) {
+    Chave c{{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}};
+    for (const char* n : colunas) {
+        if (std::string(n) == "PEDIDO" || std::string(n) == "PEDIDO_VENDA")
+            c.emplace_back(n, db::Value(f.numero));
+        else
+            c.emplace_back(n, linha.FieldByName(n).value());
+    }
+    return c;
+}
+
+void mensagem(db::SqlText& t, db::Query& origem) {
+    const db::Field& m = origem.FieldByName("MENSAGEM");
+    for (std::size_t k = 0; k < t.ParamCount(); ++k)
+        if (db::SameName(t.Params(k).Name(), "MENSAGEM")) {
+            if (vazio(m))
+                t.Params(k).setAsString("SEM RETORNO");
+            else
+                t.Params(k).setValue(m.value());
+        }
+}
+
+// `antes` replaced by `depois` in the lines of a column list.
+void troca(Linhas& colunas, const std::string& antes, const std::string& depois) {
+    for (std::string& l : colunas)
+        if (const auto at = l.find(antes); at != std::string::npos) {
+            l.replace(at, antes.size(), depois);
+            return;
+        }
+}
+
+// Every copy writes the order's carrier, vehicle and service invoice. With an invoice: no fiscal
+// printer; a coupon: its printer's number and series in that order, only the transmitting user of
+// the ICMS rule's group, no NFC-e group.
+Linhas colunasDoCabecalho(const Fonte& f) {
+    Linhas colunas = kCabecalho;
+    troca(colunas, ",USUARIO,", ",USUARIO,TRANSPORTADORA,");
+    troca(colunas, "MODO_PARCELAS,", "MODO_PARCELAS,VEICULO,");
+    troca(colunas, "TIPO_FRETE,", "TIPO_FRETE,NF_SERVICO,");
+    if (f.forma == Forma::Notas)
+        troca(colunas, "SERIE_ECF,NUMERO_ECF,", "");
+    else if (f.forma == Forma::Cupom)
+        troca(colunas, "SERIE_ECF,NUMERO_ECF,", "NUMERO_ECF,SERIE_ECF,");
+    if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
+    if (f.a.UtilizaRegraicms) colunas.back() += f.forma == Forma::Cupom ? ",USUARIO_TRANSMISSAO_CORVANE" : kCabecalhoRegraIcms;
+    if (f.forma != Forma::Cupom) colunas.back() += kCabecalhoNfce;
+    return colunas;
+}
+
+// Columns the header statement writes as fixed text, not from the order.
+bool fixaNoCabecalho(const Fonte& f, const std::string& n) {
+    const bool periodo = f.forma != Forma::Especifica;
+    return n == "ID_INTEGRACAO_CTB" || (periodo && n == "REGISTRADO") || (f.forma == Forma::Notas && n == "ID_ECFREDUCAO");
+}
+
+// The header statement of the order, its values set.
+db::SqlText insercaoDoCabecalho(const Fonte& f) {
+    const bool periodo = f.forma != Forma::Especifica;
+    db::SqlText t = insercao("INSERT INTO DBA.TBVENPEDIDO ", colunasDoCabecalho(f),
+                             [&](const std::string& n) -> std::optional<std::string> {
+                                 if (!fixaNoCabecalho(f, n)) return std::nullopt;
+                                 return n == "REGISTRADO" ? "'S'" : "NULL";
+                             });
+    PreenchePorNome(t, f.pedido, {&f.a.SisCodEmpresaDestino,
+                                  f.a.CopiarObservacaoPedido ? RegraObservacao::Copia : RegraObservacao::Nula});
+    t.ParamByName("PEDIDO").setAsString(f.numero);
+    if (!f.novoNumero && !periodo) t.ParamByName("REGISTRADO").setAsString("S");
+    if (f.a.enviandopropostas && !periodo) {
+        t.ParamByName("STATUS").setAsString("A");
+        t.ParamByName("REGISTRADO").setAsString("N");
+        t.ParamByName("PROPOSTA").setAsString("S");
+        t.ParamByName("DATA_VENDA").setNull();
+        t.ParamByName("DATA_PEDIDO").setAsDate(rtl::Date());
+    }
+    return t;
+}
+
+void item(Texto& t, const Fonte& f, db::Query& i) {
+    Linhas colunas = kItem;
+    if (f.a.ExisteFormOrigem) {
+        colunas.back() += kItemFormOrigem[0];
+        colunas.push_back(kItemFormOrigem[1]);
+    }
+    if (f.a.UtilizaRegraicms) colunas.back() += kItemRegraIcms;
+    if (f.a.ExisteLayoutCodigo && f.forma == Forma::Especifica) colunas.back() += kItemLayoutCodigo;
+    const db::SqlText modelo =
+        insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
+            if (n == "ADICIONAL_SAIDA") return "NULL";
+            return std::nullopt;
+        });
+    preenche(t, modelo, i, f, [&](db::SqlText& s) {
+        s.ParamByName("COD_ST_ICMS")
+            .setAsString(entrada::CstDoItem(i.FieldByName("COD_ST_ICMS"), i.FieldByName("ALIQUOTA_ICMS"),
+                                            f.a.CstPadraoVen));
+        if (f.a.UtilizaRegraicms)
+            s.ParamByName("CST_ICMS_ECF")
+                .setAsString(entrada::CstDoItem(i.FieldByName("CST_ICMS_ECF"), i.FieldByName("ALIQ_ICMS_ECF"),
+                                                f.a.CstPadraoVen));
+    });
+}
+
+// Each stock movement of the item, unless the destination company has that movement already. The
+// guard is the movement's whole key: an item stocked in two places has two movements of one
+// identifier, and both arrive. An identifier 0 is an item that moved no stock.
+void movimentos(Texto& t, const Fonte& f, db::Query& item) {
+    const db::Field& id = item.FieldByName("IDENTIFICADOR");
+    if (id.IsNull() || id.AsInteger() == 0) return;
+    db::Query& m = f.filhas;
+    m.Reset();
+    m.SQL().Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
+    m.SQL().Add("WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = :ID ");
+    m.ParamByName("EMPRESA").setAsString(f.empresa);
+    m.ParamByName("ID").setAsInteger(id.AsInteger());
+    Parametros(m.SQL());
+    m.Open();
+    for (; !m.Eof(); m.Next()) {
+        db::SqlText s;
+        s.setLines({"IF NOT EXISTS (SELECT NULL FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = "
+                    ":IDENTIFICADOR AND ORIGEM = :ORIGEM AND ALMOX = :ALMOX AND PRODUTO = :PRODUTO AND COR = :COR AND "
+                    "TAMANHO = :TAMANHO)",
+                    "BEGIN ", "INSERT INTO DBA.TBUNIMOV_ALMOX",
+                    "(EMPRESA,PRODUTO,COR,TAMANHO,DATA,ALMOX,ORIGEM,IDENTIFICADOR,QUANTIDADE)", "VALUES",
+                    "(:EMPRESA,:PRODUTO,:COR,:TAMANHO,:DATA,:ALMOX,:ORIGEM,:IDENTIFICADOR,:QUANTIDADE)", "END"});
+        preenche(t, s, m, f);
+    }
+    m.Close();
+}
+
+// A coupon's customer the destination company lacks gets a row of its own in the batch.
+void clienteDoCupom(Texto& t, const Fonte& f) {
+    db::SqlText s;
+    s.setLines({"IF NOT EXISTS(SELECT NULL FROM dba.TBUNICLIFOR WHERE CODIGO = :CLIENTE AND EMPRESA = :EMPRESA) begin ",
+                "   INSERT INTO dba.TBUNICLIFOR ", "    (CODIGO,EMPRESA,USUARIO,INSCRICAO_SUFRAMA) ", "   VALUES ",
+                "    (:CLIENTE,:EMPRESA,'CONVERSAO','') ", "END "});
+    preenche(t, s, f.pedido, f);
+}
+
+void consumidor(Texto& t, const Fonte& f, bool guarda) {
+    abreDoPedido(f.filhas, "TBVENCONSUMIDOR", f.empresa, f.pedido.FieldByName("PEDIDO").AsString());
+    if (!f.filhas.Eof())
+        guardado(t, guarda, "TBVENCONSUMIDOR", chaveDe(f, f.filhas, {"PEDIDO"}),
+                 [&] { preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f); });
+    f.filhas.Close();
+}
+
+}  // namespace
+
+db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce) {
+    const bool xml = f.a.CopiarInfoXMLDanfe;
+    if (nfce)
+        return preenchido(insercao("INSERT INTO DBA.TBVENNFCE", {kNfce},
+                                   [&](const std::string& n) -> std::optional<std::string> {
+                                       if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
+                                       return std::nullopt;
+                                   }),
+                          linha, f, [&](db::SqlText& e) { mensagem(e, linha); });
+    const bool longa = f.a.ExisteUltimaConsNFEOF && f.a.EXISTEUltimaConsNFEFC;
+    return preenchido(insercao("INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
+                               [&](const std::string& n) -> std::optional<std::string> {
+                                   if (xml) return std::nullopt;
+                                   // The period copies leave no empty answer behind.
+                                   if (n == "MENSAGEM")
+                                       return longa ? "'RETORNO NFE'" : f.forma == Forma::Especifica ? "''" : "NULL";
+                                   if (n.rfind("XML_", 0) == 0) return "NULL";
+                                   return std::nullopt;
+                               }),
+                      linha, f, [&](db::SqlText& e) { mensagem(e, linha); });
+}
+
+namespace {
+
+// The NF-e record (one per order) and the NFC-e records: in a complement, only what the order lacks.
+void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido, bool nfe, bool nfce, bool guarda) {
+    for (const bool deNfce : {false, true}) {
+        if (!(deNfce ? nfce : nfe)) continue;
+        abreDoPedido(f.filhas, deNfce ? "TBVENNFCE" : "TBVENNFECORVANE", f.empresa, pedido);
+        for (; !f.filhas.Eof(); f.filhas.Next()) {
+            if (deNfce)
+                t.junta(RegistroNfe(f, f.filhas, true));
+            else
+                guardado(t, guarda, "TBVENNFECORVANE", chaveDe(f, f.filhas, {"PEDIDO"}),
+                         [&] { t.junta(RegistroNfe(f, f.filhas, false)); });
+        }
+        f.filhas.Close();
+    }
+}
+
+// Every receivable of the order, written anew: what the destination holds under the same
+// documents goes first. In a complement, only an origin the destination lacks.
+void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
+    db::Query& o = f.filhas;
+    o.Reset();
+    o.SQL().Add("SELECT *  FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ");
+    o.ParamByName("EMPRESA").setAsString(f.empresa);
+    o.ParamByName("PEDIDO").setAsString(pedido);
+    Parametros(o.SQL());
+    o.Open();
+    for (; !o.Eof(); o.Next()) {
+        guardado(t, guarda, "TBRECORIGEM", chaveDe(f, o, {"CLIENTE", "SERIE", "NR_DOCUMENTO"}), [&] {
+            for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
+                const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
+                db::SqlText s;
+                s.setLines({std::string("DELETE FROM DBA.") + tabela + " ",
+                            "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND " + cliente +
+                                " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO "});
+                preenche(t, s, o, f);
+            }
+            preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", {kOrigem}), o, f);
+
+            db::Query& d = f.detalhe;
+            for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
+                d.Reset();
+                d.SQL().Add(std::string("SELECT * FROM DBA.") + tabela +
+                            " WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NRDOC");
+                d.ParamByName("EMPRESA").setAsString(f.empresa);
+                d.ParamByName("CLIENTE").setValue(o.FieldByName("CLIENTE").value());
+                d.ParamByName("SERIE").setValue(o.FieldByName("SERIE").value());
+                d.ParamByName("NRDOC").setValue(o.FieldByName("NR_DOCUMENTO").value());
+                Parametros(d.SQL());
+                d.Open();
+                for (; !d.Eof(); d.Next())
+                    preenche(t,
+                             std::string(tabela) == "TBRECDOCUMENTO"
+                                 ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento})
+                                 : insercao("INSERT INTO DBA.TBRECBAIXA", kBaixa),
+                             d, f);
+                d.Close();
+            }
+        });
+    }
+    o.Close();
+}
+
+void cheques(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
+    abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
+    for (; !f.filhas.Eof(); f.filhas.Next())
+        guardado(t, guarda, "TBRECPREDATADO", chaveDe(f, f.filhas, {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}),
+                 [&] { preenche(t, InsercaoPreDatado(), f.filhas, f); });
+    f.filhas.Close();
+}
+
+void parcelas(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
+    abreDoPedido(f.filhas, "TBVENPEDIDO_PARCELAS", f.empresa, pedido);
+    for (; !f.filhas.Eof(); f.filhas.Next())
+        guardado(t, guarda, "TBVENPEDIDO_PARCELAS", chaveDe(f, f.filhas, {"PEDIDO", "PARCELA"}), [&] {
+            preenche(t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela}), f.filhas, f);
+        });
+    f.filhas.Close();
+}
+
+// The row keeps its identifier unless the destination company uses it already. In a complement, a
+// row the order holds already (the same kind and moment) is not written again.
+void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
+    abreDoPedido(f.filhas, "TBVENPEDIDO_DOC_FISCAL", f.empresa, pedido);
+    for (; !f.filhas.Eof(); f.filhas.Next()) {
+        db::SqlText s;
+        s.setLines({"SET @IDDOCFISCAL = :IDSEQPEDIDODOCFISCAL ",
+                    "IF EXISTS(SELECT NULL FROM  DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
+                    "IDSEQPEDIDODOCFISCAL = :IDSEQPEDIDODOCFISCAL) BEGIN ",
+                    "   SET @IDDOCFISCAL = (SELECT MAX(IDSEQPEDIDODOCFISCAL) + 1 FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE "
+                    "EMPRESA = :EMPRESA) ",
+                    "END ", "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL", "(EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
+                    "VALUES", "(:EMPRESA,@IDDOCFISCAL,:PEDIDO,:DATADOC,:TIPODOC)"});
+        guardado(t, guarda, "TBVENPEDIDO_DOC_FISCAL", chaveDe(f, f.filhas, {"PEDIDO", "TIPODOC", "DATADOC"}),
+                 [&] { preenche(t, s, f.filhas, f); });
+    }
+    f.filhas.Close();
+}
+
+bool aPrazo(db::Query& p) {
+    return !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
+}
+
+// Receivables and cheques are not written for a proposal sent by the dialog.
+bool comReceber(const Fonte& f) { return !f.a.enviandopropostas || f.forma != Forma::Especifica; }
+
+// The rows that hang on the order, those `falta` names (all when none), before the closing switch.
+void filhas(Texto& t, const Fonte& f, const Antes& antes, const Falta* falta) {
+    db::Query& p = f.pedido;
+    const std::string pedido = p.FieldByName("PEDIDO").AsString();
+    const bool guarda = falta != nullptr;
+    const auto pede = [&](bool Falta::*parte) { return !falta || falta->*parte; };
+
+    if (pede(&Falta::itens) || pede(&Falta::movimentos)) {
+        db::Query& itens = f.detalhe;
+        abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
+        for (; !itens.Eof(); itens.Next()) {
+            if (pede(&Falta::itens) && antes.item) antes.item(itens);
+            if (pede(&Falta::movimentos)) movimentos(t, f, itens);
+            if (pede(&Falta::itens)) item(t, f, itens);
+        }
+        itens.Close();
+    }
+
+    if (pede(&Falta::consumidor) && vazio(p.FieldByName("CLIENTE"))) consumidor(t, f, guarda);
+    if (pede(&Falta::nfe) || pede(&Falta::nfce))
+        registrosNfe(t, f, pedido, pede(&Falta::nfe), pede(&Falta::nfce), guarda);
+
+    if (comReceber(f) && pede(&Falta::receber)) {
+        if (aPrazo(p))
+            receber(t, f, pedido, guarda);
+        else
+            cheques(t, f, pedido, guarda);
+    }
+    if (pede(&Falta::parcelas)) parcelas(t, f, pedido, guarda);
+    if (f.a.ExisteTabelaDocFiscal && pede(&Falta::docFiscal)) documentosFiscais(t, f, pedido, guarda);
+}
+
+// The batch's block, the switch inside it.
+void abre(Texto& t) {
+    t.literal("BEGIN");
+    t.literal("DECLARE @IDDOCFISCAL INTEGER ");
+    t.desliga("", "");
+}
+
+void fecha(Texto& t) {
+    t.liga("", "");
+    t.literal("END");
+}
+
+// The number of rows of each table that hangs on order `pedido` of `empresa`, in one statement.
+struct Contagem {
+    long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
+              docs = 0;
+};
+
+Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal) {
+    const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO") {
+        return "(SELECT COUNT(*) FROM DBA." + tabela + " WHERE EMPRESA = :E AND " + coluna + " = :P)";
+    };
+    AbreVinculado(q,
+                  {"SELECT " + de("TBVENITENSPEDIDO") + ",",
+                   "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = :E AND M.IDENTIFICADOR IN (SELECT "
+                   "I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = :E AND I.PEDIDO = :P AND "
+                   "I.IDENTIFICADOR <> 0)),",
+                   de("TBVENCONSUMIDOR") + "," + de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ",",
+                   de("TBRECORIGEM", "PEDIDO_VENDA") + "," + de("TBRECPREDATADO", "PEDIDO_VENDA") + "," +
+                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0")},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
+    Contagem c;
+    c.itens = q.Fields(0).AsInteger();
+    c.movimentos = q.Fields(1).AsInteger();
+    c.consumidor = q.Fields(2).AsInteger();
+    c.nfe = q.Fields(3).AsInteger();
+    c.nfce = q.Fields(4).AsInteger();
+    c.origens = q.Fields(5).AsInteger();
+    c.cheques = q.Fields(6).AsInteger();
+    c.parcelas = q.Fields(7).AsInteger();
+    c.docs = q.Fields(8).AsInteger();
+    q.Close();
+    return c;
+}
+
+}  // namespace
+
+db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)); }
+
+void Lote(const Fonte& f, const Antes& antes, Texto& t) {
+    db::Query& p = f.pedido;
+    abre(t);
+
+    // An identifier the engine reads as a number is written as one, never as text.
+    const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
+    if (!relacionado.IsNull() && relacionado.AsInteger() != 0) {
+        const std::string id = std::to_string(relacionado.AsInteger());
+        t.literal("IF NOT EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO_RELACIONADOS WHERE ID_PEDIDO_RELACIONADO  = " + id +
+                  ") BEGIN ");
+        t.literal("INSERT INTO DBA.TBVENPEDIDO_RELACIONADOS (ID_PEDIDO_RELACIONADO) VALUES (" + id + ") END");
+    }
+
+    const db::Field& reducao = p.FieldByName("ID_ECFREDUCAO");
+    if (!reducao.IsNull() && reducao.AsInteger() != 0 && antes.reducao) antes.reducao(reducao.AsInteger());
+    if (f.forma == Forma::Cupom && !vazio(p.FieldByName("CLIENTE"))) clienteDoCupom(t, f);
+    t.junta(insercaoDoCabecalho(f));
+    filhas(t, f, antes, nullptr);
+    fecha(t);
+}
+
+Falta OQueFalta(const Fonte& f, db::Query& sonda) {
+    Falta falta;
+    // The header: what the copy would write where the destination holds nothing.
+    db::SqlText cabecalho = insercaoDoCabecalho(f);
+    AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
+                  {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
+    if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
+    const bool propostaNoDestino = sonda.FieldByName("PROPOSTA").AsString() == "S";
+    const bool venda = f.pedido.FieldByName("PROPOSTA").AsString() != "S";
+    falta.venda = propostaNoDestino && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
+    for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
+        const db::Param& p = cabecalho.Params(k);
+        const std::string& n = p.Name();
+        if (n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO") continue;
+        const db::Value v = p.AsValue();
+        const db::Field* campo = sonda.FindField(n);
+        if (!v.isNull() && campo && campo->IsNull()) falta.cabecalho.emplace_back(n, v);
+    }
+    if (falta.venda)
+        for (const char* n : {"STATUS", "PROPOSTA", "REGISTRADO", "DATA_VENDA", "DATA_PEDIDO"}) {
+            const db::Param* p = cabecalho.FindParam(n);
+            const db::Value v = p ? p->AsValue() : db::Value(std::string("S"));  // the period copies' fixed 'S'
+            if (Literal(v) != Literal(sonda.FieldByName(n).value())) {
+                std::erase_if(falta.cabecalho, [&](const auto& c) { return c.first == n; });
+                falta.cabecalho.emplace_back(n, v);
+            }
+        }
+    sonda.Close();
+
+    const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
+    const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal);
+    const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal);
+    // The items come whole or not at all: an order written from a coupon file keeps its own.
+    falta.itens = d.itens == 0 && o.itens > 0;
+    falta.movimentos = falta.itens || d.movimentos < o.movimentos;
+    falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
+    falta.nfe = d.nfe < o.nfe;
+    falta.nfce = d.nfce == 0 && o.nfce > 0;
+    if (comReceber(f)) falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
+    falta.parcelas = d.parcelas < o.parcelas;
+    falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
+    return falta;
+}
+
+void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t) {
+    abre(t);
+    if (!falta.cabecalho.empty()) {
+        std::string sets;
+        for (const auto& [coluna, valor] : falta.cabecalho)
+            sets += (sets.empty() ? "" : ", ") + coluna + " = " + LiteralDoParametro(valor, coluna);
+        t.literal("UPDATE DBA.TBVENPEDIDO SET " + sets + " WHERE EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) +
+                  " AND PEDIDO = " + LiteralTexto(f.numero));
+    }
+    filhas(t, f, antes, &falta);
+    fecha(t);
+}
+
+}  // namespace talvex::transfer::venda

@@ -1,0 +1,114 @@
+#pragma once
+// The pieces of the order copy: its source selection, what identifies a copy of an order, the
+// numbering of the destination and the batch the order's rows become.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/copiador/Ajustes.h"
+#include "forms/copiador/Contexto.h"
+#include "forms/copiador/Copiador.h"
+#include "forms/copiador/Resultado.h"
+#include "forms/transfer/vendas/Venda.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+
+namespace talvex::transfer::venda {
+
+// "SELECT TBVENPEDIDO.*, ..." with its two joins, up to its WHERE: the order selection.
+std::vector<std::string> SelecaoDoPedido();
+
+// The order with its nature's GERA_ICMS and its payment condition's CREDIARIO and CLIENTE_FAT,
+// opened on `q` (official). An order whose nature of operation is missing is not found.
+void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido);
+
+// The destination company's next order number (DBA.RetornaUltimoCodigo), seven digits.
+std::string NovoNumero(db::Query& q, const std::string& destino, int impresso);
+
+// Which copy the batch is for: the single order copy, or the period copies of sales with an invoice
+// and of coupon sales, whose header, items and fiscal records differ from it and whose items bring
+// their stock movements.
+enum class Forma { Especifica, Notas, Cupom };
+
+struct Fonte {
+    db::Query& pedido;    // the order's row (AbrePedido)
+    db::Query& filhas;    // official: the rows that hang on the order
+    db::Query& detalhe;   // official: a receivable's instalments and write-offs
+    const std::string& empresa;  // source company
+    const std::string& numero;   // the number the order is written under
+    bool novoNumero;
+    const copiador::AjustesCopia& a;  // the destination company, the trigger switch, what is copied
+    Forma forma = Forma::Especifica;
+};
+
+// What is made present while the batch is built: the order's Z reduction (a non-zero identifier)
+// before its header, each item's product and price item before the item's statement.
+struct Antes {
+    std::function<void(long long reducao)> reducao;
+    std::function<void(db::Query& item)> item;
+};
+
+// What a called copy's result becomes: nothing when it went well; it throws when it failed.
+using Chama = std::function<void(const copiador::ResultadoCopia&)>;
+// The order's salesperson and its customer (when it names one), each through its own copy.
+void CopiaPessoas(copiador::ContextoCopia& ctx, db::Query& pedido, const std::string& empresa, const Chama& chama);
+// The copies made while the batch is built: the Z reduction (with `reducao`), each item's product
+// and price item.
+Antes Chamadas(copiador::ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao);
+
+// The batch as it is built: each statement added with parameters of its own, its values set.
+using Texto = copiador::LoteComValores;
+
+// One NF-e (`nfce` false) or NFC-e transmission record of the order as its batch writes it, filled
+// from the current row of `linha` (parameters set, not inlined).
+db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce);
+
+// "INSERT INTO DBA.TBRECPREDATADO " of one pre-dated cheque, its values parameters named like its
+// columns (the cost-centre, application, custody and accounting ones written NULL).
+db::SqlText InsercaoPreDatado();
+
+// The whole batch of the current order, into `t` (the copy's, with its switch): each statement
+// filled by name from its source row; every row carries the number the order is written under. Its
+// parameters are the batch's own: inlined (Parametros) it is the text the batch saves, bound it is
+// the text the batch runs.
+void Lote(const Fonte& f, const Antes& antes, Texto& t);
+
+// What an order the destination holds (under f.numero) lacks of what the batch would write: header
+// columns it holds NULL where the copy writes a value, the sale a proposal copy has become, and the
+// rows of each table that hangs on it, told by counting both sides.
+struct Falta {
+    std::vector<std::pair<std::string, db::Value>> cabecalho;  // column, the value the copy writes
+    bool venda = false;  // a proposal copy whose order is a sale now: its status, registration and days
+    bool itens = false, movimentos = false, consumidor = false, nfe = false, nfce = false, receber = false,
+         parcelas = false, docFiscal = false;
+    bool algo() const {
+        return !cabecalho.empty() || venda || itens || movimentos || consumidor || nfe || nfce || receber ||
+               parcelas || docFiscal;
+    }
+};
+// `sonda` reads the destination.
+Falta OQueFalta(const Fonte& f, db::Query& sonda);
+
+// The batch that gives a present order what it lacks, into `t`, each row only when the destination
+// has not got it: the same statements as Lote, guarded.
+void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t);
+
+// What the one order writer did with the order.
+struct Escrito {
+    copiador::Desfecho desfecho = copiador::Desfecho::SemPasso;
+    std::string numero;     // the order's number in the destination
+    bool presente = false;  // found there (and given what it lacked)
+};
+
+// The one order writer, for the current order of `pedido` (an official header row with the order
+// selection's columns): found in the destination (VendaIdentidade) and given what it lacks, or
+// written whole under its own number (a free one when another order has it, a drawn one with
+// `novoNumero`). Everything it writes, the copies it calls included, is one transaction of the
+// destination; `depois` runs inside it with the number the order has there. `filhas` and `detalhe`
+// read the official database, `lote` writes the destination.
+Escrito EscrevePedido(copiador::Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe,
+                      db::Query& lote, const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
+                      const std::string& traco,
+                      const std::function<void(const std::string& numero, bool presente)>& depois = {});
+
+}  // namespace talvex::transfer::venda
