@@ -136,6 +136,30 @@ TEST_F(VendasCanceladas, EndCancelledWithoutReceivablesOrStockMovements) {
     EXPECT_EQ(outros(canceladas), resto);
 }
 
+// A sale cancelled in the contingency database, copied again by a later step of the run (its
+// register movement, its fiscal-document rows, its NF-e record all call the order copy): the order is
+// found there, and what its cancellation took out does not come back, even where the official
+// database still keeps it.
+TEST_F(VendasCanceladas, ACancelledSaleCopiedAgainGetsNoReceivablesOrStockBack) {
+    const std::string p = naoCopiadas.front();
+    // The official sale kept a receivable and a stock movement of its first item.
+    run(oficial, "INSERT INTO DBA.TBRECORIGEM (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, QTDE_PARCELAS, PEDIDO_VENDA) "
+                 "VALUES ('001', 'XX0001', 'NF', '" + p + "', 1, '" + p + "')");
+    run(oficial, "UPDATE DBA.TBVENITENSPEDIDO SET IDENTIFICADOR = 9900001 WHERE EMPRESA = '001' AND PEDIDO = '" + p +
+                     "' AND AGRUPAMENTO = '001'");
+    run(oficial, "INSERT INTO DBA.TBUNIMOV_ALMOX (EMPRESA, PRODUTO, COR, TAMANHO, ALMOX, ORIGEM, IDENTIFICADOR, "
+                 "QUANTIDADE) SELECT EMPRESA, PRODUTO, COR, TAMANHO, 1, 'VEN', 9900001, 1 FROM DBA.TBVENITENSPEDIDO "
+                 "WHERE EMPRESA = '001' AND PEDIDO = '" + p + "' AND AGRUPAMENTO = '001'");
+    ASSERT_TRUE(passos::VendasCanceladas(ctx).ok());
+    EXPECT_EQ(status(p), "C");
+    EXPECT_EQ(restos(lista({p})), 0);
+    const ResultadoVenda v = copia(p, false);
+    ASSERT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
+    EXPECT_EQ(v.pedido, p);
+    EXPECT_EQ(status(p), "C");
+    EXPECT_EQ(restos(lista({p})), 0);
+}
+
 // The stock movements of the second sale cannot go: it keeps its receivables, its movements and its
 // status, with one line naming it; the others are cancelled.
 TEST_F(VendasCanceladas, ASaleWhoseCancellationFailsMidwayStaysAsItWas) {

@@ -75,7 +75,7 @@ std::string pelasMarcas(db::Query& p, db::Query& filhas, db::Query& sonda, const
                          igual("SERIE_NF", p.FieldByName("SERIE_NF").value()));
     if (!o.coo.empty() && o.dia) {
         const char* coluna = texto(p, "NUMERO_COO").empty() ? "NUMERO_ECF" : "NUMERO_COO";
-        const std::string dia = "'" + *o.dia + "'";
+        const std::string dia = LiteralTexto(*o.dia);
         std::string s = cabeca + coluna + " = " + lit(p, coluna) + " AND (DATA_VENDA = " + dia +
                         " OR (DATA_VENDA IS NULL AND DATE(DATA_HORA_VENDA) = " + dia + "))";
         if (o.serieEcf && !o.serieEcf->empty())

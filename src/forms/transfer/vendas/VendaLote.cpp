@@ -545,6 +545,8 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda) {
                   {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
     if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
     const bool propostaNoDestino = sonda.FieldByName("PROPOSTA").AsString() == "S";
+    // A sale cancelled there lost its receivables and its stock movements on purpose.
+    const bool canceladaNoDestino = sonda.FieldByName("STATUS").AsString() == "C";
     const bool venda = f.pedido.FieldByName("PROPOSTA").AsString() != "S";
     falta.venda = propostaNoDestino && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
     for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
@@ -571,11 +573,12 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda) {
     const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal);
     // The items come whole or not at all: an order written from a coupon file keeps its own.
     falta.itens = d.itens == 0 && o.itens > 0;
-    falta.movimentos = falta.itens || d.movimentos < o.movimentos;
+    falta.movimentos = !canceladaNoDestino && (falta.itens || d.movimentos < o.movimentos);
     falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
     falta.nfe = d.nfe < o.nfe;
     falta.nfce = d.nfce == 0 && o.nfce > 0;
-    if (comReceber(f)) falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
+    if (comReceber(f) && !canceladaNoDestino)
+        falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
     falta.parcelas = d.parcelas < o.parcelas;
     falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
     return falta;
