@@ -1,5 +1,6 @@
 #include "forms/transfer/vendas/DocFiscal.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "forms/copiador/Copiador.h"
@@ -202,6 +203,7 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
                         .progresso = {.barra = doPeriodo ? &ctx.ProgressBarUni : nullptr},
                         .traco = kTracoDocFiscal});
     db::Query linhas("QueryDocFiscal"), sonda("QueryDocFiscalSonda");
+    std::map<std::string, std::string> vistos;  // official order -> its number in the destination
     linhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     return base.copia(
@@ -234,9 +236,16 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
              },
          .contaLinhas = true},
         [&] {
-            const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, linhas.FieldByName("PEDIDO").AsString(), false);
-            // A row of an order that could not be copied would name no order.
-            if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+            // An order with several rows is made present (or given what it lacks) once.
+            const std::string oficial = linhas.FieldByName("PEDIDO").AsString();
+            auto vista = vistos.find(oficial);
+            if (vista == vistos.end()) {
+                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, oficial, false);
+                // A row of an order that could not be copied would name no order.
+                if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                vista = vistos.emplace(oficial, v.pedido).first;
+            }
+            const ResultadoVenda v{{}, vista->second};
             if (v.pedido.empty()) return Desfecho::Ignorado;  // an order the official database does not hold whole
             ctx.probe(true);
             // The row goes to the order under the number the contingency database holds it.

@@ -1,6 +1,7 @@
 // The batch of one order: each statement filled by name from its source row and inlined at once.
 // Every row written for the order carries the number the order is written under, also the rows
 // the official database ties to it by PEDIDO_VENDA.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -539,8 +540,6 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t) {
 
 Falta OQueFalta(const Fonte& f, db::Query& sonda) {
     Falta falta;
-    // The header: what the copy would write where the destination holds nothing.
-    db::SqlText cabecalho = insercaoDoCabecalho(f);
     AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
                   {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
     if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
@@ -549,6 +548,23 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda) {
     const bool canceladaNoDestino = sonda.FieldByName("STATUS").AsString() == "C";
     const bool venda = f.pedido.FieldByName("PROPOSTA").AsString() != "S";
     falta.venda = propostaNoDestino && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
+    // The header: what the copy would write where the destination holds nothing. Its statement is
+    // made only when a column the destination holds NULL has a value in the official order.
+    bool candidata = falta.venda;
+    for (const std::string& linha : colunasDoCabecalho(f)) {
+        for (std::size_t de = 0; !candidata && de < linha.size();) {
+            const std::size_t ate = std::min(linha.find(',', de), linha.size());
+            const std::string n = linha.substr(de, ate - de);
+            de = ate + 1;
+            if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
+                (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
+                continue;
+            const db::Field* aqui = sonda.FindField(n);
+            const db::Field* oficial = f.pedido.FindField(n);
+            candidata = aqui && oficial && aqui->IsNull() && !oficial->IsNull();
+        }
+    }
+    db::SqlText cabecalho = candidata ? insercaoDoCabecalho(f) : db::SqlText();
     for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
         const db::Param& p = cabecalho.Params(k);
         const std::string& n = p.Name();
