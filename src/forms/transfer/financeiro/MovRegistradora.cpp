@@ -1,3 +1,4 @@
+#include <map>
 #include <optional>
 
 #include "forms/copiador/Copiador.h"
@@ -70,6 +71,7 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
                         .traco = kTracoMovRegistradora});
     // Its own queries: the sale's copy uses the window's.
     db::Query m("QueryMovRegistradora"), sonda("QueryMovRegistradoraSonda");
+    std::map<std::string, std::string> vendas;  // official sale -> its number in the destination
     m.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     const Preenchimento doMovimento{&destino, RegraObservacao::NaoSeAplica};
@@ -123,10 +125,15 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
             // The movement names the sale under the number the contingency database holds it.
             std::optional<std::string> venda;
             if (const db::Field& pedido = m.FieldByName("PEDIDO"); !vazio(pedido)) {
-                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.AsString(), false);
-                if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
-                if (!v.pedido.empty()) venda = v.pedido;
-                ctx.probe(true);
+                // A sale of several movements is made present (or given what it lacks) once.
+                auto vista = vendas.find(pedido.AsString());
+                if (vista == vendas.end()) {
+                    const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.AsString(), false);
+                    if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                    vista = vendas.emplace(pedido.AsString(), v.pedido).first;
+                    ctx.probe(true);
+                }
+                if (!vista->second.empty()) venda = vista->second;
             }
 
             Lote l = base.lote();
