@@ -384,6 +384,21 @@ class Generator {
 
   const Table* find(std::string_view name) const { return talvex::ddl::findTable(schema_, name); }
 
+  // Sets two columns of a row to the key of one generated row of a two-key register, so the pair
+  // names a row there; each pair is {column here, key column there}. False when there is none.
+  bool namePair(std::string_view table, std::pair<const char*, const char*> a, std::pair<const char*, const char*> b,
+                Values& fixed, Rng& rng) const {
+    const Table* t = find(table);
+    if (!t) return false;
+    const Plan p = plan(*t);
+    if (p.rows <= 0) return false;
+    const Values v = keyValues(p, rng.range(0, p.rows - 1));
+    if (!v.count(a.second) || !v.count(b.second)) return false;
+    fixed[a.first] = v.at(a.second);
+    fixed[b.first] = v.at(b.second);
+    return true;
+  }
+
   // The codes of a register's generated rows, in row order; none when it is not in the schema.
   // Kept, as every product asks again.
   const std::vector<std::string>& codes(std::string_view table, std::string_view key) const {
@@ -487,17 +502,7 @@ class Generator {
       if (std::string_view(l.column) == "SUBGRUPO" && kind == Ref::Existing &&
           kinds["GRUPO"] == Ref::Existing && has("GRUPO")) {
         // An existing subgroup of an existing group: the pair names a subgroup row.
-        if (const Table* sub = find("TBESTSUBGRUPO")) {
-          const Plan p = plan(*sub);
-          if (p.rows > 0) {
-            const Values v = keyValues(p, rng.range(0, p.rows - 1));
-            if (v.count("GRUPO") && v.count("CODIGO")) {
-              fixed["GRUPO"] = v.at("GRUPO");
-              fixed["SUBGRUPO"] = v.at("CODIGO");
-              continue;
-            }
-          }
-        }
+        if (namePair("TBESTSUBGRUPO", {"GRUPO", "GRUPO"}, {"SUBGRUPO", "CODIGO"}, fixed, rng)) continue;
       }
       fixed[l.column] = lookupCode(*col, l.table, l.key, kind, i, rng);
     }
@@ -517,16 +522,7 @@ class Generator {
     }
     // An existing bank with an existing agency names an agency row of that bank.
     if (kinds["BANCO"] == Ref::Existing && kinds["AGENCIA"] == Ref::Existing)
-      if (const Table* ag = find("TBGERAGENCIA")) {
-        const Plan p = plan(*ag);
-        if (p.rows > 0) {
-          const Values v = keyValues(p, rng.range(0, p.rows - 1));
-          if (v.count("BANCO") && v.count("AGENCIA")) {
-            fixed["BANCO"] = v.at("BANCO");
-            fixed["AGENCIA"] = v.at("AGENCIA");
-          }
-        }
-      }
+      namePair("TBGERAGENCIA", {"BANCO", "BANCO"}, {"AGENCIA", "AGENCIA"}, fixed, rng);
   }
 
   struct CustomerShape {

@@ -39,15 +39,13 @@ std::optional<std::string> diaDe(const db::Field& f) {
     return l.size() >= 12 && l.front() == '\'' ? l.substr(1, 10) : l;
 }
 
-bool iguais(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
+bool conhecida(const std::optional<std::string>& serie) { return serie && !serie->empty(); }
 
 // Two printer series agree when one of them is unknown: a coupon file carries the series the
 // settings give, often none.
 bool seriesConcordam(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    return !a || !b || a->empty() || b->empty() || *a == *b;
+    return !conhecida(a) || !conhecida(b) || *a == *b;
 }
-
-bool conhecida(const std::optional<std::string>& serie) { return serie && !serie->empty(); }
 
 const char* const kColunas =
     "PEDIDO,CHAVE_ACESSO_DANFE,CHAVEACESSO_NFCE,NOTA_FISCAL,SERIE_NF,NUMERO_COO,NUMERO_ECF,SERIE_ECF,DATA_VENDA,"
@@ -142,14 +140,14 @@ Marcas MarcasDe(db::Query& c) {
 bool MesmaVenda(const Marcas& o, const Marcas& d) {
     if (!o.nfe.empty() && o.nfe == d.nfe) return true;
     if (!o.nfce.empty() && o.nfce == d.nfce) return true;
-    if (!o.nota.empty() && o.nota == d.nota && iguais(o.serieNota, d.serieNota)) return true;
+    if (!o.nota.empty() && o.nota == d.nota && o.serieNota == d.serieNota) return true;
     return !o.coo.empty() && o.coo == d.coo && o.dia && o.dia == d.dia && seriesConcordam(o.serieEcf, d.serieEcf);
 }
 
 bool OutraVenda(const Marcas& o, const Marcas& d) {
     if (!d.nfe.empty() && d.nfe != o.nfe) return true;
     if (!d.nfce.empty() && d.nfce != o.nfce) return true;
-    if (!d.nota.empty() && (d.nota != o.nota || !iguais(d.serieNota, o.serieNota))) return true;
+    if (!d.nota.empty() && (d.nota != o.nota || d.serieNota != o.serieNota)) return true;
     // A coupon tells only with the printer known on the copy: a coupon file writes the series the
     // settings give and the number the point of sale gave, which the official order may not hold.
     if (!d.coo.empty() && conhecida(d.serieEcf) &&
