@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "forms/copiador/Ajustes.h"
 #include "platform/arquivo/Gravacao.h"
@@ -60,6 +61,12 @@ struct Tela {
 struct Execucao {
     bool tracoAvisado = false;
     std::map<std::filesystem::path, std::unique_ptr<arquivo::Regravavel>> tracos;
+    // Orders the steps under way found or made whole in the destination (official company, official
+    // number, destination company): their number there, kept by the order writer only while a run of
+    // steps (ExecutaPassos) goes on, and forgotten when it ends. See venda::PedidoInteiro.
+    int passosEmCurso = 0;
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> pedidosInteiros;
+    unsigned long perdasVistas = 0;  // the destination's lost groups when they were kept
 };
 
 struct ContextoCopia : Bancos, Tela {

@@ -10,6 +10,18 @@ ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& pass
                               const std::string& seguintes, Painel painel) {
     ResultadoPassos r;
     std::string parouEm;
+    // What the steps learn of the destination holds for this run only.
+    struct Curso {
+        Execucao& e;
+        explicit Curso(Execucao& x) : e(x) {
+            if (e.passosEmCurso++ == 0) e.pedidosInteiros.clear();
+        }
+        ~Curso() {
+            if (--e.passosEmCurso == 0) e.pedidosInteiros.clear();
+        }
+        Curso(const Curso&) = delete;
+        Curso& operator=(const Curso&) = delete;
+    } curso{*ctx.execucao};
     for (const Passo& p : passos) {
         if (!Executa(p, ctx.ajustes)) continue;
         if (r.parou) {

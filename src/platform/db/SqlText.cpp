@@ -257,8 +257,9 @@ void SqlText::appendParsed(std::size_t firstLine) {
     }
     const std::size_t total = params_.size() + found.size();
     if (total * 2 > slots_.size()) index(total);
-    params_.reserve(total);
-    positions_.reserve(positions_.size() + found.size());
+    // a batch grows a line at a time: room to spare, or every line moves every parameter again
+    if (total > params_.capacity()) params_.reserve(std::max(total, 2 * params_.capacity()));
+    if (total > positions_.capacity()) positions_.reserve(std::max(total, 2 * positions_.capacity()));
     for (auto& f : found) {
         const std::size_t slot = slotOf(f.name);
         if (slots_[slot] != kFree) {

@@ -17,6 +17,7 @@
 #include "forms/tools/pedidos/Manutencao.h"
 #include "forms/transfer/fiscal/LivrosFiscais.h"
 #include "forms/transfer/Movimentacao.h"
+#include "support/DiscoCheio.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -371,6 +372,78 @@ TEST_F(CaminhosDaVenda, AKillAnywhereInTheMovementRunThenARerunEqualsAnUndisturb
         EXPECT_EQ(fireTriggers(), "ON");
     }
     EXPECT_GE(pontos, 8);  // most of the points fell inside the run
+}
+
+
+// A run remembers the orders it found or made whole, so that a later step reads only their header.
+// What the header lacks still arrives: the coupon of a sale with an invoice comes with the coupon
+// step, after the invoice step wrote the sale without it.
+TEST_F(CaminhosDaVenda, ALaterStepStillGivesARememberedOrderItsHeader) {
+    if (IsSkipped()) return;
+    const std::string p = one(oficial, "SELECT MIN(P.PEDIDO) FROM DBA.TBVENPEDIDO P WHERE " + kVendas +
+                                           " AND P.NOTA_FISCAL <> '0000000' AND P.NUMERO_ECF IS NULL");
+    ASSERT_NE(p, "NULL");
+    run(oficial, "UPDATE DBA.TBVENPEDIDO SET NUMERO_ECF = '777001', SERIE_ECF = 'SERIE-CAMINHOS' WHERE EMPRESA = '001' "
+                 "AND PEDIDO = '" + p + "'");
+    ASSERT_TRUE(semFalha(movimento()));
+    EXPECT_EQ(rows(contingencia, "SELECT NUMERO_ECF, SERIE_ECF FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'"),
+              (Rows{{"777001", "SERIE-CAMINHOS"}}));
+}
+
+// Steps of one run: the first copies a sale inside a transaction of its own caller, which is then
+// undone; the second copies the same sale, which must not be taken for whole.
+TEST_F(CaminhosDaVenda, ASaleWrittenInATransactionThatIsUndoneIsNotRememberedAsWhole) {
+    if (IsSkipped()) return;
+    const std::string p = vendas().at(0);
+    const std::vector<copiador::Passo> passos{
+        {.nome = "Desfeito", .copia = [&](ContextoCopia& c) {
+             contingencia.StartTransaction();
+             const ResultadoVenda v = VerificaVendaEspecifica(c, "001", p, false);
+             EXPECT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
+             contingencia.Rollback();
+             return v.copia;
+         }},
+        {.nome = "De novo", .copia = [&](ContextoCopia& c) { return VerificaVendaEspecifica(c, "001", p, false).copia; }}};
+    const auto r = copiador::ExecutaPassos(ctx, passos, "Teste", {}, copiador::Painel::Movimentacao);
+    EXPECT_TRUE(semFalha(r));
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'"), 1);
+    EXPECT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'"), 0);
+}
+
+// A group commit the database undoes (a full disk) takes the sales it held: the run forgets them,
+// and a later step of it writes them again once there is room.
+TEST_F(CaminhosDaVenda, ALostGroupMakesTheRunForgetTheSalesItHeld) {
+    if (IsSkipped()) return;
+    const std::string p = vendas().at(0);
+    run(contingencia, "CREATE TABLE DBA.GRANDE (X LONG VARCHAR)");
+    const auto tamanho = std::filesystem::file_size(dir / "data" / "CONTINGENCIA.db");
+    EXPECT_EQ(test::ComDiscoCheio(tamanho + (8 << 20), [&] {
+                  const std::vector<copiador::Passo> passos{
+                      {.nome = "Perdido", .copia = [&](ContextoCopia& c) {
+                           ResultadoCopia v;
+                           try {
+                               db::CommitGroup grupo(contingencia, 1000000, std::chrono::hours(1));
+                               v = VerificaVendaEspecifica(c, "001", p, false).copia;
+                               EXPECT_TRUE(v.ok()) << v.primeiroErro;
+                               for (int i = 0; i < 40; ++i)
+                                   run(contingencia, "INSERT INTO DBA.GRANDE (X) VALUES (REPEAT('x', 1000000))");
+                               grupo.end();
+                               ADD_FAILURE() << "o grupo coube no disco";
+                           } catch (const db::DbError&) {
+                               // the group is gone, and the sale with it
+                           }
+                           test::DiscoLivre();
+                           return v;
+                       }},
+                      {.nome = "De novo", .copia = [&](ContextoCopia& c) { return VerificaVendaEspecifica(c, "001", p, false).copia; }}};
+                  const auto r = copiador::ExecutaPassos(ctx, passos, "Teste", {}, copiador::Painel::Movimentacao);
+                  EXPECT_TRUE(semFalha(r));
+                  EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.GRANDE"), 0);
+                  EXPECT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND "
+                                                "PEDIDO = '" + p + "'"),
+                            0);
+              }),
+              0);
 }
 
 }  // namespace

@@ -147,5 +147,28 @@ TEST_F(EmbeddedTest, ParsedTextsStayWithinTheirBudget) {
     EXPECT_EQ(one("SELECT C || N FROM S"), "b400.00");
 }
 
+
+// Batches of ever new layouts (one row more each time) are parsed anew, yet each statement they
+// share with another text runs the one prepared statement: a copier's order batches have hundreds
+// of layouts and a few statements between them. Each row still gets its own values.
+TEST_F(EmbeddedTest, BatchesOfNewLayoutsRunThePreparedStatementsTheyShare) {
+    run(kTabela);
+    const auto antes = conn_->cacheStats();
+    int linhas = 0;
+    for (int n = 1; n <= 40; ++n) {
+        std::string lote = "BEGIN ";
+        for (int i = 0; i < n; ++i, ++linhas)
+            lote += "INSERT INTO S (K, C, N) VALUES (" + std::to_string(n * 100 + i) + ", 'c" + std::to_string(i % 10) +
+                    "', " + std::to_string(n) + "." + std::to_string(i % 100) + ") ";
+        run(lote + "END");
+    }
+    const auto depois = conn_->cacheStats();
+    EXPECT_EQ(depois.parses - antes.parses, 40u);
+    EXPECT_LE(depois.prepares - antes.prepares, 2u);  // one row at a time: 820
+    EXPECT_EQ(one("SELECT COUNT(*) FROM S"), std::to_string(linhas));
+    EXPECT_EQ(rows("SELECT K, C, N FROM S WHERE K IN (100, 4039, 2017) ORDER BY K"),
+              (Rows{{"100", "c0", "1.00"}, {"2017", "c7", "20.17"}, {"4039", "c9", "40.39"}}));
+}
+
 }  // namespace
 }  // namespace talvex::db::testing

@@ -88,15 +88,17 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
     const std::string& destino = a.SisCodEmpresaDestino;
     const std::string proprio = pedido.FieldByName("PEDIDO").AsString();
     Escrito e;
+    const bool propria = !ctx.DatabaseContingencia.InTransaction();
+    const std::optional<std::string> inteiro = PedidoInteiro(ctx, empresa, proprio);
     // The order with the registers it names, whole or not at all: a kill or a failure leaves
     // neither, so the next run takes the same paths an undisturbed one takes.
     base.emTransacao([&] {
         ctx.probe(true);
-        e.numero = LocalizaCopia(pedido, filhas, lote, empresa, destino);
+        e.numero = inteiro ? *inteiro : LocalizaCopia(pedido, filhas, lote, empresa, destino);
         e.presente = !e.numero.empty();
         if (e.presente) {
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma};
-            const Falta falta = OQueFalta(fonte, lote);
+            const Falta falta = OQueFalta(fonte, lote, inteiro.has_value());
             e.desfecho = Desfecho::Ignorado;
             if (falta.algo()) {
                 Texto texto = base.loteComValores();
@@ -118,6 +120,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
         }
         if (depois) depois(e.numero, e.presente);
     });
+    if (propria && !e.numero.empty()) GuardaPedidoInteiro(ctx, empresa, proprio, e.numero);
     return e;
 }
 

@@ -86,6 +86,8 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
                 pedido = v.pedido;
                 ctx.probe(true);
             }
+            // Its receivables and stock movements go: a later copy of it in this run counts them again.
+            venda::EsquecePedido(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString());
             Lote l = base.lote();
             l << Cancela(sonda, destino, pedido);
             base.grava(l, "");

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "forms/copiador/Contexto.h"
 #include "forms/copiador/Lote.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
@@ -204,6 +205,40 @@ std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string
                              const std::string& destino, const std::string& empresa, int impresso) {
     if (!novoNumero && !usado(q, destino, proprio)) return proprio;
     return NumeroLivre(q, oficial, destino, empresa, impresso);
+}
+
+
+namespace {
+// The memory, forgotten first when the destination lost a group since it was kept: what that
+// group held may be gone.
+std::map<std::tuple<std::string, std::string, std::string>, std::string>& inteiros(copiador::ContextoCopia& ctx) {
+    copiador::Execucao& e = *ctx.execucao;
+    const unsigned long perdas = ctx.DatabaseContingencia.groupState().losses;
+    if (perdas != e.perdasVistas) {
+        e.pedidosInteiros.clear();
+        e.perdasVistas = perdas;
+    }
+    return e.pedidosInteiros;
+}
+}  // namespace
+
+std::optional<std::string> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa,
+                                         const std::string& pedido) {
+    if (ctx.execucao->passosEmCurso == 0) return std::nullopt;
+    auto& m = inteiros(ctx);
+    const auto it = m.find({empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+}
+
+void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido,
+                         const std::string& numero) {
+    if (ctx.execucao->passosEmCurso == 0) return;
+    inteiros(ctx)[{empresa, pedido, ctx.ajustes.SisCodEmpresaDestino}] = numero;
+}
+
+void EsquecePedido(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
+    inteiros(ctx).erase({empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
 }
 
 }  // namespace talvex::transfer::venda

@@ -538,7 +538,7 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t) {
     fecha(t);
 }
 
-Falta OQueFalta(const Fonte& f, db::Query& sonda) {
+Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     Falta falta;
     AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
                   {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
@@ -583,6 +583,7 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda) {
             }
         }
     sonda.Close();
+    if (filhasInteiras) return falta;
 
     const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
     const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal);

@@ -86,8 +86,9 @@ struct Falta {
                parcelas || docFiscal;
     }
 };
-// `sonda` reads the destination.
-Falta OQueFalta(const Fonte& f, db::Query& sonda);
+// `sonda` reads the destination. `filhasInteiras`: the rows hanging on the order are known to be
+// there whole; only the header is read.
+Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras = false);
 
 // The batch that gives a present order what it lacks, into `t`, each row only when the destination
 // has not got it: the same statements as Lote, guarded.

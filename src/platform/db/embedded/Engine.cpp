@@ -12,6 +12,48 @@ Compiled::~Compiled() {
     if (stmt) sqlite3_finalize(stmt);
 }
 
+sqlite3_stmt* StatementPool::take(const std::string& sql, std::size_t hash, std::size_t& bytes) {
+    for (auto [a, b] = byHash_.equal_range(hash); a != b; ++a) {
+        const auto it = a->second;
+        if (it->sql != sql) continue;
+        byHash_.erase(a);
+        sqlite3_stmt* st = it->st;
+        bytes = it->bytes;
+        bytes_ -= it->bytes;
+        if (spare_.size() < 64) spare_.splice(spare_.begin(), idle_, it);
+        else idle_.erase(it);
+        return st;
+    }
+    return nullptr;
+}
+
+void StatementPool::give(const std::string& sql, std::size_t hash, sqlite3_stmt* st, std::size_t bytes) {
+    sqlite3_reset(st);
+    if (spare_.empty()) spare_.emplace_front();
+    idle_.splice(idle_.begin(), spare_, spare_.begin());
+    Idle& e = idle_.front();
+    e.sql.assign(sql);
+    e.hash = hash;
+    e.st = st;
+    e.bytes = bytes;
+    byHash_.emplace(hash, idle_.begin());
+    bytes_ += bytes;
+}
+
+void StatementPool::trim(std::size_t budget) {
+    while (bytes_ > budget && !idle_.empty()) {
+        const auto last = std::prev(idle_.end());
+        for (auto [a, b] = byHash_.equal_range(last->hash); a != b; ++a)
+            if (a->second == last) {
+                byHash_.erase(a);
+                break;
+            }
+        sqlite3_finalize(last->st);
+        bytes_ -= last->bytes;
+        idle_.erase(last);
+    }
+}
+
 const TableColumn* TableInfo::column(std::string_view n) const {
     for (const auto& c : columns)
         if (iequals(c.name, n)) return &c;
@@ -222,12 +264,24 @@ public:
     std::optional<long long> rowsLeft() override {
         if (!st_) return 0;
         if (!sqlite3_stmt_readonly(st_) || c_->sql.find("sa_udf") != std::string::npos) return std::nullopt;
-        sqlite3_stmt* again = nullptr;
-        if (sqlite3_prepare_v2(eng_.db(), c_->sql.c_str(), static_cast<int>(c_->sql.size()), &again, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(again);
-            throw DbError(sqlite3_errmsg(eng_.db()));
+        std::size_t bytes = 0;
+        sqlite3_stmt* again = eng_.pool_.take(c_->sql, c_->hash, bytes);
+        if (!again) {
+            if (sqlite3_prepare_v3(eng_.db(), c_->sql.c_str(), static_cast<int>(c_->sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &again, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(again);
+                throw DbError(sqlite3_errmsg(eng_.db()));
+            }
+            bytes = static_cast<std::size_t>(sqlite3_stmt_status(again, SQLITE_STMTSTATUS_MEMUSED, 0));
+            ++eng_.prepares_;
         }
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(again, sqlite3_finalize);
+        struct Devolve {
+            Engine& eng;
+            const Compiled& c;
+            sqlite3_stmt* st;
+            std::size_t bytes;
+            ~Devolve() { eng.pool_.give(c.sql, c.hash, st, bytes); }
+        } devolve{eng_, *c_, again, bytes};
         for (std::size_t i = 0; i < bound_.size(); ++i) bindCell(again, static_cast<int>(i + 1), bound_[i]);
         long long rows = 0;
         int rc;
@@ -338,6 +392,7 @@ Engine::~Engine() {
     cache_.clear();
     lru_.clear();
     routines_.clear();
+    pool_.trim(0);
     sqlite3_finalize(savepoint_);
     sqlite3_finalize(release_);
     sqlite3_finalize(rollbackTo_);
@@ -536,14 +591,15 @@ std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexe
 }
 
 void Engine::evict() {
-    while (cacheBytes_ > cacheBudget_ && lru_.size() > 1) {
+    pool_.trim(cacheBudget_ / 2);
+    while (cacheBytes_ + pool_.bytes() > cacheBudget_ && lru_.size() > 1) {
         const auto last = std::prev(lru_.end());
         const auto shape = cache_.find(last->shape);
         std::erase(shape->second, last);
         if (shape->second.empty()) cache_.erase(shape);
         cacheBytes_ -= last->program->bytes;
         last->program->cached = false;
-        lru_.erase(last);  // its statements are finalized with it, unless a result still reads one
+        lru_.erase(last);
     }
 }
 
@@ -561,8 +617,9 @@ void Engine::setCacheBudget(std::size_t bytes) {
 Engine::CacheStats Engine::cacheStats() const {
     CacheStats c;
     c.shapes = lru_.size();
-    c.bytes = cacheBytes_;
+    c.bytes = cacheBytes_ + pool_.bytes();
     c.parses = parses_;
+    c.prepares = prepares_;
     for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st)) ++c.statements;
     return c;
 }
@@ -577,7 +634,8 @@ void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
         n.vmSteps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
     }
     if (st == c.stmt) {
-        sqlite3_reset(st);
+        pool_.give(c.sql, c.hash, st, c.stmtBytes);
+        c.stmt = nullptr;
         c.busy = false;
     } else {
         sqlite3_finalize(st);
@@ -625,6 +683,7 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
         !sameBindingKinds(s.compiled->bindingKinds, kinds)) {
         auto c = std::make_shared<Compiled>();
         translate(*this, s, ex, *c);
+        c->hash = std::hash<std::string>{}(c->sql);
         c->version = catalogVersion_;
         c->bindingKinds = kinds;
         c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
@@ -637,21 +696,24 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
 
 sqlite3_stmt* Engine::acquire(Compiled& c, Exec& ex, const Stmt& s) {
     if (!c.busy) {
+        c.stmt = pool_.take(c.sql, c.hash, c.stmtBytes);
         if (!c.stmt) {
             if (sqlite3_prepare_v3(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &c.stmt, nullptr) != SQLITE_OK) {
                 std::string msg = sqlite3_errmsg(db_);
+                sqlite3_finalize(c.stmt);
                 c.stmt = nullptr;
                 fail(ex.sql, s.pos, msg);
             }
-            const auto prepared = static_cast<std::size_t>(sqlite3_stmt_status(c.stmt, SQLITE_STMTSTATUS_MEMUSED, 0));
-            c.bytes += prepared;
-            countBytes(static_cast<long long>(prepared));
+            c.stmtBytes = static_cast<std::size_t>(sqlite3_stmt_status(c.stmt, SQLITE_STMTSTATUS_MEMUSED, 0));
+            ++prepares_;
         }
         c.busy = true;
         return c.stmt;
     }
+    // the same statement read further up (a cursor, a result, a recursive call): one of its own
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), &st, nullptr) != SQLITE_OK) fail(ex.sql, s.pos, sqlite3_errmsg(db_));
+    ++prepares_;
     return st;
 }
 
@@ -690,6 +752,10 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
             break;
         }
         case ParamSrc::Native: {
+            if (ex.positional) {
+                if (static_cast<std::size_t>(p.index) < ex.bindings.size()) v = nativeCell(ex.bindings[static_cast<std::size_t>(p.index)].value, p);
+                break;
+            }
             int k = 0;
             for (const auto& b : ex.bindings) {
                 if (!b.name.empty()) continue;
@@ -865,6 +931,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     ex.sql = sql;
     ex.literals = &lexed.literals;
     ex.bindings = bindings;
+    ex.positional = std::all_of(bindings.begin(), bindings.end(), [](const Binding& b) { return b.name.empty(); });
     ex.frame = &frame;
     ex.result = &result;
 

@@ -118,6 +118,38 @@ struct ResultCol {
     SqlType type;
 };
 
+// The connection's idle prepared statements, by their SQL, the most recently used first. A statement
+// is taken for one execution and given back when it ends, so every parsed text whose statement
+// translates to the same SQL runs the one prepared statement: the order batches of the copiers have
+// hundreds of layouts (a batch of three items and one of four are two texts) and a few dozen
+// statements between them.
+class StatementPool {
+public:
+    StatementPool() = default;
+    StatementPool(const StatementPool&) = delete;
+    StatementPool& operator=(const StatementPool&) = delete;
+    ~StatementPool() { trim(0); }
+    // An idle statement of this SQL (`hash` its std::hash) and its memory; nullptr when none.
+    sqlite3_stmt* take(const std::string& sql, std::size_t hash, std::size_t& bytes);
+    // `st`, reset, kept for the next execution of its SQL.
+    void give(const std::string& sql, std::size_t hash, sqlite3_stmt* st, std::size_t bytes);
+    // Finalizes the least recently used until the pool holds at most `budget` bytes.
+    void trim(std::size_t budget);
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct Idle {
+        std::string sql;
+        std::size_t hash = 0;
+        sqlite3_stmt* st = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::list<Idle> idle_;
+    std::list<Idle> spare_;  // entries taken, their texts' memory kept for the next ones given
+    std::unordered_multimap<std::size_t, std::list<Idle>::iterator> byHash_;
+    std::size_t bytes_ = 0;
+};
+
 // A plain statement translated to SQLite: its SQL, where its parameters come from, its prepared form.
 struct Compiled {
     int version = -1;
@@ -137,7 +169,9 @@ struct Compiled {
     std::vector<std::string> assignVars;  // SELECT @a = x, or INTO variables, one per column
     std::vector<int> numberColumns;       // NUMBER(*) columns: filled with the row number as rows are read
     bool returnsRows = false;
-    sqlite3_stmt* stmt = nullptr;
+    std::size_t hash = 0;           // of sql, for the pool
+    sqlite3_stmt* stmt = nullptr;   // while it runs: the pool's, or one of its own
+    std::size_t stmtBytes = 0;
     bool busy = false;
     std::size_t bytes = 0;  // counted in its program's memory
     ~Compiled();
@@ -174,6 +208,7 @@ struct Exec {
     std::string_view sql;
     const std::vector<Literal>* literals = nullptr;
     std::span<const Binding> bindings;
+    bool positional = false;  // no binding has a name: the n-th unnamed one is bindings[n]
     Frame* frame = nullptr;
     std::optional<MaterialRows>* result = nullptr;
 };
@@ -220,15 +255,16 @@ public:
     GroupState groupState() const { return {groupCommits_, groupLosses_, group_.active && group_.open}; }
     const std::string& user() const { return user_; }
 
-    // The parsed texts kept for their shapes: a budget of bytes, the least recently used dropped first
-    // (their prepared statements finalized with them).
+    // The parsed texts kept for their shapes and the idle prepared statements: a budget of bytes, the
+    // least recently used dropped first.
     static constexpr std::size_t kCacheBudget = 8u << 20;
     void setCacheBudget(std::size_t bytes);
     struct CacheStats {
         std::size_t shapes = 0;      // parsed texts kept
-        std::size_t bytes = 0;       // their memory, as counted
+        std::size_t bytes = 0;       // their memory, as counted, with the idle prepared statements
         std::size_t parses = 0;      // texts parsed since the connection opened
         std::size_t statements = 0;  // SQLite statements prepared on the connection now
+        std::size_t prepares = 0;    // statements of texts prepared since the connection opened
     };
     CacheStats cacheStats() const;
 
@@ -345,7 +381,9 @@ private:
     std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cache_;
     std::size_t cacheBytes_ = 0;
     std::size_t cacheBudget_ = kCacheBudget;
+    StatementPool pool_;  // at most half of the budget
     std::size_t parses_ = 0;
+    std::size_t prepares_ = 0;
     Program* running_ = nullptr;
     std::string kinds_;
     bool watchScans_ = false;
