@@ -7,8 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <tuple>
+#include <string_view>
 
 #include "forms/copiador/Ajustes.h"
 #include "platform/arquivo/Gravacao.h"
@@ -61,12 +62,12 @@ struct Tela {
 struct Execucao {
     bool tracoAvisado = false;
     std::map<std::filesystem::path, std::unique_ptr<arquivo::Regravavel>> tracos;
-    // Orders the steps under way found or made whole in the destination (official company, official
-    // number, destination company): their number there, kept by the order writer only while a run of
-    // steps (ExecutaPassos) goes on, and forgotten when it ends. See venda::PedidoInteiro.
+    // What the copies of the run of steps under way learnt of the destination (see Lembra).
     int passosEmCurso = 0;
-    std::map<std::tuple<std::string, std::string, std::string>, std::string> pedidosInteiros;
-    unsigned long perdasVistas = 0;  // the destination's lost groups when they were kept
+    int transacoesDoFrame = 0;  // the destination's transaction Copiador::emTransacao opened is open
+    std::map<std::string, std::string> lembrancas;
+    std::map<std::string, std::string> pendentes;  // learnt inside that transaction
+    unsigned long perdasVistas = 0;  // the destination's lost groups when they were learnt
 };
 
 struct ContextoCopia : Bancos, Tela {
@@ -91,6 +92,18 @@ struct ContextoCopia : Bancos, Tela {
         return {*this, *this, std::move(outros), MudaRegistro, ProcessMessages, ConfigIni, execucao};
     }
 };
+
+// What a run of steps (ExecutaPassos) learns of the destination and may take for true until it
+// ends: an order found whole, a product made present. Learnt inside a transaction the frame opened
+// (Copiador::emTransacao), it holds within that transaction and is kept when it commits, forgotten
+// when it is undone; learnt inside anyone else's transaction, it is not kept. All of it is
+// forgotten when the destination loses a group commit (what the group held may be gone) and when
+// the run ends. Outside a run of steps nothing is kept.
+void Lembra(ContextoCopia& ctx, const std::string& chave, std::string valor = {});
+std::optional<std::string> Lembrado(ContextoCopia& ctx, const std::string& chave);
+void Esquece(ContextoCopia& ctx, const std::string& chave);
+// A key of the memory from its parts.
+std::string ChaveLembrada(std::initializer_list<std::string_view> partes);
 
 // The components of copies of their own over two open databases: what the window would give,
 // without the window. Boxes go to `dialogos`; none: each is answered with its default button and

@@ -14,10 +14,14 @@ ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& pass
     struct Curso {
         Execucao& e;
         explicit Curso(Execucao& x) : e(x) {
-            if (e.passosEmCurso++ == 0) e.pedidosInteiros.clear();
+            if (e.passosEmCurso++ == 0) esquece();
         }
         ~Curso() {
-            if (--e.passosEmCurso == 0) e.pedidosInteiros.clear();
+            if (--e.passosEmCurso == 0) esquece();
+        }
+        void esquece() {
+            e.lembrancas.clear();
+            e.pendentes.clear();
         }
         Curso(const Curso&) = delete;
         Curso& operator=(const Curso&) = delete;

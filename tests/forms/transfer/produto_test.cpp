@@ -260,5 +260,6 @@ TEST_F(ProdutoTest, TheBatchTextsAreTheExpectedOnes) {
     EXPECT_EQ(traco("VexFCLogProduto.txt"), esperado("atualizacao.txt"));
 }
 
+
 }  // namespace
 }  // namespace talvex::transfer::testing

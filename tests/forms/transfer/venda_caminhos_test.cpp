@@ -13,6 +13,7 @@
 
 #include "PeriodoFixture.h"
 #include "RegrasDaVenda.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/copiador/Passos.h"
 #include "forms/tools/pedidos/Manutencao.h"
 #include "forms/transfer/fiscal/LivrosFiscais.h"
@@ -390,20 +391,40 @@ TEST_F(CaminhosDaVenda, ALaterStepStillGivesARememberedOrderItsHeader) {
               (Rows{{"777001", "SERIE-CAMINHOS"}}));
 }
 
-// Steps of one run: the first copies a sale inside a transaction of its own caller, which is then
-// undone; the second copies the same sale, which must not be taken for whole.
+// Steps of one run copy a sale inside a transaction of their caller's, which is then undone: one the
+// caller opened itself, one the frame opened. The last step copies the sale inside a transaction of
+// the frame: it must not be taken for whole.
 TEST_F(CaminhosDaVenda, ASaleWrittenInATransactionThatIsUndoneIsNotRememberedAsWhole) {
     if (IsSkipped()) return;
     const std::string p = vendas().at(0);
+    const auto escreve = [&](ContextoCopia& c) {
+        const ResultadoVenda v = VerificaVendaEspecifica(c, "001", p, false);
+        EXPECT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
+        return v.copia;
+    };
     const std::vector<copiador::Passo> passos{
-        {.nome = "Desfeito", .copia = [&](ContextoCopia& c) {
+        {.nome = "Desfeito por fora", .copia = [&](ContextoCopia& c) {
              contingencia.StartTransaction();
-             const ResultadoVenda v = VerificaVendaEspecifica(c, "001", p, false);
-             EXPECT_TRUE(v.copia.ok()) << v.copia.primeiroErro;
+             const ResultadoCopia r = escreve(c);
              contingencia.Rollback();
-             return v.copia;
+             return r;
          }},
-        {.nome = "De novo", .copia = [&](ContextoCopia& c) { return VerificaVendaEspecifica(c, "001", p, false).copia; }}};
+        {.nome = "Desfeito pelo frame", .copia = [&](ContextoCopia& c) {
+             copiador::Copiador base(c, {.passo = "Teste"});
+             ResultadoCopia r;
+             EXPECT_THROW(base.emTransacao([&] {
+                 r = escreve(c);
+                 throw std::runtime_error("desfeita");
+             }),
+                          std::runtime_error);
+             return r;
+         }},
+        {.nome = "De novo", .copia = [&](ContextoCopia& c) {
+             copiador::Copiador base(c, {.passo = "Teste"});
+             ResultadoCopia r;
+             base.emTransacao([&] { r = escreve(c); });
+             return r;
+         }}};
     const auto r = copiador::ExecutaPassos(ctx, passos, "Teste", {}, copiador::Painel::Movimentacao);
     EXPECT_TRUE(semFalha(r));
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'"), 1);
@@ -444,6 +465,37 @@ TEST_F(CaminhosDaVenda, ALostGroupMakesTheRunForgetTheSalesItHeld) {
                             0);
               }),
               0);
+}
+
+
+// With the triggers on, a trigger of the contingency database may change a product when an item that
+// names it is written: each later item of the run that names the product overwrites it with the
+// official values again, as a copy outside a run would. Every product then holds at most what the
+// trigger added for one order's items.
+TEST_F(CaminhosDaVenda, WithTheTriggersOnEachOrderOverwritesTheProductsItNamesAgain) {
+    if (IsSkipped()) return;
+    ajustes.DesabilitarTrigger = false;
+    run(contingencia, "CREATE TRIGGER PESA AFTER INSERT ON DBA.TBVENITENSPEDIDO FOR EACH ROW BEGIN UPDATE DBA.TBESTPRODUTO "
+                      "SET PESO_KG = PESO_KG + 1000 WHERE EMPRESA = NEW.EMPRESA AND CODIGO_INT = NEW.PRODUTO END");
+    ASSERT_TRUE(semFalha(movimento()));
+    std::map<std::string, long long> porPedido, noTotal;  // the most items of a product in one order; in all
+    for (const auto& r : rows(oficial, "SELECT PRODUTO, PEDIDO, COUNT(*) FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' "
+                                       "GROUP BY PRODUTO, PEDIDO")) {
+        porPedido[r[0]] = std::max(porPedido[r[0]], std::stoll(r[2]));
+        noTotal[r[0]] += std::stoll(r[2]);
+    }
+    std::map<std::string, double> oficiais;
+    for (const auto& r : rows(oficial, "SELECT CODIGO_INT, PESO_KG FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001'"))
+        oficiais[r[0]] = r[1] == "NULL" ? 0 : std::stod(r[1]);
+    int comparados = 0;
+    for (const auto& r : rows(contingencia, "SELECT CODIGO_INT, PESO_KG FROM DBA.TBESTPRODUTO WHERE EMPRESA = '001'")) {
+        const auto p = porPedido.find(r[0]);
+        // named by one order only, or of no weight (NULL grows by nothing)
+        if (p == porPedido.end() || noTotal[r[0]] <= p->second || r[1] == "NULL") continue;
+        ++comparados;
+        EXPECT_LE(std::stod(r[1]) - oficiais[r[0]], 1000.0 * static_cast<double>(p->second) + 0.5) << r[0];
+    }
+    EXPECT_GT(comparados, 0);
 }
 
 }  // namespace

@@ -71,7 +71,22 @@ Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& cham
     if (reducao) antes.reducao = [&ctx, empresa, chama](long long id) { chama(CopiaReducaoZ(ctx, empresa, id)); };
     antes.item = [&ctx, empresa, chama](db::Query& item) {
         const std::string produto = item.FieldByName("PRODUTO").AsString();
-        chama(VerificaProduto(ctx, empresa, produto, false, false));
+        // A product the update path wrote in this run of steps stays as written while the triggers
+        // are off (nothing the run writes after it changes it): the next item that names it has
+        // nothing to write. Not after the insert path, whose product the update path writes
+        // otherwise (zeros for NULLs): a run killed after it leaves the update path to the rerun.
+        // With the triggers on, each item overwrites what they changed.
+        const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
+        const bool lembra = ctx.ajustes.DesabilitarTrigger;
+        const std::string atualizado = ChaveLembrada({"produto atualizado", empresa, produto, destino});
+        if (!lembra || !Lembrado(ctx, atualizado)) {
+            const bool presente =
+                lembra && ExisteRegistro(ctx.QueryContingencia, "TBESTPRODUTO",
+                                         {{"EMPRESA", db::Value(destino)}, {"CODIGO_INT", db::Value(produto)}});
+            const ResultadoCopia r = VerificaProduto(ctx, empresa, produto, false, false);
+            chama(r);
+            if (presente && r.copiados > 0) Lembra(ctx, atualizado);
+        }
         const db::Field& tabela = item.FieldByName("TABELA");
         chama(replication::ReplicaPrecoEspecifico(ctx, produto, item.FieldByName("COR").AsString(),
                                                   item.FieldByName("TAMANHO").AsString(),
@@ -88,7 +103,6 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
     const std::string& destino = a.SisCodEmpresaDestino;
     const std::string proprio = pedido.FieldByName("PEDIDO").AsString();
     Escrito e;
-    const bool propria = !ctx.DatabaseContingencia.InTransaction();
     const std::optional<std::string> inteiro = PedidoInteiro(ctx, empresa, proprio);
     // The order with the registers it names, whole or not at all: a kill or a failure leaves
     // neither, so the next run takes the same paths an undisturbed one takes.
@@ -120,7 +134,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
         }
         if (depois) depois(e.numero, e.presente);
     });
-    if (propria && !e.numero.empty()) GuardaPedidoInteiro(ctx, empresa, proprio, e.numero);
+    if (!e.numero.empty()) GuardaPedidoInteiro(ctx, empresa, proprio, e.numero);
     return e;
 }
 

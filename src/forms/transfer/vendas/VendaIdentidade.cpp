@@ -209,36 +209,23 @@ std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string
 
 
 namespace {
-// The memory, forgotten first when the destination lost a group since it was kept: what that
-// group held may be gone.
-std::map<std::tuple<std::string, std::string, std::string>, std::string>& inteiros(copiador::ContextoCopia& ctx) {
-    copiador::Execucao& e = *ctx.execucao;
-    const unsigned long perdas = ctx.DatabaseContingencia.groupState().losses;
-    if (perdas != e.perdasVistas) {
-        e.pedidosInteiros.clear();
-        e.perdasVistas = perdas;
-    }
-    return e.pedidosInteiros;
+std::string chaveInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
+    return copiador::ChaveLembrada({"pedido inteiro", empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
 }
 }  // namespace
 
 std::optional<std::string> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa,
                                          const std::string& pedido) {
-    if (ctx.execucao->passosEmCurso == 0) return std::nullopt;
-    auto& m = inteiros(ctx);
-    const auto it = m.find({empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
-    if (it == m.end()) return std::nullopt;
-    return it->second;
+    return copiador::Lembrado(ctx, chaveInteiro(ctx, empresa, pedido));
 }
 
 void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido,
                          const std::string& numero) {
-    if (ctx.execucao->passosEmCurso == 0) return;
-    inteiros(ctx)[{empresa, pedido, ctx.ajustes.SisCodEmpresaDestino}] = numero;
+    copiador::Lembra(ctx, chaveInteiro(ctx, empresa, pedido), numero);
 }
 
 void EsquecePedido(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
-    inteiros(ctx).erase({empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
+    copiador::Esquece(ctx, chaveInteiro(ctx, empresa, pedido));
 }
 
 }  // namespace talvex::transfer::venda

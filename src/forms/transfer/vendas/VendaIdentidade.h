@@ -68,13 +68,11 @@ std::string NumeroLivre(db::Query& q, db::Query& oficial, const std::string& des
 std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string& proprio, bool novoNumero,
                              const std::string& destino, const std::string& empresa, int impresso);
 
-// What the run knows of orders the order writer found or made whole: an order of the destination
-// given every row that hangs on it stays so for the rest of the run (the later steps name the
-// orders the period copies wrote: fiscal documents, register movements, NF-e records), so a later
-// copy of it finds it under that number and reads its header again, not its rows. Kept only while a
-// run of steps goes on (ExecutaPassos), and only for an order written in a transaction of its own
-// (an enclosing one may still be undone); forgotten when the destination loses a group commit, and
-// for a sale whose rows a step deletes (a cancelled one).
+// What the run knows of orders the order writer found or made whole (copiador::Lembra): an order of
+// the destination given every row that hangs on it stays so for the rest of the run of steps (the
+// later steps name the orders the period copies wrote: fiscal documents, register movements, NF-e
+// records), so a later copy of it finds it under that number and reads its header again, not its
+// rows. A sale whose rows a step deletes (a cancelled one) is forgotten.
 std::optional<std::string> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa,
                                          const std::string& pedido);
 void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido,
