@@ -164,10 +164,43 @@ TEST_F(EmbeddedTest, BatchesOfNewLayoutsRunThePreparedStatementsTheyShare) {
     }
     const auto depois = conn_->cacheStats();
     EXPECT_EQ(depois.parses - antes.parses, 40u);
-    EXPECT_LE(depois.prepares - antes.prepares, 2u);  // one row at a time: 820
+    EXPECT_LE(depois.translations - antes.translations, 2u);  // one row at a time: 820
+    EXPECT_LE(depois.prepares - antes.prepares, 2u);
     EXPECT_EQ(one("SELECT COUNT(*) FROM S"), std::to_string(linhas));
     EXPECT_EQ(rows("SELECT K, C, N FROM S WHERE K IN (100, 4039, 2017) ORDER BY K"),
               (Rows{{"100", "c0", "1.00"}, {"2017", "c7", "20.17"}, {"4039", "c9", "40.39"}}));
+}
+
+
+// The same with the values bound by position ("?"), each statement's from its own place in the
+// text, and with a variable the statement reads: declared of another type, it is read otherwise.
+TEST_F(EmbeddedTest, AStatementSharedByTextsTakesItsOwnValuesAndReadsItsVariablesAsDeclared) {
+    run(kTabela);
+    const auto antes = conn_->cacheStats();
+    for (int n = 1; n <= 20; ++n) {
+        // the first insert's values are not the text's first
+        std::string lote = "BEGIN UPDATE S SET I = ? WHERE K = -1 ";
+        std::vector<Binding> valores{{"", Value(static_cast<std::int64_t>(n))}};
+        for (int i = 0; i < n; ++i) {
+            lote += "INSERT INTO S (K, C, D) VALUES (?, ?, ?) ";
+            valores.push_back({"", Value(static_cast<std::int64_t>(n * 100 + i))});
+            valores.push_back({"", Value(std::string("b") + std::to_string(i % 10))});
+            valores.push_back({"", Value(Date{2024, 3, 1 + i})});
+        }
+        conn_->execute(lote + "END", valores);
+    }
+    EXPECT_LE(conn_->cacheStats().translations - antes.translations, 4u);
+    EXPECT_EQ(rows("SELECT K, C, D FROM S WHERE K IN (100, 1007, 2019) ORDER BY K"),
+              (Rows{{"100", "b0", "2024-03-01"}, {"1007", "b7", "2024-03-08"}, {"2019", "b9", "2024-03-20"}}));
+
+    // a text longer than its column is refused: a CHAR(4) never is one, a VARCHAR(20) may be
+    run("BEGIN DECLARE @X CHAR(4) SET @X = 'abcd' INSERT INTO S (K, C) VALUES (1, @X) END");
+    EXPECT_THROW(run("BEGIN DECLARE @X VARCHAR(20) SET @X = 'abcdefgh' INSERT INTO S (K, C) VALUES (2, @X) END"), DbError);
+    EXPECT_EQ(rows("SELECT K, C FROM S WHERE K IN (1, 2) ORDER BY K"), (Rows{{"1", "abcd"}}));
+    // a literal that shaped the statement's parse is part of it
+    run("BEGIN UPDATE S SET C = CAST('wxyz' AS CHAR(2)) WHERE K = 1 END");
+    run("BEGIN UPDATE S SET C = CAST('wxyz' AS CHAR(3)) WHERE K = 1 UPDATE S SET I = 1 WHERE K = 1 END");
+    EXPECT_EQ(one("SELECT C FROM S WHERE K = 1"), "wxy");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Token {
     std::string value;      // identifier name, unescaped string, number text, variable name (with @)
     std::size_t pos = 0;
     int slot = -1;          // index of the literal among the text's literals (strings and numbers)
+    std::uint32_t shape = 0;  // where its part of the text's shape begins
 };
 
 // A literal's text points into the statement text, or into Lexed::owned when escapes changed it.
@@ -241,6 +242,12 @@ struct Stmt {
     std::string newAlias, oldAlias;
 
     mutable std::shared_ptr<Compiled> compiled;  // filled lazily by the engine
+    // A statement of a parsed text: its own shape (with the values of the literals that shaped its
+    // parse), so that texts of other shapes holding the same statement share its translation; the
+    // index of its first literal and of its first "?" among the text's, to which its translation's
+    // places are relative; how many "?" it has. Empty in a routine.
+    std::string shapeKey;
+    int literalBase = 0, nativeBase = 0, nativeCount = 0;
 };
 
 // A parsed text: its literals and its statements. Shared by every text of the same shape.
@@ -260,6 +267,8 @@ struct Program {
 
 // Parses a whole text (a batch). Throws DbError naming the position of a syntax error.
 std::shared_ptr<Program> parseProgram(std::string_view sql, const Lexed& lexed);
+// Gives each statement of a parsed text its shapeKey, its bases and its count of "?" (`lexed` with tokens).
+void nameStatements(Program& program, const Lexed& lexed);
 
 // A stored routine: its parameters and body, parsed from its CREATE text.
 struct Routine {

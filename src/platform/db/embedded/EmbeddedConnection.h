@@ -36,9 +36,9 @@ public:
     std::vector<std::string> takeMessages();
 
     // The parsed texts the connection keeps for their shapes, and its budget of bytes for them;
-    // `prepares`: SQLite statements prepared since it opened.
+    // `prepares`: SQLite statements prepared since it opened; `translations`: statements translated.
     struct CacheStats {
-        std::size_t shapes = 0, bytes = 0, parses = 0, statements = 0, prepares = 0;
+        std::size_t shapes = 0, bytes = 0, parses = 0, statements = 0, prepares = 0, translations = 0;
     };
     CacheStats cacheStats() const;
     void setCacheBudget(std::size_t bytes);

@@ -392,6 +392,8 @@ Engine::~Engine() {
     cache_.clear();
     lru_.clear();
     routines_.clear();
+    shared_.clear();
+    sharedLru_.clear();
     pool_.trim(0);
     sqlite3_finalize(savepoint_);
     sqlite3_finalize(release_);
@@ -592,7 +594,8 @@ std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexe
 
 void Engine::evict() {
     pool_.trim(cacheBudget_ / 2);
-    while (cacheBytes_ + pool_.bytes() > cacheBudget_ && lru_.size() > 1) {
+    trimShared(cacheBudget_ / 4);
+    while (cacheBytes_ + pool_.bytes() + sharedBytes_ > cacheBudget_ && lru_.size() > 1) {
         const auto last = std::prev(lru_.end());
         const auto shape = cache_.find(last->shape);
         std::erase(shape->second, last);
@@ -617,9 +620,10 @@ void Engine::setCacheBudget(std::size_t bytes) {
 Engine::CacheStats Engine::cacheStats() const {
     CacheStats c;
     c.shapes = lru_.size();
-    c.bytes = cacheBytes_ + pool_.bytes();
+    c.bytes = cacheBytes_ + pool_.bytes() + sharedBytes_;
     c.parses = parses_;
     c.prepares = prepares_;
+    c.translations = translations_;
     for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st)) ++c.statements;
     return c;
 }
@@ -667,30 +671,101 @@ bool sameBindingKinds(const std::string& cached, const std::string& now) {
 }
 }  // namespace
 
+namespace {
+// A translation's places of literals and "?" are relative to its statement's first ones: the same
+// statement in another text takes them from there.
+void relativize(std::vector<ParamSrc>& params, const Stmt& s) {
+    for (ParamSrc& p : params) {
+        if (p.kind == ParamSrc::Slot || p.kind == ParamSrc::AnyLiteral) p.index -= s.literalBase;
+        else if (p.kind == ParamSrc::Native) p.index -= s.nativeBase;
+        relativize(p.byKind, s);
+    }
+}
+}  // namespace
+
+std::string Engine::sharedKey(const Stmt& s, Exec& ex) const {
+    std::string key = s.shapeKey;
+    key += '\0';
+    // the variables declared where it runs decide how it reads them
+    if (ex.frame && !ex.frame->vars.empty()) {
+        std::vector<std::pair<std::string_view, std::string_view>> vars;
+        for (const auto& [nome, v] : ex.frame->vars)
+            if (!nome.starts_with("@@") && nome != "SQLCODE" && nome != "SQLSTATE") vars.emplace_back(nome, v.type.name);
+        std::sort(vars.begin(), vars.end());
+        for (const auto& [nome, tipo] : vars) ((key += nome) += ' ') += tipo, key += ',';
+    }
+    return key;
+}
+
+void Engine::trimShared(std::size_t budget) {
+    while (sharedBytes_ > budget && !sharedLru_.empty()) {
+        const auto last = std::prev(sharedLru_.end());
+        for (auto [a, b] = shared_.equal_range(last->key); a != b; ++a)
+            if (a->second == last) {
+                shared_.erase(a);
+                break;
+            }
+        sharedBytes_ -= last->compiled->bytes;
+        sharedLru_.erase(last);  // a text that holds it keeps it
+    }
+}
+
 std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     // A statement still being read (an open cursor, a result, a recursive call) keeps its holder;
     // the new translation goes into a fresh one.
-    // a native binding's type decides the translation (a number compared with a text converts the text)
+    // a native binding's type decides the translation (a number compared with a text converts the text);
+    // a statement of a text bound by position needs only its own bindings' types
+    const bool partilha = !s.shapeKey.empty() && ex.positional;
     std::string& kinds = kinds_;  // one buffer: a copier's row batch binds tens of values per row
     kinds.clear();
-    for (const auto& b : ex.bindings) {
+    const std::span<const Binding> proprias =
+        partilha ? ex.bindings.subspan(std::min<std::size_t>(static_cast<std::size_t>(s.nativeBase), ex.bindings.size()),
+                                       std::min<std::size_t>(static_cast<std::size_t>(s.nativeCount),
+                                                             ex.bindings.size() - std::min<std::size_t>(static_cast<std::size_t>(s.nativeBase), ex.bindings.size())))
+                 : ex.bindings;
+    for (const auto& b : proprias) {
         kinds += static_cast<char>('a' + b.value.storage().index());
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
         kinds += b.name;
         kinds += ',';
     }
-    if (!s.compiled || s.compiled->version != catalogVersion_ || s.compiled->busy ||
-        !sameBindingKinds(s.compiled->bindingKinds, kinds)) {
-        auto c = std::make_shared<Compiled>();
-        translate(*this, s, ex, *c);
-        c->hash = std::hash<std::string>{}(c->sql);
-        c->version = catalogVersion_;
-        c->bindingKinds = kinds;
-        c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
-        for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
-        countBytes(static_cast<long long>(c->bytes) - (s.compiled ? static_cast<long long>(s.compiled->bytes) : 0));
-        s.compiled = c;
+    const auto serve = [&](const Compiled& c) {
+        return c.version == catalogVersion_ && !c.busy && sameBindingKinds(c.bindingKinds, kinds);
+    };
+    if (s.compiled && serve(*s.compiled)) return s.compiled;
+    const auto programBytes = [](const std::shared_ptr<Compiled>& c) {
+        return c && !c->shared ? static_cast<long long>(c->bytes) : 0LL;
+    };
+    std::string key;
+    if (partilha) {
+        key = sharedKey(s, ex);
+        for (auto [a, b] = shared_.equal_range(key); a != b; ++a)
+            if (serve(*a->second->compiled)) {
+                sharedLru_.splice(sharedLru_.begin(), sharedLru_, a->second);
+                countBytes(-programBytes(s.compiled));
+                s.compiled = a->second->compiled;
+                return s.compiled;
+            }
     }
+    auto c = std::make_shared<Compiled>();
+    translate(*this, s, ex, *c);
+    ++translations_;
+    relativize(c->params, s);
+    c->hash = std::hash<std::string>{}(c->sql);
+    c->version = catalogVersion_;
+    c->bindingKinds = kinds;
+    c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
+    for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
+    if (partilha) {
+        c->shared = true;
+        c->bytes += key.size();
+        sharedLru_.push_front({key, c});
+        shared_.emplace(std::move(key), sharedLru_.begin());
+        sharedBytes_ += c->bytes;
+        trimShared(cacheBudget_ / 4);
+    }
+    countBytes(programBytes(c) - programBytes(s.compiled));
+    s.compiled = c;
     return s.compiled;
 }
 
@@ -740,10 +815,10 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     Cell v;
     switch (p.kind) {
         case ParamSrc::AnyLiteral: {
-            const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(p.index)]);
+            const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(s.literalBase + p.index)]);
             return q ? paramValue(*q, ex, s) : Cell::null();
         }
-        case ParamSrc::Slot: v = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p); break;
+        case ParamSrc::Slot: v = slotCell((*ex.literals)[static_cast<std::size_t>(s.literalBase + p.index)], p); break;
         case ParamSrc::Variable: {
             Variable* var = findVar(ex, p.name);
             if (!var) fail(ex.sql, s.pos, "Variable '" + p.name + "' not found");
@@ -752,14 +827,15 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
             break;
         }
         case ParamSrc::Native: {
+            const int index = s.nativeBase + p.index;
             if (ex.positional) {
-                if (static_cast<std::size_t>(p.index) < ex.bindings.size()) v = nativeCell(ex.bindings[static_cast<std::size_t>(p.index)].value, p);
+                if (static_cast<std::size_t>(index) < ex.bindings.size()) v = nativeCell(ex.bindings[static_cast<std::size_t>(index)].value, p);
                 break;
             }
             int k = 0;
             for (const auto& b : ex.bindings) {
                 if (!b.name.empty()) continue;
-                if (k++ == p.index) {
+                if (k++ == index) {
                     v = nativeCell(b.value, p);
                     break;
                 }
@@ -789,7 +865,7 @@ void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::v
     for (const auto& source : c.params) {
         const ParamSrc* q = &source;
         if (source.kind == ParamSrc::AnyLiteral) {
-            q = slotSource(source, (*ex.literals)[static_cast<std::size_t>(source.index)]);
+            q = slotSource(source, (*ex.literals)[static_cast<std::size_t>(s.literalBase + source.index)]);
             if (!q) {
                 if (kept) bindKept(Cell::null());
                 else sqlite3_bind_null(st, i++);
@@ -798,7 +874,7 @@ void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::v
         }
         const ParamSrc& p = *q;
         if (p.kind == ParamSrc::Slot && (p.conv == Conv::None || p.conv == Conv::StoredText)) {
-            const Literal& l = (*ex.literals)[static_cast<std::size_t>(p.index)];
+            const Literal& l = (*ex.literals)[static_cast<std::size_t>(s.literalBase + p.index)];
             // a text that fits (counted in bytes, never fewer than characters) needs no conversion
             if (l.isString && (p.conv == Conv::None || l.text.size() <= static_cast<std::size_t>(p.size))) {
                 if (kept) bindKept(Cell::text(std::string(l.text)));

@@ -173,7 +173,8 @@ struct Compiled {
     sqlite3_stmt* stmt = nullptr;   // while it runs: the pool's, or one of its own
     std::size_t stmtBytes = 0;
     bool busy = false;
-    std::size_t bytes = 0;  // counted in its program's memory
+    std::size_t bytes = 0;  // counted in its program's memory, or in the shared translations'
+    bool shared = false;    // one of the shared translations (Engine::compiled)
     ~Compiled();
 };
 
@@ -265,6 +266,7 @@ public:
         std::size_t parses = 0;      // texts parsed since the connection opened
         std::size_t statements = 0;  // SQLite statements prepared on the connection now
         std::size_t prepares = 0;    // statements of texts prepared since the connection opened
+        std::size_t translations = 0;  // statements of texts translated since then
     };
     CacheStats cacheStats() const;
 
@@ -382,8 +384,21 @@ private:
     std::size_t cacheBytes_ = 0;
     std::size_t cacheBudget_ = kCacheBudget;
     StatementPool pool_;  // at most half of the budget
+    // The translations of the statements of parsed texts, by the statement's shape and the variables
+    // declared where it runs, the most recently used first: a text of another shape holding the same
+    // statement takes it. At most a quarter of the budget.
+    struct Shared {
+        std::string key;
+        std::shared_ptr<Compiled> compiled;
+    };
+    std::list<Shared> sharedLru_;
+    std::unordered_multimap<std::string, std::list<Shared>::iterator> shared_;
+    std::size_t sharedBytes_ = 0;
+    std::string sharedKey(const Stmt& s, Exec& ex) const;
+    void trimShared(std::size_t budget);
     std::size_t parses_ = 0;
     std::size_t prepares_ = 0;
+    std::size_t translations_ = 0;
     Program* running_ = nullptr;
     std::string kinds_;
     bool watchScans_ = false;

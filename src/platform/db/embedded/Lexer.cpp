@@ -254,6 +254,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
             if (withTokens) {
                 Token t;
                 t.pos = i;
+                t.shape = static_cast<std::uint32_t>(w - shape0);
                 t.kind = Tok::End;
                 out.tokens.push_back(std::move(t));
             }
@@ -400,6 +401,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
             t.kind = kind;
             t.pos = start;
             t.slot = slot;
+            t.shape = static_cast<std::uint32_t>(shapeStart - shape0);
             if (upperValue) appendUpper(t.value, sql.substr(valueFrom, valueLen));
             else if (valueLen) t.value.assign(text + valueFrom, valueLen);
             t.text = sql.substr(start, i - start);

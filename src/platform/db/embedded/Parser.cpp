@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <set>
 
 #include "platform/db/Connection.h"
@@ -1563,7 +1564,51 @@ std::shared_ptr<Program> parseProgram(std::string_view sql, const Lexed& lexed) 
             program->kindValues += literalKind(lexed.literals[k]);
         }
     }
+    nameStatements(*program, lexed);
     return program;
+}
+
+void nameStatements(Program& program, const Lexed& lexed) {
+    const std::vector<Token>& toks = lexed.tokens;
+    if (toks.empty()) return;
+    // the "?" before each token
+    std::vector<int> marks(toks.size() + 1, 0);
+    for (std::size_t k = 0; k < toks.size(); ++k)
+        marks[k + 1] = marks[k] + (toks[k].kind == Tok::Op && toks[k].text == "?" ? 1 : 0);
+    const auto tokenAt = [&](std::size_t pos) {
+        return static_cast<std::size_t>(
+            std::lower_bound(toks.begin(), toks.end(), pos, [](const Token& t, std::size_t p) { return t.pos < p; }) -
+            toks.begin());
+    };
+    std::function<void(const std::vector<StmtP>&)> walk = [&](const std::vector<StmtP>& stmts) {
+        for (const StmtP& st : stmts) {
+            Stmt& s = *st;
+            const std::size_t a = tokenAt(s.pos), b = std::min(tokenAt(s.end), toks.size() - 1);
+            if (a < b) {
+                s.shapeKey.assign(lexed.shape, toks[a].shape, toks[b].shape - toks[a].shape);
+                s.literalBase = -1;
+                int last = -1;
+                for (std::size_t k = a; k < b; ++k)
+                    if (toks[k].slot >= 0) {
+                        if (s.literalBase < 0) s.literalBase = toks[k].slot;
+                        last = toks[k].slot;
+                    }
+                if (s.literalBase < 0) s.literalBase = 0;
+                s.nativeBase = marks[a];
+                s.nativeCount = marks[b] - marks[a];
+                // the literals of its own that shaped its parse, with their values or kinds
+                for (std::size_t k = 0; k < program.structuralSlots.size(); ++k)
+                    if (program.structuralSlots[k] >= s.literalBase && program.structuralSlots[k] <= last)
+                        (s.shapeKey += '\x02') += program.structuralValues[k];
+                for (std::size_t k = 0; k < program.kindSlots.size(); ++k)
+                    if (program.kindSlots[k] >= s.literalBase && program.kindSlots[k] <= last)
+                        (s.shapeKey += '\x04') += program.kindValues[k];
+            }
+            walk(s.body);
+            walk(s.elseBody);
+        }
+    };
+    walk(program.statements);
 }
 
 std::shared_ptr<Routine> parseRoutine(const std::string& source) {
