@@ -103,12 +103,12 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
     const std::string& destino = a.SisCodEmpresaDestino;
     const std::string proprio = pedido.FieldByName("PEDIDO").AsString();
     Escrito e;
-    const std::optional<std::string> inteiro = PedidoInteiro(ctx, empresa, proprio);
+    const std::optional<Inteiro> inteiro = PedidoInteiro(ctx, empresa, proprio);
     // The order with the registers it names, whole or not at all: a kill or a failure leaves
     // neither, so the next run takes the same paths an undisturbed one takes.
     base.emTransacao([&] {
         ctx.probe(true);
-        e.numero = inteiro ? *inteiro : LocalizaCopia(pedido, filhas, lote, empresa, destino);
+        e.numero = inteiro ? inteiro->numero : LocalizaCopia(pedido, filhas, lote, empresa, destino);
         e.presente = !e.numero.empty();
         if (e.presente) {
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma};
@@ -160,6 +160,13 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
         throw FalhaRegistrada(chamada.primeiroErro);
     };
 
+    // An order this run of steps found or made whole by this copy, header and rows: the next copy of it
+    // (one of the later steps naming it) has nothing to read again.
+    const bool lembra = !GeraNovoNumero && !depois;
+    if (lembra)
+        if (std::optional<venda::Inteiro> inteiro = venda::PedidoInteiro(ctx, pEmpresa, pPedido); inteiro && inteiro->especifica)
+            return {{.lidos = 1, .ignorados = 1}, std::move(inteiro->numero)};
+
     ResultadoVenda v;
     v.copia = base.um(NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", db::Value(pPedido)}}),
                       [&] {
@@ -175,6 +182,7 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
         return e.desfecho;
     });
     if (!v.copia.ok()) v.pedido.clear();
+    else if (lembra && !v.pedido.empty()) venda::GuardaPedidoInteiro(ctx, pEmpresa, pPedido, v.pedido, true);
     return v;
 }
 

@@ -210,18 +210,27 @@ std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string
 
 namespace {
 std::string chaveInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
-    return copiador::ChaveLembrada({"pedido inteiro", empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
+    return copiador::ChaveLembrada({"v", empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
 }
+// The single copy's own header, by the proposal dialog's settings: after the number.
+char marcaDaEspecifica(const copiador::ContextoCopia& ctx) { return ctx.ajustes.enviandopropostas ? 'P' : 'E'; }
 }  // namespace
 
-std::optional<std::string> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa,
-                                         const std::string& pedido) {
-    return copiador::Lembrado(ctx, chaveInteiro(ctx, empresa, pedido));
+std::optional<Inteiro> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
+    const std::optional<std::string> lembrado = copiador::Lembrado(ctx, chaveInteiro(ctx, empresa, pedido));
+    if (!lembrado) return std::nullopt;
+    const std::size_t marca = lembrado->find('\x1f');
+    return Inteiro{lembrado->substr(0, marca),
+                   marca != std::string::npos && marca + 1 < lembrado->size() && (*lembrado)[marca + 1] == marcaDaEspecifica(ctx)};
 }
 
 void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido,
-                         const std::string& numero) {
-    copiador::Lembra(ctx, chaveInteiro(ctx, empresa, pedido), numero);
+                         const std::string& numero, bool especifica) {
+    // one entry per order: a run remembers every order it copies
+    const std::optional<Inteiro> antes = PedidoInteiro(ctx, empresa, pedido);
+    especifica = especifica || (antes && antes->numero == numero && antes->especifica);
+    copiador::Lembra(ctx, chaveInteiro(ctx, empresa, pedido),
+                     especifica ? numero + '\x1f' + marcaDaEspecifica(ctx) : numero);
 }
 
 void EsquecePedido(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {

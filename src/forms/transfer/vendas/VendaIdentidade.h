@@ -72,11 +72,15 @@ std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string
 // the destination given every row that hangs on it stays so for the rest of the run of steps (the
 // later steps name the orders the period copies wrote: fiscal documents, register movements, NF-e
 // records), so a later copy of it finds it under that number and reads its header again, not its
-// rows. A sale whose rows a step deletes (a cancelled one) is forgotten.
-std::optional<std::string> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa,
-                                         const std::string& pedido);
+// rows; the single copy, once it found the header whole as well (its columns are its own), reads
+// nothing. A sale whose rows a step deletes (a cancelled one) is forgotten.
+struct Inteiro {
+    std::string numero;       // in the destination
+    bool especifica = false;  // the single copy found it whole, header included
+};
+std::optional<Inteiro> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido);
 void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido,
-                         const std::string& numero);
+                         const std::string& numero, bool especifica = false);
 void EsquecePedido(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido);
 
 }  // namespace talvex::transfer::venda
