@@ -582,8 +582,9 @@ std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexe
     const Lexed& full = lexed.tokens.empty() ? (withTokens = lex(sql, true)) : lexed;
     auto p = parseProgram(sql, full);
     ++parses_;
-    // the syntax tree: about a node per token
-    p->bytes = sizeof(Program) + 2 * lexed.shape.size() + full.tokens.size() * sizeof(Expr);
+    // the syntax tree: about a node per token; the statements' own shapes, about the text's again
+    // (a block's statements are in its own)
+    p->bytes = sizeof(Program) + 4 * lexed.shape.size() + full.tokens.size() * sizeof(Expr);
     p->cached = true;
     cacheBytes_ += p->bytes;
     lru_.push_front({p, lexed.shape});

@@ -258,7 +258,7 @@ public:
 
     // The parsed texts kept for their shapes and the idle prepared statements: a budget of bytes, the
     // least recently used dropped first.
-    static constexpr std::size_t kCacheBudget = 8u << 20;
+    static constexpr std::size_t kCacheBudget = 4u << 20;
     void setCacheBudget(std::size_t bytes);
     struct CacheStats {
         std::size_t shapes = 0;      // parsed texts kept
