@@ -12,6 +12,18 @@ Compiled::~Compiled() {
     if (stmt) sqlite3_finalize(stmt);
 }
 
+namespace {
+// Takes the list position `it` out of the index of `key`.
+template <class Index, class Key, class It>
+void unindex(Index& index, const Key& key, It it) {
+    for (auto [a, b] = index.equal_range(key); a != b; ++a)
+        if (a->second == it) {
+            index.erase(a);
+            return;
+        }
+}
+}  // namespace
+
 sqlite3_stmt* StatementPool::take(const std::string& sql, std::size_t hash, std::size_t& bytes) {
     for (auto [a, b] = byHash_.equal_range(hash); a != b; ++a) {
         const auto it = a->second;
@@ -43,11 +55,7 @@ void StatementPool::give(const std::string& sql, std::size_t hash, sqlite3_stmt*
 void StatementPool::trim(std::size_t budget) {
     while (bytes_ > budget && !idle_.empty()) {
         const auto last = std::prev(idle_.end());
-        for (auto [a, b] = byHash_.equal_range(last->hash); a != b; ++a)
-            if (a->second == last) {
-                byHash_.erase(a);
-                break;
-            }
+        unindex(byHash_, last->hash, last);
         sqlite3_finalize(last->st);
         bytes_ -= last->bytes;
         idle_.erase(last);
@@ -701,11 +709,7 @@ std::string Engine::sharedKey(const Stmt& s, Exec& ex) const {
 void Engine::trimShared(std::size_t budget) {
     while (sharedBytes_ > budget && !sharedLru_.empty()) {
         const auto last = std::prev(sharedLru_.end());
-        for (auto [a, b] = shared_.equal_range(last->key); a != b; ++a)
-            if (a->second == last) {
-                shared_.erase(a);
-                break;
-            }
+        unindex(shared_, last->key, last);
         sharedBytes_ -= last->compiled->bytes;
         sharedLru_.erase(last);  // a text that holds it keeps it
     }
