@@ -136,6 +136,8 @@ TEST_F(EmbeddedTest, ParsedTextsStayWithinTheirBudget) {
         std::string lista = "1";
         for (int j = 0; j < i; ++j) lista += ",1";
         run("UPDATE S SET N = " + std::to_string(i) + " WHERE K IN (" + lista + ") AND I IS NULL");
+        // a result of no declared type: its translation learns the result's shape as it reads it
+        EXPECT_EQ(one("SELECT K + 1, 'x' || C FROM S WHERE K IN (" + lista + ")"), "2");
         const auto antes = conn_->cacheStats().parses;
         run(usado);
         EXPECT_EQ(conn_->cacheStats().parses, antes) << "the shape in use was dropped at text " << i;

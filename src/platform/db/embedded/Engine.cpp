@@ -219,8 +219,7 @@ public:
             }
             const long long grown = static_cast<long long>(shape->bytes) -
                                     (c_->resultShape ? static_cast<long long>(c_->resultShape->bytes) : 0);
-            c_->bytes = static_cast<std::size_t>(static_cast<long long>(c_->bytes) + grown);
-            eng_.countBytes(grown);
+            eng_.grow(*c_, grown);
             c_->resultShape = std::move(shape);
         }
         shape_ = c_->resultShape;
@@ -582,6 +581,7 @@ std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexe
                 same = literalKind(lexed.literals[static_cast<std::size_t>(p.kindSlots[k])]) == p.kindValues[k];
             if (same) {
                 lru_.splice(lru_.begin(), lru_, it);
+                ++it->uses;
                 return it->program;
             }
         }
@@ -604,15 +604,33 @@ std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexe
 void Engine::evict() {
     pool_.trim(cacheBudget_ / 2);
     trimShared(cacheBudget_ / 4);
-    while (cacheBytes_ + pool_.bytes() + sharedBytes_ > cacheBudget_ && lru_.size() > 1) {
-        const auto last = std::prev(lru_.end());
-        const auto shape = cache_.find(last->shape);
-        std::erase(shape->second, last);
+    const auto total = [&] { return cacheBytes_ + pool_.bytes() + sharedBytes_; };
+    const auto drop = [&](std::list<Cached>::iterator it) {
+        const auto shape = cache_.find(it->shape);
+        std::erase(shape->second, it);
         if (shape->second.empty()) cache_.erase(shape);
-        cacheBytes_ -= last->program->bytes;
-        last->program->cached = false;
-        lru_.erase(last);
+        cacheBytes_ -= it->program->bytes;
+        it->program->cached = false;
+        return lru_.erase(it);
+    };
+    // Texts run once go first, the oldest first (a copier's batches of ever new layouts: their
+    // statements live on in the pool and the shared translations); then the idle statements and the
+    // shared translations give way; then the texts in steady use, the least recently used first.
+    // The newest stays.
+    for (auto it = lru_.end(); total() > cacheBudget_ && it != lru_.begin();) {
+        --it;
+        if (it == lru_.begin()) break;
+        if (it->uses == 1) it = drop(it);
     }
+    if (total() > cacheBudget_) pool_.trim(pool_.bytes() - std::min(pool_.bytes(), total() - cacheBudget_));
+    if (total() > cacheBudget_) trimShared(sharedBytes_ - std::min(sharedBytes_, total() - cacheBudget_));
+    while (total() > cacheBudget_ && lru_.size() > 1) drop(std::prev(lru_.end()));
+}
+
+void Engine::grow(Compiled& c, long long delta) {
+    c.bytes = static_cast<std::size_t>(static_cast<long long>(c.bytes) + delta);
+    if (c.sharedKept) sharedBytes_ = static_cast<std::size_t>(static_cast<long long>(sharedBytes_) + delta);
+    else if (!c.shared) countBytes(delta);
 }
 
 void Engine::countBytes(long long delta) {
@@ -711,6 +729,7 @@ void Engine::trimShared(std::size_t budget) {
         const auto last = std::prev(sharedLru_.end());
         unindex(shared_, last->key, last);
         sharedBytes_ -= last->compiled->bytes;
+        last->compiled->sharedKept = false;
         sharedLru_.erase(last);  // a text that holds it keeps it
     }
 }
@@ -762,7 +781,7 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
     for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
     if (partilha) {
-        c->shared = true;
+        c->shared = c->sharedKept = true;
         c->bytes += key.size();
         sharedLru_.push_front({key, c});
         shared_.emplace(std::move(key), sharedLru_.begin());

@@ -174,7 +174,8 @@ struct Compiled {
     std::size_t stmtBytes = 0;
     bool busy = false;
     std::size_t bytes = 0;  // counted in its program's memory, or in the shared translations'
-    bool shared = false;    // one of the shared translations (Engine::compiled)
+    bool shared = false;    // one of the shared translations (Engine::compiled): never a program's
+    bool sharedKept = false;  // counted in the shared translations' memory
     ~Compiled();
 };
 
@@ -378,6 +379,7 @@ private:
     struct Cached {
         std::shared_ptr<Program> program;
         std::string shape;
+        unsigned uses = 1;
     };
     std::list<Cached> lru_;
     std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cache_;
@@ -404,6 +406,8 @@ private:
     bool watchScans_ = false;
     std::map<std::string, Scans> scans_;  // the program whose statements are being translated and prepared
     void countBytes(long long delta);
+    // A translation's memory grew (the shape of its result): counted where the translation is.
+    void grow(Compiled& c, long long delta);
     void evict();
     std::unordered_map<std::string, std::shared_ptr<TableInfo>> tables_;
     int tablesVersion_ = -1;
