@@ -614,14 +614,15 @@ void Engine::evict() {
         return lru_.erase(it);
     };
     // Texts run once go first, the oldest first (a copier's batches of ever new layouts: their
-    // statements live on in the pool and the shared translations); then the idle statements and the
-    // shared translations give way; then the texts in steady use, the least recently used first.
-    // The newest stays.
+    // statements live on in the pool and the shared translations); then texts in steady use down to a
+    // quarter of the budget; then the idle statements and the shared translations give way; then the
+    // texts again. The newest stays.
     for (auto it = lru_.end(); total() > cacheBudget_ && it != lru_.begin();) {
         --it;
         if (it == lru_.begin()) break;
         if (it->uses == 1) it = drop(it);
     }
+    while (total() > cacheBudget_ && lru_.size() > 1 && cacheBytes_ > cacheBudget_ / 4) drop(std::prev(lru_.end()));
     if (total() > cacheBudget_) pool_.trim(pool_.bytes() - std::min(pool_.bytes(), total() - cacheBudget_));
     if (total() > cacheBudget_) trimShared(sharedBytes_ - std::min(sharedBytes_, total() - cacheBudget_));
     while (total() > cacheBudget_ && lru_.size() > 1) drop(std::prev(lru_.end()));
