@@ -391,6 +391,26 @@ TEST_F(CaminhosDaVenda, ALaterStepStillGivesARememberedOrderItsHeader) {
               (Rows{{"777001", "SERIE-CAMINHOS"}}));
 }
 
+// A sale the invoice step finds whole may still lack what the single copy writes (the Z reduction,
+// which the invoice step leaves out): a later step's single copy of it in the same run gives it.
+TEST_F(CaminhosDaVenda, ASaleWholeForTheInvoiceStepIsNotTakenForWholeByTheSingleCopy) {
+    if (IsSkipped()) return;
+    const std::string p = one(oficial, "SELECT MIN(P.PEDIDO) FROM DBA.TBVENPEDIDO P WHERE " + kVendas +
+                                           " AND P.NOTA_FISCAL <> '0000000' AND P.NUMERO_ECF IS NULL AND EXISTS (SELECT "
+                                           "NULL FROM DBA.TBVENPEDIDO_DOC_FISCAL D WHERE D.EMPRESA = P.EMPRESA AND "
+                                           "D.PEDIDO = P.PEDIDO)");
+    ASSERT_NE(p, "NULL");
+    const std::string reducao = one(oficial, "SELECT MIN(ID_ECFREDUCAO) FROM DBA.TBVENECF_REDUCAO WHERE EMPRESA = '001'");
+    ASSERT_NE(reducao, "NULL");
+    run(oficial, "UPDATE DBA.TBVENPEDIDO SET ID_ECFREDUCAO = " + reducao + " WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'");
+    ASSERT_TRUE(semFalha(movimento()));
+    const std::string doPedido = "SELECT ID_ECFREDUCAO FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'";
+    ASSERT_EQ(one(contingencia, doPedido), reducao);
+    run(contingencia, "UPDATE DBA.TBVENPEDIDO SET ID_ECFREDUCAO = NULL WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'");
+    ASSERT_TRUE(semFalha(movimento()));
+    EXPECT_EQ(one(contingencia, doPedido), reducao);
+}
+
 // Steps of one run copy a sale inside a transaction of their caller's, which is then undone: one the
 // caller opened itself, one the frame opened. The last step copies the sale inside a transaction of
 // the frame: it must not be taken for whole.

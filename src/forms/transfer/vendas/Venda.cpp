@@ -104,6 +104,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
     const std::string proprio = pedido.FieldByName("PEDIDO").AsString();
     Escrito e;
     const std::optional<Inteiro> inteiro = PedidoInteiro(ctx, empresa, proprio);
+    bool especificaInteira = false;  // found whole, header included as the single copy writes it
     // The order with the registers it names, whole or not at all: a kill or a failure leaves
     // neither, so the next run takes the same paths an undisturbed one takes.
     base.emTransacao([&] {
@@ -113,6 +114,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
         if (e.presente) {
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma};
             const Falta falta = OQueFalta(fonte, lote, inteiro.has_value());
+            especificaInteira = !falta.algo() && falta.cabecalhoDaEspecifica;
             e.desfecho = Desfecho::Ignorado;
             if (falta.algo()) {
                 Texto texto = base.loteComValores();
@@ -134,7 +136,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
         }
         if (depois) depois(e.numero, e.presente);
     });
-    if (!e.numero.empty()) GuardaPedidoInteiro(ctx, empresa, proprio, e.numero);
+    if (!e.numero.empty()) GuardaPedidoInteiro(ctx, empresa, proprio, e.numero, especificaInteira);
     return e;
 }
 

@@ -538,6 +538,27 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t) {
     fecha(t);
 }
 
+namespace {
+// Whether the destination's header (`sonda`) holds NULL in a column the copy of `f`'s kind writes
+// where the official order has a value.
+bool cabecalhoIncompleto(const Fonte& f, db::Query& sonda) {
+    for (const std::string& linha : colunasDoCabecalho(f)) {
+        for (std::size_t de = 0; de < linha.size();) {
+            const std::size_t ate = std::min(linha.find(',', de), linha.size());
+            const std::string n = linha.substr(de, ate - de);
+            de = ate + 1;
+            if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
+                (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
+                continue;
+            const db::Field* aqui = sonda.FindField(n);
+            const db::Field* oficial = f.pedido.FindField(n);
+            if (aqui && oficial && aqui->IsNull() && !oficial->IsNull()) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     Falta falta;
     AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
@@ -550,19 +571,16 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     falta.venda = propostaNoDestino && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
     // The header: what the copy would write where the destination holds nothing. Its statement is
     // made only when a column the destination holds NULL has a value in the official order.
-    bool candidata = falta.venda;
-    for (const std::string& linha : colunasDoCabecalho(f)) {
-        for (std::size_t de = 0; !candidata && de < linha.size();) {
-            const std::size_t ate = std::min(linha.find(',', de), linha.size());
-            const std::string n = linha.substr(de, ate - de);
-            de = ate + 1;
-            if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
-                (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
-                continue;
-            const db::Field* aqui = sonda.FindField(n);
-            const db::Field* oficial = f.pedido.FindField(n);
-            candidata = aqui && oficial && aqui->IsNull() && !oficial->IsNull();
-        }
+    const bool candidata = falta.venda || cabecalhoIncompleto(f, sonda);
+    // Whether the single copy would find the header whole as well (its columns are its own), read
+    // while the destination's row is at hand: the later steps of a run copy the order so.
+    if (f.forma == Forma::Especifica) {
+        falta.cabecalhoDaEspecifica = !candidata;
+    } else {
+        Fonte especifica = f;
+        especifica.forma = Forma::Especifica;
+        falta.cabecalhoDaEspecifica =
+            !(propostaNoDestino && venda && !f.a.enviandopropostas) && !cabecalhoIncompleto(especifica, sonda);
     }
     db::SqlText cabecalho = candidata ? insercaoDoCabecalho(f) : db::SqlText();
     for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {

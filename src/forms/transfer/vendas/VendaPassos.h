@@ -81,6 +81,8 @@ struct Falta {
     bool venda = false;  // a proposal copy whose order is a sale now: its status, registration and days
     bool itens = false, movimentos = false, consumidor = false, nfe = false, nfce = false, receber = false,
          parcelas = false, docFiscal = false;
+    // The single copy (Forma::Especifica) would find nothing to write in the header.
+    bool cabecalhoDaEspecifica = false;
     bool algo() const {
         return !cabecalho.empty() || venda || itens || movimentos || consumidor || nfe || nfce || receber ||
                parcelas || docFiscal;
