@@ -38,8 +38,7 @@ Execucao& memoria(ContextoCopia& ctx) {
     Execucao& e = *ctx.execucao;
     const unsigned long perdas = ctx.DatabaseContingencia.groupState().losses;
     if (perdas != e.perdasVistas) {
-        e.lembrancas.clear();
-        e.pendentes.clear();
+        e.esqueceTudo();
         e.perdasVistas = perdas;
     }
     return e;

@@ -68,6 +68,10 @@ struct Execucao {
     std::map<std::string, std::string> lembrancas;
     std::map<std::string, std::string> pendentes;  // learnt inside that transaction
     unsigned long perdasVistas = 0;  // the destination's lost groups when they were learnt
+    void esqueceTudo() {
+        lembrancas.clear();
+        pendentes.clear();
+    }
 };
 
 struct ContextoCopia : Bancos, Tela {

@@ -14,14 +14,10 @@ ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& pass
     struct Curso {
         Execucao& e;
         explicit Curso(Execucao& x) : e(x) {
-            if (e.passosEmCurso++ == 0) esquece();
+            if (e.passosEmCurso++ == 0) e.esqueceTudo();
         }
         ~Curso() {
-            if (--e.passosEmCurso == 0) esquece();
-        }
-        void esquece() {
-            e.lembrancas.clear();
-            e.pendentes.clear();
+            if (--e.passosEmCurso == 0) e.esqueceTudo();
         }
         Curso(const Curso&) = delete;
         Curso& operator=(const Curso&) = delete;

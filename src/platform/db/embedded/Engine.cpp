@@ -272,16 +272,9 @@ public:
         if (!st_) return 0;
         if (!sqlite3_stmt_readonly(st_) || c_->sql.find("sa_udf") != std::string::npos) return std::nullopt;
         std::size_t bytes = 0;
-        sqlite3_stmt* again = eng_.pool_.take(c_->sql, c_->hash, bytes);
-        if (!again) {
-            if (sqlite3_prepare_v3(eng_.db(), c_->sql.c_str(), static_cast<int>(c_->sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &again, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(again);
-                throw DbError(sqlite3_errmsg(eng_.db()));
-            }
-            bytes = static_cast<std::size_t>(sqlite3_stmt_status(again, SQLITE_STMTSTATUS_MEMUSED, 0));
-            ++eng_.prepares_;
-        }
+        std::string erro;
+        sqlite3_stmt* again = eng_.takeOrPrepare(*c_, bytes, erro);
+        if (!again) throw DbError(erro);
         struct Devolve {
             Engine& eng;
             const Compiled& c;
@@ -743,11 +736,11 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     const bool partilha = !s.shapeKey.empty() && ex.positional;
     std::string& kinds = kinds_;  // one buffer: a copier's row batch binds tens of values per row
     kinds.clear();
-    const std::span<const Binding> proprias =
-        partilha ? ex.bindings.subspan(std::min<std::size_t>(static_cast<std::size_t>(s.nativeBase), ex.bindings.size()),
-                                       std::min<std::size_t>(static_cast<std::size_t>(s.nativeCount),
-                                                             ex.bindings.size() - std::min<std::size_t>(static_cast<std::size_t>(s.nativeBase), ex.bindings.size())))
-                 : ex.bindings;
+    std::span<const Binding> proprias = ex.bindings;
+    if (partilha) {
+        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase), proprias.size());
+        proprias = proprias.subspan(de, std::min(static_cast<std::size_t>(s.nativeCount), proprias.size() - de));
+    }
     for (const auto& b : proprias) {
         kinds += static_cast<char>('a' + b.value.storage().index());
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
@@ -794,19 +787,25 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     return s.compiled;
 }
 
+sqlite3_stmt* Engine::takeOrPrepare(const Compiled& c, std::size_t& bytes, std::string& error) {
+    if (sqlite3_stmt* idle = pool_.take(c.sql, c.hash, bytes)) return idle;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+        error = sqlite3_errmsg(db_);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    bytes = static_cast<std::size_t>(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0));
+    ++prepares_;
+    return st;
+}
+
 sqlite3_stmt* Engine::acquire(Compiled& c, Exec& ex, const Stmt& s) {
     if (!c.busy) {
-        c.stmt = pool_.take(c.sql, c.hash, c.stmtBytes);
-        if (!c.stmt) {
-            if (sqlite3_prepare_v3(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &c.stmt, nullptr) != SQLITE_OK) {
-                std::string msg = sqlite3_errmsg(db_);
-                sqlite3_finalize(c.stmt);
-                c.stmt = nullptr;
-                fail(ex.sql, s.pos, msg);
-            }
-            c.stmtBytes = static_cast<std::size_t>(sqlite3_stmt_status(c.stmt, SQLITE_STMTSTATUS_MEMUSED, 0));
-            ++prepares_;
-        }
+        std::string erro;
+        c.stmt = takeOrPrepare(c, c.stmtBytes, erro);
+        if (!c.stmt) fail(ex.sql, s.pos, erro);
         c.busy = true;
         return c.stmt;
     }

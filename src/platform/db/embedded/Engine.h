@@ -309,6 +309,8 @@ private:
     Flow runOne(const Stmt& s, Exec& ex);
     std::shared_ptr<Compiled> compiled(const Stmt& s, Exec& ex);
     sqlite3_stmt* acquire(Compiled& c, Exec& ex, const Stmt& s);
+    // An idle statement of `c`'s SQL, or a new one; nullptr and SQLite's message when it does not prepare.
+    sqlite3_stmt* takeOrPrepare(const Compiled& c, std::size_t& bytes, std::string& error);
     // `kept`: the statement outlives the text (a streamed result): texts are copied into it, and the
     // values bound are kept there, to bind again.
     void bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::vector<Cell>* kept = nullptr);
