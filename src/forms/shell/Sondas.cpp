@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 
@@ -57,6 +58,9 @@ void SondaContingencia(db::Query& q, SondasDoEsquema& s, const std::function<voi
     if (!ExisteColuna(q, "CODIGO_CALC", "TBESTFOR_PROD")) s.ExisteCodigoCalc = false;
     if (!ExisteColuna(q, "ID_LAYOUTCODIGO", "TBESTPRODUTO")) s.ExisteLayoutCodigo = false;
     s.EXISTEUltimaConsNFEFC = ExisteColuna(q, "ULTIMA_CONSULTA", "TBVENNFECORVANE");
+    // The record of the orders the copies write, made here, outside any transaction: on a server a
+    // CREATE inside one would commit it.
+    transfer::venda::CriaRegistro(q);
 }
 
 void AplicaSondas(const SondasDoEsquema& s, copiador::AjustesCopia& a) {

@@ -29,7 +29,8 @@ struct SondasDoEsquema {
 // between the tables and the columns probed.
 void SondaOficial(db::Query& q, const std::string& empresa, SondasDoEsquema& s,
                   const std::function<void(db::Query&)>& registroDaEmpresa = {});
-// The contingency database's: a column it lacks clears the flag the official one set.
+// The contingency database's: a column it lacks clears the flag the official one set; the record of
+// the copies of orders made there when it lacks it.
 void SondaContingencia(db::Query& q, SondasDoEsquema& s, const std::function<void(db::Query&)>& registroDaEmpresa = {});
 
 // What the probes found, into a copy run's settings.

@@ -170,8 +170,9 @@ TEST_F(PedidoCupom, AVirtualFileAndANormalOneWithoutAnOfficialOrder) {
     EXPECT_EQ(test::FireTriggers(c, f.SisUsuarioBD), "ON");
 }
 
-// An order already there: a file without coupon number writes nothing, one with a number writes
-// that number, the series and the sale date, nothing else; the same files again write nothing twice.
+// The same files again write nothing twice; another file under an order number in use (another
+// coupon, another day) is another sale: it never writes onto the order there, and takes a number
+// of its own.
 TEST_F(PedidoCupom, AnOrderAlreadyThereAndTheSameFilesAgain) {
     TFPRIN& f = AbreCom();
     Grava(f.PastasFC.DirAProcessar, "P0000777_000321.TXT", Normal());
@@ -194,15 +195,16 @@ TEST_F(PedidoCupom, AnOrderAlreadyThereAndTheSameFilesAgain) {
     EXPECT_EQ(Nomes(f.PastasFC.DirProcessados), (std::set<std::string>{"P0000777_000321.TXT", "PV0000901.TXT"}));
     EXPECT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{});
 
-    // A coupon number for the virtual order, on another day: only those four columns change.
     const std::string cabecalho = "SELECT * FROM DBA.TBVENPEDIDO WHERE PEDIDO = '0000901'";
-    Mapa esperado = Colunas(c, cabecalho);
-    esperado["NUMERO_ECF"] = esperado["NUMERO_COO"] = "004321";
-    esperado["DATA_VENDA"] = "2025-04-01";
+    const Mapa primeiro = Colunas(c, cabecalho);
     Grava(f.PastasFC.DirAProcessar, "PV0000901_4321.TXT", Normal(), 2025, 4, 1);
     Reprocessa(f);
-    EXPECT_EQ(Colunas(c, cabecalho), esperado);
-    EXPECT_EQ(Conta(c, "TBVENITENSPEDIDO"), "4");
+    EXPECT_EQ(f.MemoLogExecucao.lines().lines(), std::vector<std::string>{});
+    EXPECT_EQ(Colunas(c, cabecalho), primeiro);
+    EXPECT_EQ(Linha(c, "SELECT NUMERO_ECF, NUMERO_COO, DATA_VENDA FROM DBA.TBVENPEDIDO WHERE PEDIDO NOT IN ('0000777', "
+                       "'0000901')"),
+              "004321|004321|2025-04-01|\n");
+    EXPECT_EQ(Conta(c, "TBVENITENSPEDIDO"), "6");
 }
 
 // A writer that fails part way leaves nothing of the order, not even the product it copied for it;

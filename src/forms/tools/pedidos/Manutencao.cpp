@@ -4,6 +4,7 @@
 
 #include "forms/copiador/Copiador.h"
 #include "forms/tools/ContextoFerramentas.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
@@ -71,6 +72,8 @@ const Linhas kApagaPedido{
     "DELETE FROM DBA.TBVENMOVIMENTO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
     "DELETE FROM DBA.TBVENCOMISSAO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
     "DELETE FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
+    // Nothing records it as a copy any more: the next copy of its sale writes it whole again.
+    transfer::venda::kRemoveRegistro,
 };
 
 const Linhas kDevolveEstoque{
@@ -215,6 +218,7 @@ ResultadoCopia tiraDaVenda(ContextoCopia& ctx, const std::string& Pedido, const 
     const std::string nome = registro(ctx.ajustes, Pedido);
     Copiador base(ctx, descricao(passo, nome, traco));
     const ResultadoCopia r = base.um(nome, [&] {
+        transfer::venda::GaranteRegistro(ctx);
         const std::vector<ItemDevolvido> itens = itensADevolver(ctx, Pedido);
         gravaPedido(base, corpo, abreBloco, "END", Pedido);
         for (const ItemDevolvido& i : itens) devolve(base, i);

@@ -4,6 +4,7 @@
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/financeiro/BaixasTextos.h"
 #include "forms/transfer/financeiro/ChequesReceber.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
@@ -75,7 +76,8 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
     };
     auto destinoDe = [&] {
         Destino d;
-        d.venda = venda::LocalizaPorNumero(pedido, sonda, a.EmpresaOrigem, campo("PEDIDO_VENDA"), destino);
+        venda::GaranteRegistro(ctx);
+        d.venda = venda::CopiaNoDestino(base, pedido, sonda, a.EmpresaOrigem, campo("PEDIDO_VENDA"), destino);
         if (d.venda.empty()) return d;
         sonda.Reset();
         sonda.SQL().Add("SELECT DATA_BAIXA, VALOR_DISPONIVEL from DBA.TBRECPREDATADO  ");

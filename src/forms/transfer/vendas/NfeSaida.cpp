@@ -7,6 +7,7 @@
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/vendas/DocFiscal.h"
 #include "forms/transfer/vendas/Venda.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "forms/transfer/vendas/VendasPeriodoPassos.h"
@@ -118,6 +119,7 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
         {.query = &registros,
          .prepara =
              [&] {
+                 venda::GaranteRegistro(ctx);
                  ctx.probe(false);
                  return true;
              },
@@ -128,7 +130,7 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
             const db::Value pedido = registros.FieldByName("PEDIDO").value();
             ctx.probe(false);
             // The order under whatever number the contingency database holds it.
-            const std::string numero = venda::LocalizaPorNumero(pedidoQ, destinoQ, pEmpresa, pedido.toText(), destino);
+            const std::string numero = venda::CopiaNoDestino(base, pedidoQ, destinoQ, pEmpresa, pedido.toText(), destino);
             ctx.probe(true);
             if (numero.empty()) {
                 const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.toText(), false);
@@ -213,6 +215,7 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
          .prepara =
              [&] {
                  ctx.probe(true);
+                 venda::GaranteRegistro(ctx);
                  return true;
              },
          .linhas =
@@ -242,8 +245,11 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
                 l << u;
                 l.liga("", "");
                 base.grava(l, "", &lote);
-                if (a.ExisteTabelaDocFiscal) {
-                    const ResultadoCopia doc = VerificaMovDocFisal(ctx, pEmpresa, pedido.toText());
+                // The fiscal-document rows of the official order the record says it is: a sale of the
+                // contingency database's own, or a coupon file's not yet found, has none to bring.
+                const std::optional<venda::Registro> r = venda::RegistroDe(lote, destino, pedido.toText());
+                if (a.ExisteTabelaDocFiscal && r && r->empresaOrigem == pEmpresa && !r->pedidoOrigem.empty()) {
+                    const ResultadoCopia doc = VerificaMovDocFisal(ctx, pEmpresa, r->pedidoOrigem);
                     if (!doc.ok()) throw FalhaRegistrada(doc.primeiroErro);
                 }
             }

@@ -9,7 +9,9 @@
 #include "forms/cupom/DestinoCupom.h"
 #include "forms/cupom/LeituraCupom.h"
 #include "forms/transfer/vendas/PedidoCupomTextos.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
 #include "platform/rtl/DateTime.h"
@@ -82,7 +84,7 @@ private:
 
 struct PedidoOficial {
     std::string natureza, cliente, comissionado, condicao;
-    std::string copia;  // the number the contingency database holds this sale under; empty: none
+    venda::Copia copia;  // where the contingency database holds this sale
 };
 
 // One run of a writer over the sale the view shows.
@@ -97,66 +99,103 @@ public:
         doc_.DatabaseName = c.copia.DatabaseBDQuorvel.DatabaseName;
     }
 
+    // A file is written once, as an order of its own: never onto an order it did not write. Its
+    // sale is found again through the record of what the writer wrote (the file's kind, order
+    // number, coupon number and day).
     Desfecho Virtual() {
-        if (Existe()) {
-            if (!Cupom.empty()) {
-                Lote l = base_.lote();
-                l << "BEGIN ";
-                l.desliga();
-                l << tc::CupomVirtual;
-                l.liga();
-                l << "END ";
-                l.preenche([&](db::SqlText& t) { ValoresDoCupom(t, "data_venda"); });
-                Grava(l);
-            }
-            return Desfecho::Ignorado;
-        }
+        const venda::CupomGravado cupom = Identidade('V');
+        if (!venda::CopiaDoCupom(cont_, empresa_, cupom).empty()) return Desfecho::Ignorado;
+        if (JaEscrito(Existe(), cupom, "")) return Desfecho::Ignorado;
         Cabecalho(false, std::nullopt);
         Itens(false);
         Totais(false);
+        Registra(venda::Registra(empresa_, numero_, {empresa_, "", cupom}));
         return Desfecho::Copiado;
     }
 
     Desfecho Normal() {
+        const venda::CupomGravado cupom = Identidade('N');
+        if (!venda::CopiaDoCupom(cont_, empresa_, cupom).empty()) return Desfecho::Ignorado;
         const std::optional<PedidoOficial> O = LeOficial();
-        // The official sale found under whatever number the contingency database holds it; a number
-        // another sale holds leaves this one to a free number.
-        bool existe = false;
-        if (O && !O->copia.empty()) {
-            numero_ = O->copia;
-            existe = true;
-        } else if (Existe()) {
-            if (O)
-                numero_ = venda::NumeroLivre(cont_, ofi_, empresa_, empresa_, c_.copia.ajustes.idImpressoInformado);
-            else
-                existe = true;
-        }
-        if (existe) {
-            if (!Cupom.empty()) {
-                Lote l = base_.lote();
-                l.desliga();
-                l << tc::CupomNormal;
-                l.liga();
-                l.preenche([&](db::SqlText& t) { ValoresDoCupom(t, "DATA_VENDA"); });
-                Grava(l);
-            }
+        // The official sale the file names is in the contingency database already: the file is that
+        // sale, which its record now names too.
+        if (O && O->copia.presente()) {
+            std::vector<std::string> r = venda::RegistroDoAchado(O->copia, empresa_, O->copia.numero, empresa_, Pedido);
+            for (std::string& l : venda::RegistraCupom(empresa_, O->copia.numero, cupom)) r.push_back(std::move(l));
+            Registra(std::move(r));
             return Desfecho::Ignorado;
         }
+        if (JaEscrito(O ? !O->copia.proprioLivre : Existe(), cupom, O ? Pedido : "")) return Desfecho::Ignorado;
         Cabecalho(true, O);
         Itens(true);
         Totais(true);
         if (O) ParcelasOficiais();
+        Registra(venda::Registra(empresa_, numero_, {empresa_, O ? Pedido : "", cupom}));
         return Desfecho::Copiado;
     }
 
 private:
     // ---------------------------------------------------------------- the order
     bool Existe() {
-        return Abre(cont_, tc::SondaPedido, {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}});
+        const bool existe = Abre(cont_, tc::SondaPedido, {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}});
+        cont_.Close();
+        return existe;
     }
 
+    venda::CupomGravado Identidade(char arquivo) const {
+        const rtl::DateParts d = rtl::DecodeDate(DataVenda());
+        const std::string& serie = c_.ajustes.SerieECF;
+        return {arquivo, Pedido, Cupom, serie.empty() || serie == "NULL" ? std::nullopt : std::optional<std::string>(serie),
+                db::Value(db::Date{d.year, d.month, d.day})};
+    }
+
+    // Whether the file's order is there already under the file's number, written before the record
+    // existed (the record names nothing there, and the file's coupon, day and items are its own):
+    // then it is recorded, official order `oficial` included. Otherwise the order's number: the
+    // file's when `emUso` is false, else a free one.
+    bool JaEscrito(bool emUso, const venda::CupomGravado& cupom, const std::string& oficial) {
+        if (emUso && !venda::RegistroDe(cont_, empresa_, Pedido) && EscritoDoArquivo()) {
+            Registra(venda::Registra(empresa_, Pedido, {empresa_, oficial, cupom}));
+            return true;
+        }
+        numero_ = emUso ? venda::NumeroLivre(cont_, ofi_, empresa_, empresa_, c_.copia.ajustes.idImpressoInformado) : Pedido;
+        return false;
+    }
+
+    bool EscritoDoArquivo() {
+        if (!Abre(cont_, {"SELECT NUMERO_COO, NUMERO_ECF, DATA_VENDA FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND "
+                          "PEDIDO = :PEDIDO"},
+                  {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}})) {
+            cont_.Close();
+            return false;
+        }
+        const db::Field& coo = cont_.FieldByName("NUMERO_COO");
+        const db::Field& ecf = cont_.FieldByName("NUMERO_ECF");
+        const std::string cupom = Apara(!coo.IsNull() && !Apara(coo.AsString()).empty() ? coo.AsString()
+                                                                                        : ecf.IsNull() ? "" : ecf.AsString());
+        const rtl::DateParts d = rtl::DecodeDate(DataVenda());
+        const bool igual =
+            cupom == Cupom && Literal(cont_.FieldByName("DATA_VENDA").value()) == Literal(db::Value(db::Date{d.year, d.month, d.day}));
+        cont_.Close();
+        if (!igual) return false;
+        std::vector<venda::ItemVendido> itens;
+        for (std::size_t i = 0; i < v_.itens.size(); ++i) {
+            const VendaDaVisao::Item& item = v_.itens[i];
+            const std::string qual = "item " + std::to_string(i + 1) + " (produto " + item.codigo + "): ";
+            itens.push_back({Apara(item.codigo), "", "", venda::Unidades(Numero(arquivo_, qual + "quantidade", item.quantidade), 3),
+                             venda::Unidades(Numero(arquivo_, qual + "valor unitário", item.unitario), 4)});
+        }
+        return venda::MesmosItensVendidos(itens, venda::ItensVendidos(cont_, empresa_, Pedido));
+    }
+
+    // The record's lines, in the order's transaction.
+    void Registra(std::vector<std::string> linhas) { venda::Registra(base_, cont_, std::move(linhas)); }
+
     std::optional<PedidoOficial> LeOficial() {
-        if (!Abre(ofi_, tc::PedidoOficial, {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}})) return std::nullopt;
+        if (!Abre(ofi_, tc::PedidoOficial, {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}})) {
+            ofi_.Close();
+            return std::nullopt;
+        }
         PedidoOficial o{ofi_.FieldByName("NATUREZA_OPERACAO").AsString(), Apara(ofi_.FieldByName("CLIENTE").AsString()),
                         ofi_.FieldByName("COMISSIONADO").AsString(), ofi_.FieldByName("CONDICAO_PAGAMENTO").AsString(),
                         venda::LocalizaCopia(ofi_, doc_, cont_, empresa_, empresa_)};
@@ -166,15 +205,6 @@ private:
 
     rtl::TDateTime DataVenda() const { return rtl::StrToDate(v_.data.substr(0, 10)); }
     double TotalVenda() const { return Numero(arquivo_, "total da venda", v_.total); }
-
-    void ValoresDoCupom(db::SqlText& t, std::string_view data) {
-        Valores(t)
-            .texto("NUMERO_ECF", Cupom)
-            .textoOuNulo("SERIE_ECF", c_.ajustes.SerieECF)
-            .data(data, DataVenda())
-            .texto("EMPRESA", empresa_)
-            .texto("PEDIDO", numero_);
-    }
 
     void Cabecalho(bool normal, const std::optional<PedidoOficial>& O) {
         ValorIcmsAcumulado = BaseCalcIcmsAcumulado = ValorPedidoAcumulado = 0;
@@ -520,6 +550,7 @@ bool Grava(ContextoPedidoCupom& c, const VendaDaVisao& v, const std::string& nom
                                           .transacao = true});
         r = base.um(text::VisibleControls(nome), [&] {
             if (!n) throw std::runtime_error("nome que não é de arquivo de cupom");
+            venda::GaranteRegistro(c.copia);
             GravacaoCupom g(c, v, nome, *n, base);
             return virtual_ ? g.Virtual() : g.Normal();
         });

@@ -5,13 +5,6 @@ namespace talvex::transfer::textos_cupom {
 const Linhas SondaPedido = {"SELECT NULL FROM DBA.TBVENPEDIDO ", "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO "};
 const Linhas PedidoOficial = {"SELECT * FROM DBA.TBVENPEDIDO ", "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO "};
 
-const Linhas CupomVirtual = {
-    "UPDATE DBA.TBVENPEDIDO SET NUMERO_ECF = :NUMERO_ECF,NUMERO_COO = :NUMERO_ECF,SERIE_ECF = :SERIE_ECF,data_venda = :data_venda ",
-    "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO "};
-const Linhas CupomNormal = {
-    "UPDATE DBA.TBVENPEDIDO SET NUMERO_ECF = :NUMERO_ECF,SERIE_ECF = :SERIE_ECF,DATA_VENDA = :DATA_VENDA,NUMERO_COO = :NUMERO_ECF ",
-    "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO "};
-
 const Linhas DeclaraNatureza = {
     "   DECLARE @NATUREZA CHAR(03) ",
     "   DECLARE @GERAAC CHAR(01)",

@@ -9,8 +9,6 @@ using Linhas = std::vector<std::string>;
 
 extern const Linhas SondaPedido;        // the order in the contingency database
 extern const Linhas PedidoOficial;      // the official order
-extern const Linhas CupomVirtual;       // the coupon number into an order already there (inside its own block)
-extern const Linhas CupomNormal;        // the same, as a plain sequence
 extern const Linhas DeclaraNatureza;    // the nature of operation and its flags, up to "... CODIGO = "
 extern const std::string NaturezaConsumidor;  // the company's consumer nature, "02" when none
 extern const Linhas GuardaCliente;      // the customer record of the company, when missing

@@ -8,6 +8,7 @@
 #include "forms/transfer/cadastros/Comissionado.h"
 #include "forms/transfer/vendas/DocFiscal.h"
 #include "forms/transfer/cadastros/Produto.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
@@ -95,6 +96,13 @@ Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& cham
     return antes;
 }
 
+void Registra(Copiador& base, db::Query& q, std::vector<std::string> registro) {
+    if (registro.empty()) return;
+    copiador::Lote l(Gatilhos{});
+    l << "BEGIN" << registro << "END";
+    base.grava(std::move(l), "", &q);
+}
+
 Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe, db::Query& lote,
                       const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
                       const std::string& traco, const std::function<void(const std::string&, bool)>& depois) {
@@ -105,26 +113,30 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
     Escrito e;
     const std::optional<Inteiro> inteiro = PedidoInteiro(ctx, empresa, proprio);
     bool especificaInteira = false;  // found whole, header included as the single copy writes it
-    // The order with the registers it names, whole or not at all: a kill or a failure leaves
-    // neither, so the next run takes the same paths an undisturbed one takes.
+    // The order with the registers it names and its record, whole or not at all: a kill or a
+    // failure leaves none of them, so the next run takes the same paths an undisturbed one takes.
     base.emTransacao([&] {
         ctx.probe(true);
-        e.numero = inteiro ? inteiro->numero : LocalizaCopia(pedido, filhas, lote, empresa, destino);
-        e.presente = !e.numero.empty();
+        const Copia copia = inteiro ? Copia{Achado::Registrado, inteiro->numero}
+                                    : LocalizaCopia(pedido, filhas, lote, empresa, destino);
+        e.numero = copia.numero;
+        e.presente = copia.presente();
         if (e.presente) {
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma};
             const Falta falta = OQueFalta(fonte, lote, inteiro.has_value());
+            const std::vector<std::string> registro = RegistroDoAchado(copia, destino, e.numero, empresa, proprio);
             especificaInteira = !falta.algo() && falta.cabecalhoDaEspecifica;
-            e.desfecho = Desfecho::Ignorado;
+            e.desfecho = falta.algo() ? Desfecho::Copiado : Desfecho::Ignorado;
             if (falta.algo()) {
                 Texto texto = base.loteComValores();
                 Complemento(fonte, Chamadas(ctx, empresa, chama, false), falta, texto);
                 ctx.probe(true);
                 base.gravaComValores(texto, traco, &lote);
-                e.desfecho = Desfecho::Copiado;
             }
+            Registra(base, lote, RegistroDoAchado(copia, destino, e.numero, empresa, proprio));
         } else {
-            e.numero = NumeroParaGravar(lote, filhas, proprio, novoNumero, destino, empresa, a.idImpressoInformado);
+            e.numero = NumeroParaGravar(lote, filhas, proprio, novoNumero, copia.proprioLivre, destino, empresa,
+                                        a.idImpressoInformado);
             CopiaPessoas(ctx, pedido, empresa, chama);
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma};
             Texto texto = base.loteComValores();
@@ -132,6 +144,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
             ctx.probe(true);
             // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
             base.gravaComValores(texto, traco, &lote);
+            Registra(base, lote, RegistroDoAchado(copia, destino, e.numero, empresa, proprio));
             e.desfecho = Desfecho::Copiado;
         }
         if (depois) depois(e.numero, e.presente);
@@ -172,6 +185,7 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
     ResultadoVenda v;
     v.copia = base.um(NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", db::Value(pPedido)}}),
                       [&] {
+        venda::GaranteRegistro(ctx);
         ctx.probe(false);
         venda::AbrePedido(pedido, pEmpresa, pPedido);
         if (pedido.Eof()) return Desfecho::SemPasso;

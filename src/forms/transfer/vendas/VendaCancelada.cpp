@@ -1,7 +1,9 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/transfer/Cancelamentos.h"
 #include "forms/transfer/vendas/Venda.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/vendas/VendaPassos.h"
 #include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
 
@@ -67,7 +69,10 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
         [&] {
             // The sale under whatever number the contingency database holds it, copied first when missing.
             ctx.probe(true);
-            std::string pedido = venda::LocalizaCopia(vendas, filhas, sonda, pEmpresa, destino);
+            venda::GaranteRegistro(ctx);
+            const std::string oficial = vendas.FieldByName("PEDIDO").AsString();
+            const venda::Copia copia = venda::LocalizaCopia(vendas, filhas, sonda, pEmpresa, destino);
+            std::string pedido = copia.numero;
             bool cancelada = false;
             if (!pedido.empty()) {
                 sonda.Reset();
@@ -79,7 +84,7 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
                 cancelada = !sonda.Eof() && sonda.Fields(0).AsString() == "C";
                 sonda.Close();
             } else {
-                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString(), false);
+                const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, oficial, false);
                 // Its line is in the run log: the sale stays as the destination had it.
                 if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
                 if (v.pedido.empty()) return Desfecho::Ignorado;
@@ -87,10 +92,13 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
                 ctx.probe(true);
             }
             // Its receivables and stock movements go: a later copy of it in this run counts them again.
-            venda::EsquecePedido(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString());
-            Lote l = base.lote();
-            l << Cancela(sonda, destino, pedido);
-            base.grava(l, "");
+            venda::EsquecePedido(ctx, pEmpresa, oficial);
+            base.emTransacao([&] {
+                venda::Registra(base, sonda, venda::RegistroDoAchado(copia, destino, pedido, pEmpresa, oficial));
+                Lote l = base.lote();
+                l << Cancela(sonda, destino, pedido);
+                base.grava(l, "");
+            });
             return cancelada ? Desfecho::Ignorado : Desfecho::Copiado;
         },
         [&] { return NomeRegistro("TBVENPEDIDO", chave()); });

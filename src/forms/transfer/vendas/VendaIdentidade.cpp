@@ -1,17 +1,20 @@
 #include "forms/transfer/vendas/VendaIdentidade.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
-#include <vector>
+#include <tuple>
 
 #include "forms/copiador/Contexto.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/copiador/Lote.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
-#include "framework/UniUteis.h"
 
 namespace talvex::transfer::venda {
 
-using copiador::PoeLiteral;
+using copiador::AbreVinculado;
 
 namespace {
 
@@ -27,91 +30,85 @@ std::string texto(db::Query& q, const char* coluna) {
     return f.IsNull() ? std::string() : apara(f.AsString());
 }
 
-std::optional<std::string> talvez(db::Query& q, const char* coluna) {
-    const db::Field& f = q.FieldByName(coluna);
+std::string literal(db::Query& q, const char* coluna) { return Literal(q.FieldByName(coluna).value()); }
+
+// An amount to its unit of `casas` decimals; none for a null.
+std::optional<long long> quantia(const db::Field& f, int casas) {
     if (f.IsNull()) return std::nullopt;
-    return apara(f.AsString());
+    return Unidades(f.AsFloat(), casas);
 }
 
-// yyyy/mm/dd of a date or a moment.
-std::optional<std::string> diaDe(const db::Field& f) {
-    if (f.IsNull()) return std::nullopt;
-    const std::string l = Literal(f.value());
-    return l.size() >= 12 && l.front() == '\'' ? l.substr(1, 10) : l;
+std::string cupomDe(db::Query& q) {
+    const std::string coo = texto(q, "NUMERO_COO");
+    return coo.empty() ? texto(q, "NUMERO_ECF") : coo;
 }
 
-bool conhecida(const std::optional<std::string>& serie) { return serie && !serie->empty(); }
-
-// Two printer series agree when one of them is unknown: a coupon file carries the series the
-// settings give, often none.
-bool seriesConcordam(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    return !conhecida(a) || !conhecida(b) || *a == *b;
+std::string notaDe(db::Query& q) {
+    const std::string nota = texto(q, "NOTA_FISCAL");
+    return nota == "0000000" ? std::string() : nota;
 }
 
-const char* const kColunas =
-    "PEDIDO,CHAVE_ACESSO_DANFE,CHAVEACESSO_NFCE,NOTA_FISCAL,SERIE_NF,NUMERO_COO,NUMERO_ECF,SERIE_ECF,DATA_VENDA,"
-    "DATA_HORA_VENDA,CLIENTE,PROPOSTA";
-
-std::string lit(db::Query& q, const char* coluna) { return Literal(q.FieldByName(coluna).value()); }
-
-// "<coluna> = <literal>", or "<coluna> IS NULL" for a null.
-std::string igual(const std::string& coluna, const db::Value& v) {
-    return v.isNull() ? coluna + " IS NULL" : coluna + " = " + Literal(v);
+// The same items by what `chave` takes of each, in any order.
+template <class Chave>
+bool mesmosItens(std::vector<ItemVendido> a, std::vector<ItemVendido> b, Chave chave) {
+    if (a.size() != b.size()) return false;
+    const auto menor = [&](const ItemVendido& x, const ItemVendido& y) { return chave(x) < chave(y); };
+    std::sort(a.begin(), a.end(), menor);
+    std::sort(b.begin(), b.end(), menor);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (chave(a[i]) != chave(b[i])) return false;
+    return true;
 }
 
-// The orders of the destination that hold one of the official order's documents, receivables or
-// cheques, the own number first.
-std::string pelasMarcas(db::Query& p, db::Query& filhas, db::Query& sonda, const std::string& empresa,
-                        const std::string& destino, const Marcas& o) {
-    const std::string d = LiteralTexto(destino);
-    const std::string numero = p.FieldByName("PEDIDO").AsString();
-    const std::string cabeca = "SELECT PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = " + d + " AND ";
-    std::vector<std::string> partes;
-    if (!o.nfe.empty()) partes.push_back(cabeca + "CHAVE_ACESSO_DANFE = " + lit(p, "CHAVE_ACESSO_DANFE"));
-    if (!o.nfce.empty()) partes.push_back(cabeca + "CHAVEACESSO_NFCE = " + lit(p, "CHAVEACESSO_NFCE"));
-    if (!o.nota.empty())
-        partes.push_back(cabeca + "NOTA_FISCAL = " + lit(p, "NOTA_FISCAL") + " AND " +
-                         igual("SERIE_NF", p.FieldByName("SERIE_NF").value()));
-    if (!o.coo.empty() && o.dia) {
-        const char* coluna = texto(p, "NUMERO_COO").empty() ? "NUMERO_ECF" : "NUMERO_COO";
-        const std::string dia = LiteralTexto(*o.dia);
-        std::string s = cabeca + coluna + " = " + lit(p, coluna) + " AND (DATA_VENDA = " + dia +
-                        " OR (DATA_VENDA IS NULL AND DATE(DATA_HORA_VENDA) = " + dia + "))";
-        if (o.serieEcf && !o.serieEcf->empty())
-            s += " AND (SERIE_ECF = " + lit(p, "SERIE_ECF") + " OR SERIE_ECF IS NULL OR SERIE_ECF = '')";
-        partes.push_back(s);
+// The destination's order holds what a copy of the official order (`p`) writes: written before the
+// record existed, it is that copy. A document can arrive after a copy (an invoice issued later):
+// one the destination lacks says nothing, one it holds otherwise says another sale.
+bool escritoComoCopia(db::Query& p, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                      const std::string& destino, const std::string& numero) {
+    AbreVinculado(sonda,
+                  {"SELECT CLIENTE, DATA_VENDA, DATA_PEDIDO, DATA_HORA_VENDA, TOTAL_PEDIDO, PROPOSTA, CHAVE_ACESSO_DANFE, "
+                   "CHAVEACESSO_NFCE, NOTA_FISCAL, SERIE_NF, NUMERO_COO, NUMERO_ECF, SERIE_ECF FROM DBA.TBVENPEDIDO "
+                   "WHERE EMPRESA = :D AND PEDIDO = :N"},
+                  {{"D", db::Value(destino)}, {"N", db::Value(numero)}});
+    if (sonda.Eof()) {
+        sonda.Close();
+        return false;
     }
-    // A receivable or a cheque of the order: the destination ties it to the order it holds.
-    const std::pair<const char*, std::vector<const char*>> filhasDoPedido[] = {
-        {"TBRECORIGEM", {"CLIENTE", "SERIE", "NR_DOCUMENTO"}}, {"TBRECPREDATADO", {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}}};
-    for (const auto& [tabela, chave] : filhasDoPedido) {
-        std::string colunas;
-        for (const char* c : chave) colunas += std::string(colunas.empty() ? "" : ",") + c;
-        copiador::AbreVinculado(filhas,
-                                {"SELECT " + colunas + " FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO"},
-                                {{"EMPRESA", db::Value(empresa)}, {"PEDIDO", db::Value(numero)}});
-        for (; !filhas.Eof(); filhas.Next()) {
-            std::string s = std::string("SELECT P.PEDIDO FROM DBA.") + tabela +
-                            " X JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = X.EMPRESA AND P.PEDIDO = X.PEDIDO_VENDA WHERE "
-                            "X.EMPRESA = " + d;
-            for (const char* c : chave) s += std::string(" AND X.") + c + " = " + lit(filhas, c);
-            partes.push_back(s);
-        }
-        filhas.Close();
-    }
-    if (partes.empty()) return {};
-    std::vector<std::string> linhas;
-    for (std::size_t i = 0; i < partes.size(); ++i) linhas.push_back((i ? "UNION ALL " : "") + partes[i]);
-    PoeLiteral(sonda, std::move(linhas));
-    std::string primeiro;
-    bool proprio = false;
-    for (sonda.Open(); !sonda.Eof(); sonda.Next()) {
-        const std::string achado = sonda.Fields(0).AsString();
-        if (primeiro.empty() || achado < primeiro) primeiro = achado;
-        proprio = proprio || achado == numero;
-    }
+    // A proposal the dialog sent has the day it was sent as its order day and no sale day.
+    const bool proposta = texto(sonda, "PROPOSTA") == "S";
+    bool igual = texto(sonda, "CLIENTE") == texto(p, "CLIENTE") &&
+                 quantia(sonda.FieldByName("TOTAL_PEDIDO"), 2) == quantia(p.FieldByName("TOTAL_PEDIDO"), 2) &&
+                 literal(sonda, "DATA_HORA_VENDA") == literal(p, "DATA_HORA_VENDA") &&
+                 (proposta || (literal(sonda, "DATA_VENDA") == literal(p, "DATA_VENDA") &&
+                               literal(sonda, "DATA_PEDIDO") == literal(p, "DATA_PEDIDO")));
+    for (const char* chave : {"CHAVE_ACESSO_DANFE", "CHAVEACESSO_NFCE", "SERIE_ECF"})
+        igual = igual && (texto(sonda, chave).empty() || texto(sonda, chave) == texto(p, chave));
+    igual = igual && (notaDe(sonda).empty() || (notaDe(sonda) == notaDe(p) && texto(sonda, "SERIE_NF") == texto(p, "SERIE_NF")));
+    igual = igual && (cupomDe(sonda).empty() || cupomDe(sonda) == cupomDe(p));
     sonda.Close();
-    return proprio ? numero : primeiro;
+    if (!igual) return false;
+    return mesmosItens(ItensVendidos(oficial, empresa, texto(p, "PEDIDO")), ItensVendidos(sonda, destino, numero),
+                       [](const ItemVendido& i) { return std::tie(i.produto, i.cor, i.tamanho, i.quantidade); });
+}
+
+// The order a coupon file wrote that is the official order `p`: the official printer series known,
+// and series, coupon number, day, total and items the file's.
+std::string doCupom(db::Query& p, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                    const std::string& destino) {
+    const std::string serie = texto(p, "SERIE_ECF"), coo = cupomDe(p);
+    const db::Value dia = p.FieldByName("DATA_VENDA").value();
+    if (serie.empty() || coo.empty() || dia.isNull()) return {};
+    const std::vector<std::string> candidatos = CuponsSemOrigem(sonda, destino, empresa, serie, coo, dia);
+    if (candidatos.empty()) return {};
+    const std::vector<ItemVendido> itens = ItensVendidos(oficial, empresa, texto(p, "PEDIDO"));
+    for (const std::string& n : candidatos) {
+        AbreVinculado(sonda, {"SELECT TOTAL_PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = :D AND PEDIDO = :N"},
+                      {{"D", db::Value(destino)}, {"N", db::Value(n)}});
+        const bool total = !sonda.Eof() && quantia(sonda.Fields(0), 2) == quantia(p.FieldByName("TOTAL_PEDIDO"), 2);
+        sonda.Close();
+        if (total && MesmosItensVendidos(itens, ItensVendidos(sonda, destino, n))) return n;
+    }
+    return {};
 }
 
 bool usado(db::Query& q, const std::string& empresa, const std::string& numero) {
@@ -120,75 +117,76 @@ bool usado(db::Query& q, const std::string& empresa, const std::string& numero) 
 
 }  // namespace
 
-Marcas MarcasDe(db::Query& c) {
-    Marcas m;
-    m.nfe = texto(c, "CHAVE_ACESSO_DANFE");
-    m.nfce = texto(c, "CHAVEACESSO_NFCE");
-    m.nota = texto(c, "NOTA_FISCAL");
-    if (m.nota == "0000000") m.nota.clear();
-    m.serieNota = talvez(c, "SERIE_NF");
-    m.coo = texto(c, "NUMERO_COO");
-    if (m.coo.empty()) m.coo = texto(c, "NUMERO_ECF");
-    m.serieEcf = talvez(c, "SERIE_ECF");
-    // A proposal copy has no day of sale: the moment of the sale it came from tells it.
-    m.dia = diaDe(c.FieldByName("DATA_VENDA"));
-    if (!m.dia) m.dia = diaDe(c.FieldByName("DATA_HORA_VENDA"));
-    m.cliente = texto(c, "CLIENTE");
-    m.proposta = texto(c, "PROPOSTA") == "S";
-    return m;
+long long Unidades(double valor, int casas) { return std::llround(valor * std::pow(10.0, casas)); }
+
+std::vector<ItemVendido> ItensVendidos(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    AbreVinculado(q,
+                  {"SELECT PRODUTO, COR, TAMANHO, QUANTIDADE, VALOR_UNIT_VENDIDO FROM DBA.TBVENITENSPEDIDO WHERE "
+                   "EMPRESA = :E AND PEDIDO = :P"},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
+    std::vector<ItemVendido> v;
+    for (; !q.Eof(); q.Next())
+        v.push_back({texto(q, "PRODUTO"), texto(q, "COR"), texto(q, "TAMANHO"), quantia(q.FieldByName("QUANTIDADE"), 3),
+                     quantia(q.FieldByName("VALOR_UNIT_VENDIDO"), 4)});
+    q.Close();
+    return v;
 }
 
-bool MesmaVenda(const Marcas& o, const Marcas& d) {
-    if (!o.nfe.empty() && o.nfe == d.nfe) return true;
-    if (!o.nfce.empty() && o.nfce == d.nfce) return true;
-    if (!o.nota.empty() && o.nota == d.nota && o.serieNota == d.serieNota) return true;
-    return !o.coo.empty() && o.coo == d.coo && o.dia && o.dia == d.dia && seriesConcordam(o.serieEcf, d.serieEcf);
+bool MesmosItensVendidos(const std::vector<ItemVendido>& a, const std::vector<ItemVendido>& b) {
+    return mesmosItens(a, b, [](const ItemVendido& i) { return std::tie(i.produto, i.quantidade, i.valor); });
 }
 
-bool OutraVenda(const Marcas& o, const Marcas& d) {
-    if (!d.nfe.empty() && d.nfe != o.nfe) return true;
-    if (!d.nfce.empty() && d.nfce != o.nfce) return true;
-    if (!d.nota.empty() && (d.nota != o.nota || d.serieNota != o.serieNota)) return true;
-    // A coupon tells only with the printer known on the copy: a coupon file writes the series the
-    // settings give and the number the point of sale gave, which the official order may not hold.
-    if (!d.coo.empty() && conhecida(d.serieEcf) &&
-        (o.coo.empty() || (conhecida(o.serieEcf) && (*o.serieEcf != *d.serieEcf || o.coo != d.coo)) ||
-         (o.dia && d.dia && o.dia != d.dia)))
-        return true;
-    if (d.cliente != o.cliente) return true;
-    return o.dia && d.dia && o.dia != d.dia;
-}
-
-std::string LocalizaCopia(db::Query& p, db::Query& filhas, db::Query& sonda, const std::string& empresa,
-                          const std::string& destino) {
-    const Marcas o = MarcasDe(p);
-    const std::string numero = p.FieldByName("PEDIDO").AsString();
-    std::optional<Marcas> sob;  // the order under the official number
-    copiador::AbreVinculado(sonda, {std::string("SELECT ") + kColunas + " FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND "
-                                    "PEDIDO = :PEDIDO"},
-                            {{"EMPRESA", db::Value(destino)}, {"PEDIDO", db::Value(numero)}});
-    if (!sonda.Eof()) sob = MarcasDe(sonda);
+Copia LocalizaCopia(db::Query& p, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                    const std::string& destino) {
+    const std::string proprio = p.FieldByName("PEDIDO").AsString();
+    // What the record names, and whether the official number is taken there and by whom: one keyed
+    // statement for the common case, an order recorded or a number free.
+    AbreVinculado(sonda,
+                  {"SELECT (SELECT TOP 1 R.PEDIDO FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = :E AND "
+                   "R.PEDIDO_ORIGEM = :P AND R.EMPRESA = :D AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO V WHERE "
+                   "V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO)),",
+                   "(SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = :D AND PEDIDO = :P),",
+                   "(SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = :D AND PEDIDO = :P)"},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(proprio)}, {"D", db::Value(destino)}});
+    Copia c;
+    const std::string registrado = sonda.Fields(0).IsNull() ? std::string() : sonda.Fields(0).AsString();
+    const bool emUso = sonda.Fields(1).AsInteger() > 0, nomeado = sonda.Fields(2).AsInteger() > 0;
     sonda.Close();
-    if (sob && MesmaVenda(o, *sob)) return numero;
-    if (std::string achado = pelasMarcas(p, filhas, sonda, empresa, destino, o); !achado.empty()) return achado;
-    if (sob && !OutraVenda(o, *sob)) return numero;
-    return {};
+    if (!registrado.empty()) return {Achado::Registrado, registrado};
+    if (emUso && !nomeado && escritoComoCopia(p, oficial, sonda, empresa, destino, proprio))
+        return {Achado::Adotado, proprio};
+    if (std::string n = doCupom(p, oficial, sonda, empresa, destino); !n.empty()) return {Achado::DoCupom, std::move(n)};
+    c.proprioLivre = !emUso;
+    return c;
 }
 
-std::string LocalizaPorNumero(db::Query& oficial, db::Query& sonda, const std::string& empresa,
-                              const std::string& numero, const std::string& destino) {
-    PoeLiteral(oficial, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = " + LiteralTexto(empresa) +
-                         " AND PEDIDO = " + LiteralTexto(numero)});
-    oficial.Open();
+std::vector<std::string> RegistroDoAchado(const Copia& c, const std::string& destino, const std::string& numero,
+                                          const std::string& empresa, const std::string& pedido) {
+    switch (c.achado) {
+    case Achado::Registrado: return {};
+    case Achado::DoCupom: return RegistraOrigem(destino, numero, empresa, pedido);
+    case Achado::Ausente:
+    case Achado::Adotado: break;
+    }
+    return Registra(destino, numero, {empresa, pedido, std::nullopt});
+}
+
+std::string CopiaNoDestino(copiador::Copiador& base, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                           const std::string& numero, const std::string& destino) {
+    if (std::string n = CopiaRegistrada(sonda, empresa, numero, destino); !n.empty()) return n;
+    AbreVinculado(oficial, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :E AND PEDIDO = :P"},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(numero)}});
     if (oficial.Eof()) {
         oficial.Close();
         return {};
     }
-    db::Query filhas("QueryIdentidadeFilhas");
-    filhas.DatabaseName = oficial.DatabaseName;
-    std::string achado = LocalizaCopia(oficial, filhas, sonda, empresa, destino);
+    db::Query itens("QueryIdentidadeItens");
+    itens.DatabaseName = oficial.DatabaseName;
+    const Copia c = LocalizaCopia(oficial, itens, sonda, empresa, destino);
     oficial.Close();
-    return achado;
+    if (!c.presente()) return {};
+    Registra(base, sonda, RegistroDoAchado(c, destino, c.numero, empresa, numero));
+    return c.numero;
 }
 
 std::string NumeroLivre(db::Query& q, db::Query& oficial, const std::string& destino, const std::string& empresa,
@@ -202,8 +200,8 @@ std::string NumeroLivre(db::Query& q, db::Query& oficial, const std::string& des
 }
 
 std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string& proprio, bool novoNumero,
-                             const std::string& destino, const std::string& empresa, int impresso) {
-    if (!novoNumero && !usado(q, destino, proprio)) return proprio;
+                             bool proprioLivre, const std::string& destino, const std::string& empresa, int impresso) {
+    if (!novoNumero && proprioLivre) return proprio;
     return NumeroLivre(q, oficial, destino, empresa, impresso);
 }
 

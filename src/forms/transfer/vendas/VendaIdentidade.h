@@ -1,72 +1,87 @@
 #pragma once
 // One order, one identity: every path that writes an order of the official database into the
 // contingency database (the period copies, the single copy and the copies that call it, the fiscal
-// books, the proposal dialog, the coupon files) finds it here before it writes, whether the
-// contingency database holds it under its own number or under one drawn earlier.
+// books, the proposal dialog, the coupon files) finds it here before it writes, through the record
+// of the copies (RegistroDaCopia), never by what the orders look like: two sales of the same
+// customer, day, number or document are two sales unless the record says one is the other's copy.
 //
-// What identifies an order outside its number: its NF-e access key, its NFC-e access key, its
-// invoice (number and series), its fiscal-printer coupon (number and day; a printer series the
-// copy did not know matches any), the key of one of its receivables or of one of its pre-dated
-// cheques. A copy carries each of them as the official order held it when it was written, so:
-//   - an order of the destination that holds one of them is the copy;
-//   - otherwise the order under the official number is the copy unless it is shown to be another
-//     sale: it holds an access key or an invoice the official order lacks or holds otherwise, a
-//     coupon of a known printer the official order lacks or holds otherwise, another customer or
-//     another day of sale (a document can arrive after the copy, never leave it; a coupon file
-//     writes the point of sale's coupon under the settings' printer series, often none);
-//   - otherwise the order is not there.
+// Two ways into the record besides a copy's own write, both strict:
+//   - adoption: an order under the official number that the record names as nothing (written
+//     before the record existed) is taken for the copy only when it holds what the copy writes:
+//     customer, days, total, items with their quantities, and no document the official order holds
+//     otherwise;
+//   - a coupon file's sale: an order a coupon file wrote before the official database had it is
+//     that official order only when the official order's printer series (known), coupon number,
+//     day, total and items (product, quantity, unit value) are the file's.
+// Anything else is another sale: the official order is written whole under a number of its own.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/Query.h"
 
 namespace talvex::copiador {
 struct ContextoCopia;
+class Copiador;
 }
 
 namespace talvex::transfer::venda {
 
-// What a header row of TBVENPEDIDO says of the order's identity.
-struct Marcas {
-    std::string nfe, nfce;                   // access keys; empty: none
-    std::string nota;                        // invoice number; empty: none ('0000000' or blank)
-    std::optional<std::string> serieNota;    // its series; none: NULL
-    std::string coo;                         // coupon number (NUMERO_COO, else NUMERO_ECF); empty: none
-    std::optional<std::string> serieEcf;     // printer series; none: NULL
-    std::optional<std::string> dia;          // day of sale, yyyy/mm/dd (a proposal copy's: of its moment of sale)
-    std::string cliente;                     // trimmed; empty: none
-    bool proposta = false;
+enum class Achado {
+    Ausente,     // no copy in the destination
+    Registrado,  // the record names it
+    Adotado,     // under the official number, written before the record existed: to be recorded
+    DoCupom,     // a coupon file's sale that is this official order: its record to name it
 };
-Marcas MarcasDe(db::Query& cabecalho);
 
-// The same sale: a document of both is the same.
-bool MesmaVenda(const Marcas& oficial, const Marcas& destino);
-// Another sale: the destination's order holds what the official order cannot have become.
-bool OutraVenda(const Marcas& oficial, const Marcas& destino);
+struct Copia {
+    Achado achado = Achado::Ausente;
+    std::string numero;         // the copy's number in the destination; none when Ausente
+    bool proprioLivre = false;  // Ausente: the destination company does not use the official number
+    bool presente() const { return achado != Achado::Ausente; }
+};
 
-// The number under which the destination company `destino` holds a copy of the current order of
-// `pedido` (the official header row), or empty. `filhas` reads the official order's receivables and
-// cheques; `sonda` (destination) the lookups.
-std::string LocalizaCopia(db::Query& pedido, db::Query& filhas, db::Query& sonda, const std::string& empresa,
-                          const std::string& destino);
+// Where the destination company `destino` holds the copy of the current official order of `pedido`
+// (a header row with TBVENPEDIDO's columns) of `empresa`. `oficial` reads the official database (the
+// order's items), `sonda` the destination.
+Copia LocalizaCopia(db::Query& pedido, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                    const std::string& destino);
 
-// The official order `numero` of `empresa` (whatever its nature of operation) found in the
-// destination: its number there, or empty when the official database lacks it or the destination
-// has no copy of it. `oficial` reads the
-// official database, `sonda` the destination's.
-std::string LocalizaPorNumero(db::Query& oficial, db::Query& sonda, const std::string& empresa,
-                              const std::string& numero, const std::string& destino);
+// The record's statements for what LocalizaCopia found, to go in the batch that writes official order
+// `pedido` of `empresa` as order `numero` of `destino`: a new record for one written now (Ausente) or
+// adopted, the official order named on a coupon file's record; none for one the record names already.
+std::vector<std::string> RegistroDoAchado(const Copia& c, const std::string& destino, const std::string& numero,
+                                          const std::string& empresa, const std::string& pedido);
+
+// The official order `numero` of `empresa` found in the destination, for the copies that only name
+// it (a cheque, an NF-e record): its number there, or empty when the destination holds no copy of it
+// (or the official database lacks it). An order found only now (adopted, a coupon file's) is recorded
+// at once through `base`. `oficial` reads the official database, `sonda` the destination.
+std::string CopiaNoDestino(copiador::Copiador& base, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                           const std::string& numero, const std::string& destino);
+
+// An item as the identity compares it: quantities in thousandths, unit values in ten-thousandths.
+struct ItemVendido {
+    std::string produto, cor, tamanho;
+    std::optional<long long> quantidade, valor;
+};
+// The items of order `pedido` of `empresa` on the database of `q`.
+std::vector<ItemVendido> ItensVendidos(db::Query& q, const std::string& empresa, const std::string& pedido);
+// The same sale's items: product, quantity and unit value sold, in any order.
+bool MesmosItensVendidos(const std::vector<ItemVendido>& a, const std::vector<ItemVendido>& b);
+// An amount to its unit of `casas` decimals.
+long long Unidades(double valor, int casas);
 
 // The next order number of the contingency database (DBA.RetornaUltimoCodigo, seven digits) that
 // neither the destination company nor the official company uses: the counter may lag behind the
-// official numbers, and an official order must never find another sale under its own number.
+// official numbers.
 std::string NumeroLivre(db::Query& q, db::Query& oficial, const std::string& destino, const std::string& empresa,
                         int impresso);
 
 // The number a missing order is written under: its own when the destination company does not use
-// it, otherwise a free one (NumeroLivre).
+// it (`proprioLivre`), otherwise, or with `novoNumero`, a free one (NumeroLivre).
 std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string& proprio, bool novoNumero,
-                             const std::string& destino, const std::string& empresa, int impresso);
+                             bool proprioLivre, const std::string& destino, const std::string& empresa, int impresso);
 
 // What the run knows of orders the order writer found or made whole (copiador::Lembra): an order of
 // the destination given every row that hangs on it stays so for the rest of the run of steps (the

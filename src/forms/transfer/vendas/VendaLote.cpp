@@ -433,7 +433,8 @@ bool aPrazo(db::Query& p) {
     return !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
 }
 
-// Receivables and cheques are not written for a proposal sent by the dialog.
+// Receivables, cheques and stock movements are not written for a proposal sent by the dialog: they
+// arrive when it becomes a sale.
 bool comReceber(const Fonte& f) { return !f.a.enviandopropostas || f.forma != Forma::Especifica; }
 
 // The rows that hang on the order, those `falta` names (all when none), before the closing switch.
@@ -443,12 +444,20 @@ void filhas(Texto& t, const Fonte& f, const Antes& antes, const Falta* falta) {
     const bool guarda = falta != nullptr;
     const auto pede = [&](bool Falta::*parte) { return !falta || falta->*parte; };
 
-    if (pede(&Falta::itens) || pede(&Falta::movimentos)) {
+    const bool comMovimentos = comReceber(f) && pede(&Falta::movimentos);
+    // In a complement that leaves the items as they are, the movements of the items the order holds.
+    const auto move = [&](db::Query& item) {
+        if (!falta || falta->itens) return true;
+        const db::Field& id = item.FieldByName("IDENTIFICADOR");
+        return !id.IsNull() && std::find(falta->comMovimento.begin(), falta->comMovimento.end(), id.AsInteger()) !=
+                                   falta->comMovimento.end();
+    };
+    if (pede(&Falta::itens) || comMovimentos) {
         db::Query& itens = f.detalhe;
         abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
         for (; !itens.Eof(); itens.Next()) {
             if (pede(&Falta::itens) && antes.item) antes.item(itens);
-            if (pede(&Falta::movimentos)) movimentos(t, f, itens);
+            if (comMovimentos && move(itens)) movimentos(t, f, itens);
             if (pede(&Falta::itens)) item(t, f, itens);
         }
         itens.Close();
@@ -485,6 +494,31 @@ struct Contagem {
     long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
               docs = 0;
 };
+
+// The identifiers of the order's items that move stock.
+std::vector<long long> identificadores(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    AbreVinculado(q,
+                  {"SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = :E AND PEDIDO = :P AND IDENTIFICADOR "
+                   "<> 0"},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
+    std::vector<long long> ids;
+    for (; !q.Eof(); q.Next()) ids.push_back(q.Fields(0).AsInteger());
+    q.Close();
+    return ids;
+}
+
+// The stock movements of company `empresa` of these identifiers.
+long long contaMovimentos(db::Query& q, const std::string& empresa, const std::vector<long long>& ids) {
+    if (ids.empty()) return 0;
+    std::string lista;
+    for (long long id : ids) lista += (lista.empty() ? "" : ",") + std::to_string(id);
+    PoeLiteral(q, {"SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = " + LiteralTexto(empresa) +
+                   " AND IDENTIFICADOR IN (" + lista + ")"});
+    q.Open();
+    const long long n = q.Fields(0).AsInteger();
+    q.Close();
+    return n;
+}
 
 Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal) {
     const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO") {
@@ -606,9 +640,15 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
     const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal);
     const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal);
-    // The items come whole or not at all: an order written from a coupon file keeps its own.
+    // The items come whole or not at all: an order written from a coupon file keeps its own. Stock
+    // moves for the items the order holds, once it is a sale that was not cancelled there.
     falta.itens = d.itens == 0 && o.itens > 0;
-    falta.movimentos = !canceladaNoDestino && (falta.itens || d.movimentos < o.movimentos);
+    const bool vendaNoDestino = !propostaNoDestino || falta.venda;
+    falta.movimentos = comReceber(f) && !canceladaNoDestino && vendaNoDestino && (falta.itens || d.movimentos < o.movimentos);
+    if (falta.movimentos && !falta.itens) {
+        falta.comMovimento = identificadores(sonda, f.a.SisCodEmpresaDestino, f.numero);
+        falta.movimentos = d.movimentos < contaMovimentos(f.filhas, f.empresa, falta.comMovimento);
+    }
     falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
     falta.nfe = d.nfe < o.nfe;
     falta.nfce = d.nfce == 0 && o.nfce > 0;

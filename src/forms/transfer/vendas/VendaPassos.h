@@ -81,6 +81,9 @@ struct Falta {
     bool venda = false;  // a proposal copy whose order is a sale now: its status, registration and days
     bool itens = false, movimentos = false, consumidor = false, nfe = false, nfce = false, receber = false,
          parcelas = false, docFiscal = false;
+    // The identifiers of the destination's items that move stock, when its items stay as they are:
+    // only their movements are written (an item the copy lacks moves no stock).
+    std::vector<long long> comMovimento;
     // The single copy (Forma::Especifica) would find nothing to write in the header.
     bool cabecalhoDaEspecifica = false;
     bool algo() const {
@@ -95,6 +98,10 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras = false);
 // The batch that gives a present order what it lacks, into `t`, each row only when the destination
 // has not got it: the same statements as Lote, guarded.
 void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t);
+
+// The record's lines (VendaIdentidade), written through the frame on `q` (the destination's) in the
+// transaction open there: the order's own batch stays the text it always was.
+void Registra(copiador::Copiador& base, db::Query& q, std::vector<std::string> registro);
 
 // What the one order writer did with the order.
 struct Escrito {

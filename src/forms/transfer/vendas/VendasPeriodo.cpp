@@ -4,7 +4,7 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/vendas/DocFiscal.h"
-#include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "forms/transfer/vendas/VendasPeriodoPassos.h"
 #include "framework/SqlLiterals.h"
@@ -133,6 +133,7 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
         {.query = &selecao,
          .prepara =
              [&] {
+                 venda::GaranteRegistro(ctx);
                  ctx.probe(false);
                  return true;
              },
