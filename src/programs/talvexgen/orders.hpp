@@ -268,7 +268,7 @@ struct Generator::Orders {
         c.bank = banks.empty() ? quote("001") : banks[static_cast<std::size_t>(i + k) % banks.size()];
         c.agency = quote(pad(1000 + i % 97, 4));
         c.account = quote(pad(10000 + i % 89, 5) + "-" + std::to_string(i % 10));
-        c.number = quote(pad(i * 2 + k + 1, 6));
+        c.number = quote(pad(i * 2 + k + 1 + (e - 1) * 200000L, 6));  // a cheque is one company's
         c.due = day(back - 30 * (k + 1));
         c.value = money(o.cents / (i % 4 == 2 ? 2 : 1));
         // Settled ones, some today or yesterday: what the cheque period copy takes.

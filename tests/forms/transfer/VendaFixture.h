@@ -41,11 +41,11 @@ protected:
         return VerificaVendaEspecifica(ctx, "001", pedido, novoNumero);
     }
 
-    // The official database with the generator's sample data of one company sold up to 20/03/2024.
-    void gera(const std::string& linhas = "30") {
+    // The official database with the generator's sample data of `empresas` companies sold up to 20/03/2024.
+    void gera(const std::string& linhas = "30", const std::string& empresas = "1") {
         if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
         test::runScriptText(oficial.connection(),
-                            test::geraDados(dir, "--rows " + linhas + " --companies 1 --today 2024-03-20"));
+                            test::geraDados(dir, "--rows " + linhas + " --companies " + empresas + " --today 2024-03-20"));
     }
 
     long long conta(db::Database& d, const std::string& sql) { return std::stoll(one(d, sql)); }

@@ -161,7 +161,7 @@ TEST_F(Baixas, ByDocumentOnlyInvoicedOrdersAreCopied) {
     documento(oficial, "3002", {{"001", "10", "10"}}, 0, "0000002");
     documento(oficial, "3003", {{"001", "10", "10"}}, 0, "0000003");
     for (const char* d : {"3001", "3002", "3003"}) {
-        documento(contingencia, d, {{"001", "10"}});
+        documento(contingencia, d, {{"001", "10"}}, 0, std::string("000000") + d[3]);
         baixa(d, "001", "'2024/03/05 10:00:00'", "10", "0");
     }
     EXPECT_EQ(copia(false).lidos, 2);

@@ -1,248 +1,16 @@
-// One sale, whichever copies bring it and in whatever order a store runs them: the fiscal books,
-// the movement run, single copies, the proposal dialog, a run with a failing order, an eliminated
-// order copied again. After each sequence every sale of the period is in the contingency database
-// once (no identifying key on two orders), with every row its source has, column for column, under
-// whatever number it was written; and a second run changes nothing. The contingency's counter
-// starts behind the official numbers, as a fresh contingency database has it.
+// Sequences of the paths that write a sale, as a store runs them: the fiscal books, the movement
+// run, single copies, the proposal dialog, a run with a failing order, an eliminated order copied
+// again, kills, lost groups (CaminhosFixture.h says what each sequence must leave).
 #include <filesystem>
-#include <map>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "PeriodoFixture.h"
-#include "RegrasDaVenda.h"
-#include "forms/copiador/Copiador.h"
-#include "forms/copiador/Passos.h"
+#include "CaminhosFixture.h"
 #include "forms/tools/pedidos/Manutencao.h"
-#include "forms/transfer/fiscal/LivrosFiscais.h"
-#include "forms/transfer/Movimentacao.h"
 #include "support/DiscoCheio.h"
 
 namespace talvex::transfer::testing {
 namespace {
-
-using namespace test::vira;
-
-// The period's sales: the orders the period copies take, as a condition on the order P.
-const std::string kVendas = "P.EMPRESA = '001' AND P.PROPOSTA = 'N' AND P.STATUS <> 'C' AND (P.NOTA_FISCAL <> '0000000' "
-                            "OR P.NUMERO_NFCE IS NOT NULL OR P.NUMERO_ECF IS NOT NULL) AND P.DATA_VENDA >= '2024/03/01' "
-                            "AND P.DATA_VENDA <= '2024/03/20'";
-
-// What the identifying keys of an order read, for the map of official to contingency numbers.
-std::vector<std::string> marcas(const Rows::value_type& r) {
-    // PEDIDO, CHAVE_ACESSO_DANFE, CHAVEACESSO_NFCE, NOTA_FISCAL, SERIE_NF, NUMERO_COO, DATA_VENDA
-    std::vector<std::string> m;
-    if (r[1] != "NULL") m.push_back("nfe " + r[1]);
-    if (r[2] != "NULL") m.push_back("nfce " + r[2]);
-    if (r[3] != "0000000" && r[3] != "NULL") m.push_back("nf " + r[3] + " " + r[4]);
-    if (r[5] != "NULL") m.push_back("coo " + r[5] + " " + r[6]);
-    return m;
-}
-
-class CaminhosDaVenda : public PeriodoFixture {
-protected:
-    void SetUp() override {
-        PeriodoFixture::SetUp();
-        gera("60");
-        if (IsSkipped()) return;
-        run(contingencia, "UPDATE DBA.TBGERULTIMOCODIGO SET ULTIMO = 0");
-        ajustes.DtInicioFiscal = ajustes.Inicio;
-        ajustes.DtFinalFiscal = ajustes.Fim;
-        // Every step that writes or names a sale (the stock entries need the registers run first).
-        for (bool AjustesCopia::*caixa :
-             {&AjustesCopia::Vendas, &AjustesCopia::VendasCanc,
-              &AjustesCopia::Cupom, &AjustesCopia::Baixas, &AjustesCopia::MovRegistradora, &AjustesCopia::MovCaixa,
-              &AjustesCopia::MovRec, &AjustesCopia::DocFiscal, &AjustesCopia::DadosPAF, &AjustesCopia::MovNfeSAI,
-              &AjustesCopia::VinculaReducao})
-            ajustes.*caixa = true;
-        ajustes.Automatico = true;
-    }
-
-    copiador::ResultadoPassos movimento() {
-        return copiador::ExecutaPassos(ctx, PassosMovimentacao(), "Movimentação - 001", {},
-                                       copiador::Painel::Movimentacao);
-    }
-    ::testing::AssertionResult semFalha(const copiador::ResultadoPassos& r) {
-        if (r.total.ok()) return ::testing::AssertionSuccess();
-        auto f = ::testing::AssertionFailure() << r.total.primeiroErro;
-        for (const std::string& l : log()) f << "\n" << l;
-        return f;
-    }
-    ResultadoCopia fiscais() { return ReplicaLivrosFiscais(ctx, LabelInfo, ProgressBarUni); }
-    std::vector<std::string> vendas() {
-        std::vector<std::string> v;
-        for (const auto& r : rows(oficial, "SELECT P.PEDIDO FROM DBA.TBVENPEDIDO P WHERE " + kVendas + " ORDER BY 1"))
-            v.push_back(r[0]);
-        return v;
-    }
-
-    // Every identifying key once in the contingency database.
-    void semChaveDupla() {
-        for (const std::string& chave :
-             {std::string("CHAVE_ACESSO_DANFE"), std::string("CHAVEACESSO_NFCE"), std::string("NOTA_FISCAL, SERIE_NF"),
-              std::string("NUMERO_COO, DATA_VENDA")})
-            EXPECT_EQ(rows(contingencia, "SELECT " + chave + ", COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND " +
-                                             chave.substr(0, chave.find(',')) + " IS NOT NULL AND " +
-                                             chave.substr(0, chave.find(',')) + " <> '0000000' GROUP BY " + chave +
-                                             " HAVING COUNT(*) > 1"),
-                      Rows{})
-                << chave;
-    }
-
-    // The contingency's orders under their official numbers: each order whose keys are an official
-    // sale's takes that sale's number (one order per sale, or the test fails); an order that is no
-    // official sale goes out of the way.
-    void numerosOficiais() {
-        const std::string colunas = "SELECT PEDIDO, CHAVE_ACESSO_DANFE, CHAVEACESSO_NFCE, NOTA_FISCAL, SERIE_NF, "
-                                    "NUMERO_COO, DATA_VENDA FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001'";
-        std::map<std::string, std::string> daMarca;  // key -> official number
-        std::set<std::string> semMarca;              // official orders nothing identifies
-        for (const auto& r : rows(oficial, colunas)) {
-            const auto m = marcas(r);
-            if (m.empty()) semMarca.insert(r[0]);
-            for (const std::string& k : m) daMarca[k] = r[0];
-        }
-        std::map<std::string, std::string> para;  // contingency number -> official number
-        std::set<std::string> tomados;
-        for (const auto& r : rows(contingencia, colunas)) {
-            std::optional<std::string> oficialDe;
-            for (const std::string& k : marcas(r))
-                if (const auto it = daMarca.find(k); it != daMarca.end()) oficialDe = it->second;
-            if (!oficialDe && marcas(r).empty() && semMarca.count(r[0])) oficialDe = r[0];
-            if (!oficialDe) continue;
-            EXPECT_TRUE(tomados.insert(*oficialDe).second) << "a venda " << *oficialDe << " está duas vezes";
-            para[r[0]] = *oficialDe;
-        }
-        const auto renumera = [&](const std::string& de, const std::string& a) {
-            for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENCONSUMIDOR", "TBVENNFECORVANE", "TBVENNFCE",
-                                  "TBVENPEDIDO_PARCELAS", "TBVENPEDIDO_DOC_FISCAL", "TBVENMOVIMENTO"})
-                run(contingencia, std::string("UPDATE DBA.") + t + " SET PEDIDO = '" + a + "' WHERE EMPRESA = '001' AND "
-                                  "PEDIDO = '" + de + "'");
-            for (const char* t : {"TBRECORIGEM", "TBRECPREDATADO"})
-                run(contingencia, std::string("UPDATE DBA.") + t + " SET PEDIDO_VENDA = '" + a +
-                                      "' WHERE EMPRESA = '001' AND PEDIDO_VENDA = '" + de + "'");
-        };
-        // Out of the way first (no official number looks like these), then to the official numbers.
-        std::map<std::string, std::string> temporario;
-        int n = 0;
-        for (const auto& r : rows(contingencia, "SELECT PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001'")) {
-            const auto it = para.find(r[0]);
-            const std::string t = (it != para.end() ? "T" : "Z") + std::to_string(1000000 + ++n).substr(1);
-            renumera(r[0], t);
-            if (it != para.end()) temporario[t] = it->second;
-        }
-        for (const auto& [t, oficialDe] : temporario) renumera(t, oficialDe);
-    }
-
-    // Every sale of the period whole, each row against its source: what every copy writes the same
-    // way compared, what depends on the copy that came first listed.
-    void vendasInteiras() {
-        const auto naVenda = [](const std::string& tabela, const char* coluna = "PEDIDO") {
-            return "EMPRESA = '001' AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO P WHERE P.EMPRESA = " + tabela +
-                   ".EMPRESA AND P.PEDIDO = " + tabela + "." + coluna + " AND " + kVendas + ")";
-        };
-        const auto confereTabela = [&](test::Conferencia c) {
-            EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(), c));
-        };
-        std::map<std::string, test::Esperado> cabecalho{
-            {"ID_INTEGRACAO_CTB", Nulo()},
-            {"REGISTRADO", NaoComparada()},              // 'S', or the source's under a drawn number
-            {"ID_ECFREDUCAO", NaoComparada()},           // the link to the reductions gives it later
-            {"NRPROTOLOCOCANCELAMENTONFCE", NaoComparada()},  // the invoice update of a present order
-            {"OBSERVACAO", ObservacaoAparada()}};
-        for (const char* c : {"CODIGO_APL_PECA", "CODIGO_APL_SERVICO", "CODIGO_CCUSTO_PECA", "CODIGO_CCUSTO_SERVICO",
-                              "COMISSAO_ADICIONAL", "EMPRESA_CCUSTO", "ID_MOV_CCUSTO", "MOTIVO_PERDA", "PEDIDO_ORIGEM",
-                              "SEQUENCIA_SG_COMPL", "SG_INTERNA", "NFE_VOLUME", "NFE_ESPECIE", "NFE_MARCA", "NFE_NUMERO",
-                              "NFE_PESO_BRUTO", "NFE_PESO_LIQUIDO", "USUARIO_TRANSMISSAO_CORVANE"})
-            cabecalho[c] = Nulo();
-        confereTabela({.tabela = "TBVENPEDIDO", .origem = naVenda("TBVENPEDIDO"), .excecoes = cabecalho});
-
-        std::map<std::string, test::Esperado> item{{"ADICIONAL_SAIDA", Nulo()},
-                                                   {"VALOR_IPI", Nulo()},
-                                                   {"ALIQMEDTRIB", Nulo()},
-                                                   {"COD_ST_ICMS", CstPelaAliquota("ALIQUOTA_ICMS")}};
-        for (const char* c : {"CFOP", "CST_ICMS_ECF", "ALIQ_ICMS_ECF", "BASE_CALC_ICMS_ECF", "VALOR_ICMS_ECF"}) item[c] = Nulo();
-        confereTabela({.tabela = "TBVENITENSPEDIDO", .origem = naVenda("TBVENITENSPEDIDO"), .excecoes = item});
-        confereTabela({.tabela = "TBUNIMOV_ALMOX",
-                       .origem = "EMPRESA = '001' AND IDENTIFICADOR <> 0 AND EXISTS (SELECT NULL FROM "
-                                 "DBA.TBVENITENSPEDIDO I JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = I.EMPRESA AND P.PEDIDO = "
-                                 "I.PEDIDO WHERE I.EMPRESA = TBUNIMOV_ALMOX.EMPRESA AND I.IDENTIFICADOR = "
-                                 "TBUNIMOV_ALMOX.IDENTIFICADOR AND " + kVendas + ")"});
-        // An item of identifier 0 moved no stock: no movement of identifier 0 (another origin's) came with it.
-        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 0"), 0);
-        const test::Esperado semRetorno = SemRetorno();
-        confereTabela({.tabela = "TBVENNFECORVANE", .origem = naVenda("TBVENNFECORVANE"), .excecoes = {{"MENSAGEM", semRetorno}}});
-        confereTabela({.tabela = "TBVENNFCE",
-                       .origem = naVenda("TBVENNFCE"),
-                       .chave = {"EMPRESA", "PEDIDO", "ULTIMA_CONSULTA", "STATUS"},
-                       .excecoes = {{"MENSAGEM", semRetorno}}});
-        confereTabela({.tabela = "TBVENCONSUMIDOR",
-                       .origem = naVenda("TBVENCONSUMIDOR") + " AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO C WHERE "
-                                 "C.EMPRESA = TBVENCONSUMIDOR.EMPRESA AND C.PEDIDO = TBVENCONSUMIDOR.PEDIDO AND "
-                                 "(C.CLIENTE IS NULL OR C.CLIENTE = ''))",
-                       .excecoes = {{"FAX", Nulo()}, {"CELULAR", Nulo()}, {"CONTATO", Nulo()}, {"NR_ENDERECO", Nulo()}}});
-        confereTabela({.tabela = "TBVENPEDIDO_PARCELAS", .origem = naVenda("TBVENPEDIDO_PARCELAS")});
-        confereTabela({.tabela = "TBVENPEDIDO_DOC_FISCAL",
-                       .origem = naVenda("TBVENPEDIDO_DOC_FISCAL"),
-                       .chave = {"EMPRESA", "PEDIDO", "TIPODOC", "DATADOC"},
-                       .excecoes = {{"IDSEQPEDIDODOCFISCAL", NaoComparada()}}});
-        std::map<std::string, test::Esperado> origem;
-        for (const char* c : {"EMPRESA_CCUSTO", "CODIGO_CCUSTO", "INDICE", "CONTA_CTB", "EMPRESA_APL", "CODIGO_APL",
-                              "ID_RENEGOCIACAO", "ID_INTEGRACAO_CTB", "DATA_DIGITACAO"})
-            origem[c] = Nulo();
-        confereTabela({.tabela = "TBRECORIGEM", .origem = naVenda("TBRECORIGEM", "PEDIDO_VENDA"), .excecoes = origem});
-        const auto doReceber = [&](const std::string& x) {
-            return "EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O WHERE O.EMPRESA = " + x + ".EMPRESA AND O.CLIENTE = " + x +
-                   ".CLIENTE AND O.SERIE = " + x + ".SERIE AND O.NR_DOCUMENTO = " + x + ".NR_DOCUMENTO AND " +
-                   naVenda("O", "PEDIDO_VENDA") + ")";
-        };
-        confereTabela({.tabela = "TBRECDOCUMENTO", .origem = doReceber("TBRECDOCUMENTO"),
-                       .excecoes = {{"USUARIO_BLOQUEIO", Nulo()}}});
-        std::map<std::string, test::Esperado> baixa;
-        for (const char* c : {"CCUSTO_OUTROS", "ID_INTEGRACAO_CTB", "OBSERVACAO", "ID_RETORNO", "PAG_AUTORIZACAO", "PERMUTA"})
-            baixa[c] = Nulo();
-        for (const char* c : {"REGISTRADORA", "OPERACAO"}) baixa[c] = NaoComparada();  // the register step's own
-        confereTabela({.tabela = "TBRECBAIXA", .origem = doReceber("TBRECBAIXA"), .excecoes = baixa});
-        std::map<std::string, test::Esperado> cheque;
-        for (const char* c : {"CONTA_CTB", "TRANSACAO", "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL",
-                              "ID_MOV_CCUSTO", "ID_CUSTODIA", "ID_INTEGRACAO_CTB"})
-            cheque[c] = Nulo();
-        confereTabela({.tabela = "TBRECPREDATADO", .origem = naVenda("TBRECPREDATADO", "PEDIDO_VENDA"), .excecoes = cheque});
-    }
-
-    // What the movement run writes: the sales and what hangs on them, the registers they call, the
-    // money movements.
-    std::map<std::string, Rows> retrato() {
-        std::map<std::string, Rows> r;
-        for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBUNIMOV_ALMOX", "TBVENNFECORVANE", "TBVENNFCE",
-                              "TBVENCONSUMIDOR", "TBVENPEDIDO_PARCELAS", "TBVENPEDIDO_DOC_FISCAL", "TBRECORIGEM",
-                              "TBRECDOCUMENTO", "TBRECBAIXA", "TBRECPREDATADO", "TBESTPRODUTO", "TBESTCOMISSIONADO",
-                              "TBUNICLIFOR", "TBUNICLIFORDADOS", "TBESTITENSTABELAPRECO", "TBCXALANCTO",
-                              "TBCXALANCTO_LIG_REC", "TBVENMOVIMENTO", "TBVENFECHAMENTO", "TBVENECF_REDUCAO",
-                              "TBVENECF_REDUCAO_TOTALIZADOR"})
-            r[t] = rows(contingencia, std::string("SELECT * FROM DBA.") + t + " ORDER BY 1, 2, 3, 4");
-        return r;
-    }
-
-    // After a sequence: each sale once, whole; the runs again write nothing.
-    void confere() {
-        semChaveDupla();
-        // As a store runs them: the fiscal books of the period too (a first time when the sequence
-        // had them not), then both again.
-        EXPECT_TRUE(fiscais().ok());
-        const auto antes = retrato();
-        const auto r = movimento();
-        for (const auto& [passo, c] : r.passos) EXPECT_EQ(c.copiados, 0) << passo;
-        EXPECT_EQ(fiscais().copiados, 0);
-        EXPECT_EQ(retrato(), antes);
-        numerosOficiais();
-        vendasInteiras();
-        EXPECT_EQ(fireTriggers(), "ON");
-    }
-};
-
 
 // The fiscal books write each exit's sale under a drawn number first; the movement run finds them
 // there. A sale the contingency database made itself holds one of the official numbers: the
@@ -341,6 +109,10 @@ TEST_F(CaminhosDaVenda, EliminateThenCopyAgain) {
             EXPECT_EQ(conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.") + t + " WHERE PEDIDO = '" + v[i] + "'"), 0)
                 << t;
         EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECPREDATADO WHERE PEDIDO_VENDA = '" + v[i] + "'"), 0);
+        // Nothing records it as a copy any more.
+        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" +
+                                          v[i] + "'"),
+                  0);
     }
     MemoLogExecucao.lines().clear();  // the stock it could not give back, said
     ASSERT_TRUE(semFalha(movimento()));

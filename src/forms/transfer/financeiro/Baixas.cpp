@@ -6,6 +6,8 @@
 
 #include "forms/transfer/financeiro/BaixasTextos.h"
 #include "forms/transfer/financeiro/CaixaLancamento.h"
+#include "forms/transfer/vendas/RegistroDaCopia.h"
+#include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
@@ -150,6 +152,10 @@ public:
             d.Close();
             return Desfecho::Ignorado;
         }
+        if (!porValor_ && !daCopiaDaVenda(s)) {
+            d.Close();
+            return Desfecho::Ignorado;
+        }
         const long long qtdeDestino = d.FieldByName("QTDE_PARCELAS").AsInteger();
         const long long qtdeOrigem = s.FieldByName("QTDE_PARCELAS").AsInteger();
         Alvo k = alvoDe(s);
@@ -188,6 +194,33 @@ public:
     }
 
 private:
+    // By document the write-off is of a sale's receivable: it goes to the instalment of that sale's
+    // copy, never to one of another order that holds the same key in the contingency database.
+    bool daCopiaDaVenda(db::Query& s) {
+        const Chave origem{{"CLIENTE", s.FieldByName("CLIENTE").value()},
+                           {"SERIE", s.FieldByName("SERIE").value()},
+                           {"NR_DOCUMENTO", s.FieldByName("NR_DOCUMENTO").value()}};
+        const auto pedidoDa = [&](db::Query& q, const std::string& empresa) {
+            Chave k{{"EMPRESA", db::Value(empresa)}};
+            k.insert(k.end(), origem.begin(), origem.end());
+            PoeLiteral(q, LinhasDaChave("SELECT PEDIDO_VENDA FROM DBA.TBRECORIGEM", k));
+            q.Open();
+            const std::string p = q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+            q.Close();
+            return p;
+        };
+        ctx_.probe(false);
+        const std::string venda = pedidoDa(ctx_.QueryPesquisa, a_.EmpresaOrigem);
+        ctx_.probe(true);
+        if (venda.empty()) return true;
+        venda::GaranteRegistro(ctx_);
+        db::Query oficial("QueryBaixaVenda");
+        oficial.DatabaseName = ctx_.DatabaseBDQuorvel.DatabaseName;
+        const std::string copia =
+            venda::CopiaNoDestino(base_, oficial, ctx_.QueryContingencia2, a_.EmpresaOrigem, venda, a_.SisCodEmpresaDestino);
+        return !copia.empty() && copia == pedidoDa(ctx_.QueryContingencia2, a_.SisCodEmpresaDestino);
+    }
+
     bool baixaCopiada(db::Query& s, const Alvo& k) {
         return base_.existe(ctx_.QueryContingencia2, "TBRECBAIXA",
                             {{"EMPRESA", db::Value(a_.SisCodEmpresaDestino)},

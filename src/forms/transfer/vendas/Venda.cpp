@@ -122,7 +122,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
         e.numero = copia.numero;
         e.presente = copia.presente();
         if (e.presente) {
-            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma};
+            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma, &lote};
             const Falta falta = OQueFalta(fonte, lote, inteiro.has_value());
             const std::vector<std::string> registro = RegistroDoAchado(copia, destino, e.numero, empresa, proprio);
             especificaInteira = !falta.algo() && falta.cabecalhoDaEspecifica;
@@ -138,7 +138,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
             e.numero = NumeroParaGravar(lote, filhas, proprio, novoNumero, copia.proprioLivre, destino, empresa,
                                         a.idImpressoInformado);
             CopiaPessoas(ctx, pedido, empresa, chama);
-            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma};
+            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma, &lote};
             Texto texto = base.loteComValores();
             Lote(fonte, Chamadas(ctx, empresa, chama, forma != Forma::Notas), texto);
             ctx.probe(true);

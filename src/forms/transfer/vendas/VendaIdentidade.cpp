@@ -111,6 +111,36 @@ std::string doCupom(db::Query& p, db::Query& oficial, db::Query& sonda, const st
     return {};
 }
 
+// The orders of the destination that no record names and that hold one of the official order's
+// documents (its access keys, its invoice, its coupon of that day), besides its own number: where an
+// earlier version wrote its copy under a drawn number. Each is only a candidate for adoption.
+std::vector<std::string> comOsDocumentos(db::Query& p, db::Query& sonda, const std::string& destino,
+                                         const std::string& proprio) {
+    const std::string cabeca = "SELECT V.PEDIDO FROM DBA.TBVENPEDIDO V WHERE V.EMPRESA = " + LiteralTexto(destino) +
+                               " AND V.PEDIDO <> " + LiteralTexto(proprio) + " AND ";
+    std::vector<std::string> partes;
+    for (const char* chave : {"CHAVE_ACESSO_DANFE", "CHAVEACESSO_NFCE"})
+        if (!texto(p, chave).empty()) partes.push_back(cabeca + "V." + chave + " = " + literal(p, chave));
+    if (!notaDe(p).empty())
+        partes.push_back(cabeca + "V.NOTA_FISCAL = " + literal(p, "NOTA_FISCAL") + " AND V.SERIE_NF " +
+                         (p.FieldByName("SERIE_NF").IsNull() ? std::string("IS NULL") : "= " + literal(p, "SERIE_NF")));
+    if (!texto(p, "NUMERO_COO").empty() && !p.FieldByName("DATA_VENDA").IsNull())
+        partes.push_back(cabeca + "V.NUMERO_COO = " + literal(p, "NUMERO_COO") + " AND V.DATA_VENDA = " +
+                         literal(p, "DATA_VENDA"));
+    if (partes.empty()) return {};
+    std::vector<std::string> linhas;
+    for (std::size_t i = 0; i < partes.size(); ++i)
+        linhas.push_back((i ? "UNION " : "") + partes[i] +
+                         " AND NOT EXISTS (SELECT NULL FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA = V.EMPRESA AND "
+                         "R.PEDIDO = V.PEDIDO)");
+    copiador::PoeLiteral(sonda, std::move(linhas));
+    std::vector<std::string> v;
+    for (sonda.Open(); !sonda.Eof(); sonda.Next()) v.push_back(sonda.Fields(0).AsString());
+    sonda.Close();
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 bool usado(db::Query& q, const std::string& empresa, const std::string& numero) {
     return copiador::ExisteRegistro(q, "TBVENPEDIDO", {{"EMPRESA", db::Value(empresa)}, {"PEDIDO", db::Value(numero)}});
 }
@@ -153,8 +183,11 @@ Copia LocalizaCopia(db::Query& p, db::Query& oficial, db::Query& sonda, const st
     const bool emUso = sonda.Fields(1).AsInteger() > 0, nomeado = sonda.Fields(2).AsInteger() > 0;
     sonda.Close();
     if (!registrado.empty()) return {Achado::Registrado, registrado};
-    if (emUso && !nomeado && escritoComoCopia(p, oficial, sonda, empresa, destino, proprio))
-        return {Achado::Adotado, proprio};
+    std::vector<std::string> candidatos;
+    if (emUso && !nomeado) candidatos.push_back(proprio);
+    for (std::string& n : comOsDocumentos(p, sonda, destino, proprio)) candidatos.push_back(std::move(n));
+    for (const std::string& n : candidatos)
+        if (escritoComoCopia(p, oficial, sonda, empresa, destino, n)) return {Achado::Adotado, n};
     if (std::string n = doCupom(p, oficial, sonda, empresa, destino); !n.empty()) return {Achado::DoCupom, std::move(n)};
     c.proprioLivre = !emUso;
     return c;

@@ -6,9 +6,10 @@
 // customer, day, number or document are two sales unless the record says one is the other's copy.
 //
 // Two ways into the record besides a copy's own write, both strict:
-//   - adoption: an order under the official number that the record names as nothing (written
-//     before the record existed) is taken for the copy only when it holds what the copy writes:
-//     customer, days, total, items with their quantities, and no document the official order holds
+//   - adoption: an order the record names as nothing (written before the record existed), under the
+//     official number or holding one of the official order's documents (a copy under a drawn
+//     number), is taken for the copy only when it holds what the copy writes: customer, days and
+//     moment of sale, total, items with their quantities, and no document the official order holds
 //     otherwise;
 //   - a coupon file's sale: an order a coupon file wrote before the official database had it is
 //     that official order only when the official order's printer series (known), coupon number,
@@ -30,7 +31,7 @@ namespace talvex::transfer::venda {
 enum class Achado {
     Ausente,     // no copy in the destination
     Registrado,  // the record names it
-    Adotado,     // under the official number, written before the record existed: to be recorded
+    Adotado,     // written before the record existed, and the copy by all it holds: to be recorded
     DoCupom,     // a coupon file's sale that is this official order: its record to name it
 };
 

@@ -3,6 +3,7 @@
 // the official database ties to it by PEDIDO_VENDA.
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "forms/copiador/Lote.h"
@@ -347,6 +348,24 @@ void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido, bool nfe,
     }
 }
 
+// A receivable or cheque of the order whose key the destination holds for another order (or for
+// none): writing it would take it from that order, so the order is not written.
+void alheio(const Fonte& f, const char* tabela, const Chave& chave, const std::string& oQue) {
+    if (!f.destino) return;
+    db::Query& q = *f.destino;
+    PoeLiteral(q, LinhasDaChave(std::string("SELECT PEDIDO_VENDA FROM DBA.") + tabela, chave));
+    q.Open();
+    const bool tem = !q.Eof();
+    const std::string dono = tem && !q.Fields(0).IsNull() ? q.Fields(0).AsString() : std::string();
+    q.Close();
+    if (!tem || dono == f.numero) return;
+    throw std::runtime_error(oQue + " já está no banco de contingência " +
+                             (dono.empty() ? std::string("sem pedido") : "no pedido " + dono) + ": o pedido " + f.numero +
+                             " não foi gravado");
+}
+
+std::string campo(db::Query& q, const char* nome) { return q.FieldByName(nome).value().toText(); }
+
 // Every receivable of the order, written anew: what the destination holds under the same
 // documents goes first. In a complement, only an origin the destination lacks.
 void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
@@ -358,6 +377,8 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     Parametros(o.SQL());
     o.Open();
     for (; !o.Eof(); o.Next()) {
+        alheio(f, "TBRECORIGEM", chaveDe(f, o, {"CLIENTE", "SERIE", "NR_DOCUMENTO"}),
+               "O título " + campo(o, "SERIE") + " " + campo(o, "NR_DOCUMENTO") + " do cliente " + campo(o, "CLIENTE"));
         guardado(t, guarda, "TBRECORIGEM", chaveDe(f, o, {"CLIENTE", "SERIE", "NR_DOCUMENTO"}), [&] {
             for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
                 const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
@@ -395,9 +416,13 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
 
 void cheques(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
-    for (; !f.filhas.Eof(); f.filhas.Next())
-        guardado(t, guarda, "TBRECPREDATADO", chaveDe(f, f.filhas, {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}),
-                 [&] { preenche(t, InsercaoPreDatado(), f.filhas, f); });
+    for (; !f.filhas.Eof(); f.filhas.Next()) {
+        const Chave chave = chaveDe(f, f.filhas, {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"});
+        alheio(f, "TBRECPREDATADO", chave,
+               "O cheque " + campo(f.filhas, "NR_CHEQUE") + " do banco " + campo(f.filhas, "BANCO") + ", agência " +
+                   campo(f.filhas, "AGENCIA") + ", conta " + campo(f.filhas, "CONTA"));
+        guardado(t, guarda, "TBRECPREDATADO", chave, [&] { preenche(t, InsercaoPreDatado(), f.filhas, f); });
+    }
     f.filhas.Close();
 }
 

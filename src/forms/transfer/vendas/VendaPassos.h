@@ -39,6 +39,9 @@ struct Fonte {
     bool novoNumero;
     const copiador::AjustesCopia& a;  // the destination company, the trigger switch, what is copied
     Forma forma = Forma::Especifica;
+    // The destination, where a receivable or cheque key the order writes is found held by another
+    // order (an error: the batch would take it from that order); none: not looked at.
+    db::Query* destino = nullptr;
 };
 
 // What is made present while the batch is built: the order's Z reduction (a non-zero identifier)
