@@ -1,8 +1,6 @@
 // The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -541,19 +539,8 @@ TEST_F(KitCopia, CopiesWrittenTogetherAreOneTransactionWithTheSwitchInside) {
 // transaction of a copy that writes both, whose failure after the destination's commit is its own
 // run-log line. The commit fails on a reference the database checks only then.
 TEST_F(KitCopia, ACommitThatFailsLeavesNoTransactionOpen) {
-    for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
-        d->Close();
-        sqlite3* s = nullptr;
-        ASSERT_EQ(sqlite3_open_v2((dir / "data" / (std::string(nome) + ".db")).c_str(), &s, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(s,
-                               "CREATE TABLE PAI (ID INTEGER NOT NULL PRIMARY KEY); CREATE TABLE FILHA (ID INTEGER NOT "
-                               "NULL PRIMARY KEY, PAI INTEGER REFERENCES PAI (ID) DEFERRABLE INITIALLY DEFERRED)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(s);
-        abre(*d, nome);
-    }
+    referenciaNoCommit(oficial, "OFICIAL");
+    referenciaNoCommit(contingencia, "CONTINGENCIA");
     const auto semPai = [](int id) { return "INSERT INTO DBA.FILHA (ID, PAI) VALUES (" + std::to_string(id) + ", 99)"; };
     const struct {
         const char* caso;

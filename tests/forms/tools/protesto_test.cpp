@@ -279,6 +279,26 @@ TEST_F(ArquivoProtesto, AFileThatCannotTakeItsNameLeavesTheCounterAndNoPartOfIt)
     EXPECT_EQ(pasta, std::vector<fs::path>{arquivo()});
 }
 
+// The number's commit fails once the file stands under its name: a file whose number was not kept
+// is no remittance, so it goes, and the counter stays where it was.
+TEST_F(ArquivoProtesto, ACommitThatFailsTakesTheFileAway) {
+    gera();
+    const std::string antes = contador();
+    fs::remove(arquivo());
+    referenciaNoCommit(oficial, "OFICIAL",
+                       "CREATE TRIGGER SEM_PAI AFTER UPDATE ON TBGERULTIMOCODIGO BEGIN INSERT INTO FILHA (ID, PAI) "
+                       "VALUES (1, 99); END");
+    try {
+        gera();
+        ADD_FAILURE() << "gerado";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("FOREIGN KEY constraint failed"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(oficial.InTransaction());
+    EXPECT_EQ(contador(), antes);
+    EXPECT_TRUE(fs::is_empty(dir / "Protesto"));
+}
+
 TEST_F(ArquivoProtesto, NothingMarkedOrNothingWritableWritesNoFileAndTakesNoNumber) {
     for (int r = 0; r < tabela->recordCount(); ++r) tabela->setValue(r, "SEL", db::Value("N"));
     gera();
