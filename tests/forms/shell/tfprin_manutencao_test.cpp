@@ -179,15 +179,23 @@ TEST_F(Manutencao, AlterItemsWritesTheEditsReturnsACancelledItemAndTotalsTheRest
     EXPECT_EQ(totais(), (Rows{{"54.00", "54.00", "29.25", "4.97", "A"}}));
 }
 
-// Nothing loaded, or another order typed since: nothing written, the totals kept, the operator told
-// why, and the edits kept for the order they belong to, which they are written to once its number
-// is back.
+// Nothing loaded, an order whose items are gone, or another order typed since: nothing written, the
+// totals kept, the operator told why, and the edits kept for the order they belong to, which they
+// are written to once its number is back.
 TEST_F(Manutencao, AlterItemsWithoutItemsLoadedWritesNothingAndSaysWhy) {
     TFPRIN& f = Aba(2);
     confirma(f, f.EditNrPedAltItem, "102");
     EXPECT_EQ(totais("0000102"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: Nenhum item carregado: informe o pedido e clique em "
                                                     "\"Ver Items\" antes de confirmar. Nada foi alterado."});
+    dialogs_.clear();
+    executa("CONTINGENCIA", "DELETE FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '0000102'");
+    EXPECT_EQ(carrega(f, "102").recordCount(), 0);
+    f.BitBtnManutencao.click();
+    EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: O pedido 0000102 não tem itens no banco de contingência. "
+                                                    "Nada foi alterado."});
+    EXPECT_EQ(totais("0000102"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
+    EXPECT_EQ(f.EditNrPedAltItem.text(), "0000102");
     dialogs_.clear();
     db::MemTable& t = carrega(f, "101");
     t.setValue(0, "Canc", db::Value("S"));
