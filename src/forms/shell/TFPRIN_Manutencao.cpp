@@ -13,6 +13,8 @@ std::string SeteDigitos(vcl::Edit& e) {
     e.setText(StrZero(static_cast<double>(rtl::StrToInt(e.text())), 7, 0));
     return e.text();
 }
+
+bool SemItens(const db::MemTable& t) { return !t.active() || t.recordCount() == 0; }
 }  // namespace
 
 bool TFPRIN::EliminaVendaEspecifica(const std::string& Pedido) {
@@ -33,6 +35,12 @@ bool TFPRIN::AlteraItemVenda(const std::string& Pedido) {
                                     "confirmar. Nada foi alterado."
                                   : "Os itens carregados são do pedido " + PedidoAlteraItem + ", não do pedido " +
                                         Pedido + ". Nada foi alterado.",
+                              "Validação", vcl::MsgIcon::Warning);
+        return false;
+    }
+    // An order whose items are gone loads none: there is nothing to write, and the operator is told.
+    if (SemItens(*SQLMemTableAlteraItemVen)) {
+        Dialogos().messageBox("O pedido " + Pedido + " não tem itens no banco de contingência. Nada foi alterado.",
                               "Validação", vcl::MsgIcon::Warning);
         return false;
     }
@@ -68,10 +76,10 @@ void TFPRIN::BitBtnManutencaoClick() {
     }
     case 2: {
         const std::string pedido = SeteDigitos(EditNrPedAltItem);
-        const bool carregado = pedido == PedidoAlteraItem;
+        const bool recusado = pedido != PedidoAlteraItem || SemItens(*SQLMemTableAlteraItemVen);
         AlteraItemVenda(pedido);
         // Refused, the edits stay for the order they belong to.
-        if (!carregado) return;
+        if (recusado) return;
         break;
     }
     case 3: AlteraDadosVenda(SeteDigitos(EditNrPedidoAltVenda)); break;

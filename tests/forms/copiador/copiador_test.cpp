@@ -1,8 +1,6 @@
 // The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -387,9 +385,55 @@ TEST_F(KitCopia, ACopysRowsAreCommittedInGroupsAndOnRequest) {
     EXPECT_EQ(vistas(), "2");
 }
 
+// A copy stopped by a failure after its rows (its end fails, over a selection or a file's rows)
+// commits what it wrote on its way out, while its count can still say so: another connection sees
+// the rows as soon as the copy returns, not only once the frame is gone.
+TEST_F(KitCopia, ACopyStoppedEarlyCommitsItsGroupOnTheWayOut) {
+    auto outro = db::openEmbedded(dir / "data" / "CONTINGENCIA.db", "DBA");
+    auto vistas = [&] { return db::testing::scalar(*outro, "SELECT COUNT(*) FROM DBA.TBRECLOCAL_COBRANCA"); };
+    const auto insere = [](Copiador& c, const std::string& codigo) {
+        Lote l = c.lote();
+        l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (" + codigo + ", 'x')";
+        c.grava(l, "");
+        return Desfecho::Copiado;
+    };
+    const struct {
+        const char* caso;
+        std::function<ResultadoCopia(Copiador&)> copia;
+    } casos[] = {
+        {"a selection whose end fails",
+         [&](Copiador& c) {
+             db::Query& q = QueryTrabalho;
+             return c.copia({.query = &q,
+                             .linhas = [](db::Query& s) { s.SQL().Add("SELECT ID FROM DBA.FONTE ORDER BY ID"); },
+                             .depois = [](const ResultadoCopia&) { throw std::runtime_error("fim recusado"); }},
+                            [&] { return insere(c, q.FieldByName("ID").AsString()); },
+                            [&] { return "FONTE " + q.FieldByName("ID").AsString(); });
+         }},
+        {"a file whose end fails",
+         [&](Copiador& c) {
+             return c.copia(
+                 2, [&](long long i) { return insere(c, std::to_string(i + 1)); },
+                 [](long long i) { return "linha " + std::to_string(i + 1); },
+                 [](const ResultadoCopia&) { throw FalhaRegistrada("arquivo não fechado"); });
+         }},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        run(contingencia, "DELETE FROM DBA.TBRECLOCAL_COBRANCA");
+        Copiador base(ctx, {.passo = "Teste", .registro = "TBRECLOCAL_COBRANCA"});
+        const ResultadoCopia r = k.copia(base);
+        EXPECT_TRUE(r.interrompida);
+        EXPECT_EQ(r.falhas, 1);
+        EXPECT_EQ(r.copiados, 2);
+        EXPECT_EQ(vistas(), "2");
+    }
+}
+
 // A full disk undoes the group of texts the copy had not committed yet: its count comes back to the
 // rows the destination holds, whether the copy's own batch meets the loss or a copy its row calls
-// (which reports it as its own failure); rows committed before the loss stay counted.
+// (which reports it as its own failure); rows committed before the loss stay counted, but not a row
+// that wrote again after committing: the loss took that part of it.
 TEST_F(KitCopia, AGroupUndoneOnAFullDiskTakesItsRowsOutOfTheCount) {
     run(oficial, "CREATE TABLE DBA.MUITAS (ID INTEGER NOT NULL, PRIMARY KEY (ID))");
     std::string valores;
@@ -400,9 +444,11 @@ TEST_F(KitCopia, AGroupUndoneOnAFullDiskTakesItsRowsOutOfTheCount) {
         const char* caso;
         bool chamada;
         int confirmaEm;  // the row after which the copy commits what it wrote; 0: none
-    } casos[] = {{"the copy's own batch meets the loss", false, 0},
-                 {"a called copy meets the loss", true, 0},
-                 {"rows committed before the loss", false, 300}};
+        bool escreveDepois;  // that row writes again after the commit
+    } casos[] = {{"the copy's own batch meets the loss", false, 0, false},
+                 {"a called copy meets the loss", true, 0, false},
+                 {"rows committed before the loss", false, 300, false},
+                 {"a row committed halfway", false, 300, true}};
     int n = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.caso);
@@ -426,7 +472,14 @@ TEST_F(KitCopia, AGroupUndoneOnAFullDiskTakesItsRowsOutOfTheCount) {
                           [&] {
                               if (!k.chamada) {
                                   insercao(base);
-                                  if (q.FieldByName("ID").AsInteger() == k.confirmaEm) base.confirma();
+                                  if (q.FieldByName("ID").AsInteger() != k.confirmaEm) return Desfecho::Copiado;
+                                  base.confirma();
+                                  if (k.escreveDepois) {
+                                      Lote l = base.lote();
+                                      l << "UPDATE DBA." + tabela + " SET S = 'y' WHERE ID = " +
+                                               q.FieldByName("ID").AsString();
+                                      base.grava(l, "");
+                                  }
                                   return Desfecho::Copiado;
                               }
                               Copiador dentro(ctx, {.passo = "Chamada", .escrita = Escrita::Simples});
@@ -442,7 +495,7 @@ TEST_F(KitCopia, AGroupUndoneOnAFullDiskTakesItsRowsOutOfTheCount) {
                       EXPECT_LT(ficaram, 1000);
                       EXPECT_EQ(ficaram, k.confirmaEm);
                       EXPECT_GT(r.falhas, 0);
-                      EXPECT_EQ(r.copiados, ficaram);
+                      EXPECT_EQ(r.copiados, ficaram - (k.escreveDepois ? 1 : 0));
                   }),
                   0);
     }
@@ -541,19 +594,8 @@ TEST_F(KitCopia, CopiesWrittenTogetherAreOneTransactionWithTheSwitchInside) {
 // transaction of a copy that writes both, whose failure after the destination's commit is its own
 // run-log line. The commit fails on a reference the database checks only then.
 TEST_F(KitCopia, ACommitThatFailsLeavesNoTransactionOpen) {
-    for (auto [d, nome] : {std::pair{&oficial, "OFICIAL"}, std::pair{&contingencia, "CONTINGENCIA"}}) {
-        d->Close();
-        sqlite3* s = nullptr;
-        ASSERT_EQ(sqlite3_open_v2((dir / "data" / (std::string(nome) + ".db")).c_str(), &s, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(s,
-                               "CREATE TABLE PAI (ID INTEGER NOT NULL PRIMARY KEY); CREATE TABLE FILHA (ID INTEGER NOT "
-                               "NULL PRIMARY KEY, PAI INTEGER REFERENCES PAI (ID) DEFERRABLE INITIALLY DEFERRED)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(s);
-        abre(*d, nome);
-    }
+    referenciaNoCommit(oficial, "OFICIAL");
+    referenciaNoCommit(contingencia, "CONTINGENCIA");
     const auto semPai = [](int id) { return "INSERT INTO DBA.FILHA (ID, PAI) VALUES (" + std::to_string(id) + ", 99)"; };
     const struct {
         const char* caso;

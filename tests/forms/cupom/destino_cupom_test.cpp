@@ -101,5 +101,26 @@ TEST_F(DestinoCupom, ANameTakenInTheFailedFilesKeepsBothAndSaysSo) {
                                    pastas.DirNaoProcessados.string() + "; gravado como PV0000007_Erro.2.txt");
 }
 
+// A file that names no order names its error file by its own name, cut to leave room for the end
+// and a number: never inside a character, so the name stays UTF-8 (a character of two or three
+// bytes across the cut goes whole).
+TEST_F(DestinoCupom, AFailedFileWithALongNameNamesItsErrorFileCutBetweenCharacters) {
+    const struct {
+        std::string frente, prefixo;  // the name before its ".TXT"; the error file's name before "_Erro.txt"
+    } casos[] = {
+        {std::string(199, 'A') + "ÉÉ", std::string(199, 'A')},
+        {std::string(198, 'B') + "€€", std::string(198, 'B')},
+        {std::string(200, 'C') + "É", std::string(200, 'C')},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.prefixo.substr(0, 1));
+        const std::string nome = c.frente + ".TXT";
+        std::ofstream(pastas.DirAProcessar / nome, std::ios::binary) << "sem pedido";
+        ArquivoFalhou(Saida(true, false), nome, "", "Arquivo fora do formato");
+        EXPECT_EQ(Nomes(pastas.DirNaoProcessados).count(c.prefixo + "_Erro.txt"), 1u);
+        EXPECT_EQ(test::readText(pastas.DirNaoProcessados / nome), "sem pedido");
+    }
+}
+
 }  // namespace
 }  // namespace talvex::cupom

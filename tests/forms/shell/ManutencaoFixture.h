@@ -1,10 +1,11 @@
 #pragma once
 // The tab "Manutenção" of a window connected to a contingency database holding company 001's order
-// 0000101 with everything that hangs on it (three items, one cancelled before; instalments, a
-// consumer record, a receivable with two documents, a write-off and a lock, commissions and their
-// cheque link, a register movement), order 0000102 of the same shape, the cancelled order 0000103
-// and company 002's order 0000101; and an official database with the stock places those items
-// came from, in two stock places and two companies.
+// 0000101 with everything that hangs on it (three items, one cancelled before, and the stock
+// movements of the other two; instalments, a consumer record, a receivable with two documents, a
+// write-off, a lock and an occurrence, a pre-dated cheque, commissions and their cheque link, a
+// register movement, a fiscal-document row, two NFC-e records and an NF-e record), order 0000102 of
+// the same shape, the cancelled order 0000103 and company 002's order 0000101; and an official
+// database with the stock places those items came from, in two stock places and two companies.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,15 +20,27 @@ namespace talvex::testing {
 inline std::string PedidoManutencao(const std::string& empresa, const std::string& pedido, const std::string& status,
                                     int id) {
     const std::string e = "'" + empresa + "'", p = "'" + pedido + "'", n = std::to_string(id);
+    const auto item = [&](int i) { return std::to_string(id * 10 + i); };  // IDENTIFICADOR
     const std::string doc = "'D" + pedido.substr(3) + "'";
     return "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, CLIENTE, DATA_VENDA, STATUS, TOTAL_PECA, TOTAL_PEDIDO, "
            "BASE_CALC_ICMS, VALOR_ICMS, SERIE_ECF, NUMERO_ECF, NUMERO_COO) VALUES (" + e + ", " + p + ", '000001', '2025-03-10', '" +
            status + "', 70.25, 70.25, 70.25, 11.94, 'ECF1', '000111', '000222')\n"
            "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, QUANTIDADE, "
            "VALOR_UNIT_SUGERIDO, VALOR_UNIT_VENDIDO, STATUS, ALIQUOTA_ICMS, PERCENTUAL_ICMS, BASE_CALC_ICMS, VALOR_ICMS, "
-           "TOTALIZADOR_ECF) VALUES (" + e + ", " + p + ", '00000010', '01', 'P', '001', 2, 11, 10.5, 'A', 17, 17, 21, 3.57, '01'), (" +
-           e + ", " + p + ", '00000010', '02', 'M', '002', 1.5, 20, 19.5, 'A', 17, 17, 29.25, 4.97, '01'), (" + e + ", " + p +
-           ", '00000020', '00', '00', '003', 4, 5, 5, 'C', 17, 17, 20, 3.4, '01')\n"
+           "TOTALIZADOR_ECF, IDENTIFICADOR) VALUES (" + e + ", " + p + ", '00000010', '01', 'P', '001', 2, 11, 10.5, 'A', 17, "
+           "17, 21, 3.57, '01', " + item(1) + "), (" + e + ", " + p + ", '00000010', '02', 'M', '002', 1.5, 20, 19.5, 'A', 17, "
+           "17, 29.25, 4.97, '01', " + item(2) + "), (" + e + ", " + p + ", '00000020', '00', '00', '003', 4, 5, 5, 'C', 17, "
+           "17, 20, 3.4, '01', " + item(3) + ")\n"
+           "INSERT INTO DBA.TBUNIMOV_ALMOX (EMPRESA, PRODUTO, COR, TAMANHO, DATA, ALMOX, ORIGEM, IDENTIFICADOR, QUANTIDADE) "
+           "VALUES (" + e + ", '00000010', '01', 'P', '2025-03-10', 1, 'VEN', " + item(1) + ", 2), (" + e + ", '00000010', "
+           "'02', 'M', '2025-03-10', 1, 'VEN', " + item(2) + ", 1.5)\n"
+           "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL (EMPRESA, IDSEQPEDIDODOCFISCAL, PEDIDO, DATADOC, TIPODOC) VALUES (" + e +
+           ", " + n + ", " + p + ", '2025-03-10 10:00:00', 'ECF')\n"
+           "INSERT INTO DBA.TBVENNFCE (EMPRESA, PEDIDO, STATUS) VALUES (" + e + ", " + p + ", '100'), (" + e + ", " + p +
+           ", '135')\n"
+           "INSERT INTO DBA.TBVENNFECORVANE (EMPRESA, PEDIDO, STATUS) VALUES (" + e + ", " + p + ", '100')\n"
+           "INSERT INTO DBA.TBRECPREDATADO (EMPRESA, BANCO, AGENCIA, CONTA, NR_CHEQUE, VALOR, PEDIDO_VENDA, CLIENTE) "
+           "VALUES (" + e + ", '001', '1234', '56789', '" + n + "', 35, " + p + ", '000001')\n"
            "INSERT INTO DBA.TBVENPEDIDO_PARCELAS (EMPRESA, PEDIDO, PARCELA, VENCIMENTO, VALOR) VALUES (" + e + ", " + p +
            ", 1, '2025-04-10', 35), (" + e + ", " + p + ", 2, '2025-05-10', 35.25)\n"
            "INSERT INTO DBA.TBVENCONSUMIDOR (EMPRESA, PEDIDO, NOME_CLIENTE) VALUES (" + e + ", " + p + ", 'CONSUMIDOR')\n"
@@ -39,6 +52,8 @@ inline std::string PedidoManutencao(const std::string& empresa, const std::strin
            e + ", '000001', 'PV', " + doc + ", '001', '2025-04-10 10:00:00', 35)\n"
            "INSERT INTO DBA.TBUNIBLOQUEIO (EMPRESA, CODIGO_CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, MOTIVO) VALUES (" + e +
            ", '000001', 'PV', " + doc + ", '002', 'ATRASO')\n"
+           "INSERT INTO DBA.TBRECDOCOCORRENCIA (EMPRESA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, SEQUENCIA, OCORRENCIA) "
+           "VALUES (" + e + ", '000001', 'PV', " + doc + ", '002', 1, 'COBRADO')\n"
            "INSERT INTO DBA.TBVENCOMISSAO (EMPRESA, PEDIDO, COMISSIONADO, VALOR) VALUES (" + e + ", " + p + ", '0007', 3.5)\n"
            "INSERT INTO DBA.TBVENCOMISSAOREC (ID_COMISSAO, EMPRESA, PEDIDO, COMISSIONADO, VALOR) VALUES (" + n + ", " + e +
            ", " + p + ", '0007', 1.75)\n"
@@ -64,9 +79,10 @@ INSERT INTO DBA.TBESTPRODUTO_ALMOX (EMPRESA, ALMOX, PRODUTO, COR, TAMANHO, ESTOQ
 )";
 
 inline constexpr const char* kTabelasDoPedido[] = {
-    "TBVENPEDIDO",   "TBVENITENSPEDIDO", "TBVENPEDIDO_PARCELAS",     "TBVENCONSUMIDOR", "TBRECORIGEM",
-    "TBRECDOCUMENTO", "TBRECBAIXA",      "TBUNIBLOQUEIO",            "TBVENCOMISSAO",   "TBVENCOMISSAOREC",
-    "TBVENCOMISSAOREC_LIG_CH", "TBVENMOVIMENTO"};
+    "TBVENPEDIDO",    "TBVENITENSPEDIDO", "TBVENPEDIDO_PARCELAS",    "TBVENCONSUMIDOR",        "TBRECORIGEM",
+    "TBRECDOCUMENTO", "TBRECBAIXA",       "TBUNIBLOQUEIO",           "TBVENCOMISSAO",          "TBVENCOMISSAOREC",
+    "TBVENCOMISSAOREC_LIG_CH", "TBVENMOVIMENTO", "TBUNIMOV_ALMOX",   "TBVENPEDIDO_DOC_FISCAL", "TBVENNFCE",
+    "TBVENNFECORVANE", "TBRECPREDATADO",  "TBRECDOCOCORRENCIA"};
 
 class ManutencaoFixture : public ShellFixture {
 protected:
@@ -100,10 +116,13 @@ protected:
     // The rows of company 001's order `pedido` (its commission `id`) in each table of the orders.
     static std::string doPedido(const std::string& tabela, const std::string& pedido, int id) {
         const std::string e = "EMPRESA = '001' AND ";
-        if (tabela == "TBRECORIGEM") return e + "PEDIDO_VENDA = '" + pedido + "'";
-        if (tabela == "TBRECDOCUMENTO" || tabela == "TBRECBAIXA" || tabela == "TBUNIBLOQUEIO")
+        if (tabela == "TBRECORIGEM" || tabela == "TBRECPREDATADO") return e + "PEDIDO_VENDA = '" + pedido + "'";
+        if (tabela == "TBRECDOCUMENTO" || tabela == "TBRECBAIXA" || tabela == "TBUNIBLOQUEIO" ||
+            tabela == "TBRECDOCOCORRENCIA")
             return e + "NR_DOCUMENTO = 'D" + pedido.substr(3) + "'";
         if (tabela == "TBVENCOMISSAOREC_LIG_CH") return "ID_COMISSAO = " + std::to_string(id);
+        if (tabela == "TBUNIMOV_ALMOX")
+            return e + "IDENTIFICADOR BETWEEN " + std::to_string(id * 10) + " AND " + std::to_string(id * 10 + 9);
         return e + "PEDIDO = '" + pedido + "'";
     }
     // Every row, whole, of each table of the orders: those of the order (`dele`) or the others.

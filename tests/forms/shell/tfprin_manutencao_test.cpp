@@ -73,16 +73,20 @@ TEST_F(Manutencao, TheTabIsHiddenAtEveryShowAndItsPagesAreThere) {
     }
 }
 
-// Everything of the order goes, nothing of the other orders or company; the items it sold give
-// their quantity back to stock place 1 of the official database, the item cancelled before gives
-// nothing. Pressed again, the order is not there and nothing moves.
+// Everything of the order goes (a row of it in every table of the orders), nothing of the other
+// orders or company; the items it sold give their quantity back to stock place 1 of the official
+// database, the item cancelled before gives nothing. Pressed again, the order is not there and
+// nothing moves.
 TEST_F(Manutencao, EliminateTakesTheOrderWithEverythingOnItAndReturnsItsStock) {
     const auto outros = pedidos();
+    const auto dele = pedidos("0000101", 501, true);
+    for (std::size_t i = 0; i < dele.size(); ++i) ASSERT_FALSE(dele[i].empty()) << kTabelasDoPedido[i];
     TFPRIN& f = Aba(0);
     confirma(f, f.EditNrPedEliminaVen, "101");
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Informação: Pedido Eliminado com sucesso!"});
     EXPECT_EQ(f.EditNrPedEliminaVen.text(), "");
-    for (const Rows& t : pedidos("0000101", 501, true)) EXPECT_TRUE(t.empty());
+    const auto depois = pedidos("0000101", 501, true);
+    for (std::size_t i = 0; i < depois.size(); ++i) EXPECT_EQ(depois[i], Rows{}) << kTabelasDoPedido[i];
     EXPECT_EQ(pedidos(), outros);
     EXPECT_EQ(estoque(), Estoque("8.000|7.000", "18.500|8.500"));
     EXPECT_EQ(fireTriggers(), "ON");
@@ -97,8 +101,9 @@ TEST_F(Manutencao, EliminateTakesTheOrderWithEverythingOnItAndReturnsItsStock) {
     EXPECT_EQ(estoque(), Estoque("8.000|7.000", "18.500|8.500"));
 }
 
-// The receivables go and the order is marked; items, instalments, consumer, commissions and
-// movement stay. A second press returns nothing: the order is cancelled already.
+// The receivables go with their occurrences and the order is marked; items, instalments, consumer,
+// commissions, movement and fiscal records stay. A second press returns nothing: the order is
+// cancelled already.
 TEST_F(Manutencao, CancelMarksTheOrderAndReturnsItsStockOnce) {
     const auto outros = pedidos();
     const auto dele = pedidos("0000101", 501, true);
@@ -111,9 +116,10 @@ TEST_F(Manutencao, CancelMarksTheOrderAndReturnsItsStockOnce) {
     const auto depois = pedidos("0000101", 501, true);
     for (std::size_t i = 0; i < std::size(kTabelasDoPedido); ++i) {
         const std::string t = kTabelasDoPedido[i];
-        if (t.rfind("TBREC", 0) == 0 || t == "TBUNIBLOQUEIO") {
+        if (t == "TBRECORIGEM" || t == "TBRECDOCUMENTO" || t == "TBRECBAIXA" || t == "TBUNIBLOQUEIO" ||
+            t == "TBRECDOCOCORRENCIA") {
             EXPECT_TRUE(depois[i].empty()) << t;
-        } else if (t != "TBVENPEDIDO") {
+        } else if (t.rfind("TBVEN", 0) == 0 && t != "TBVENPEDIDO") {
             EXPECT_EQ(depois[i], dele[i]) << t;
         }
     }
@@ -127,7 +133,8 @@ TEST_F(Manutencao, CancelMarksTheOrderAndReturnsItsStockOnce) {
     f.PageControlManutencao.setActivePageIndex(0);
     confirma(f, f.EditNrPedEliminaVen, "101");
     EXPECT_EQ(estoque(), Estoque("8.000|7.000", "18.500|8.500"));
-    for (const Rows& t : pedidos("0000101", 501, true)) EXPECT_TRUE(t.empty());
+    const auto fim = pedidos("0000101", 501, true);
+    for (std::size_t i = 0; i < fim.size(); ++i) EXPECT_EQ(fim[i], Rows{}) << kTabelasDoPedido[i];
 }
 
 TEST_F(Manutencao, EliminatingAnOrderCancelledBeforeReturnsNothing) {
@@ -179,15 +186,23 @@ TEST_F(Manutencao, AlterItemsWritesTheEditsReturnsACancelledItemAndTotalsTheRest
     EXPECT_EQ(totais(), (Rows{{"54.00", "54.00", "29.25", "4.97", "A"}}));
 }
 
-// Nothing loaded, or another order typed since: nothing written, the totals kept, the operator told
-// why, and the edits kept for the order they belong to, which they are written to once its number
-// is back.
+// Nothing loaded, an order whose items are gone, or another order typed since: nothing written, the
+// totals kept, the operator told why, and the edits kept for the order they belong to, which they
+// are written to once its number is back.
 TEST_F(Manutencao, AlterItemsWithoutItemsLoadedWritesNothingAndSaysWhy) {
     TFPRIN& f = Aba(2);
     confirma(f, f.EditNrPedAltItem, "102");
     EXPECT_EQ(totais("0000102"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
     EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: Nenhum item carregado: informe o pedido e clique em "
                                                     "\"Ver Items\" antes de confirmar. Nada foi alterado."});
+    dialogs_.clear();
+    executa("CONTINGENCIA", "DELETE FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '0000102'");
+    EXPECT_EQ(carrega(f, "102").recordCount(), 0);
+    f.BitBtnManutencao.click();
+    EXPECT_EQ(mensagens(), std::vector<std::string>{"Validação: O pedido 0000102 não tem itens no banco de contingência. "
+                                                    "Nada foi alterado."});
+    EXPECT_EQ(totais("0000102"), (Rows{{"70.25", "70.25", "70.25", "11.94", "A"}}));
+    EXPECT_EQ(f.EditNrPedAltItem.text(), "0000102");
     dialogs_.clear();
     db::MemTable& t = carrega(f, "101");
     t.setValue(0, "Canc", db::Value("S"));

@@ -283,13 +283,24 @@ TEST_F(PedidoCupom, AValueThatIsNoNumberNamesTheFileTheItemAndTheField) {
     EXPECT_EQ(Conta(f.DatabaseContingencia, "TBVENPEDIDO"), "0");
 }
 
-// A writer handed a name with a line feed: its failure is one run-log line, the name written out.
+// Either writer handed a name with control characters: its failure is one run-log line, the name
+// written out.
 TEST_F(PedidoCupom, ANameWithALineFeedIsOneLogLine) {
     TFPRIN& f = AbreCom();
-    Grava(f.PastasFC.DirAProcessar, "P0000906\n.TXT", Normal());
-    EXPECT_FALSE(f.GravaPedidoNormal("P0000906\n.TXT"));
-    EXPECT_EQ(f.MemoLogExecucao.lines().lines(),
-              std::vector<std::string>{"Pedido do arquivo de cupom - P0000906\\n.TXT: nome que não é de arquivo de cupom"});
+    const struct {
+        const char* nome;
+        bool virtual_;
+        const char* escrito;
+    } casos[] = {{"P0000906\n.TXT", false, "P0000906\\n.TXT"}, {"PV0000907\r\x1B.TXT", true, "PV0000907\\r\\x1B.TXT"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        f.MemoLogExecucao.lines().clear();
+        Grava(f.PastasFC.DirAProcessar, c.nome, Normal());
+        EXPECT_FALSE(c.virtual_ ? f.GravaPedidoVirtual(c.nome) : f.GravaPedidoNormal(c.nome));
+        EXPECT_EQ(f.MemoLogExecucao.lines().lines(),
+                  std::vector<std::string>{std::string("Pedido do arquivo de cupom - ") + c.escrito +
+                                           ": nome que não é de arquivo de cupom"});
+    }
 }
 
 // The same sale saved in UTF-8 without a byte-order mark is written as the same order: product,

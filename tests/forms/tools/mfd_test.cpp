@@ -122,6 +122,10 @@ TEST_F(MFD, ADumpThatDoesNotReadWholeIsRefusedAndTheTablesKeepTheirRows) {
         {Primeiras(24), "Linha 24: o arquivo termina no cupom da linha 5 antes de a linha de traços do rodapé "
                         "(arquivo incompleto)"},
         {Primeiras(7), "Linha 7: o arquivo termina no cupom da linha 5 antes de \"CUPOM FISCAL\" (arquivo incompleto)"},
+        {Primeiras(26) + "10/11/2026 09:30:00 CCF:000502",
+         "Linha 27: o arquivo termina no meio da primeira linha de um cupom (arquivo incompleto)"},
+        {Primeiras(26) + "10/11/2026 09:3\r\n\r\n",
+         "Linha 27: o arquivo termina no meio da primeira linha de um cupom (arquivo incompleto)"},
         {"", "O arquivo MFD está vazio"},
         {"\r\n   \r\n", "O arquivo MFD está vazio"},
         {nulo, "Linha 29: caractere de controle: o arquivo não é um texto de MFD"},
@@ -170,6 +174,60 @@ TEST_F(MFD, ATruncatedDumpNeverHangs) {
     }
     importa(Primeiras(40));
     EXPECT_NE(ultimaMensagem().find("arquivo incompleto"), std::string::npos);
+}
+
+// Cut at every byte, not only at line ends: a dump that ends inside a coupon, from the first byte of
+// its first line to the ten hyphens that close it (or its cancellation marker), is refused on its
+// last line; one that ends between coupons reads the coupons before the cut as the whole dump does.
+TEST_F(MFD, ADumpCutAtAnyByteIsRefusedUnlessItEndsBetweenCoupons) {
+    const std::string amostra = Amostra();
+    const std::vector<CupomMFD> inteiros = LeMFD(LinhasMFD(amostra), TFrmMFDBD::ValidadorPadrao);
+    ASSERT_EQ(inteiros.size(), 4u);
+    struct Cupom {
+        std::size_t inicio, inteiro;  // byte offsets: its first line; where it stands whole
+        int linha;
+    };
+    std::vector<Cupom> cupons;
+    int linha = 1;
+    for (std::size_t i = 0; i < amostra.size(); i = amostra.find("\r\n", i) + 2, ++linha) {
+        const std::string l = amostra.substr(i, amostra.find("\r\n", i) - i);
+        if (l.find("CCF:") == std::string::npos || l.find("COO:") == std::string::npos) continue;
+        const std::size_t tracos = amostra.find("\n----------", i), cancelado = amostra.find("-CUPOM FISCAL CANCELADO-", i);
+        cupons.push_back({i, std::min(tracos + 11, cancelado == std::string::npos ? tracos + 11 : cancelado + 24), linha});
+    }
+    ASSERT_EQ(cupons.size(), 5u);  // another program's among them
+    const auto resumo = [](const std::vector<CupomMFD>& c) {
+        std::vector<std::string> r;
+        for (const CupomMFD& x : c)
+            r.push_back(std::to_string(x.linha) + " " + x.ccf + " " + x.coo + " " + x.pedido + " " + x.condicao + " " +
+                        std::to_string(x.total) + " " + std::to_string(x.itens.size()) + (x.cancelado ? " C" : ""));
+        return r;
+    };
+    for (std::size_t corte = 0; corte <= amostra.size(); ++corte) {
+        const std::string parte = amostra.substr(0, corte);
+        SCOPED_TRACE("cortado no byte " + std::to_string(corte) + ": ..." +
+                     text::Cp1252ToUtf8(parte.substr(parte.size() > 40 ? parte.size() - 40 : 0)));
+        bool dentro = false;
+        std::vector<CupomMFD> antes;
+        for (const Cupom& c : cupons) {
+            dentro = dentro || (c.inicio < corte && corte < c.inteiro);
+            if (c.inteiro <= corte)
+                for (const CupomMFD& x : inteiros)
+                    if (x.linha == c.linha) antes.push_back(x);
+        }
+        try {
+            const std::vector<CupomMFD> lidos = LeMFD(LinhasMFD(parte), TFrmMFDBD::ValidadorPadrao);
+            EXPECT_FALSE(dentro) << "lido como inteiro, " << lidos.size() << " cupons";
+            EXPECT_EQ(resumo(lidos), resumo(antes));
+        } catch (const ErroMFD& e) {
+            if (e.linha == 0) {  // nothing but blanks yet
+                EXPECT_EQ(parte.find_first_not_of(" \r\n"), std::string::npos) << e.what();
+                continue;
+            }
+            EXPECT_TRUE(dentro) << e.what();
+            EXPECT_EQ(e.linha, static_cast<int>(text::SplitLines(parte).size())) << e.what();
+        }
+    }
 }
 
 // Only a regular file is read: a pipe would hold the window, a device never end, and a file above

@@ -187,10 +187,10 @@ TEST_F(ArquivoProtesto, ADocumentThatCannotBeWrittenIsNamedAndLeftOutAndTheCount
     EXPECT_EQ(lido(), test::readText(fs::path(TALVEX_FIXTURES_DIR) / "protesto" / "B9171012.261"));
 }
 
-// A CEP or a CPF kept as a number has lost its leading zeros: it is written back to its width (a
-// CEP of seven digits, a CPF whose check digits hold once padded). A masked one that lacks digits,
-// or a number that is neither, stays out of the file.
-TEST_F(ArquivoProtesto, ACepOrCpfKeptAsANumberIsWrittenBackToItsWidth) {
+// A CEP, a CPF or a CNPJ kept as a number has lost its leading zeros: it is written back to its
+// width (a CEP of seven digits, a CPF or a CNPJ whose check digits hold once padded to 11 or 14). A
+// masked one that lacks digits, or a number that is neither, stays out of the file.
+TEST_F(ArquivoProtesto, ACepCpfOrCnpjKeptAsANumberIsWrittenBackToItsWidth) {
     struct Aceito {
         const char* cpf;
         const char* cep;
@@ -203,6 +203,8 @@ TEST_F(ArquivoProtesto, ACepOrCpfKeptAsANumberIsWrittenBackToItsWidth) {
         {"12345678909", "66000000", "00200012345678909", "66000000"},
         {"123.456.789-09", "66000-000", "00200012345678909", "66000000"},
         {"12345678000195", "1000000", "00112345678000195", "01000000"},
+        {"1234567000195", "66000000", "00101234567000195", "66000000"},  // 01.234.567/0001-95
+        {"123456000149", "66000000", "00100123456000149", "66000000"},   // 00.123.456/0001-49
         {"", "68005100", "00000000000000000", "68005100"},
     };
     struct Recusado {
@@ -212,6 +214,7 @@ TEST_F(ArquivoProtesto, ACepOrCpfKeptAsANumberIsWrittenBackToItsWidth) {
     };
     const Recusado recusados[] = {
         {"1234567891", "66000000", "CPF/CNPJ inválido (1234567891)"},  // check digits do not hold
+        {"1234567000196", "66000000", "CPF/CNPJ inválido (1234567000196)"},
         {"123.456.789-0", "66000000", "CPF/CNPJ inválido (123.456.789-0)"},
         {"12345678909", "131010", "CEP inválido (131010)"},
         {"12345678909", "1310-100", "CEP inválido (1310-100)"},
@@ -277,6 +280,26 @@ TEST_F(ArquivoProtesto, AFileThatCannotTakeItsNameLeavesTheCounterAndNoPartOfIt)
     std::vector<fs::path> pasta;
     for (const auto& e : fs::directory_iterator(dir / "Protesto")) pasta.push_back(e.path());
     EXPECT_EQ(pasta, std::vector<fs::path>{arquivo()});
+}
+
+// The number's commit fails once the file stands under its name: a file whose number was not kept
+// is no remittance, so it goes, and the counter stays where it was.
+TEST_F(ArquivoProtesto, ACommitThatFailsTakesTheFileAway) {
+    gera();
+    const std::string antes = contador();
+    fs::remove(arquivo());
+    referenciaNoCommit(oficial, "OFICIAL",
+                       "CREATE TRIGGER SEM_PAI AFTER UPDATE ON TBGERULTIMOCODIGO BEGIN INSERT INTO FILHA (ID, PAI) "
+                       "VALUES (1, 99); END");
+    try {
+        gera();
+        ADD_FAILURE() << "gerado";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("FOREIGN KEY constraint failed"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(oficial.InTransaction());
+    EXPECT_EQ(contador(), antes);
+    EXPECT_TRUE(fs::is_empty(dir / "Protesto"));
 }
 
 TEST_F(ArquivoProtesto, NothingMarkedOrNothingWritableWritesNoFileAndTakesNoNumber) {

@@ -3,6 +3,7 @@
 // the business schema, and copy runs on them without the window: the frame's own components and
 // a snapshot made from the fixture's settings as they are when a copy starts.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,23 @@ protected:
         d.DatabaseName = nome;
         d.Params = {"USER NAME=DBA", "PASSWORD=sql"};
         d.Open();
+    }
+
+    // A reference the database checks only at the commit, which the dialect cannot declare: FILHA.PAI
+    // names a row of PAI. Made in SQLite's own text on the closed file, with `mais` (a trigger that
+    // writes a FILHA without its PAI, so that a commit fails); the database open again afterwards.
+    void referenciaNoCommit(db::Database& d, const char* nome, const std::string& mais = "") {
+        d.Close();
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((dir / "data" / (std::string(nome) + ".db")).c_str(), &s, SQLITE_OPEN_READWRITE,
+                                  nullptr),
+                  SQLITE_OK);
+        const std::string sql = "CREATE TABLE PAI (ID INTEGER NOT NULL PRIMARY KEY); CREATE TABLE FILHA (ID INTEGER NOT "
+                                "NULL PRIMARY KEY, PAI INTEGER REFERENCES PAI (ID) DEFERRABLE INITIALLY DEFERRED); " +
+                                mais;
+        EXPECT_EQ(sqlite3_exec(s, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(s);
+        sqlite3_close(s);
+        abre(d, nome);
     }
 
     void run(db::Database& d, const std::string& sql) { d.connection().execute(sql); }

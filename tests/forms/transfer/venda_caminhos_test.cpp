@@ -7,6 +7,7 @@
 
 #include "CaminhosFixture.h"
 #include "forms/tools/pedidos/Manutencao.h"
+#include "framework/SqlLiterals.h"
 #include "support/DiscoCheio.h"
 
 namespace talvex::transfer::testing {
@@ -97,23 +98,38 @@ TEST_F(CaminhosDaVenda, ARunWithAFailingOrderThenTheCauseRemoved) {
     EXPECT_TRUE(log().empty()) << log().front();
 }
 
-// Sales eliminated in the contingency database come back whole with the next run.
+// Sales eliminated in the contingency database come back whole with the next run. Nothing of them
+// stays, neither what names their number nor the stock movements of their items (left behind,
+// they would keep stock moved for a sale that is gone).
 TEST_F(CaminhosDaVenda, EliminateThenCopyAgain) {
     if (IsSkipped()) return;
     ASSERT_TRUE(semFalha(movimento()));
     const std::vector<std::string> v = vendas();
+    long long movimentos = 0;  // of the eliminated sales, before they went
     for (std::size_t i = 0; i < v.size(); i += 4) {
-        const ResultadoCopia e = tools::EliminaVendaEspecifica(ctx, v[i]);
+        const std::string& venda = v[i];
+        const std::string pedido = LiteralTexto(venda);
+        // Its items' movements, named by what they hang on.
+        std::string itens = Literal(db::Value());
+        for (const auto& r : rows(contingencia, "SELECT IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' "
+                                                "AND PEDIDO = " + pedido + " AND IDENTIFICADOR <> 0"))
+            itens += ", " + Literal(db::Value(static_cast<std::int64_t>(std::stoll(r[0]))));
+        const std::string deMovimentos =
+            "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = '001' AND IDENTIFICADOR IN (" + itens + ")";
+        movimentos += conta(contingencia, deMovimentos);
+        const ResultadoCopia e = tools::EliminaVendaEspecifica(ctx, venda);
         ASSERT_TRUE(e.ok()) << e.primeiroErro;
         for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO", "TBVENNFECORVANE", "TBVENNFCE", "TBVENPEDIDO_DOC_FISCAL"})
-            EXPECT_EQ(conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.") + t + " WHERE PEDIDO = '" + v[i] + "'"), 0)
+            EXPECT_EQ(conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.") + t + " WHERE PEDIDO = " + pedido), 0)
                 << t;
-        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECPREDATADO WHERE PEDIDO_VENDA = '" + v[i] + "'"), 0);
+        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECPREDATADO WHERE PEDIDO_VENDA = " + pedido), 0);
+        EXPECT_EQ(conta(contingencia, deMovimentos), 0) << venda;
         // Nothing records it as a copy any more.
-        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" +
-                                          v[i] + "'"),
+        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = '001' AND PEDIDO = " +
+                                          pedido),
                   0);
     }
+    EXPECT_GT(movimentos, 0);
     MemoLogExecucao.lines().clear();  // the stock it could not give back, said
     ASSERT_TRUE(semFalha(movimento()));
     confere();

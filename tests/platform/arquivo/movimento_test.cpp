@@ -1,6 +1,8 @@
 // Files moved and copied into folders: nothing is ever replaced or lost.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,20 @@
 #include "platform/arquivo/Movimento.h"
 #include "support/Scripts.h"
 #include "support/TempDir.h"
+
+namespace {
+// Bytes more than the file system takes that a folder's name limit is said to be, as a file system
+// that counts names otherwise tells it (in characters, or more than it takes).
+long NomeAMais = 0;
+}  // namespace
+
+// The test program's own, ahead of the C library's: the limit as such a file system says it.
+extern "C" long pathconf(const char* caminho, int nome) noexcept {
+    using Real = long (*)(const char*, int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pathconf"));
+    const long n = real(caminho, nome);
+    return nome == _PC_NAME_MAX && n > 0 ? n + NomeAMais : n;
+}
 
 namespace talvex::arquivo {
 namespace {
@@ -107,24 +123,35 @@ TEST_F(Movimento, ANewFileNeverReplacesAnOlderOne) {
 }
 
 // A name at the file system's limit whose numbered form would pass it: the end of the part before
-// the number is cut, so the name fits and keeps its front and extension.
+// the number is cut, so the name fits and keeps its front and extension. The same on a file system
+// that says it takes longer names than it does: the name refused as too long is cut shorter.
 TEST_F(Movimento, ANumberedNameThatWouldNotFitIsCut) {
-    const std::string longo = "P0000007." + std::string(255 - 13, '9') + ".TXT";
-    ASSERT_EQ(longo.size(), 255u);
-    Grava(alvo / longo, "antiga");
-    Grava(origem / longo, "nova");
-    const Destino d = MoveParaPasta(origem / longo, alvo);
-    EXPECT_TRUE(d.nomeTrocado);
-    EXPECT_TRUE(d.nomeEncurtado);
-    EXPECT_EQ(d.caminho, alvo / ("P0000007." + std::string(255 - 15, '9') + ".2.TXT"));
-    EXPECT_EQ(Le(d.caminho), "nova");
-    EXPECT_EQ(Le(alvo / longo), "antiga");
-    EXPECT_TRUE(Nomes(origem).empty());
-    const std::string erro = std::string(250, 'X') + "_Erro.txt";  // a new file's name too long at once
-    const Destino e = GravaNovo(alvo, erro, "erro\r\n");
-    EXPECT_TRUE(e.nomeEncurtado);
-    EXPECT_FALSE(e.nomeTrocado);
-    EXPECT_EQ(e.caminho.filename().string(), std::string(250, 'X') + "_.txt");
+    for (const long aMais : {0L, 100L}) {
+        SCOPED_TRACE(aMais);
+        NomeAMais = aMais;
+        struct Volta {
+            ~Volta() { NomeAMais = 0; }
+        } volta;
+        fs::remove_all(alvo);
+        fs::create_directories(alvo);
+        const std::string longo = "P0000007." + std::string(255 - 13, '9') + ".TXT";
+        ASSERT_EQ(longo.size(), 255u);
+        Grava(alvo / longo, "antiga");
+        Grava(origem / longo, "nova");
+        const Destino d = MoveParaPasta(origem / longo, alvo);
+        EXPECT_TRUE(d.nomeTrocado);
+        EXPECT_TRUE(d.nomeEncurtado);
+        EXPECT_EQ(d.caminho, alvo / ("P0000007." + std::string(255 - 15, '9') + ".2.TXT"));
+        EXPECT_EQ(Le(d.caminho), "nova");
+        EXPECT_EQ(Le(alvo / longo), "antiga");
+        EXPECT_TRUE(Nomes(origem).empty());
+        const std::string erro = std::string(250, 'X') + "_Erro.txt";  // a new file's name too long at once
+        const Destino e = GravaNovo(alvo, erro, "erro\r\n");
+        EXPECT_TRUE(e.nomeEncurtado);
+        EXPECT_FALSE(e.nomeTrocado);
+        EXPECT_EQ(e.caminho.filename().string(), std::string(250, 'X') + "_.txt");
+        EXPECT_EQ(Nomes(alvo).size(), 3u);  // no hidden leftovers either
+    }
     // Never inside a character: "É" is two bytes.
     EXPECT_EQ(NomeNumerado("ÉÉÉ.TXT", 2, 11), "ÉÉ.2.TXT");
     EXPECT_EQ(NomeNumerado("ÉÉÉ.TXT", 2, 9), "É.2.TXT");

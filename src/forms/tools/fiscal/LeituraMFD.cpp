@@ -1,5 +1,6 @@
 #include "forms/tools/fiscal/LeituraMFD.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "framework/UniUteis.h"
@@ -48,6 +49,17 @@ double quantidade(const std::string& linha) {
     return q && *q > 0 ? *q : 1;
 }
 
+// Whether `s` could be a coupon's first line cut short: "dd/mm/aaaa hh:mm:ss", then "CCF:" and six
+// digits and "COO:" and six digits after blanks of any length, as far as it goes.
+bool ComecoDeCabecalho(std::string s) {
+    if (s.size() > 19) s.erase(std::remove(s.begin() + 19, s.end(), ' '), s.end());
+    constexpr std::string_view forma = "99/99/9999 99:99:99CCF:999999COO:999999";
+    if (s.empty() || s.size() > forma.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (forma[i] == '9' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != forma[i]) return false;
+    return true;
+}
+
 class Leitor {
 public:
     Leitor(const std::vector<std::string>& linhas, const std::string& validador, const std::function<void(int)>& passo)
@@ -57,6 +69,7 @@ public:
         // The first line is the dump's heading, never a coupon's.
         while (avanca())
             if (cabecalho()) leCupom();
+        cabecalhoCortado();
         return std::move(cupons_);
     }
 
@@ -78,6 +91,19 @@ private:
     int numero() const { return static_cast<int>(i_) + 1; }
     bool cabecalho() const { return tem(atual(), "CCF:") && tem(atual(), "COO:"); }
 
+    // A text cut inside a coupon's first line holds no "COO:" yet, so no coupon starts there: its
+    // last line, when it begins as one, says the dump was cut.
+    void cabecalhoCortado() const {
+        for (std::size_t u = l_.size(); u-- > 1;) {
+            const std::string& s = l_[u];
+            const auto fim = s.find_last_not_of(' ');
+            if (fim == std::string::npos) continue;
+            if (ComecoDeCabecalho(s.substr(0, fim + 1)))
+                throw ErroMFD(static_cast<int>(u) + 1,
+                              "o arquivo termina no meio da primeira linha de um cupom (arquivo incompleto)");
+            return;
+        }
+    }
     [[noreturn]] void incompleto(const char* falta) const {
         throw ErroMFD(numero(), std::string("o arquivo termina no cupom da linha ") + std::to_string(c_.linha) +
                                     " antes de " + falta + " (arquivo incompleto)");

@@ -6,8 +6,9 @@
 // code on a line of its own followed by the footer (order, salesperson, user, payment condition)
 // up to a line of ten hyphens.
 //
-// The dump is read and checked whole before anything is stored: a dump that ends inside a coupon,
-// or whose coupon lines cannot be read, is refused with the line that shows it.
+// The dump is read and checked whole before anything is stored: a dump that ends inside a coupon
+// (its first line included), or whose coupon lines cannot be read, is refused with the line that
+// shows it.
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -47,7 +48,8 @@ std::vector<std::string> LinhasMFD(std::string_view bytes);
 // The coupons of a dump whose footers follow the validation code `validador`, in file order; texts
 // in UTF-8, the customer's document and name with their blanks. A coupon without that code before
 // the next coupon is another program's and is left out; the last one is, when a line of ten
-// hyphens follows its total, and otherwise the dump was cut before its code (ErroMFD). `passo`:
+// hyphens follows its total, and otherwise the dump was cut before its code (ErroMFD). A last line
+// that begins as a coupon's first line without being one is a dump cut there (ErroMFD). `passo`:
 // called with each line read (its number), for a progress bar.
 std::vector<CupomMFD> LeMFD(const std::vector<std::string>& linhas, const std::string& validador,
                             const std::function<void(int)>& passo = {});

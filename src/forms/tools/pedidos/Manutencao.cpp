@@ -270,8 +270,9 @@ ResultadoCopia EliminaVendaEspecifica(ContextoCopia& ctx, const std::string& Ped
 
 ResultadoCopia CancelaVendaEspecifica(ContextoCopia& ctx, const std::string& Pedido) {
     return tiraDaVenda(ctx, Pedido, kPassoCancelaVenda, kTracoCancela,
-                       junta(kApagaReceber, {"UPDATE dba.TBVENPEDIDO SET STATUS = 'C' WHERE EMPRESA = :EMPRESA AND "
-                                             "PEDIDO = :PEDIDO "}),
+                       junta(junta(kApagaOcorrencias, kApagaReceber),
+                             {"UPDATE dba.TBVENPEDIDO SET STATUS = 'C' WHERE EMPRESA = :EMPRESA AND "
+                              "PEDIDO = :PEDIDO "}),
                        "BEGIN", "Pedido cancelado com sucesso!");
 }
 

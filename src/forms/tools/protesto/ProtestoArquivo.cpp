@@ -97,10 +97,15 @@ bool SoDigitos(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A CPF kept as a number loses its leading zeros; its check digits tell it from any other number.
+// A CPF or a CNPJ kept as a number loses its leading zeros; its check digits tell it from any other
+// number.
 bool CpfSemZeros(const std::string& guardado) {
     return SoDigitos(guardado) && guardado.size() < 11 &&
            vercpf(Mascara("000.000.000-00;0", std::string(11 - guardado.size(), '0') + guardado), false);
+}
+bool CnpjSemZeros(const std::string& guardado) {
+    return SoDigitos(guardado) && guardado.size() < 14 &&
+           vercgc(Mascara("00.000.000/0000-00;0", std::string(14 - guardado.size(), '0') + guardado), false);
 }
 
 // One marked document as the file writes it, or why it cannot be.
@@ -124,6 +129,7 @@ Documento Detalhe(const ContextoProtesto& c, const Empresa& e, const db::DataSet
     const std::string cpf = Desmascara(s("cpf"));
     std::string tipo = cpf.size() == 14                          ? "001"
                        : cpf.size() == 11 || CpfSemZeros(s("cpf")) ? "002"
+                       : CnpjSemZeros(s("cpf"))                    ? "001"
                        : cpf.empty()                               ? "000"
                                                                    : "";
     if (d.recusa.empty() && tipo.empty()) d.recusa = "CPF/CNPJ inválido (" + s("cpf") + ")";
