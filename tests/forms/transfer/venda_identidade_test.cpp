@@ -438,6 +438,15 @@ TEST_F(IdentidadeDaVenda, AnItemAddedAfterTheCopyMovesNoStock) {
     }
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 7777777"), 0);
+
+    // A movement of one of its items lost in the contingency database comes back, the new item's does not.
+    const std::string numero = copias().at(s);
+    const std::string doItem = "EMPRESA = '001' AND IDENTIFICADOR = (SELECT MIN(IDENTIFICADOR) FROM DBA.TBVENITENSPEDIDO "
+                               "WHERE EMPRESA = '001' AND PEDIDO = '" + numero + "' AND IDENTIFICADOR <> 0)";
+    run(contingencia, "DELETE FROM DBA.TBUNIMOV_ALMOX WHERE " + doItem);
+    ASSERT_TRUE(semFalha(movimento()));
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 7777777"), 0);
 }
 
 // A database written before the record existed: each copy under its official number that holds what
