@@ -394,6 +394,15 @@ TEST_F(IdentidadeDaVenda, ProposalsSentThenSoldArriveOnce) {
     const Rows propostas = rows(oficial, "SELECT PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PROPOSTA = 'S' "
                                          "ORDER BY PEDIDO");
     ASSERT_GE(propostas.size(), 4u);
+    // A proposal's item that will move stock once sold.
+    const Rows item = rows(oficial, "SELECT PRODUTO, COR, TAMANHO, AGRUPAMENTO FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = "
+                                    "'001' AND PEDIDO = '" + propostas[1][0] + "' ORDER BY AGRUPAMENTO");
+    ASSERT_FALSE(item.empty());
+    run(oficial, "UPDATE DBA.TBVENITENSPEDIDO SET IDENTIFICADOR = 8888888 WHERE EMPRESA = '001' AND PEDIDO = '" +
+                     propostas[1][0] + "' AND AGRUPAMENTO = '" + item[0][3] + "'");
+    run(oficial, "INSERT INTO DBA.TBUNIMOV_ALMOX (EMPRESA, PRODUTO, COR, TAMANHO, DATA, ALMOX, ORIGEM, IDENTIFICADOR, "
+                 "QUANTIDADE) VALUES ('001', '" + item[0][0] + "', '" + item[0][1] + "', '" + item[0][2] +
+                     "', '2024/03/15', 1, 'VEN', 8888888, -1)");
     ajustes.enviandopropostas = true;
     for (std::size_t i = 0; i < 4; ++i)
         for (int vez = 0; vez < (i == 0 ? 3 : 1); ++vez) {
@@ -411,6 +420,7 @@ TEST_F(IdentidadeDaVenda, ProposalsSentThenSoldArriveOnce) {
     tudo();
     nadaPerdido();
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE PROPOSTA = 'S'"), 0);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX WHERE IDENTIFICADOR = 8888888"), 1);
     confere();
 }
 

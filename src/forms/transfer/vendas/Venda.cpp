@@ -140,7 +140,7 @@ Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::
             CopiaPessoas(ctx, pedido, empresa, chama);
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma, &lote};
             Texto texto = base.loteComValores();
-            Lote(fonte, Chamadas(ctx, empresa, chama, forma != Forma::Notas), texto);
+            Lote(fonte, Chamadas(ctx, empresa, chama, true), texto);
             ctx.probe(true);
             // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
             base.gravaComValores(texto, traco, &lote);

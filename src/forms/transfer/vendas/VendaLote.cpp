@@ -2,6 +2,7 @@
 // Every row written for the order carries the number the order is written under, also the rows
 // the official database ties to it by PEDIDO_VENDA.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -192,28 +193,26 @@ void troca(Linhas& colunas, const std::string& antes, const std::string& depois)
         }
 }
 
-// Every copy writes the order's carrier, vehicle and service invoice. With an invoice: no fiscal
-// printer; a coupon: its printer's number and series in that order, only the transmitting user of
-// the ICMS rule's group, no NFC-e group.
+// Every copy writes the whole header, whichever step brings the order: its carrier, vehicle and
+// service invoice, its fiscal printer and Z reduction, the ICMS rule's group and the NFC-e group, so
+// an order is whole when the step that writes it ends. A coupon sale names its printer's number and
+// series in that order.
 Linhas colunasDoCabecalho(const Fonte& f) {
     Linhas colunas = kCabecalho;
     troca(colunas, ",USUARIO,", ",USUARIO,TRANSPORTADORA,");
     troca(colunas, "MODO_PARCELAS,", "MODO_PARCELAS,VEICULO,");
     troca(colunas, "TIPO_FRETE,", "TIPO_FRETE,NF_SERVICO,");
-    if (f.forma == Forma::Notas)
-        troca(colunas, "SERIE_ECF,NUMERO_ECF,", "");
-    else if (f.forma == Forma::Cupom)
-        troca(colunas, "SERIE_ECF,NUMERO_ECF,", "NUMERO_ECF,SERIE_ECF,");
+    if (f.forma == Forma::Cupom) troca(colunas, "SERIE_ECF,NUMERO_ECF,", "NUMERO_ECF,SERIE_ECF,");
     if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
-    if (f.a.UtilizaRegraicms) colunas.back() += f.forma == Forma::Cupom ? ",USUARIO_TRANSMISSAO_CORVANE" : kCabecalhoRegraIcms;
-    if (f.forma != Forma::Cupom) colunas.back() += kCabecalhoNfce;
+    if (f.a.UtilizaRegraicms) colunas.back() += kCabecalhoRegraIcms;
+    colunas.back() += kCabecalhoNfce;
     return colunas;
 }
 
 // Columns the header statement writes as fixed text, not from the order.
 bool fixaNoCabecalho(const Fonte& f, const std::string& n) {
     const bool periodo = f.forma != Forma::Especifica;
-    return n == "ID_INTEGRACAO_CTB" || (periodo && n == "REGISTRADO") || (f.forma == Forma::Notas && n == "ID_ECFREDUCAO");
+    return n == "ID_INTEGRACAO_CTB" || (periodo && n == "REGISTRADO");
 }
 
 // The header statement of the order, its values set.
@@ -245,7 +244,8 @@ void item(Texto& t, const Fonte& f, db::Query& i) {
         colunas.push_back(kItemFormOrigem[1]);
     }
     if (f.a.UtilizaRegraicms) colunas.back() += kItemRegraIcms;
-    if (f.a.ExisteLayoutCodigo && f.forma == Forma::Especifica) colunas.back() += kItemLayoutCodigo;
+    // The average tax-burden rate is a fiscal fact of the sale: every copy writes it where the schema has it.
+    if (f.a.ExisteLayoutCodigo) colunas.back() += kItemLayoutCodigo;
     const db::SqlText modelo =
         insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
             if (n == "ADICIONAL_SAIDA") return "NULL";
@@ -517,8 +517,27 @@ void fecha(Texto& t) {
 // The number of rows of each table that hangs on order `pedido` of `empresa`, in one statement.
 struct Contagem {
     long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
-              docs = 0;
+              docs = 0, comAliquota = 0;
 };
+
+const char* const kChaveDoItem[] = {"PRODUTO", "COR", "TAMANHO", "AGRUPAMENTO"};
+
+// The items of the order with the average tax-burden rate (`com`) or without it, by key.
+std::map<std::vector<std::string>, db::Value> itensPorAliquota(db::Query& q, const std::string& empresa,
+                                                               const std::string& pedido, bool com) {
+    AbreVinculado(q,
+                  {std::string("SELECT PRODUTO, COR, TAMANHO, AGRUPAMENTO, AliqMedTrib FROM DBA.TBVENITENSPEDIDO WHERE "
+                               "EMPRESA = :E AND PEDIDO = :P AND AliqMedTrib IS ") + (com ? "NOT NULL" : "NULL")},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
+    std::map<std::vector<std::string>, db::Value> m;
+    for (; !q.Eof(); q.Next()) {
+        std::vector<std::string> k;
+        for (int i = 0; i < 4; ++i) k.push_back(Literal(q.Fields(i).value()));
+        m[k] = q.Fields(4).value();
+    }
+    q.Close();
+    return m;
+}
 
 // The identifiers of the order's items that move stock.
 std::vector<long long> identificadores(db::Query& q, const std::string& empresa, const std::string& pedido) {
@@ -545,7 +564,7 @@ long long contaMovimentos(db::Query& q, const std::string& empresa, const std::v
     return n;
 }
 
-Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal) {
+Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal, bool aliquota) {
     const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO") {
         return "(SELECT COUNT(*) FROM DBA." + tabela + " WHERE EMPRESA = :E AND " + coluna + " = :P)";
     };
@@ -556,7 +575,10 @@ Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedi
                    "I.IDENTIFICADOR <> 0)),",
                    de("TBVENCONSUMIDOR") + "," + de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ",",
                    de("TBRECORIGEM", "PEDIDO_VENDA") + "," + de("TBRECPREDATADO", "PEDIDO_VENDA") + "," +
-                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0")},
+                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0") + "," +
+                       (aliquota ? "(SELECT COUNT(*) FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = :E AND PEDIDO = :P AND "
+                                   "AliqMedTrib IS NOT NULL)"
+                                 : "0")},
                   {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
     Contagem c;
     c.itens = q.Fields(0).AsInteger();
@@ -568,6 +590,7 @@ Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedi
     c.cheques = q.Fields(6).AsInteger();
     c.parcelas = q.Fields(7).AsInteger();
     c.docs = q.Fields(8).AsInteger();
+    c.comAliquota = q.Fields(9).AsInteger();
     q.Close();
     return c;
 }
@@ -663,8 +686,9 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     if (filhasInteiras) return falta;
 
     const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
-    const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal);
-    const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal);
+    const bool layout = f.a.ExisteLayoutCodigo;
+    const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal, layout);
+    const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal, layout);
     // The items come whole or not at all: an order written from a coupon file keeps its own. Stock
     // moves for the items the order holds, once it is a sale that was not cancelled there.
     falta.itens = d.itens == 0 && o.itens > 0;
@@ -680,6 +704,13 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     if (comReceber(f) && !canceladaNoDestino)
         falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
     falta.parcelas = d.parcelas < o.parcelas;
+    // Items written without the average tax-burden rate (by a copy that left it out) get it, each
+    // item the official order has under the same key.
+    if (layout && !falta.itens && d.comAliquota < o.comAliquota) {
+        const auto oficiais = itensPorAliquota(f.filhas, f.empresa, pedido, true);
+        for (const auto& [k, v] : itensPorAliquota(sonda, f.a.SisCodEmpresaDestino, f.numero, false))
+            if (const auto it = oficiais.find(k); it != oficiais.end()) falta.aliquotas.emplace_back(k, it->second);
+    }
     falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
     return falta;
 }
@@ -694,6 +725,12 @@ void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& 
                   " AND PEDIDO = " + LiteralTexto(f.numero));
     }
     filhas(t, f, antes, &falta);
+    for (const auto& [chave, aliquota] : falta.aliquotas) {
+        std::string onde = "EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) + " AND PEDIDO = " + LiteralTexto(f.numero);
+        for (std::size_t i = 0; i < chave.size(); ++i) onde += std::string(" AND ") + kChaveDoItem[i] + " = " + chave[i];
+        t.literal("UPDATE DBA.TBVENITENSPEDIDO SET AliqMedTrib = " + Literal(aliquota) + " WHERE " + onde +
+                  " AND AliqMedTrib IS NULL");
+    }
     fecha(t);
 }
 

@@ -87,11 +87,14 @@ struct Falta {
     // The identifiers of the destination's items that move stock, when its items stay as they are:
     // only their movements are written (an item the copy lacks moves no stock).
     std::vector<long long> comMovimento;
+    // Items the destination holds without the average tax-burden rate the official item has: the
+    // item's key (PRODUTO, COR, TAMANHO, AGRUPAMENTO, as literals) and the rate.
+    std::vector<std::pair<std::vector<std::string>, db::Value>> aliquotas;
     // The single copy (Forma::Especifica) would find nothing to write in the header.
     bool cabecalhoDaEspecifica = false;
     bool algo() const {
         return !cabecalho.empty() || venda || itens || movimentos || consumidor || nfe || nfce || receber ||
-               parcelas || docFiscal;
+               parcelas || docFiscal || !aliquotas.empty();
     }
 };
 // `sonda` reads the destination. `filhasInteiras`: the rows hanging on the order are known to be
