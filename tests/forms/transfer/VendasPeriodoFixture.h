@@ -26,6 +26,16 @@ inline const char* const kTabelasDaVenda[] = {
     "TBVENPEDIDO_DOC_FISCAL", "TBRECORIGEM", "TBRECDOCUMENTO", "TBRECBAIXA", "TBRECPREDATADO",
     "TBVENPEDIDO_RELACIONADOS", "TBUNIMOV_ALMOX", "TBVENECF_REDUCAO", "TBVENECF_REDUCAO_TOTALIZADOR"};
 
+// The rows of every table an order's batch writes, for a whole comparison.
+inline std::map<std::string, Rows> RetratoDaVenda(db::Database& d) {
+    std::map<std::string, Rows> r;
+    for (const char* t : kTabelasDaVenda) {
+        r[t] = db::testing::rowsOf(d.connection(), std::string("SELECT * FROM DBA.") + t);
+        std::sort(r[t].begin(), r[t].end());
+    }
+    return r;
+}
+
 class VendasPeriodoFixture : public VendaFixture {
 protected:
     void SetUp() override {
@@ -100,15 +110,7 @@ protected:
         EXPECT_TRUE(confere({.tabela = "TBVENPEDIDO_DOC_FISCAL", .origem = doPedido("TBVENPEDIDO_DOC_FISCAL", condicao)}));
     }
 
-    // The rows of every table an order's batch writes, for a whole comparison.
-    std::map<std::string, Rows> retrato() {
-        std::map<std::string, Rows> r;
-        for (const char* t : kTabelasDaVenda) {
-            r[t] = rows(contingencia, std::string("SELECT * FROM DBA.") + t);
-            std::sort(r[t].begin(), r[t].end());
-        }
-        return r;
-    }
+    std::map<std::string, Rows> retrato() { return RetratoDaVenda(contingencia); }
     void esvazia() {
         for (const char* t : kTabelasDaVenda) run(contingencia, std::string("DELETE FROM DBA.") + t);
     }

@@ -60,14 +60,7 @@ protected:
     // Every row the copies of the sales write. The registers they call are left out: a salesperson
     // is written by its own copy without its system user, by a customer's copy with it, whichever
     // comes first.
-    std::map<std::string, Rows> pedidos() {
-        std::map<std::string, Rows> r;
-        for (const char* t : kTabelasDaVenda) {
-            r[t] = rows(contingencia, std::string("SELECT * FROM DBA.") + t);
-            std::sort(r[t].begin(), r[t].end());
-        }
-        return r;
-    }
+    std::map<std::string, Rows> pedidos() { return RetratoDaVenda(contingencia); }
 };
 
 // The sales of the period written by the period copies, and the same sales written one by one by
