@@ -178,7 +178,6 @@ Copia LocalizaCopia(db::Query& p, db::Query& oficial, db::Query& sonda, const st
                    "(SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = :D AND PEDIDO = :P),",
                    "(SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = :D AND PEDIDO = :P)"},
                   {{"E", db::Value(empresa)}, {"P", db::Value(proprio)}, {"D", db::Value(destino)}});
-    Copia c;
     const std::string registrado = sonda.Fields(0).IsNull() ? std::string() : sonda.Fields(0).AsString();
     const bool emUso = sonda.Fields(1).AsInteger() > 0, nomeado = sonda.Fields(2).AsInteger() > 0;
     sonda.Close();
@@ -189,8 +188,7 @@ Copia LocalizaCopia(db::Query& p, db::Query& oficial, db::Query& sonda, const st
     for (const std::string& n : candidatos)
         if (escritoComoCopia(p, oficial, sonda, empresa, destino, n)) return {Achado::Adotado, n};
     if (std::string n = doCupom(p, oficial, sonda, empresa, destino); !n.empty()) return {Achado::DoCupom, std::move(n)};
-    c.proprioLivre = !emUso;
-    return c;
+    return {Achado::Ausente, {}, !emUso};
 }
 
 std::vector<std::string> RegistroDoAchado(const Copia& c, const std::string& destino, const std::string& numero,
