@@ -1,6 +1,7 @@
 // The movement run's table of steps over the generator's data: each payment in the cash book once
 // when the write-offs and the cash book go in the same run, and a write-off's register movement
 // that holds an official movement's number making way for it.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ protected:
 };
 
 // The sales of the period's write-offs copied before they were paid: the write-offs then arrive with
-// the period's cash book, and the contingency's cash book is the official one, entry for entry, no
-// entry booked a second time by the write-off copy.
+// the period's cash book, and the contingency's cash book is the official one, entry for entry with
+// its links, no entry booked a second time by the write-off copy.
 TEST_F(Movimentacao, WriteOffsAndTheCashBookInOneRunBookEachPaymentOnce) {
     if (IsSkipped()) return;
     copiaVendasPagasEmCaixa();
@@ -46,16 +47,114 @@ TEST_F(Movimentacao, WriteOffsAndTheCashBookInOneRunBookEachPaymentOnce) {
     ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
     EXPECT_GT(copiadosEm(r, "Baixas"), 3);
     confereCaixa();
-    EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC"), 0);
+    confere("TBCXALANCTO_LIG_REC", "EMPRESA = '001' AND " + noPeriodo("DATA"));
 
     // Without the cash book in the run, the write-off books its payment as before.
     run(contingencia, "DELETE FROM DBA.TBRECBAIXA");
+    run(contingencia, "DELETE FROM DBA.TBCXALANCTO_LIG_REC");
     run(contingencia, "DELETE FROM DBA.TBCXALANCTO");
     ajustes.MovCaixa = false;
     ASSERT_TRUE(executa().total.ok());
     EXPECT_EQ(linhas(contingencia, "TBCXALANCTO", "X.ORIGEM = 'REC' AND X.DATA = '2024/03/20'"),
               linhas(contingencia, "TBCXALANCTO_LIG_REC"));
     EXPECT_GT(linhas(contingencia, "TBCXALANCTO_LIG_REC"), 3);
+    EXPECT_EQ(fireTriggers(), "ON");
+}
+
+// The write-offs of the period arrive with their sales, before the write-off step. With a financial
+// cash each one paid in cash or by cheque gets its cash entry and link once: the write-off copy's own,
+// or, with the cash book in the run, the official ones with their official links, which replace the
+// write-off copy's. A rerun books nothing.
+TEST_F(Movimentacao, EveryWriteOffBroughtWithItsSaleHasItsCashEntryAndLinkOnce) {
+    if (IsSkipped()) return;
+    copiaVendasPagasEmCaixa();
+    if (HasFatalFailure()) return;
+    const std::string pagas = "EMPRESA = '001' AND " + noPeriodo("DATA_PAGAMENTO") +
+                              " AND DINHEIRO + CHEQUE_AVISTA <> 0 AND EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O JOIN "
+                              "DBA.TBVENPEDIDO P ON P.EMPRESA = O.EMPRESA AND P.PEDIDO = O.PEDIDO_VENDA WHERE O.EMPRESA = "
+                              "TBRECBAIXA.EMPRESA AND O.CLIENTE = TBRECBAIXA.CLIENTE AND O.SERIE = TBRECBAIXA.SERIE AND "
+                              "O.NR_DOCUMENTO = TBRECBAIXA.NR_DOCUMENTO AND (P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS "
+                              "NOT NULL))";
+    ASSERT_GT(linhas(contingencia, "TBRECBAIXA", "X.DINHEIRO + X.CHEQUE_AVISTA <> 0"), 3);
+    ajustes.CaixaFinanceiro = "001";
+    ajustes.HistoricoCaixa = "RECEBIMENTO";
+    ajustes.Baixas = true;
+    // Each write-off of the period paid in cash or by cheque: one link of the box, on an entry there.
+    const auto umaVezCadaBaixa = [&] {
+        EXPECT_EQ(conta(contingencia,
+                        "SELECT COUNT(*) FROM DBA.TBRECBAIXA B WHERE B.EMPRESA = '001' AND B.DINHEIRO + B.CHEQUE_AVISTA "
+                        "<> 0 AND " + noPeriodo("B.DATA_PAGAMENTO") + " AND (SELECT COUNT(*) FROM "
+                        "DBA.TBCXALANCTO_LIG_REC L JOIN DBA.TBCXALANCTO C ON C.EMPRESA = L.EMPRESA AND C.CAIXA = "
+                        "L.CAIXA AND C.DATA = L.DATA AND C.CODIGO = L.CODIGO WHERE L.EMPRESA = B.EMPRESA AND L.CAIXA = "
+                        "'001' AND L.CLIENTE = B.CLIENTE AND L.SERIE = B.SERIE AND L.NR_DOCUMENTO = B.NR_DOCUMENTO AND "
+                        "L.PARCELA = B.PARCELA AND L.DATA_PAGAMENTO = B.DATA_PAGAMENTO) <> 1"),
+                  0);
+    };
+    // Without the cash book first; then with it, whose official entries replace the write-off copy's.
+    ASSERT_EQ(linhas(contingencia, "TBCXALANCTO"), 0);
+    for (const bool comCaixa : {false, true}) {
+        SCOPED_TRACE(comCaixa ? "com Mov. Caixa" : "sem Mov. Caixa");
+        ajustes.MovCaixa = comCaixa;
+        for (int vez = 0; vez < 2; ++vez) {
+            SCOPED_TRACE(vez);
+            const copiador::ResultadoPassos r = executa();
+            ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+            if (vez == 1) {
+                EXPECT_EQ(r.total.copiados, 0);
+            }
+            umaVezCadaBaixa();
+            if (comCaixa) {
+                confereCaixa();
+                confere("TBCXALANCTO_LIG_REC", "EMPRESA = '001' AND " + noPeriodo("DATA"));
+                continue;
+            }
+            // The write-off copy's own: dated the day it runs, numbered by the cash book.
+            namespace vira = test::vira;
+            EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                            {.tabela = "TBCXALANCTO_LIG_REC",
+                                             .tabelaOrigem = "TBRECBAIXA",
+                                             .origem = pagas,
+                                             .destino = "",
+                                             .chave = {"CLIENTE", "SERIE", "NR_DOCUMENTO", "PARCELA", "DATA_PAGAMENTO"},
+                                             .excecoes = {{"DATA", vira::Fixo(db::Date{2024, 3, 20})},
+                                                          {"CAIXA", vira::Fixo("001")},
+                                                          {"CODIGO", vira::NaoComparada()},
+                                                          {"VALOR", vira::Coluna("VALOR_BAIXA")}}}));
+            const auto com = [](const std::string& prefixo, const char* coluna) {
+                return vira::Com([prefixo, coluna](const db::Value&, const test::Linha& l) {
+                    return db::Value(prefixo + l[coluna].toText());
+                });
+            };
+            std::map<std::string, test::Esperado> lancamento{
+                {"CAIXA", vira::Fixo("001")},          {"DATA", vira::Fixo(db::Date{2024, 3, 20})},
+                {"CODIGO", vira::NaoComparada()},      {"HISTORICO", vira::Fixo("RECEBIMENTO")},
+                {"VALOR_DH", vira::Coluna("DINHEIRO")}, {"VALOR_CH", vira::Coluna("CHEQUE_AVISTA")},
+                {"COMPLEMENTO1", com("REF. ", "NR_DOCUMENTO")}, {"COMPLEMENTO2", com("CLIENTE:", "CLIENTE")},
+                {"DOCUMENTO", vira::Coluna("NR_DOCUMENTO")}, {"ORIGEM", vira::Fixo("REC")},
+                {"USUARIO", vira::Fixo("MASTER")}};
+            for (const char* c : {"AMORTIZACAO", "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL",
+                                  "ID_MOV_CCUSTO", "ID_TRANSFERENCIA", "ID_INTEGRACAO_CTB", "CONTA_CTB", "DATA_DIGITACAO"})
+                lancamento[c] = vira::Nulo();
+            EXPECT_TRUE(test::ConfereLinhas(
+                oficial.connection(), contingencia.connection(),
+                {.tabela = "TBCXALANCTO",
+                 .tabelaOrigem = "TBRECBAIXA",
+                 .origem = pagas,
+                 .sqlDestino = "SELECT C.*, L.CLIENTE, L.SERIE, L.NR_DOCUMENTO, L.PARCELA, L.DATA_PAGAMENTO FROM "
+                               "DBA.TBCXALANCTO C JOIN DBA.TBCXALANCTO_LIG_REC L ON L.EMPRESA = C.EMPRESA AND L.CAIXA = "
+                               "C.CAIXA AND L.DATA = C.DATA AND L.CODIGO = C.CODIGO",
+                 .chave = {"CLIENTE", "SERIE", "NR_DOCUMENTO", "PARCELA", "DATA_PAGAMENTO"},
+                 .excecoes = lancamento}));
+            EXPECT_EQ(linhas(contingencia, "TBCXALANCTO"), linhas(contingencia, "TBCXALANCTO_LIG_REC"));
+        }
+    }
+    // Official entries copied without their links (as before links were copied) get them.
+    run(contingencia, "DELETE FROM DBA.TBCXALANCTO_LIG_REC");
+    const copiador::ResultadoPassos r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    confereCaixa();
+    confere("TBCXALANCTO_LIG_REC", "EMPRESA = '001' AND " + noPeriodo("DATA"));
+    umaVezCadaBaixa();
     EXPECT_EQ(fireTriggers(), "ON");
 }
 

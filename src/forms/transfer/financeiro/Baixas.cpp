@@ -46,8 +46,9 @@ struct Caixa {
     db::Value hoje;
 };
 
-// One write-off's batch: the instalment's update, then, only when the write-off row is still missing,
-// that row with the register movement and the cash entry it pays for. A rerun books nothing twice.
+// One write-off's batch: the instalment's update; only when the write-off row is still missing, that
+// row with its register movement; only when no entry of the cash box links the payment, the cash
+// entry and its link. A rerun books nothing twice, whichever copy brought the write-off row.
 void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, const std::string* registradora,
                  const std::optional<Caixa>& caixa) {
     const std::string& destino = a.SisCodEmpresaDestino;
@@ -97,8 +98,12 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, co
                       NumeroOuZero(f("TROCO")) + "," + TextoOuNulo(f("MOTIVO_DESCONTO")) + "," +
                       TextoOuNulo(f("TIPO_BAIXA")) + "," + TextoOuNulo(f("LOCAL_COBRANCA")) + "," +
                       Quotedstr2(a.EmpresaOrigem) + ")");
+    l << "   end ";
     if (caixa) {
         const std::string dia = Literal(caixa->hoje);
+        l << ("   if not exists (SELECT NULL FROM DBA.TBCxaLancto_Lig_Rec Where " + chave(destino, k) + " AND CAIXA = " +
+              LiteralTexto(a.CaixaFinanceiro) + " and data_pagamento = " + valor(f("DATA_PAGAMENTO")) + ") ");
+        l << "   begin ";
         l << (
             "INSERT INTO DBA.TBCxaLancto(Empresa, Caixa, Data, Codigo, Valor_DH, Valor_CH, Historico, Complemento1, "
             "Complemento2, Documento, Origem, Usuario) VALUES (" +
@@ -114,8 +119,8 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, co
             LiteralTexto(a.CaixaFinanceiro) + ", " + LiteralTexto(k.cliente) + ", " + LiteralTexto(k.serie) + ", " +
             LiteralTexto(k.documento) + ", " + LiteralTexto(k.parcela) + ", " + valor(f("DATA_PAGAMENTO")) + ", " +
             valor(f("VALOR_BAIXA")) + ")");
+        l << "   end ";
     }
-    l << "   end ";
     l << "END";
     l << "END";
 }
@@ -165,24 +170,24 @@ public:
             documentoInteiro(s, p);
             return Desfecho::Copiado;
         }
-        // By document, a write-off there already on an instalment that reads as the official one has
-        // nothing left to write: its batch would set the instalment to what it holds.
-        if (!porValor_ && baixaCopiada(s, k) && parcelaComoOficial(s, k)) return Desfecho::Ignorado;
-        const std::string* reg = nullptr;
-        std::string registradora = s.FieldByName("REGISTRADORA").AsString();
-        if (registradora.empty()) registradora = a_.Registradora;
-        if (porValor_ && !registradora.empty()) reg = &registradora;
         std::optional<Caixa> caixa;
         const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
-        // A write-off copied before books nothing: no cash-entry code is taken for it (the
-        // business database's procedure may advance a counter). Nor does a payment whose official
-        // entry the cash-book copy brought already.
-        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k) && !oficialNoCaixa(s, k)) {
+        // A payment the cash box books already (this copy's own entry, or the official one the
+        // cash-book copy brought) books nothing, whichever copy brought its write-off row: no
+        // cash-entry code is taken for it (the business database's procedure may advance a counter).
+        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !ligada(s, k) && !oficialNoCaixa(s, k)) {
             const db::Value dia = hoje();
             caixa = Caixa{NovoCodigoCxaLancto(ctx_.QueryContingencia2, a_.SisCodEmpresaDestino, a_.CaixaFinanceiro,
                                               rtl::Date()),
                           dia};
         }
+        // By document, a write-off there already on an instalment that reads as the official one, its
+        // payment booked, has nothing left to write: its batch would set the instalment to what it holds.
+        if (!porValor_ && !caixa && baixaCopiada(s, k) && parcelaComoOficial(s, k)) return Desfecho::Ignorado;
+        const std::string* reg = nullptr;
+        std::string registradora = s.FieldByName("REGISTRADORA").AsString();
+        if (registradora.empty()) registradora = a_.Registradora;
+        if (porValor_ && !registradora.empty()) reg = &registradora;
         executa(s, k, reg, caixa);
         return Desfecho::Copiado;
     }
@@ -212,6 +217,24 @@ private:
                            DataOuNulo(q.Fields(1)) == DataOuNulo(s.FieldByName("DATA_BAIXA"));
         q.Close();
         return igual;
+    }
+
+    // An entry of the box links the payment: under the instalment it goes to, or under the official
+    // one (the official link the cash-book copy brought, by value another document's).
+    bool ligada(db::Query& s, const Alvo& k) {
+        const Alvo o = alvoDe(s);
+        for (const Alvo* x : {&k, &o}) {
+            if (x == &o && o.serie == k.serie && o.documento == k.documento && o.parcela == k.parcela) break;
+            if (base_.existeComTexto(LigacoesDaBaixa(), ParametrosDaBaixa({.empresa = a_.SisCodEmpresaDestino,
+                                                                           .caixa = a_.CaixaFinanceiro,
+                                                                           .cliente = db::Value(x->cliente),
+                                                                           .serie = db::Value(x->serie),
+                                                                           .documento = db::Value(x->documento),
+                                                                           .parcela = db::Value(x->parcela),
+                                                                           .pagamento = s.FieldByName("DATA_PAGAMENTO").value()})))
+                return true;
+        }
+        return false;
     }
 
     // The official entry of the payment carries the official document.

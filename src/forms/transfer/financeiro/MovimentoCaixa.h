@@ -26,10 +26,11 @@ copiador::ResultadoCopia VerificaMovRegistradora(copiador::ContextoCopia& ctx, c
 
 // The company's cash-book entries of the movement period, each written under the destination company
 // with its own code when the destination lacks that company, day, code and cash (the cost-centre,
-// application, transfer and accounting columns written NULL), saved as kTracoMovCaixa. The
-// write-off copy's own entry of the same payment goes in the same text; one of another payment
-// under the entry's key moves to the day's next code. A rerun writes nothing. The first failure
-// ends the step (kPrefixoMovCaixa).
+// application, transfer and accounting columns written NULL), with its link rows to the payments it
+// receives (those an entry copied before lacks), saved as kTracoMovCaixa. The write-off copy's own
+// entries of the same payment go in the same text; one of another payment under the entry's key
+// moves to the day's next code. A rerun writes nothing. The first failure ends the step
+// (kPrefixoMovCaixa).
 copiador::ResultadoCopia VerificaMovcAIXA(copiador::ContextoCopia& ctx, const std::string& pEmpresa);
 
 }  // namespace talvex::transfer
