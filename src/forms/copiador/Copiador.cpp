@@ -305,8 +305,9 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
             }
             anotaNoArquivo(nome, e.what());
         }
-        r.interrompida = r.interrompida || d_.paraNaFalha;
-        return !d_.paraNaFalha;
+        const bool para = d_.paraNaFalha && !e.segue;
+        r.interrompida = r.interrompida || para;
+        return !para;
     } catch (const FalhaDoRegistro& e) {
         registra(r, e.registro, e.what(), e.semCaixa);
         r.interrompida = r.interrompida || d_.paraNaFalha;

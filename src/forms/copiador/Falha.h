@@ -28,8 +28,12 @@ struct Falha {
 };
 
 // Thrown by a row whose failure a copy it called has reported already: counted, not logged again.
+// `segue`: the next row goes on even in a copy that ends at its first failure (a row that only
+// names a record the called copy could not write).
 struct FalhaRegistrada : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit FalhaRegistrada(const std::string& erro, bool continua = false)
+        : std::runtime_error(erro), segue(continua) {}
+    bool segue;
 };
 
 // Thrown where the record that failed is not the row the copy is on (a row it looked up, a record

@@ -158,6 +158,57 @@ TEST_F(Movimentacao, EveryWriteOffBroughtWithItsSaleHasItsCashEntryAndLinkOnce) 
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
+// An order the contingency database refuses: the register movements and fiscal-document rows that
+// name it are left out, its failure said once by each step, and every other row of both steps is
+// copied.
+TEST_F(Movimentacao, AFailingOrderLeavesEveryOtherRowOfTheRegisterAndFiscalDocumentStepsCopied) {
+    if (IsSkipped()) return;
+    const std::string docDoPeriodo = "EMPRESA = '001' AND " + noPeriodo("DATADOC");
+    // The order with most fiscal-document rows among those of the period's register movements.
+    const Rows candidatos = rows(oficial,
+        "SELECT M.PEDIDO, (SELECT COUNT(*) FROM DBA.TBVENPEDIDO_DOC_FISCAL D WHERE D.EMPRESA = M.EMPRESA AND D.PEDIDO = "
+        "M.PEDIDO AND DATE(D.DATADOC) >= '2024/03/01' AND DATE(D.DATADOC) <= '2024/03/20') AS N FROM DBA.TBVENMOVIMENTO "
+        "M WHERE " + movimentoDoPeriodo("M") + " AND M.PEDIDO IS NOT NULL ORDER BY 2 DESC, 1");
+    ASSERT_FALSE(candidatos.empty());
+    const std::string ruim = candidatos[0][0];
+    ASSERT_GT(std::stoll(candidatos[0][1]), 1);
+    const std::string deRuim = "PEDIDO = '" + ruim + "'";
+    const long long movimentos = linhas(oficial, "TBVENMOVIMENTO", movimentoDoPeriodo("X") + " AND X." + deRuim);
+    const long long documentos = linhas(oficial, "TBVENPEDIDO_DOC_FISCAL", "X.EMPRESA = '001' AND " +
+                                                                                noPeriodo("X.DATADOC") + " AND X." + deRuim);
+    ASSERT_GT(linhas(oficial, "TBVENMOVIMENTO", movimentoDoPeriodo("X") + " AND X.PEDIDO > '" + ruim + "'"), 0);
+    ASSERT_GT(linhas(oficial, "TBVENPEDIDO_DOC_FISCAL", "X.EMPRESA = '001' AND X.PEDIDO > '" + ruim + "'"), 0);
+    run(contingencia, "CREATE TABLE DBA.RECUSADO (X INTEGER NOT NULL)");
+    run(contingencia, "CREATE TRIGGER RECUSA BEFORE INSERT ON DBA.TBVENPEDIDO FOR EACH ROW WHEN (NEW.PEDIDO = '" + ruim +
+                          "') BEGIN INSERT INTO DBA.RECUSADO (X) VALUES (NULL) END");
+    ajustes.DesabilitarTrigger = false;
+    ajustes.Automatico = true;
+    ajustes.MovRegistradora = ajustes.DocFiscal = true;
+    const copiador::ResultadoPassos r = executa();
+    ASSERT_EQ(r.passos.size(), 2u);
+    EXPECT_EQ(r.passos[0].second.falhas, movimentos);
+    EXPECT_EQ(r.passos[1].second.falhas, documentos);
+    EXPECT_FALSE(r.passos[0].second.interrompida);
+    EXPECT_FALSE(r.passos[1].second.interrompida);
+    confere("TBVENMOVIMENTO", movimentoDoPeriodo("TBVENMOVIMENTO") + " AND (PEDIDO IS NULL OR NOT " + deRuim + ")");
+    confere("TBVENFECHAMENTO", "EXISTS (SELECT NULL FROM DBA.TBVENMOVIMENTO M WHERE M.REGISTRADORA = "
+                               "TBVENFECHAMENTO.REGISTRADORA AND M.FECHAMENTO = TBVENFECHAMENTO.FECHAMENTO AND " +
+                                   movimentoDoPeriodo("M") + " AND (M.PEDIDO IS NULL OR NOT M." + deRuim + "))");
+    EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(),
+                                    {.tabela = "TBVENPEDIDO_DOC_FISCAL",
+                                     .origem = docDoPeriodo + " AND NOT " + deRuim,
+                                     .destino = "EMPRESA = '001' AND " + noPeriodo("DATADOC"),
+                                     .chave = {"EMPRESA", "PEDIDO", "TIPODOC", "DATADOC"},
+                                     .excecoes = {{"IDSEQPEDIDODOCFISCAL", test::vira::NaoComparada()}}}));
+    EXPECT_EQ(linhas(contingencia, "TBVENPEDIDO", "X." + deRuim), 0);
+    // The order's own line, once in each step.
+    const std::vector<std::string> l = log();
+    ASSERT_EQ(l.size(), 2u);
+    for (const std::string& linha : l)
+        EXPECT_EQ(linha.rfind("Venda - TBVENPEDIDO (EMPRESA = '001', PEDIDO = '" + ruim + "'): ", 0), 0u) << linha;
+    EXPECT_NE(fireTriggers(), "OFF");
+}
+
 // A write-off by value numbered its register movement in the contingency database with a number an
 // official movement of the period holds: the official movement arrives whole under its number, the
 // write-off's goes to the register's next number with its write-off row, and a rerun moves nothing.

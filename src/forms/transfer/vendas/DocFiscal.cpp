@@ -204,6 +204,7 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
                         .traco = kTracoDocFiscal});
     db::Query linhas("QueryDocFiscal"), sonda("QueryDocFiscalSonda");
     std::map<std::string, std::string> vistos;  // official order -> its number in the destination
+    std::map<std::string, std::string> falhas;  // official order -> why it could not be copied
     linhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     return base.copia(
@@ -240,9 +241,11 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             const std::string oficial = linhas.FieldByName("PEDIDO").AsString();
             auto vista = vistos.find(oficial);
             if (vista == vistos.end()) {
+                // A row of an order that could not be copied would name no order: left out (the
+                // order's copy said why, once), and the copy goes on.
+                if (const auto f = falhas.find(oficial); f != falhas.end()) throw FalhaRegistrada(f->second, true);
                 const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, oficial, false);
-                // A row of an order that could not be copied would name no order.
-                if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                if (!v.copia.ok()) throw FalhaRegistrada(falhas.emplace(oficial, v.copia.primeiroErro).first->second, true);
                 vista = vistos.emplace(oficial, v.pedido).first;
             }
             const ResultadoVenda v{{}, vista->second};
