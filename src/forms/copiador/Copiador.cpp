@@ -121,7 +121,6 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
         encerraGrupo();
     } catch (const FalhaRegistrada& e) {
         // The called copy has written its own line.
-        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
         r.interrompida = true;
     } catch (const FalhaDoRegistro& e) {
@@ -294,7 +293,6 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
     } catch (const db::TransactionLost&) {
         throw;  // the rows before it are undone too: the copy ends here
     } catch (const FalhaRegistrada& e) {
-        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
         if (d_.arquivoErros) {
             std::string nome;
@@ -405,7 +403,6 @@ void Copiador::falha(ResultadoCopia& r, const std::string& registro) {
     try {
         throw;
     } catch (const FalhaRegistrada& e) {
-        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
     } catch (const FalhaDoRegistro& e) {
         registra(r, e.registro, e.what(), e.semCaixa);

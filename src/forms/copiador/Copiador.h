@@ -188,6 +188,11 @@ public:
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
     // the run log already).
     void somaFalhas(const ResultadoCopia& chamada);
+    // The step's own lines for each failure of the copy (Falha::linhas), set once what they read
+    // is there.
+    void linhasDaFalha(std::function<std::vector<std::string>(const std::string& registro, const std::string& erro)> f) {
+        d_.canal.linhas = std::move(f);
+    }
     // Reports the exception being handled as a failure of `registro` (in the result of the copy
     // running, or in `r`); the copy goes on.
     void falha(const std::string& registro);

@@ -259,8 +259,8 @@ TEST_F(Baixas, TheSavedBatch) {
               (Rows{{"ANA D'ÁVILA", "VEN", "NULL", "1"}}));
 }
 
-// A failing write-off: nothing of it is written, the copy stops with four lines in MemoLog and one in
-// the run log, and the failing batch stays saved.
+// A failing write-off: nothing of it is written, the copy stops with its four lines in MemoLog and no
+// other line, and the failing batch stays saved.
 TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     documento(oficial, "9100", {{"001", "10", "10", "'2024/03/05'"}, {"002", "10", "10", "'2024/03/06'"}});
     documento(contingencia, "9100", {{"001", "10"}, {"002", "10"}});
@@ -282,9 +282,7 @@ TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     EXPECT_EQ(memo[1], "Cliente : 000001 Serie : NF Nr.Docto : 9100 Dt. Pagamento: 05/03/2024 10:00:00");
     EXPECT_EQ(memo[2], "Erro Ocorrido : " + r.primeiroErro);
     EXPECT_EQ(memo[3], "");
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Baixas - TBRECBAIXA (CLIENTE = '000001', SERIE = 'NF', NR_DOCUMENTO = '9100', PARCELA = '001'): " +
-                            r.primeiroErro);
+    EXPECT_TRUE(log().empty()) << log().front();  // said once, by its four lines
     EXPECT_NE(traco("LogErroReprocessamentoBaixas.txt").find("TBCxaLancto_Lig_Rec"), std::string::npos);
     EXPECT_FALSE(ProgressBarInfoDocs.visible());
 }

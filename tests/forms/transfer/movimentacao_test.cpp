@@ -201,7 +201,8 @@ TEST_F(Movimentacao, AFailingOrderLeavesEveryOtherRowOfTheRegisterAndFiscalDocum
                                      .chave = {"EMPRESA", "PEDIDO", "TIPODOC", "DATADOC"},
                                      .excecoes = {{"IDSEQPEDIDODOCFISCAL", test::vira::NaoComparada()}}}));
     EXPECT_EQ(linhas(contingencia, "TBVENPEDIDO", "X." + deRuim), 0);
-    // The order's own line, once in each step.
+    // The order's own line, once in each step, and no other.
+    EXPECT_TRUE(MemoLog.lines().lines().empty()) << MemoLog.lines().lines().front();
     const std::vector<std::string> l = log();
     ASSERT_EQ(l.size(), 2u);
     for (const std::string& linha : l)
