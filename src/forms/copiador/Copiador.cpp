@@ -442,6 +442,22 @@ void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
     }
 }
 
+void Copiador::guarda(const Lote& l, const std::string& nome) {
+    db::SqlText t;
+    t.setParamCheck(false);
+    t.setLines(l.linhas());
+    salva(t, nome);
+}
+
+void Copiador::apagaTraco(const std::string& nome) {
+    if (nome.empty()) return;
+    const std::filesystem::path arquivo = traco(nome);
+    // The run's open file of it would go on writing a file that no longer has a name.
+    ctx.execucao->tracos.erase(arquivo);
+    std::error_code ec;
+    std::filesystem::remove(arquivo, ec);
+}
+
 void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) { gravaLinhas(l.linhas(), l.comGatilho(), nome, q); }
 
 void Copiador::grava(Lote&& l, const std::string& nome, db::Query* q) {

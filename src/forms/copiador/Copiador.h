@@ -200,6 +200,12 @@ public:
     // Saves a text to Sqls/<nome>. One that cannot be saved is a warning in the run log, once per
     // run, and the copy goes on.
     void salva(const db::SqlText& texto, const std::string& nome);
+    // A batch the row built and found it has nothing to write, saved where grava would have saved it
+    // (the description's trace when none is given): a trace holds the last batch built.
+    void guarda(const Lote& l) { guarda(l, d_.traco); }
+    void guarda(const Lote& l, const std::string& traco);
+    // Sqls/<nome> deleted (a copy whose trace starts empty); the next save makes it again.
+    void apagaTraco(const std::string& nome);
     // The run's trigger switch, for batches and for a standalone switch of a whole step.
     Gatilhos gatilhos() const;
     // Commits the rows written so far: before anything outside the database records progress.

@@ -8,6 +8,7 @@
 #include "PeriodoFixture.h"
 #include "forms/copiador/Passos.h"
 #include "forms/transfer/Movimentacao.h"
+#include "forms/transfer/vendas/NfeSaida.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -208,6 +209,29 @@ TEST_F(Movimentacao, AFailingOrderLeavesEveryOtherRowOfTheRegisterAndFiscalDocum
     for (const std::string& linha : l)
         EXPECT_EQ(linha.rfind("Venda - TBVENPEDIDO (EMPRESA = '001', PEDIDO = '" + ruim + "'): ", 0), 0u) << linha;
     EXPECT_NE(fireTriggers(), "OFF");
+}
+
+// After a run, and after a second one in the same run of the window (the next company), the traces of
+// the write-offs, the fiscal-document rows and the NF-e records hold the last batch each step built,
+// though the rows they write came with their sales.
+TEST_F(Movimentacao, TheStepsTracesHoldTheirLastBatchAfterEveryRun) {
+    if (IsSkipped()) return;
+    ajustes.Vendas = ajustes.Cupom = ajustes.Baixas = ajustes.DocFiscal = ajustes.MovNfeSAI = true;
+    ContextoCopia& c = contexto();
+    const std::string ultimoNfe = one(oficial, "SELECT MAX(N.PEDIDO) FROM DBA.TBVENNFECORVANE N WHERE N.EMPRESA = '001' "
+                                               "AND N.ULTIMA_CONSULTA >= '2024/03/01' AND N.ULTIMA_CONSULTA < '2024/03/21'");
+    ASSERT_NE(ultimoNfe, "NULL");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const copiador::ResultadoPassos r =
+            copiador::ExecutaPassos(c, PassosMovimentacao(), "Movimentação - 001", {}, copiador::Painel::Movimentacao);
+        ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+        EXPECT_NE(traco("LogErroReprocessamentoBaixas.txt").find("UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO"),
+                  std::string::npos);
+        EXPECT_NE(traco(kTracoDocFiscal).find("INSERT INTO dba.TBVENPEDIDO_DOC_FISCAL"), std::string::npos);
+        EXPECT_NE(traco(kTracoNfe).find("UPDATE DBA.TBVENNFECORVANE SET"), std::string::npos) << traco(kTracoNfe);
+        EXPECT_NE(traco(kTracoNfe).find("PEDIDO = '" + ultimoNfe + "'"), std::string::npos) << traco(kTracoNfe);
+    }
 }
 
 // A write-off by value numbered its register movement in the contingency database with a number an

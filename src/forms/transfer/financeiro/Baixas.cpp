@@ -1,6 +1,5 @@
 #include "forms/transfer/financeiro/Baixas.h"
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -182,8 +181,12 @@ public:
                           dia};
         }
         // By document, a write-off there already on an instalment that reads as the official one, its
-        // payment booked, has nothing left to write: its batch would set the instalment to what it holds.
-        if (!porValor_ && !caixa && baixaCopiada(s, k) && parcelaComoOficial(s, k)) return Desfecho::Ignorado;
+        // payment booked, has nothing left to write: its batch would set the instalment to what it
+        // holds. The batch still goes to the trace, which keeps the last one built.
+        if (!porValor_ && !caixa && baixaCopiada(s, k) && parcelaComoOficial(s, k)) {
+            base_.guarda(lote(s, k, nullptr, caixa), kTraco);
+            return Desfecho::Ignorado;
+        }
         const std::string* reg = nullptr;
         std::string registradora = s.FieldByName("REGISTRADORA").AsString();
         if (registradora.empty()) registradora = a_.Registradora;
@@ -249,13 +252,18 @@ private:
                                                            .dia = s.FieldByName("DATA_PAGAMENTO").value()}));
     }
 
-    void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
-        db::Query q("QueryBaixa");
-        q.DatabaseName = ctx_.DatabaseContingencia.DatabaseName;
+    Lote lote(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
         Lote l = base_.lote();
         l.desliga();
         escreveLote(l, s, k, a_, reg, caixa);
         l.liga();
+        return l;
+    }
+
+    void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
+        db::Query q("QueryBaixa");
+        q.DatabaseName = ctx_.DatabaseContingencia.DatabaseName;
+        Lote l = lote(s, k, reg, caixa);
         base_.grava(l, kTraco, &q);
     }
 
@@ -297,8 +305,7 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                                           },
                                       .mostraBarra = true,
                                       .depoisDaLinha = true}});
-    std::error_code ec;
-    std::filesystem::remove(ArquivoTraco(a.DirSql, kTraco), ec);
+    base.apagaTraco(kTraco);
     Periodo p;
     Copia copia(base, PorValor);
     db::Query& s = ctx.QueryTrabalho;

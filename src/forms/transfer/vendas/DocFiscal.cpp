@@ -252,7 +252,7 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             if (v.pedido.empty()) return Desfecho::Ignorado;  // an order the official database does not hold whole
             ctx.probe(true);
             // The row goes to the order under the number the contingency database holds it.
-            if (docExiste(sonda, destino, v.pedido, linhas)) return Desfecho::Ignorado;
+            const bool presente = docExiste(sonda, destino, v.pedido, linhas);
             db::SqlText t;
             t.setLines({"BEGIN", "  DECLARE @IDDOC INTEGER ", "  SELECT @IDDOC = :IDSEQPEDIDODOCFISCAL ",
                         "  IF EXISTS(SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
@@ -266,6 +266,11 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             Parametros(t);
             Lote lote = base.lote();
             lote << t;
+            // A row there already leaves its batch in the trace only, which keeps the last one built.
+            if (presente) {
+                base.guarda(lote);
+                return Desfecho::Ignorado;
+            }
             base.grava(lote);
             return Desfecho::Copiado;
         },
