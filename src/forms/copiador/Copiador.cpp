@@ -121,7 +121,6 @@ ResultadoCopia Copiador::percorre(const std::string& registro,
         encerraGrupo();
     } catch (const FalhaRegistrada& e) {
         // The called copy has written its own line.
-        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
         r.interrompida = true;
     } catch (const FalhaDoRegistro& e) {
@@ -294,7 +293,6 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
     } catch (const db::TransactionLost&) {
         throw;  // the rows before it are undone too: the copy ends here
     } catch (const FalhaRegistrada& e) {
-        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
         if (d_.arquivoErros) {
             std::string nome;
@@ -305,8 +303,9 @@ bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desf
             }
             anotaNoArquivo(nome, e.what());
         }
-        r.interrompida = r.interrompida || d_.paraNaFalha;
-        return !d_.paraNaFalha;
+        const bool para = d_.paraNaFalha && !e.segue;
+        r.interrompida = r.interrompida || para;
+        return !para;
     } catch (const FalhaDoRegistro& e) {
         registra(r, e.registro, e.what(), e.semCaixa);
         r.interrompida = r.interrompida || d_.paraNaFalha;
@@ -404,7 +403,6 @@ void Copiador::falha(ResultadoCopia& r, const std::string& registro) {
     try {
         throw;
     } catch (const FalhaRegistrada& e) {
-        if (d_.canal.memo) Loga(ctx.MemoLog, d_.canal.prefixoMemo + e.what());
         r.falhou(e.what());
     } catch (const FalhaDoRegistro& e) {
         registra(r, e.registro, e.what(), e.semCaixa);
@@ -442,6 +440,22 @@ void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
         ctx.execucao->tracoAvisado = true;
         Loga(ctx.MemoLogExecucao, "Aviso - Sqls: " + TextoDoErro() + "; a cópia continua sem guardar os textos em Sqls");
     }
+}
+
+void Copiador::guarda(const Lote& l, const std::string& nome) {
+    db::SqlText t;
+    t.setParamCheck(false);
+    t.setLines(l.linhas());
+    salva(t, nome);
+}
+
+void Copiador::apagaTraco(const std::string& nome) {
+    if (nome.empty()) return;
+    const std::filesystem::path arquivo = traco(nome);
+    // The run's open file of it would go on writing a file that no longer has a name.
+    ctx.execucao->tracos.erase(arquivo);
+    std::error_code ec;
+    std::filesystem::remove(arquivo, ec);
 }
 
 void Copiador::grava(Lote& l, const std::string& nome, db::Query* q) { gravaLinhas(l.linhas(), l.comGatilho(), nome, q); }

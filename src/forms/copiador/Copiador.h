@@ -188,6 +188,11 @@ public:
     // Adds to the copy's result the failures of a copy a row called and survived (their lines are in
     // the run log already).
     void somaFalhas(const ResultadoCopia& chamada);
+    // The step's own lines for each failure of the copy (Falha::linhas), set once what they read
+    // is there.
+    void linhasDaFalha(std::function<std::vector<std::string>(const std::string& registro, const std::string& erro)> f) {
+        d_.canal.linhas = std::move(f);
+    }
     // Reports the exception being handled as a failure of `registro` (in the result of the copy
     // running, or in `r`); the copy goes on.
     void falha(const std::string& registro);
@@ -195,6 +200,12 @@ public:
     // Saves a text to Sqls/<nome>. One that cannot be saved is a warning in the run log, once per
     // run, and the copy goes on.
     void salva(const db::SqlText& texto, const std::string& nome);
+    // A batch the row built and found it has nothing to write, saved where grava would have saved it
+    // (the description's trace when none is given): a trace holds the last batch built.
+    void guarda(const Lote& l) { guarda(l, d_.traco); }
+    void guarda(const Lote& l, const std::string& traco);
+    // Sqls/<nome> deleted (a copy whose trace starts empty); the next save makes it again.
+    void apagaTraco(const std::string& nome);
     // The run's trigger switch, for batches and for a standalone switch of a whole step.
     Gatilhos gatilhos() const;
     // Commits the rows written so far: before anything outside the database records progress.

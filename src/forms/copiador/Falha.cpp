@@ -17,8 +17,20 @@ std::string TextoDoErro() {
 void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
                    const std::string& erro, ResultadoCopia& r) {
     r.falhou(erro);
-    if (canal.memo) Loga(ctx.MemoLog, canal.prefixoMemo + erro);
-    Loga(ctx.MemoLogExecucao, passo + " - " + registro + ": " + erro);
+    std::vector<std::string> proprias;
+    if (canal.linhas) {
+        try {
+            proprias = canal.linhas(registro, erro);
+        } catch (...) {
+            proprias.clear();  // the frame's line says it instead
+        }
+    }
+    if (!proprias.empty())
+        LogaJuntas(ctx.MemoLog, std::move(proprias));
+    else if (canal.memo)
+        Loga(ctx.MemoLog, canal.prefixoMemo + registro + ": " + erro);
+    else
+        Loga(ctx.MemoLogExecucao, passo + " - " + registro + ": " + erro);
     if (canal.canal == CanalFalha::Mensagem) ctx.Dialogos.messageBox(canal.prefixo + erro, canal.legenda, canal.icone);
 }
 

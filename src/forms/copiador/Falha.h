@@ -1,7 +1,9 @@
 #pragma once
-// How a copy reports a failure. Every failure writes one run-log line naming the step, the table
-// or record and the database's own text; the channel a copy names may add a box and a line in the
-// step's own memo.
+// How a copy reports a failure. Every failure is written once in the run log, naming the step, the
+// table or record and the database's own text: as the frame's line ("<passo> - <registro>: <erro>"),
+// or, for a copy whose step puts its failures in MemoLog, there in the step's own form. The channel
+// may add a box.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,15 +23,22 @@ struct Falha {
     std::string prefixo;                // put before the error's text in the box
     std::string legenda = "Validação";  // the box's caption; empty: the application's title
     vcl::MsgIcon icone = vcl::MsgIcon::Information;
-    // Also noted in MemoLog as prefixoMemo + the error's text, for every failure of the copy
-    // (those a called copy has reported too).
+    // Written in MemoLog, in its place among the step's lines, as prefixoMemo + the record + ": " +
+    // the error's text, instead of the frame's line.
     bool memo = false;
     std::string prefixoMemo;
+    // The step's own lines for a failure, given the record and the error's text, written in MemoLog
+    // as one addition instead of any other line; none (an empty list): the line above.
+    std::function<std::vector<std::string>(const std::string& registro, const std::string& erro)> linhas;
 };
 
 // Thrown by a row whose failure a copy it called has reported already: counted, not logged again.
+// `segue`: the next row goes on even in a copy that ends at its first failure (a row that only
+// names a record the called copy could not write).
 struct FalhaRegistrada : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit FalhaRegistrada(const std::string& erro, bool continua = false)
+        : std::runtime_error(erro), segue(continua) {}
+    bool segue;
 };
 
 // Thrown where the record that failed is not the row the copy is on (a row it looked up, a record
@@ -45,7 +54,8 @@ struct FalhaDoRegistro : std::runtime_error {
 // The current exception's text; call from inside a catch block.
 std::string TextoDoErro();
 
-// "<passo> - <registro>: <erro>" into the run log, the box of the channel, and the count.
+// The failure's line (the channel's own lines in MemoLog, or "<passo> - <registro>: <erro>" in
+// MemoLogExecucao), the box of the channel, and the count.
 void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
                    const std::string& erro, ResultadoCopia& r);
 

@@ -4,8 +4,9 @@
 // copies leave out), a change supply every morning, withdrawals and write-off receipts (type '6') on
 // some days; each register closes every day but today, its closings numbered by day, so both registers
 // have a closing of each number. The cash book holds a receipt of every receivable payment in cash or
-// by cheque, the day's closing of each register and expenses, some with cost-centre and accounting
-// columns; its codes run per cash box and day. The items of open sales move stock.
+// by cheque, linked to the instalment and payment it receives (TBCXALANCTO_LIG_REC), the day's
+// closing of each register and expenses, some with cost-centre and accounting columns; its codes run
+// per cash box and day. The items of open sales move stock.
 // All of it is decided by the company and the orders alone, as the orders' own rows are.
 // Inside main.cpp's namespace: no includes of its own.
 #pragma once
@@ -23,6 +24,8 @@ struct Generator::Movements {
     std::string box, day, when, history, first = "NULL", second = "NULL", document = "NULL", origin, user;
     long cash = 0, cheque = 0, settled = 0, code = 0;
     bool costCentre = false;
+    // A receipt's link: the instalment and the payment it receives; empty for other entries.
+    std::string customer, series, instalment, paid;
   };
   struct Book {
     std::vector<Move> moves;
@@ -33,7 +36,8 @@ struct Generator::Movements {
   Generator& g;
 
   static bool isPart(std::string_view name) {
-    return name == "TBVENMOVIMENTO" || name == "TBVENFECHAMENTO" || name == "TBCXALANCTO";
+    return name == "TBVENMOVIMENTO" || name == "TBVENFECHAMENTO" || name == "TBCXALANCTO" ||
+           name == "TBCXALANCTO_LIG_REC";
   }
 
   static constexpr const char* kRegisters[] = {"001", "002"};
@@ -165,6 +169,10 @@ struct Generator::Movements {
           b.user = quote("caixa 01");
           b.cash = cents(p.cash);
           b.cheque = cents(p.cheque);
+          b.customer = v.customer;
+          b.series = v.series;
+          b.instalment = n.number;
+          b.paid = p.value;
           book.push_back(std::move(b));
         }
     };
@@ -252,6 +260,13 @@ struct Generator::Movements {
              {"DATA_DIGITACAO", b.when}},
             n++);
       }
+    if (name == "TBCXALANCTO_LIG_REC")
+      for (const Entry& b : k.entries)
+        if (!b.customer.empty())
+          put({{"CAIXA", b.box}, {"DATA", b.day}, {"CODIGO", quote(pad(b.code, 5))}, {"CLIENTE", b.customer},
+               {"SERIE", b.series}, {"NR_DOCUMENTO", b.document}, {"PARCELA", b.instalment}, {"DATA_PAGAMENTO", b.when},
+               {"VALOR", b.paid}},
+              n++);
   }
 
   // The stock the items of open sales moved, one row per item that moves stock; the first item of

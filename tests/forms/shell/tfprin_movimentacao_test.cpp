@@ -133,9 +133,10 @@ TEST_F(MovimentacaoTest, EveryCompanyArrivesValueForValueAndTheDestinationStaysA
     EXPECT_EQ(Tudo(), antes);
 }
 
-// A cash-book entry the contingency database refuses: one run-log line naming the step, the entry
-// and the database's text; the other steps and the next company still run; the failure caption and,
-// by hand, the box with the whole run log; in a scheduled run no box. Triggers on after it.
+// A cash-book entry the contingency database refuses: one run-log line naming the step (its own
+// words), the entry and the database's text, once, among the steps' lines; the other steps and the
+// next company still run; the failure caption and, by hand, the box with the whole run log; in a
+// scheduled run no box. Triggers on after it.
 TEST_F(MovimentacaoTest, AFailingStepIsLoggedAndEndsInTheFailureCaption) {
     banco("CONTINGENCIA")->execute("CREATE UNIQUE INDEX UMA_POR_ORIGEM ON DBA.TBCXALANCTO (EMPRESA, ORIGEM)");
     TFPRIN& f = Prepara();
@@ -146,8 +147,12 @@ TEST_F(MovimentacaoTest, AFailingStepIsLoggedAndEndsInTheFailureCaption) {
     const std::string log = LeArquivo(ArquivoLog());
     std::vector<std::string> falhas;
     for (const std::string& l : text::SplitLines(log))
-        if (l.rfind("Mov. Caixa - TBCXALANCTO", 0) == 0) falhas.push_back(l);
+        if (l.find("TBCXALANCTO (") != std::string::npos) falhas.push_back(l);
     ASSERT_EQ(falhas.size(), 2u) << log;  // one per company
+    for (const std::string& l : falhas) EXPECT_EQ(l.rfind("Erro no processando mov caixa : TBCXALANCTO (", 0), 0u) << l;
+    long long comTexto = 0;  // the database's text, once per failure
+    for (const std::string& l : text::SplitLines(log)) comTexto += l.find("would not be unique") != std::string::npos;
+    EXPECT_EQ(comTexto, 2) << log;
     EXPECT_NE(falhas[0].find("would not be unique"), std::string::npos) << falhas[0];
     EXPECT_EQ(log.rfind("Execucao Iniciada...\r\n", 0), 0u) << log;
     EXPECT_EQ(log.substr(log.size() - 24), "Execucao Finalizada...\r\n");

@@ -240,6 +240,11 @@ TEST_F(Baixas, TheSavedBatch) {
               "0,0,0,NULL,0,0,\r\n"
               "12.5,0,0,0,0,0,'VEN',NULL,NULL,\r\n"
               "'R01',@OPERACAO,0,NULL,'T','1','001')\r\n"
+              "   end \r\n"
+              "   if not exists (SELECT NULL FROM DBA.TBCxaLancto_Lig_Rec Where EMPRESA = '001' AND CLIENTE = '000001' AND "
+              "NR_DOCUMENTO = '8000' AND SERIE = 'NF' AND PARCELA = '001' AND CAIXA = '001' and data_pagamento = "
+              "'2024/03/05 10:00:00') \r\n"
+              "   begin \r\n"
               "INSERT INTO DBA.TBCxaLancto(Empresa, Caixa, Data, Codigo, Valor_DH, Valor_CH, Historico, Complemento1, "
               "Complemento2, Documento, Origem, Usuario) VALUES ('001', '001', '2024/03/20', '00001', 12.5, 0, "
               "'Recebimento', 'REF. 8000', 'CLIENTE:000001', '8000', 'REC', 'MASTER') \r\n"
@@ -254,8 +259,8 @@ TEST_F(Baixas, TheSavedBatch) {
               (Rows{{"ANA D'ÁVILA", "VEN", "NULL", "1"}}));
 }
 
-// A failing write-off: nothing of it is written, the copy stops with four lines in MemoLog and one in
-// the run log, and the failing batch stays saved.
+// A failing write-off: nothing of it is written, the copy stops with its four lines in MemoLog and no
+// other line, and the failing batch stays saved.
 TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     documento(oficial, "9100", {{"001", "10", "10", "'2024/03/05'"}, {"002", "10", "10", "'2024/03/06'"}});
     documento(contingencia, "9100", {{"001", "10"}, {"002", "10"}});
@@ -277,9 +282,7 @@ TEST_F(Baixas, AFailureWritesNothingOfItsBatchAndStopsTheCopy) {
     EXPECT_EQ(memo[1], "Cliente : 000001 Serie : NF Nr.Docto : 9100 Dt. Pagamento: 05/03/2024 10:00:00");
     EXPECT_EQ(memo[2], "Erro Ocorrido : " + r.primeiroErro);
     EXPECT_EQ(memo[3], "");
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Baixas - TBRECBAIXA (CLIENTE = '000001', SERIE = 'NF', NR_DOCUMENTO = '9100', PARCELA = '001'): " +
-                            r.primeiroErro);
+    EXPECT_TRUE(log().empty()) << log().front();  // said once, by its four lines
     EXPECT_NE(traco("LogErroReprocessamentoBaixas.txt").find("TBCxaLancto_Lig_Rec"), std::string::npos);
     EXPECT_FALSE(ProgressBarInfoDocs.visible());
 }

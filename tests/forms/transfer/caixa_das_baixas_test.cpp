@@ -63,11 +63,11 @@ protected:
         return d;
     }
 
-    // The official cash book of the period, entry for entry, and nothing of the write-off copy's
-    // own: every payment once.
+    // The official cash book of the period, entry for entry with its links, and nothing of the
+    // write-off copy's own: every payment once.
     void umaVezCadaPagamento() {
         confereCaixa();
-        EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC"), 0);
+        confere("TBCXALANCTO_LIG_REC", "EMPRESA = '001' AND " + noPeriodo("DATA"));
         EXPECT_GT(linhas(contingencia, "TBRECBAIXA", "X.DINHEIRO + X.CHEQUE_AVISTA <> 0"), 3);
     }
 };
@@ -115,18 +115,21 @@ TEST_F(CaixaDasBaixas, AnOwnEntryOnAnOfficialKeyMakesWay) {
 
     ajustes.Inicio = "20/03/2024";
     ASSERT_TRUE(caixa().ok());
-    const std::string ligado = "EXISTS (SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = TBCXALANCTO.EMPRESA "
-                               "AND L.CAIXA = TBCXALANCTO.CAIXA AND L.DATA = TBCXALANCTO.DATA AND L.CODIGO = "
-                               "TBCXALANCTO.CODIGO)";
+    // The own entries left are those of the payments before the last day.
+    const std::string propria = "EXISTS (SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = TBCXALANCTO.EMPRESA "
+                                "AND L.CAIXA = TBCXALANCTO.CAIXA AND L.DATA = TBCXALANCTO.DATA AND L.CODIGO = "
+                                "TBCXALANCTO.CODIGO AND DATE(L.DATA_PAGAMENTO) < '2024/03/20')";
     confere("TBCXALANCTO", "EMPRESA = '001' AND DATA = '2024/03/20'", {},
             {"EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL", "ID_MOV_CCUSTO", "ID_TRANSFERENCIA",
              "ID_INTEGRACAO_CTB", "CONTA_CTB"},
-            "NOT " + ligado);
+            "NOT " + propria);
+    const long long doDia = linhas(oficial, "TBCXALANCTO_LIG_REC", "X.DATA = '2024/03/20'");
+    ASSERT_GT(doDia, 0);
     EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC", antes), proprias);
-    EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC"), proprias);
+    EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC"), proprias + doDia);
     EXPECT_EQ(linhas(contingencia, "TBCXALANCTO", "EXISTS (SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE "
                                                  "L.EMPRESA = X.EMPRESA AND L.CAIXA = X.CAIXA AND L.DATA = X.DATA "
-                                                 "AND L.CODIGO = X.CODIGO)"),
+                                                 "AND L.CODIGO = X.CODIGO AND DATE(L.DATA_PAGAMENTO) < '2024/03/20')"),
               proprias);
 
     ajustes.Inicio = "01/03/2024";

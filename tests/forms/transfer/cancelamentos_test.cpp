@@ -181,9 +181,9 @@ TEST_F(VendasCanceladas, ASaleWhoseCancellationFailsMidwayStaysAsItWas) {
     EXPECT_EQ(status(falha), "E");
     EXPECT_EQ(restos(dela), antes);
     for (const std::string& p : abertas) EXPECT_EQ(status(p), p == falha ? "E" : "C") << p;
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Vendas Canceladas - TBVENPEDIDO (EMPRESA = '001', PEDIDO = '" + falha + "'): " + r.primeiroErro);
-    EXPECT_EQ(MemoLog.lines().lines(), std::vector<std::string>{kPrefixoVendaCancelada + r.primeiroErro});
+    EXPECT_TRUE(log().empty()) << log().front();
+    EXPECT_EQ(MemoLog.lines().lines(), std::vector<std::string>{std::string(kPrefixoVendaCancelada) + "TBVENPEDIDO (EMPRESA = '001', "
+                                                                "PEDIDO = '" + falha + "'): " + r.primeiroErro});
 }
 
 class EntradasCanceladas : public Cancelamentos {
@@ -272,10 +272,14 @@ TEST_F(EntradasCanceladas, AFailureLeavesEveryEntryAsItWas) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.copiados, 0);
     EXPECT_EQ(estoque(), antes);
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0].rfind("Entradas Canceladas - TBESTENTRADA (EMPRESA = '001', FORNECEDOR = '" + ultima[0][0], 0), 0u)
-        << log()[0];
-    EXPECT_EQ(MemoLog.lines().lines(), std::vector<std::string>{kPrefixoEntradaCancelada + r.primeiroErro});
+    EXPECT_TRUE(log().empty()) << log().front();
+    ASSERT_EQ(MemoLog.lines().lines().size(), 1u);
+    EXPECT_EQ(MemoLog.lines().lines()[0].rfind(std::string(kPrefixoEntradaCancelada) + "TBESTENTRADA (EMPRESA = '001', "
+                                                   "FORNECEDOR = '" + ultima[0][0],
+                                               0),
+              0u)
+        << MemoLog.lines().lines()[0];
+    EXPECT_EQ(MemoLog.lines().lines()[0].substr(MemoLog.lines().lines()[0].size() - r.primeiroErro.size()), r.primeiroErro);
 }
 
 }  // namespace

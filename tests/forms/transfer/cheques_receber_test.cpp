@@ -126,9 +126,7 @@ TEST_F(ChequesReceber, ASettlementThatFailsNamesTheChequeWithTheDatabasesText) {
                                         "Cliente : " + c[0] + " Serie : " + c[5] + " Nr.Docto : " + vendas[0] +
                                             " Dt. Pagamento: 15/03/2024 16:45:10",
                                         "Erro Ocorrido : " + r.primeiroErro, ""}));
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Baixa Cheque - TBRECPREDATADO (EMPRESA = '001', BANCO = '" + c[1] + "', AGENCIA = '" + c[2] +
-                            "', CONTA = '" + c[3] + "', NR_CHEQUE = '" + c[4] + "'): " + r.primeiroErro);
+    EXPECT_TRUE(log().empty()) << log().front();  // said once, by its four lines
     EXPECT_EQ(linhas(contingencia, "TBRECPREDATADO", "X.DATA_BAIXA IS NOT NULL AND X.EMPRESA = '001'"), 0);
     EXPECT_EQ(fireTriggers(), "ON");
 }
@@ -174,11 +172,12 @@ TEST_F(ChequesReceber, AReceivableThatFailsUndoesTheWholeRunAndIsAFailure) {
     EXPECT_EQ(linhas(contingencia, "TBRECORIGEM", "X.EMPRESA = '001'"), 0);
     EXPECT_EQ(linhas(contingencia, "TBRECDOCUMENTO"), 0);
     EXPECT_EQ(linhas(contingencia, "TBRECBAIXA"), 0);
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Mov. Rec - TBRECORIGEM (EMPRESA = '001', CLIENTE = '" + terceira[0] + "', SERIE = '" +
-                            terceira[1] + "', NR_DOCUMENTO = '" + terceira[2] + "'): " + r.primeiroErro);
+    EXPECT_TRUE(log().empty()) << log().front();
     EXPECT_NE(r.primeiroErro.find("unique"), std::string::npos) << r.primeiroErro;
-    EXPECT_EQ(MemoLog.lines().lines(), std::vector<std::string>{kPrefixoReceber + r.primeiroErro});
+    EXPECT_EQ(MemoLog.lines().lines(),
+              std::vector<std::string>{std::string(kPrefixoReceber) + "TBRECORIGEM (EMPRESA = '001', CLIENTE = '" + terceira[0] +
+                                       "', SERIE = '" + terceira[1] + "', NR_DOCUMENTO = '" + terceira[2] +
+                                       "'): " + r.primeiroErro});
     EXPECT_EQ(fireTriggers(), "ON");
 }
 

@@ -125,7 +125,8 @@ TEST_F(DocFiscalTest, EveryFiscalDocumentRowOfAnOrderArrivesOnce) {
     EXPECT_TRUE(log().empty()) << log().front();
 }
 
-// No table, or an order that cannot be copied: one line in MemoLog and the run log, no row.
+// No table, or an order that cannot be copied: one line, no row. The order's failure is said by its
+// own copy; the table's in MemoLog.
 TEST_F(DocFiscalTest, AFailureIsSaidAndLeavesNoRowOfNoOrder) {
     run(oficial, "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL (EMPRESA, IDSEQPEDIDODOCFISCAL, PEDIDO, DATADOC, TIPODOC) "
                  "VALUES ('001', 5, '0000003', '2024/03/18 10:00:00', 'CF')");
@@ -137,8 +138,7 @@ TEST_F(DocFiscalTest, AFailureIsSaidAndLeavesNoRowOfNoOrder) {
     ResultadoCopia r = documentos("0000003");
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO_DOC_FISCAL"), 0);
-    ASSERT_EQ(MemoLog.lines().lines().size(), 1u);
-    EXPECT_EQ(MemoLog.lines().lines()[0], kPrefixoDocFiscal + r.primeiroErro);
+    EXPECT_TRUE(MemoLog.lines().lines().empty()) << MemoLog.lines().lines().front();
     ASSERT_EQ(log().size(), 1u);  // the order copy's own
     EXPECT_EQ(log()[0].rfind("Venda - TBVENPEDIDO (EMPRESA = '001', PEDIDO = '0000003'): ", 0), 0u) << log()[0];
 
@@ -148,9 +148,9 @@ TEST_F(DocFiscalTest, AFailureIsSaidAndLeavesNoRowOfNoOrder) {
     r = documentos("");
     EXPECT_FALSE(r.ok());
     ASSERT_EQ(MemoLog.lines().lines().size(), 1u);
-    EXPECT_EQ(MemoLog.lines().lines()[0], std::string(kPrefixoDocFiscal) + "O banco oficial não tem a tabela TBVENPEDIDO_DOC_FISCAL");
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_EQ(log()[0], "Doc.Fiscal - seleção: O banco oficial não tem a tabela TBVENPEDIDO_DOC_FISCAL");
+    EXPECT_EQ(MemoLog.lines().lines()[0],
+              std::string(kPrefixoDocFiscal) + "seleção: O banco oficial não tem a tabela TBVENPEDIDO_DOC_FISCAL");
+    EXPECT_TRUE(log().empty()) << log().front();
 }
 
 }  // namespace

@@ -163,13 +163,14 @@ TEST_F(EntradaTest, AMissingNatureStopsTheCopyBeforeAnyEntry) {
     EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBUNICLIFOR"), "1");
     const std::string texto = "Natureza da entrada não cadastrada,cadastre primeiro a natureza, para a entrada ser "
                               "exportada. Natureza : 3";
-    EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + texto}));
-    EXPECT_EQ(log(), (std::vector<std::string>{"Entrada - TBESTNATUREZA (EMPRESA = '001', CODIGO = 3): " + texto}));
+    EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : TBESTNATUREZA "
+                                                                  "(EMPRESA = '001', CODIGO = 3): " + texto}));
+    EXPECT_TRUE(log().empty()) << log().front();
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
 // A supplier whose copy fails ends the copy before any entry; the run log keeps that copy's own
-// line only.
+// line only, and the entries' memo none.
 TEST_F(EntradaTest, ASupplierThatCannotBeCopiedIsLoggedOnce) {
     run(contingencia, "CREATE UNIQUE INDEX UQ_NOME ON DBA.TBUNICLIFORDADOS (NOME)");
     run(contingencia, "INSERT INTO DBA.TBUNICLIFORDADOS (CODIGO, NOME) VALUES ('000099', 'Fornecedor d''Ávila')");
@@ -180,7 +181,7 @@ TEST_F(EntradaTest, ASupplierThatCannotBeCopiedIsLoggedOnce) {
     EXPECT_TRUE(notas().empty());
     ASSERT_EQ(log().size(), 1u) << log().back();
     EXPECT_EQ(log()[0].rfind("Cliente - ", 0), 0u) << log()[0];
-    EXPECT_EQ(MemoLog.lines().lines(), (std::vector<std::string>{"Erro no processando de entradas : " + r.primeiroErro}));
+    EXPECT_TRUE(MemoLog.lines().lines().empty()) << MemoLog.lines().lines().front();
 }
 
 // A failing entry stands in for a run killed in its middle: nothing of it stays, the entries before
@@ -206,11 +207,11 @@ TEST_F(EntradaTest, AFailingEntryLeavesNothingAndTheNextRunCopiesItWhole) {
         EXPECT_TRUE(r.interrompida);
         EXPECT_EQ(notas(), (Rows{{"000000001", "A"}}));
         EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM TBESTITENSENTRADA"), "3");
-        ASSERT_EQ(log().size(), 1u);
-        EXPECT_EQ(log()[0].rfind("Entrada - TBESTENTRADA (EMPRESA = '001', FORNECEDOR = '000001', SERIE = '1', "
-                                 "NUMERO_NF = '000000007'): ", 0), 0u) << log()[0];
+        EXPECT_TRUE(log().empty()) << log().front();
         ASSERT_EQ(MemoLog.lines().lines().size(), 1u);
-        EXPECT_EQ(MemoLog.lines().lines()[0], "Erro no processando de entradas : " + r.primeiroErro);
+        EXPECT_EQ(MemoLog.lines().lines()[0], "Erro no processando de entradas : TBESTENTRADA (EMPRESA = '001', "
+                                              "FORNECEDOR = '000001', SERIE = '1', NUMERO_NF = '000000007'): " +
+                                                  r.primeiroErro);
         // By hand a box; on the schedule nothing waits for an operator.
         ASSERT_EQ(dialogs.messages().size(), automatico ? 0u : 1u);
         if (!automatico) {

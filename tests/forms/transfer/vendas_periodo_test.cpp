@@ -126,10 +126,12 @@ TEST_F(VendasDoPeriodo, AFailingOrderLeavesNothingOfItselfAndEndsTheStep) {
               true);
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO"), 2);
     ASSERT_EQ(MemoLog.lines().lines().size(), 1u);
-    EXPECT_EQ(MemoLog.lines().lines()[0].rfind(kPrefixoVendasNota, 0), 0u) << MemoLog.lines().lines()[0];
-    ASSERT_EQ(log().size(), 1u);
-    EXPECT_NE(log()[0].find("Vendas N.F. - TBVENPEDIDO (EMPRESA = '001', PEDIDO = '" + falha + "')"), std::string::npos)
-        << log()[0];
+    EXPECT_EQ(MemoLog.lines().lines()[0].rfind(std::string(kPrefixoVendasNota) + "TBVENPEDIDO (EMPRESA = '001', PEDIDO = '" +
+                                                   falha + "'): ",
+                                               0),
+              0u)
+        << MemoLog.lines().lines()[0];
+    EXPECT_TRUE(log().empty()) << log().front();
     EXPECT_EQ(fireTriggers(), "ON");
     EXPECT_FALSE(oficial.InTransaction());
     // The trace keeps the batch that failed.
@@ -204,7 +206,8 @@ TEST_F(VendasDoPeriodo, APeriodThatIsNoDateIsAFailureNotAnEmptyCopy) {
     EXPECT_EQ(r.falhas, 1);
     ASSERT_EQ(MemoLog.lines().lines().size(), 1u);
     EXPECT_EQ(MemoLog.lines().lines()[0], std::string(kPrefixoVendasCupom) +
-                                              "Período inválido: Data Final \"31/02/2024\" não é uma data");
+                                              "seleção: Período inválido: Data Final \"31/02/2024\" não é uma data");
+    EXPECT_TRUE(log().empty()) << log().front();
     EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO"), 0);
 }
 

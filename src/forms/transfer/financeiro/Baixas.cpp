@@ -1,6 +1,5 @@
 #include "forms/transfer/financeiro/Baixas.h"
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -48,8 +47,9 @@ struct Caixa {
     db::Value hoje;
 };
 
-// One write-off's batch: the instalment's update, then, only when the write-off row is still missing,
-// that row with the register movement and the cash entry it pays for. A rerun books nothing twice.
+// One write-off's batch: the instalment's update; only when the write-off row is still missing, that
+// row with its register movement; only when no entry of the cash box links the payment, the cash
+// entry and its link. A rerun books nothing twice, whichever copy brought the write-off row.
 void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, const std::string* registradora,
                  const std::optional<Caixa>& caixa) {
     const std::string& destino = a.SisCodEmpresaDestino;
@@ -99,8 +99,12 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, co
                       NumeroOuZero(f("TROCO")) + "," + TextoOuNulo(f("MOTIVO_DESCONTO")) + "," +
                       TextoOuNulo(f("TIPO_BAIXA")) + "," + TextoOuNulo(f("LOCAL_COBRANCA")) + "," +
                       Quotedstr2(a.EmpresaOrigem) + ")");
+    l << "   end ";
     if (caixa) {
         const std::string dia = Literal(caixa->hoje);
+        l << ("   if not exists (SELECT NULL FROM DBA.TBCxaLancto_Lig_Rec Where " + chave(destino, k) + " AND CAIXA = " +
+              LiteralTexto(a.CaixaFinanceiro) + " and data_pagamento = " + valor(f("DATA_PAGAMENTO")) + ") ");
+        l << "   begin ";
         l << (
             "INSERT INTO DBA.TBCxaLancto(Empresa, Caixa, Data, Codigo, Valor_DH, Valor_CH, Historico, Complemento1, "
             "Complemento2, Documento, Origem, Usuario) VALUES (" +
@@ -116,8 +120,8 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, co
             LiteralTexto(a.CaixaFinanceiro) + ", " + LiteralTexto(k.cliente) + ", " + LiteralTexto(k.serie) + ", " +
             LiteralTexto(k.documento) + ", " + LiteralTexto(k.parcela) + ", " + valor(f("DATA_PAGAMENTO")) + ", " +
             valor(f("VALOR_BAIXA")) + ")");
+        l << "   end ";
     }
-    l << "   end ";
     l << "END";
     l << "END";
 }
@@ -171,24 +175,28 @@ public:
             documentoInteiro(s, p);
             return Desfecho::Copiado;
         }
-        // By document, a write-off there already on an instalment that reads as the official one has
-        // nothing left to write: its batch would set the instalment to what it holds.
-        if (!porValor_ && baixaCopiada(s, k) && parcelaComoOficial(s, k)) return Desfecho::Ignorado;
-        const std::string* reg = nullptr;
-        std::string registradora = s.FieldByName("REGISTRADORA").AsString();
-        if (registradora.empty()) registradora = a_.Registradora;
-        if (porValor_ && !registradora.empty()) reg = &registradora;
         std::optional<Caixa> caixa;
         const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
-        // A write-off copied before books nothing: no cash-entry code is taken for it (the
-        // business database's procedure may advance a counter). Nor does a payment whose official
-        // entry the cash-book copy brought already.
-        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !baixaCopiada(s, k) && !oficialNoCaixa(s, k)) {
+        // A payment the cash box books already (this copy's own entry, or the official one the
+        // cash-book copy brought) books nothing, whichever copy brought its write-off row: no
+        // cash-entry code is taken for it (the business database's procedure may advance a counter).
+        if (!a_.CaixaFinanceiro.empty() && pago != 0 && !ligada(s, k) && !oficialNoCaixa(s, k)) {
             const db::Value dia = hoje();
             caixa = Caixa{NovoCodigoCxaLancto(ctx_.QueryContingencia2, a_.SisCodEmpresaDestino, a_.CaixaFinanceiro,
                                               rtl::Date()),
                           dia};
         }
+        // By document, a write-off there already on an instalment that reads as the official one, its
+        // payment booked, has nothing left to write: its batch would set the instalment to what it
+        // holds. The batch still goes to the trace, which keeps the last one built.
+        if (!porValor_ && !caixa && baixaCopiada(s, k) && parcelaComoOficial(s, k)) {
+            base_.guarda(lote(s, k, nullptr, caixa), kTraco);
+            return Desfecho::Ignorado;
+        }
+        const std::string* reg = nullptr;
+        std::string registradora = s.FieldByName("REGISTRADORA").AsString();
+        if (registradora.empty()) registradora = a_.Registradora;
+        if (porValor_ && !registradora.empty()) reg = &registradora;
         executa(s, k, reg, caixa);
         return Desfecho::Copiado;
     }
@@ -247,6 +255,24 @@ private:
         return igual;
     }
 
+    // An entry of the box links the payment: under the instalment it goes to, or under the official
+    // one (the official link the cash-book copy brought, by value another document's).
+    bool ligada(db::Query& s, const Alvo& k) {
+        const Alvo o = alvoDe(s);
+        for (const Alvo* x : {&k, &o}) {
+            if (x == &o && o.serie == k.serie && o.documento == k.documento && o.parcela == k.parcela) break;
+            if (base_.existeComTexto(LigacoesDaBaixa(), ParametrosDaBaixa({.empresa = a_.SisCodEmpresaDestino,
+                                                                           .caixa = a_.CaixaFinanceiro,
+                                                                           .cliente = db::Value(x->cliente),
+                                                                           .serie = db::Value(x->serie),
+                                                                           .documento = db::Value(x->documento),
+                                                                           .parcela = db::Value(x->parcela),
+                                                                           .pagamento = s.FieldByName("DATA_PAGAMENTO").value()})))
+                return true;
+        }
+        return false;
+    }
+
     // The official entry of the payment carries the official document.
     bool oficialNoCaixa(db::Query& s, const Alvo& k) {
         return base_.existeComTexto(LancamentoOficialDoPagamento(),
@@ -259,13 +285,18 @@ private:
                                                            .dia = s.FieldByName("DATA_PAGAMENTO").value()}));
     }
 
-    void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
-        db::Query q("QueryBaixa");
-        q.DatabaseName = ctx_.DatabaseContingencia.DatabaseName;
+    Lote lote(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
         Lote l = base_.lote();
         l.desliga();
         escreveLote(l, s, k, a_, reg, caixa);
         l.liga();
+        return l;
+    }
+
+    void executa(db::Query& s, const Alvo& k, const std::string* reg, const std::optional<Caixa>& caixa) {
+        db::Query q("QueryBaixa");
+        q.DatabaseName = ctx_.DatabaseContingencia.DatabaseName;
+        Lote l = lote(s, k, reg, caixa);
         base_.grava(l, kTraco, &q);
     }
 
@@ -307,8 +338,7 @@ ResultadoCopia VerificaBaixas(ContextoCopia& ctx, const std::string& DtI, const 
                                           },
                                       .mostraBarra = true,
                                       .depoisDaLinha = true}});
-    std::error_code ec;
-    std::filesystem::remove(ArquivoTraco(a.DirSql, kTraco), ec);
+    base.apagaTraco(kTraco);
     Periodo p;
     Copia copia(base, PorValor);
     db::Query& s = ctx.QueryTrabalho;

@@ -1,7 +1,7 @@
 #pragma once
 // The receivable write-off copy: the write-offs of a period brought from the official database
 // into the contingency one, each with its instalment's update and, when a financial cash is set,
-// its cash-book entry.
+// its cash-book entry and link, once per payment whichever copy brought the write-off row.
 #include <string>
 
 #include "forms/copiador/Contexto.h"

@@ -198,8 +198,14 @@ copiador::ResultadoCopia CopiaDoPeriodo(copiador::Copiador& base, db::Query& ori
                                         const std::function<std::string()>& registro) {
     copiador::ContextoCopia& ctx = base.ctx;
     bool primeira = true;
-    std::vector<std::string> erros;
-    const copiador::ResultadoCopia r = base.copia(
+    // A row's failure is said by its four lines, read from the row while it is being written.
+    bool naLinha = false;
+    base.linhasDaFalha([&](const std::string&, const std::string& erro) {
+        if (!naLinha) return std::vector<std::string>{};
+        naLinha = false;
+        return falha(erro);
+    });
+    return base.copia(
         {.query = &origem,
          .prepara =
              [&] {
@@ -219,16 +225,12 @@ copiador::ResultadoCopia CopiaDoPeriodo(copiador::Copiador& base, db::Query& ori
         [&] {
             if (primeira) ctx.probe(true);
             primeira = false;
-            try {
-                return linha();
-            } catch (...) {
-                erros = falha(copiador::TextoDoErro());
-                throw;
-            }
+            naLinha = true;
+            const copiador::Desfecho d = linha();
+            naLinha = false;
+            return d;
         },
         registro);
-    copiador::LogaJuntas(ctx.MemoLog, std::move(erros));
-    return r;
 }
 
 std::vector<std::string> LinhasDaFalha(const std::string& cabeca, std::string registro, const std::string& erro) {

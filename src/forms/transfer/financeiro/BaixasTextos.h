@@ -37,8 +37,8 @@ void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa
 // A settlement copy over its period (write-offs, cheques): `p` worked out first from DtI, DtF and
 // the stored moment `ultima`; the count and the rows (`selecao` on the official query, `contagem`
 // saying which) each after the official database's probe; the contingency database probed before
-// the first row, each row then handed to `linha`. A failing row's MemoLog lines (`falha`, given the
-// database's text) are written once the copy ends.
+// the first row, each row then handed to `linha`. A failing row is said by its MemoLog lines
+// (`falha`, given the database's text), in place of the frame's line.
 copiador::ResultadoCopia CopiaDoPeriodo(copiador::Copiador& base, db::Query& origem, Periodo& p, const std::string& DtI,
                                         const std::string& DtF, const std::string& ultima,
                                         const std::function<void(db::Query& q, bool contagem)>& selecao,

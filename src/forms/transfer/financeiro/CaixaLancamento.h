@@ -15,9 +15,10 @@ namespace talvex::transfer {
 std::string NovoCodigoCxaLancto(db::Query& q, const std::string& Empresa, const std::string& Caixa, rtl::TDateTime Data);
 
 // A payment of a receivable in the cash book. The official database books it on the day it was
-// paid; the write-off copy books its own on the day it runs, with a link row that names the payment.
-// Both in the same cash box, of origin 'REC', with the document, "CLIENTE:" + the customer in
-// COMPLEMENTO2, and the payment's cash and cheque parts.
+// paid; the write-off copy books its own on the day it runs. Both in the same cash box, of origin
+// 'REC', with the document, "CLIENTE:" + the customer in COMPLEMENTO2, and the payment's cash and
+// cheque parts; each with its link rows, which name the instalment and the moment of the payment
+// (an official cash book may hold receipts without them).
 struct PagamentoNoCaixa {
     std::string empresa, caixa, documento, complemento2;
     db::Value dinheiro, cheque;  // a null as 0
@@ -25,12 +26,21 @@ struct PagamentoNoCaixa {
 };
 // The texts below take it as their parameters (bound).
 copiador::Chave ParametrosDoPagamento(const PagamentoNoCaixa& p);
-// The payment's entry without a link row: the official one, copied.
+// The payment's entry without a link row, dated the day it was paid: an official receipt without links.
 std::vector<std::string> LancamentoOficialDoPagamento();
-// The write-off copy's own entries of the payment: their DATA and CODIGO, the earliest first.
+// The payment's entries with a link dated the day it was paid: their DATA and CODIGO, the earliest first.
 std::vector<std::string> LancamentosPropriosDoPagamento();
-// Whether the entry of this key is the write-off copy's own (it has a link row). Parameters
-// EMPRESA, CAIXA, DATA, CODIGO.
-std::vector<std::string> LancamentoProprio();
+
+// The entries of a box that link one write-off's payment, whichever copy booked them: their DATA and
+// CODIGO (found by the write-off, not in the key's order).
+std::vector<std::string> LigacoesDaBaixa();
+struct BaixaNoCaixa {
+    std::string empresa, caixa;
+    db::Value cliente, serie, documento, parcela, pagamento;
+};
+copiador::Chave ParametrosDaBaixa(const BaixaNoCaixa& b);
+
+// Whether the entry of this key has a link row. Parameters EMPRESA, CAIXA, DATA, CODIGO.
+std::vector<std::string> LancamentoLigado();
 
 }  // namespace talvex::transfer

@@ -25,6 +25,31 @@ std::optional<std::string> nulo(const std::string& coluna) {
     return std::nullopt;
 }
 
+const char* const kLigacao = "EMPRESA,DATA,CODIGO,CAIXA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_PAGAMENTO,VALOR";
+const char* const kChaveVinculada = "EMPRESA = :EMPRESA AND DATA = :DATA AND CODIGO = :CODIGO AND CAIXA = :CAIXA ";
+// What an entry reads as: the columns the copy writes from the official one, its company aside.
+const char* const kComparadas = "DATA,CODIGO,CAIXA,VALOR_DH,VALOR_CH,HISTORICO,COMPLEMENTO1,COMPLEMENTO2,ORIGEM,"
+                                "DOCUMENTO,USUARIO,AMORTIZACAO,DATA_DIGITACAO";
+using Leitura = std::vector<std::string>;
+
+Leitura leitura(db::Query& q) {
+    Leitura l;
+    std::size_t b = 0;
+    const std::string lista = kComparadas;
+    for (std::size_t e; b <= lista.size(); b = e + 1) {
+        e = lista.find(',', b);
+        if (e == std::string::npos) e = lista.size();
+        l.push_back(Literal(q.FieldByName(lista.substr(b, e - b)).value()));
+    }
+    return l;
+}
+
+// An entry's key in the destination, in the order the cash-book texts name it.
+Chave chaveDe(const std::string& empresa, const db::Value& data, const db::Value& codigo, const db::Value& caixa) {
+    return {{"EMPRESA", db::Value(empresa)}, {"DATA", data}, {"CODIGO", codigo}, {"CAIXA", caixa}};
+}
+bool mesmaChave(const Chave& a, const Chave& b) { return CondicaoDaChave(a) == CondicaoDaChave(b); }
+
 const std::vector<std::string> kSelecao{
     "SELECT  * FROM dba.TBCXALANCTO ",
     "where EMPRESA = :EMPRESA AND (DATE(TBCXALANCTO.DATA)  >= :DtIni AND DATE(TBCXALANCTO.DATA) <= :DtFim) ",
@@ -43,39 +68,31 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
                         // One statement, whole or not at all by itself: it keeps the commit group.
                         .escrita = Escrita::Simples,
                         .traco = kTracoMovCaixa});
-    db::Query lancamentos("QueryMovCaixa"), sonda("QueryMovCaixaSonda");
-    lancamentos.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    db::Query lancamentos("QueryMovCaixa"), sonda("QueryMovCaixaSonda"), ligacoes("QueryMovCaixaLigacoes"),
+        oficialQ("QueryMovCaixaOficial");
+    lancamentos.DatabaseName = ligacoes.DatabaseName = oficialQ.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     const Preenchimento regras{&destino, RegraObservacao::NaoSeAplica};
-    auto chave = [&] {
-        return Chave{{"EMPRESA", db::Value(destino)},
-                     {"DATA", lancamentos.FieldByName("DATA").value()},
-                     {"CODIGO", lancamentos.FieldByName("CODIGO").value()},
-                     {"CAIXA", lancamentos.FieldByName("CAIXA").value()}};
+    const auto f = [&](const char* nome) -> const db::Field& { return lancamentos.FieldByName(nome); };
+    auto chave = [&] { return chaveDe(destino, f("DATA").value(), f("CODIGO").value(), f("CAIXA").value()); };
+    // The entry of a key as a database holds it (the official under the source company), or none.
+    auto lancamento = [&](db::Query& q, const std::string& empresa, const Chave& k) -> std::optional<Leitura> {
+        AbreVinculado(q, {std::string("SELECT ") + kComparadas + " FROM dba.TBCXALANCTO WHERE " + kChaveVinculada},
+                      {{"EMPRESA", db::Value(empresa)}, {"DATA", k[1].second}, {"CODIGO", k[2].second},
+                       {"CAIXA", k[3].second}});
+        std::optional<Leitura> l;
+        if (!q.Eof()) l = leitura(q);
+        q.Close();
+        return l;
     };
-    // The write-off copy's own entry of the payment this official entry books, if any.
-    auto propria = [&]() -> std::optional<Chave> {
-        const auto f = [&](const char* nome) -> const db::Field& { return lancamentos.FieldByName(nome); };
-        if (f("ORIGEM").AsString() != "REC") return std::nullopt;
-        sonda.Reset();
-        sonda.SQL().setLines(LancamentosPropriosDoPagamento());
-        for (const auto& [nome, valor] : ParametrosDoPagamento({.empresa = destino,
-                                                                .caixa = f("CAIXA").AsString(),
-                                                                .documento = f("DOCUMENTO").AsString(),
-                                                                .complemento2 = f("COMPLEMENTO2").AsString(),
-                                                                .dinheiro = f("VALOR_DH").value(),
-                                                                .cheque = f("VALOR_CH").value(),
-                                                                .dia = f("DATA").value()}))
-            sonda.ParamByName(nome).setValue(valor);
-        sonda.Open();
-        std::optional<Chave> k;
-        if (!sonda.Eof())
-            k = Chave{{"EMPRESA", db::Value(destino)},
-                      {"DATA", sonda.FieldByName("DATA").value()},
-                      {"CODIGO", sonda.FieldByName("CODIGO").value()},
-                      {"CAIXA", f("CAIXA").value()}};
-        sonda.Close();
-        return k;
+    // A candidate for the write-off copy's own entry is the official one when the official database
+    // holds an entry under its key that reads as it.
+    auto oficialNaChave = [&](const Chave& k, const Leitura& oficial) {
+        const std::optional<Leitura> la = lancamento(sonda, destino, k);
+        if (!la) return false;
+        if (mesmaChave(k, chave())) return *la == oficial;
+        const std::optional<Leitura> l = lancamento(oficialQ, pEmpresa, k);
+        return l && *l == *la;
     };
     bool primeira = true;
     return base.copia(
@@ -84,40 +101,123 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
             if (primeira) ctx.probe(true);
             primeira = false;
             const Chave k = chave();
-            const std::optional<Chave> substituida = propria();
+            const Leitura oficial = leitura(lancamentos);
+
+            // The entry's official links, each written with it once.
+            std::vector<std::vector<std::string>> textosDasLigacoes;
+            std::vector<Chave> chavesDasLigacoes;
+            std::vector<BaixaNoCaixa> pagamentos;
+            AbreVinculado(ligacoes, {std::string("SELECT * FROM dba.TBCXALANCTO_LIG_REC WHERE ") + kChaveVinculada},
+                          {{"EMPRESA", db::Value(pEmpresa)}, {"DATA", k[1].second}, {"CODIGO", k[2].second},
+                           {"CAIXA", k[3].second}});
+            for (; !ligacoes.Eof(); ligacoes.Next()) {
+                const auto l = [&](const char* nome) { return ligacoes.FieldByName(nome).value(); };
+                Chave lk = k;
+                for (const char* c : {"CLIENTE", "SERIE", "NR_DOCUMENTO", "PARCELA"}) lk.emplace_back(c, l(c));
+                db::SqlText t;
+                t.setLines({"IF NOT EXISTS (SELECT NULL FROM dba.TBCXALANCTO_LIG_REC WHERE " + CondicaoDaChave(lk) + ") ",
+                            "INSERT INTO dba.TBCXALANCTO_LIG_REC", std::string("(") + kLigacao + ")", "VALUES",
+                            "(" + ValoresDasColunas(kLigacao) + ")"});
+                PreenchePorNome(t, ligacoes, regras);
+                Parametros(t);
+                textosDasLigacoes.push_back(t.Lines());
+                chavesDasLigacoes.push_back(std::move(lk));
+                pagamentos.push_back({.empresa = destino,
+                                      .caixa = f("CAIXA").AsString(),
+                                      .cliente = l("CLIENTE"),
+                                      .serie = l("SERIE"),
+                                      .documento = l("NR_DOCUMENTO"),
+                                      .parcela = l("PARCELA"),
+                                      .pagamento = l("DATA_PAGAMENTO")});
+            }
+            ligacoes.Close();
+
+            // The write-off copy's own entries of the same payment: those linking its write-offs, or,
+            // for a receipt without links, the earliest that reads as the same payment.
+            std::vector<Chave> candidatas;
+            const auto candidata = [&](const db::Value& data, const db::Value& codigo) {
+                const Chave c = chaveDe(destino, data, codigo, f("CAIXA").value());
+                for (const Chave& x : candidatas)
+                    if (mesmaChave(x, c)) return;
+                candidatas.push_back(c);
+            };
+            if (!pagamentos.empty()) {
+                for (const BaixaNoCaixa& p : pagamentos) {
+                    AbreVinculado(sonda, LigacoesDaBaixa(), ParametrosDaBaixa(p));
+                    for (; !sonda.Eof(); sonda.Next()) candidata(sonda.Fields(0).value(), sonda.Fields(1).value());
+                    sonda.Close();
+                }
+            } else if (f("ORIGEM").AsString() == "REC") {
+                AbreVinculado(sonda, LancamentosPropriosDoPagamento(),
+                              ParametrosDoPagamento({.empresa = destino,
+                                                     .caixa = f("CAIXA").AsString(),
+                                                     .documento = f("DOCUMENTO").AsString(),
+                                                     .complemento2 = f("COMPLEMENTO2").AsString(),
+                                                     .dinheiro = f("VALOR_DH").value(),
+                                                     .cheque = f("VALOR_CH").value(),
+                                                     .dia = f("DATA").value()}));
+                for (; !sonda.Eof(); sonda.Next()) candidata(sonda.Fields(0).value(), sonda.Fields(1).value());
+                sonda.Close();
+            }
+            std::vector<Chave> proprias;
+            for (const Chave& c : candidatas) {
+                if (oficialNaChave(c, oficial)) continue;
+                proprias.push_back(c);
+                if (pagamentos.empty()) break;  // the earliest
+            }
+
             std::vector<std::string> linhas{"BEGIN"};
-            if (substituida) {
+            bool propriaNaChave = false;
+            for (const Chave& p : proprias) {
                 // The official entry replaces it, in this text: the payment is booked once.
+                propriaNaChave = propriaNaChave || mesmaChave(p, k);
                 for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
-                    linhas.push_back(std::string("DELETE FROM dba.") + tabela + " WHERE " + CondicaoDaChave(*substituida));
+                    linhas.push_back(std::string("DELETE FROM dba.") + tabela + " WHERE " + CondicaoDaChave(p));
             }
-            if (base.existe(sonda, "TBCXALANCTO", k) && !(substituida && CondicaoDaChave(*substituida) ==
-                                                                             CondicaoDaChave(k))) {
-                if (!base.existeComTexto(LancamentoProprio(), k)) return Desfecho::Ignorado;
-                // The write-off copy's own entry of another payment holds the official key: it moves
-                // to the next code of its day and box, its link rows with it.
-                const std::string novo =
-                    Literal(db::Value(NovoCodigoCxaLancto(sonda, destino, lancamentos.FieldByName("CAIXA").AsString(),
-                                                          lancamentos.FieldByName("DATA").AsDateTime())));
-                for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
-                    linhas.push_back(std::string("UPDATE dba.") + tabela + " SET CODIGO = " + novo + " WHERE " +
-                                     CondicaoDaChave(k));
+            bool jaCopiada = false;
+            if (!propriaNaChave) {
+                if (const std::optional<Leitura> la = lancamento(sonda, destino, k)) {
+                    if (*la == oficial) {
+                        jaCopiada = true;
+                    } else {
+                        // An entry without a link under the key is someone else's: left alone.
+                        if (!base.existeComTexto(LancamentoLigado(), k)) return Desfecho::Ignorado;
+                        // The write-off copy's own entry of another payment holds the official key: it
+                        // moves to the next code of its day and box, its link rows with it.
+                        const std::string novo = Literal(db::Value(
+                            NovoCodigoCxaLancto(sonda, destino, f("CAIXA").AsString(), f("DATA").AsDateTime())));
+                        for (const char* tabela : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
+                            linhas.push_back(std::string("UPDATE dba.") + tabela + " SET CODIGO = " + novo + " WHERE " +
+                                             CondicaoDaChave(k));
+                    }
+                }
             }
-            // Guarded as well: the entry is booked once whatever ran between the lookup and the insert.
-            db::SqlText t;
-            t.setLines({std::string("IF NOT EXISTS (SELECT NULL FROM dba.TBCXALANCTO WHERE ") + kChave + ") BEGIN",
-                        "INSERT INTO dba.TBCXALANCTO", std::string("(") + kLancamento + ")", "VALUES",
-                        "(" + ValoresDasColunas(kLancamento, nulo) + ")", "END"});
-            PreenchePorNome(t, lancamentos, regras);
-            Parametros(t);
-            Lote l = base.lote();
-            if (linhas.size() == 1) {
-                l << t;
+            if (jaCopiada) {
+                // The official entry is there: only the links it lacks.
+                for (std::size_t i = 0; i < chavesDasLigacoes.size(); ++i)
+                    if (!base.existe(sonda, "TBCXALANCTO_LIG_REC", chavesDasLigacoes[i]))
+                        linhas.insert(linhas.end(), textosDasLigacoes[i].begin(), textosDasLigacoes[i].end());
+                if (linhas.size() == 1) return Desfecho::Ignorado;
             } else {
+                // Guarded as well: the entry is booked once whatever ran between the lookup and the insert.
+                db::SqlText t;
+                t.setLines({std::string("IF NOT EXISTS (SELECT NULL FROM dba.TBCXALANCTO WHERE ") + kChave + ") BEGIN",
+                            "INSERT INTO dba.TBCXALANCTO", std::string("(") + kLancamento + ")", "VALUES",
+                            "(" + ValoresDasColunas(kLancamento, nulo) + ")", "END"});
+                PreenchePorNome(t, lancamentos, regras);
+                Parametros(t);
+                if (linhas.size() == 1 && textosDasLigacoes.empty()) {
+                    Lote l = base.lote();
+                    l << t;
+                    base.grava(l);
+                    return Desfecho::Copiado;
+                }
                 for (const std::string& linha : t.Lines()) linhas.push_back(linha);
-                linhas.push_back("END");
-                l << linhas;
+                for (const auto& texto : textosDasLigacoes) linhas.insert(linhas.end(), texto.begin(), texto.end());
             }
+            linhas.push_back("END");
+            Lote l = base.lote();
+            l << linhas;
             base.grava(l);
             return Desfecho::Copiado;
         },

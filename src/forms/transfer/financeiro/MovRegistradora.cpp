@@ -72,6 +72,7 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
     // Its own queries: the sale's copy uses the window's.
     db::Query m("QueryMovRegistradora"), sonda("QueryMovRegistradoraSonda");
     std::map<std::string, std::string> vendas;  // official sale -> its number in the destination
+    std::map<std::string, std::string> falhas;  // official sale -> why it could not be copied
     m.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     const Preenchimento doMovimento{&destino, RegraObservacao::NaoSeAplica};
@@ -128,8 +129,13 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
                 // A sale of several movements is made present (or given what it lacks) once.
                 auto vista = vendas.find(pedido.AsString());
                 if (vista == vendas.end()) {
+                    // A sale that could not be copied leaves its movements out (its copy said why,
+                    // once); the step goes on.
+                    if (const auto f = falhas.find(pedido.AsString()); f != falhas.end())
+                        throw FalhaRegistrada(f->second, true);
                     const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.AsString(), false);
-                    if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                    if (!v.copia.ok())
+                        throw FalhaRegistrada(falhas.emplace(pedido.AsString(), v.copia.primeiroErro).first->second, true);
                     vista = vendas.emplace(pedido.AsString(), v.pedido).first;
                     ctx.probe(true);
                 }

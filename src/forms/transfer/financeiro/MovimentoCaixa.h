@@ -20,16 +20,19 @@ inline constexpr const char* kTracoMovCaixa = "VEXFCLogMovcAIA.txt";
 // missing movement is written with its closing (when the destination lacks that closing); a
 // movement there without a closing gets the source's, with the closing row when missing. Each
 // column is read from its own table: the closing is the one of the movement's register. Each
-// movement is one batch, saved as kTracoMovRegistradora. The first failure ends the step: one
-// run-log line naming the movement and one MemoLog line (kPrefixoMovRegistradora).
+// movement is one batch, saved as kTracoMovRegistradora. The movements of a sale that could not be
+// copied are left out, each a failure (the sale's copy says why, once), and the step goes on; any
+// other failure ends the step: one run-log line naming the movement and one MemoLog line
+// (kPrefixoMovRegistradora).
 copiador::ResultadoCopia VerificaMovRegistradora(copiador::ContextoCopia& ctx, const std::string& pEmpresa);
 
 // The company's cash-book entries of the movement period, each written under the destination company
 // with its own code when the destination lacks that company, day, code and cash (the cost-centre,
-// application, transfer and accounting columns written NULL), saved as kTracoMovCaixa. The
-// write-off copy's own entry of the same payment goes in the same text; one of another payment
-// under the entry's key moves to the day's next code. A rerun writes nothing. The first failure
-// ends the step (kPrefixoMovCaixa).
+// application, transfer and accounting columns written NULL), with its link rows to the payments it
+// receives (those an entry copied before lacks), saved as kTracoMovCaixa. The write-off copy's own
+// entries of the same payment go in the same text; one of another payment under the entry's key
+// moves to the day's next code. A rerun writes nothing. The first failure ends the step
+// (kPrefixoMovCaixa).
 copiador::ResultadoCopia VerificaMovcAIXA(copiador::ContextoCopia& ctx, const std::string& pEmpresa);
 
 }  // namespace talvex::transfer

@@ -204,6 +204,7 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
                         .traco = kTracoDocFiscal});
     db::Query linhas("QueryDocFiscal"), sonda("QueryDocFiscalSonda");
     std::map<std::string, std::string> vistos;  // official order -> its number in the destination
+    std::map<std::string, std::string> falhas;  // official order -> why it could not be copied
     linhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     return base.copia(
@@ -240,16 +241,18 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             const std::string oficial = linhas.FieldByName("PEDIDO").AsString();
             auto vista = vistos.find(oficial);
             if (vista == vistos.end()) {
+                // A row of an order that could not be copied would name no order: left out (the
+                // order's copy said why, once), and the copy goes on.
+                if (const auto f = falhas.find(oficial); f != falhas.end()) throw FalhaRegistrada(f->second, true);
                 const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, oficial, false);
-                // A row of an order that could not be copied would name no order.
-                if (!v.copia.ok()) throw FalhaRegistrada(v.copia.primeiroErro);
+                if (!v.copia.ok()) throw FalhaRegistrada(falhas.emplace(oficial, v.copia.primeiroErro).first->second, true);
                 vista = vistos.emplace(oficial, v.pedido).first;
             }
             const ResultadoVenda v{{}, vista->second};
             if (v.pedido.empty()) return Desfecho::Ignorado;  // an order the official database does not hold whole
             ctx.probe(true);
             // The row goes to the order under the number the contingency database holds it.
-            if (docExiste(sonda, destino, v.pedido, linhas)) return Desfecho::Ignorado;
+            const bool presente = docExiste(sonda, destino, v.pedido, linhas);
             db::SqlText t;
             t.setLines({"BEGIN", "  DECLARE @IDDOC INTEGER ", "  SELECT @IDDOC = :IDSEQPEDIDODOCFISCAL ",
                         "  IF EXISTS(SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
@@ -263,6 +266,11 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             Parametros(t);
             Lote lote = base.lote();
             lote << t;
+            // A row there already leaves its batch in the trace only, which keeps the last one built.
+            if (presente) {
+                base.guarda(lote);
+                return Desfecho::Ignorado;
+            }
             base.grava(lote);
             return Desfecho::Copiado;
         },

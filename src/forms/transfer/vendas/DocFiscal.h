@@ -29,8 +29,9 @@ copiador::ResultadoCopia VerificaDadosPAFECF(copiador::ContextoCopia& ctx, const
 // one step of ProgressBarUni each), each after its order (copied with its own number when
 // missing). A row is written when the destination lacks it (same order, kind and moment), under
 // its own identifier unless the destination company uses it, then under the company's highest
-// plus one. The first failure ends the copy: its line goes to MemoLog (kPrefixoDocFiscal) and the
-// run log. An official database without the table is a failure too.
+// plus one. The rows of an order that could not be copied are left out, each a failure (the order's
+// copy says why, once) and the copy goes on; any other failure ends the copy: its line goes to
+// MemoLog (kPrefixoDocFiscal) and the run log. An official database without the table is a failure too.
 copiador::ResultadoCopia VerificaMovDocFisal(copiador::ContextoCopia& ctx, const std::string& pEmpresa,
                                              const std::string& pPedido);
 

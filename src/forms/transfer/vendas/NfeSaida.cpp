@@ -108,11 +108,12 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
         }
         return false;
     };
-    auto grava = [&](db::SqlText s) {
+    auto grava = [&](db::SqlText s, bool roda = true) {
         Parametros(s);
         Lote l(Gatilhos{});
         l << s;
-        base.grava(l, kTracoNfe, &destinoQ);
+        if (roda) base.grava(l, kTracoNfe, &destinoQ);
+        else base.guarda(l, kTracoNfe);  // the trace keeps the last statement built
     };
 
     return base.copia(
@@ -143,7 +144,6 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
                 const bool temRegistro = !destinoQ.Eof();
                 const bool muda = temRegistro && difere(destinoQ);
                 destinoQ.Close();
-                if (temRegistro && !muda) return Desfecho::Ignorado;
                 if (!temRegistro) {
                     const venda::Fonte f{registros, registros, registros, pEmpresa, numero, false, a,
                                          venda::Forma::Notas};
@@ -160,8 +160,8 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
                     if (!c.literal) u.ParamByName(c.nome).setValue(valor(registros, c.nome));
                 u.ParamByName("EMPRESA").setAsString(destino);
                 u.ParamByName("PEDIDO").setAsString(numero);
-                grava(std::move(u));
-                return Desfecho::Copiado;
+                grava(std::move(u), muda);
+                return muda ? Desfecho::Copiado : Desfecho::Ignorado;
             } catch (...) {
                 destinoQ.Close();
                 base.falha(nome());
