@@ -154,7 +154,7 @@ private:
     // then it is recorded, official order `oficial` included. Otherwise the order's number: the
     // file's when `emUso` is false, else a free one.
     bool JaEscrito(bool emUso, const venda::CupomGravado& cupom, const std::string& oficial) {
-        if (emUso && !venda::RegistroDe(cont_, empresa_, Pedido) && EscritoDoArquivo()) {
+        if (emUso && !venda::RegistroDe(cont_, empresa_, Pedido) && EscritoDoArquivo(cupom)) {
             Registra(venda::Registra(empresa_, Pedido, {empresa_, oficial, cupom}));
             return true;
         }
@@ -162,7 +162,7 @@ private:
         return false;
     }
 
-    bool EscritoDoArquivo() {
+    bool EscritoDoArquivo(const venda::CupomGravado& arquivo) {
         if (!Abre(cont_, {"SELECT NUMERO_COO, NUMERO_ECF, DATA_VENDA FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND "
                           "PEDIDO = :PEDIDO"},
                   {{"EMPRESA", empresa_}, {"PEDIDO", Pedido}})) {
@@ -173,9 +173,7 @@ private:
         const db::Field& ecf = cont_.FieldByName("NUMERO_ECF");
         const std::string cupom = Apara(!coo.IsNull() && !Apara(coo.AsString()).empty() ? coo.AsString()
                                                                                         : ecf.IsNull() ? "" : ecf.AsString());
-        const rtl::DateParts d = rtl::DecodeDate(DataVenda());
-        const bool igual =
-            cupom == Cupom && Literal(cont_.FieldByName("DATA_VENDA").value()) == Literal(db::Value(db::Date{d.year, d.month, d.day}));
+        const bool igual = cupom == Cupom && Literal(cont_.FieldByName("DATA_VENDA").value()) == Literal(arquivo.dia);
         cont_.Close();
         if (!igual) return false;
         std::vector<venda::ItemVendido> itens;

@@ -58,6 +58,14 @@ std::optional<std::string> talvez(const std::string& s) {
     return s;
 }
 
+const char* const kColunasDoCupom[] = {"CUPOM_ARQUIVO", "CUPOM_PEDIDO", "CUPOM_NUMERO", "CUPOM_SERIE", "CUPOM_DATA"};
+
+// The coupon's values as literals, in the order of kColunasDoCupom.
+std::vector<std::string> literaisDoCupom(const CupomGravado& c) {
+    return {LiteralTexto(std::string(1, c.arquivo)), LiteralTexto(c.pedido), c.numero.empty() ? "NULL" : LiteralTexto(c.numero),
+            c.serie ? LiteralTexto(*c.serie) : "NULL", Literal(c.dia)};
+}
+
 }  // namespace
 
 std::string CopiaRegistrada(db::Query& sonda, const std::string& empresa, const std::string& pedido,
@@ -131,14 +139,7 @@ std::vector<std::string> Registra(const std::string& destino, const std::string&
         l.push_back("DELETE FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA_ORIGEM = " + e + " AND PEDIDO_ORIGEM = " +
                     LiteralTexto(r.pedidoOrigem) + " AND EMPRESA = " + d);
     std::string valores = d + "," + n + "," + e + "," + (r.pedidoOrigem.empty() ? "NULL" : LiteralTexto(r.pedidoOrigem));
-    if (r.cupom) {
-        const CupomGravado& c = *r.cupom;
-        valores += "," + LiteralTexto(std::string(1, c.arquivo)) + "," + LiteralTexto(c.pedido) + "," +
-                   (c.numero.empty() ? "NULL" : LiteralTexto(c.numero)) + "," +
-                   (c.serie ? LiteralTexto(*c.serie) : "NULL") + "," + Literal(c.dia);
-    } else {
-        valores += ",NULL,NULL,NULL,NULL,NULL";
-    }
+    for (const std::string& v : r.cupom ? literaisDoCupom(*r.cupom) : std::vector<std::string>(5, "NULL")) valores += "," + v;
     l.push_back("INSERT INTO DBA.TVFC_COPIA_PEDIDO (EMPRESA,PEDIDO,EMPRESA_ORIGEM,PEDIDO_ORIGEM,CUPOM_ARQUIVO,"
                 "CUPOM_PEDIDO,CUPOM_NUMERO,CUPOM_SERIE,CUPOM_DATA) VALUES (" + valores + ")");
     return l;
@@ -151,12 +152,11 @@ std::vector<std::string> RegistraOrigem(const std::string& destino, const std::s
 }
 
 std::vector<std::string> RegistraCupom(const std::string& destino, const std::string& numero, const CupomGravado& c) {
-    return {"UPDATE DBA.TVFC_COPIA_PEDIDO SET CUPOM_ARQUIVO = " + LiteralTexto(std::string(1, c.arquivo)) +
-            ", CUPOM_PEDIDO = " + LiteralTexto(c.pedido) + ", CUPOM_NUMERO = " +
-            (c.numero.empty() ? "NULL" : LiteralTexto(c.numero)) + ", CUPOM_SERIE = " +
-            (c.serie ? LiteralTexto(*c.serie) : "NULL") + ", CUPOM_DATA = " + Literal(c.dia) +
-            " WHERE EMPRESA = " + LiteralTexto(destino) + " AND PEDIDO = " + LiteralTexto(numero) +
-            " AND CUPOM_ARQUIVO IS NULL"};
+    const std::vector<std::string> v = literaisDoCupom(c);
+    std::string sets;
+    for (std::size_t i = 0; i < v.size(); ++i) sets += std::string(i ? ", " : "") + kColunasDoCupom[i] + " = " + v[i];
+    return {"UPDATE DBA.TVFC_COPIA_PEDIDO SET " + sets + " WHERE EMPRESA = " + LiteralTexto(destino) + " AND PEDIDO = " +
+            LiteralTexto(numero) + " AND CUPOM_ARQUIVO IS NULL"};
 }
 
 }  // namespace talvex::transfer::venda
