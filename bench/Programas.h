@@ -31,12 +31,13 @@ inline std::string Programa(const std::string& caminho) {
     return (std::filesystem::path(TALVEX_BINARY_DIR) / caminho).string();
 }
 
-// scripts/demo-home HOME ROWS [ORDERS] with the programs of this build, whichever folder it is.
-inline bool PreparaCasa(const std::filesystem::path& casa, int linhas, int pedidos = 0) {
+// scripts/demo-home HOME ROWS [ORDERS [COMPANIES]] with the programs of this build, whichever folder it is.
+inline bool PreparaCasa(const std::filesystem::path& casa, int linhas, int pedidos = 0, int empresas = 0) {
     const std::string comando = "TALVEX_BUILD='" + std::string(TALVEX_BINARY_DIR) + "' bash '" +
                                 (std::filesystem::path(TALVEX_SOURCE_DIR) / "scripts" / "demo-home").string() + "' '" +
                                 casa.string() + "' " + std::to_string(linhas) +
-                                (pedidos > 0 ? " " + std::to_string(pedidos) : std::string());
+                                (pedidos > 0 ? " " + std::to_string(pedidos) : std::string()) +
+                                (pedidos > 0 && empresas > 0 ? " " + std::to_string(empresas) : std::string());
     return std::system(comando.c_str()) == 0;
 }
 
@@ -78,6 +79,66 @@ inline std::string LeTexto(const std::filesystem::path& arquivo) {
 inline void CopiaCasa(const std::filesystem::path& de, const std::filesystem::path& para) {
     std::filesystem::remove_all(para);
     std::filesystem::copy(de, para, std::filesystem::copy_options::recursive);
+}
+
+// A copy of a SQLite file as it stands, with what its write-ahead log holds (SQLite's backup).
+inline void Fotografa(const std::filesystem::path& arquivo, const std::filesystem::path& copia) {
+    for (const char* sufixo : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(copia.string() + sufixo);
+    sqlite3 *de = nullptr, *para = nullptr;
+    sqlite3_open_v2(arquivo.string().c_str(), &de, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(copia.string().c_str(), &para);
+    sqlite3_backup* b = sqlite3_backup_init(para, "main", de, "main");
+    if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+        std::fprintf(stderr, "backup of %s: %s\n", arquivo.c_str(), sqlite3_errmsg(para));
+        std::exit(1);
+    }
+    sqlite3_backup_finish(b);
+    sqlite3_close(de);
+    sqlite3_close(para);
+}
+
+// What a run added to a database: the rows of `depois` that `antes` (its copy from before the run)
+// does not hold, table by table, written into the fresh file `acrescimo`. The tables that got rows,
+// with the keys they have in `depois`, and how many rows: what the honest floor moves.
+inline std::pair<TabelasDeCopia, long long> Acrescimo(const std::filesystem::path& antes,
+                                                      const std::filesystem::path& depois,
+                                                      const std::filesystem::path& acrescimo) {
+    const auto [tabelas, total] = tabelasDoArquivo(depois);
+    (void)total;
+    for (const char* sufixo : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(acrescimo.string() + sufixo);
+    sqlite3* db = nullptr;
+    sqlite3_open(acrescimo.string().c_str(), &db);
+    sqlite3_create_collation(db, "SA_NOCASE", SQLITE_UTF8, nullptr, semCaixa);
+    exec(db, "ATTACH DATABASE '" + antes.string() + "' AS antes");
+    exec(db, "ATTACH DATABASE '" + depois.string() + "' AS depois");
+    TabelasDeCopia comLinhas;
+    long long linhas = 0;
+    exec(db, "BEGIN");
+    for (const auto& [t, chave] : tabelas) {
+        const bool existia = [&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT 1 FROM antes.sqlite_schema WHERE type = 'table' AND name = ?", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, t.c_str(), -1, SQLITE_TRANSIENT);
+            const bool sim = sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+            return sim;
+        }();
+        exec(db, "CREATE TABLE main.\"" + t + "\" AS SELECT * FROM depois.\"" + t + "\"" +
+                     (existia ? " EXCEPT SELECT * FROM antes.\"" + t + "\"" : std::string()));
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM main.\"" + t + "\"").c_str(), -1, &st, nullptr);
+        const long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        if (n > 0) {
+            comLinhas.emplace_back(t, chave);
+            linhas += n;
+        } else {
+            exec(db, "DROP TABLE main.\"" + t + "\"");
+        }
+    }
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+    return {comLinhas, linhas};
 }
 
 }  // namespace talvex::bench

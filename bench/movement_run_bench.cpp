@@ -1,11 +1,12 @@
-// The movement run as a new user runs it: a home of scripts/demo-home (200 rows per register table
-// and N orders per company, sold over the last 30 days), the program started once by hand to complete
-// Config.ini, then `talvexdemo --movimento` of the last 30 days for company 001 with every step ticked,
-// and again with nothing new. Each run is timed with its processor time and peak memory, against the
-// floor: SQLite's own INSERT ... SELECT of every table of the official database into a fresh file (the
-// best of three, in the same sitting). The stock entries' step fails on such a home (the registers
-// run brings their natures of operation first): the run's failures are printed, not counted.
-// Sizes: the arguments, orders per company (1000 5000 20000 by default).
+// The movement run as a new user runs it: a home of scripts/demo-home with one company (200 rows per
+// register table and N orders, sold over the last 30 days), the program started once by hand to
+// complete Config.ini, the registers run (talvexdemo), then `talvexdemo --movimento` of the last 30
+// days with every step ticked, and again with nothing new. Each run is timed with its processor time
+// and peak memory, against the floor: SQLite's own INSERT ... SELECT of exactly the rows the first
+// movement run added to the contingency database, into keyed plain tables of a fresh file (the best of
+// three, in the same sitting). For history, the floor the benchmark used before (every table of the
+// official database) is printed beside it. A step that fails fails the benchmark.
+// Sizes: the arguments, orders (1000 5000 20000 by default).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -50,9 +51,15 @@ std::string Resumo(const std::string& saida) {
 
 struct Caso {
     int pedidos = 0;
-    double piso = 0;  // seconds of the floor
+    double piso = 0;       // seconds of the floor: the rows the first run added
+    double pisoAntigo = 0; // seconds of the old floor: every table of the official database
     Medida primeira, denovo;
 };
+
+// The run's own word that nothing failed: exit status 0 and "falhas 0" in its summary.
+bool SemFalhas(const Medida& m, const std::string& saida) {
+    return m.status == 0 && saida.find(" passos em ") != std::string::npos && saida.find("falhas 0") != std::string::npos;
+}
 
 }  // namespace
 
@@ -72,25 +79,38 @@ int main(int argc, char** argv) {
         Caso c;
         c.pedidos = n;
         const fs::path casa = dir / "casa";
-        if (!talvex::bench::PreparaCasa(casa, 200, n)) return 1;
+        if (!talvex::bench::PreparaCasa(casa, 200, n, 1)) return 1;
         // The first start by hand completes Config.ini and writes the data sources.
         if (!talvex::bench::Roda({programa, "--home", casa.string(), "--headless", "--once"}, casa, dir / "inicio.txt").ok())
             return 1;
-        const auto [tabelas, linhas] = talvex::bench::tabelasDoArquivo(casa / "data" / "OFICIAL.db");
-        c.piso = talvex::bench::plainSeconds(casa / "data" / "OFICIAL.db", dir, tabelas);
-        std::printf("%d orders: official database %lld rows in %zu tables, floor INSERT ... SELECT %.3f s (best of three)\n", n,
-                    linhas, tabelas.size(), c.piso);
+        // The registers first, as a store does: the movements name them.
+        const Medida cadastros = talvex::bench::Roda({demo, "--home", casa.string()}, casa, dir / "saida.txt");
+        if (!SemFalhas(cadastros, talvex::bench::LeTexto(dir / "saida.txt"))) {
+            std::fprintf(stderr, "the registers run at %d orders failed:\n%s\n", n,
+                         talvex::bench::LeTexto(dir / "saida.txt").c_str());
+            return 1;
+        }
+        const fs::path contingencia = casa / "data" / "CONTINGENCIA.db";
+        talvex::bench::Fotografa(contingencia, dir / "antes.db");
+        const auto [oficiais, linhasOficiais] = talvex::bench::tabelasDoArquivo(casa / "data" / "OFICIAL.db");
+        c.pisoAntigo = talvex::bench::plainSeconds(casa / "data" / "OFICIAL.db", dir, oficiais);
         for (Medida* m : {&c.primeira, &c.denovo}) {
             *m = talvex::bench::Roda({demo, "--home", casa.string(), "--movimento", inicio, fim}, casa, dir / "saida.txt");
             const std::string saida = talvex::bench::LeTexto(dir / "saida.txt");
-            // Exit status 1 is a step that failed (said below); anything else is the program's failure.
-            if (m->status != 0 && m->status != 1) {
-                std::fprintf(stderr, "talvexdemo at %d orders ended with %d:\n%s\n", n, m->status, saida.c_str());
+            if (!SemFalhas(*m, saida)) {
+                std::fprintf(stderr, "the movement run at %d orders failed (status %d):\n%s\n", n, m->status, saida.c_str());
                 ok = false;
             }
-            std::printf("  %-11s %8.2f s  %6.1fx the floor  cpu %7.2f s  peak %6.1f MB\n      %s\n",
-                        m == &c.primeira ? "first run" : "rerun", m->segundos, m->segundos / c.piso, m->cpu,
-                        m->picoKb / 1024.0, Resumo(saida).c_str());
+            if (m == &c.primeira) {
+                const auto [tabelas, linhas] = talvex::bench::Acrescimo(dir / "antes.db", contingencia, dir / "acrescimo.db");
+                c.piso = talvex::bench::plainSeconds(dir / "acrescimo.db", dir, tabelas);
+                std::printf("%d orders: the first run added %lld rows in %zu tables, floor INSERT ... SELECT of them %.3f s; "
+                            "old floor (official database, %lld rows) %.3f s (best of three each)\n",
+                            n, linhas, tabelas.size(), c.piso, linhasOficiais, c.pisoAntigo);
+            }
+            std::printf("  %-11s %8.2f s  %6.1fx the floor (old floor %5.1fx)  cpu %7.2f s  peak %6.1f MB\n      %s\n",
+                        m == &c.primeira ? "first run" : "rerun", m->segundos, m->segundos / c.piso,
+                        m->segundos / c.pisoAntigo, m->cpu, m->picoKb / 1024.0, Resumo(saida).c_str());
             std::fflush(stdout);
         }
         casos.push_back(c);
