@@ -190,6 +190,31 @@ void Parametros(db::SqlText& Q) {
     if (!failure.empty()) throw EParametros(failure);
 }
 
+std::vector<std::string> InlinaMarcas(const std::vector<std::string>& linhas, const std::vector<Marca>& marcas,
+                                      const std::vector<db::Value>& valores) {
+    std::vector<std::string> out = linhas;
+    std::size_t next = 0;
+    while (next < marcas.size()) {
+        const std::size_t li = marcas[next].linha;
+        const std::string& line = linhas[li];
+        std::string built;
+        built.reserve(line.size() + 16);
+        std::size_t from = 0;
+        for (; next < marcas.size() && marcas[next].linha == li; ++next) {
+            const Marca& m = marcas[next];
+            if (line.size() - (m.coluna + 1) > MaximoAposParametro)
+                throw EParametros(Preventiva + m.nome + " seguido de mais de " + std::to_string(MaximoAposParametro) +
+                                  " caracteres na linha");
+            built.append(line, from, m.coluna - from);
+            built += LiteralDoParametro(valores[next], m.nome);
+            from = m.coluna + 1;
+        }
+        built.append(line, from);
+        out[li] = std::move(built);
+    }
+    return out;
+}
+
 std::string Quotedstr2(std::string_view Texto) {
     if (Texto.empty()) return "NULL";
     return LiteralTexto(Texto);

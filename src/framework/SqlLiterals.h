@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/SqlText.h"
 #include "platform/db/Value.h"
@@ -35,6 +36,17 @@ public:
 //   more than 9999 characters after the parameter on its line (the original cuts the line there):
 //   "... Parâmetro X seguido de mais de 9999 caracteres na linha", that line left as it was.
 void Parametros(db::SqlText& Q);
+
+// A value standing as "?" at its place in a text of lines: what the literal helpers write there.
+struct Marca {
+    std::size_t linha = 0, coluna = 0;
+    std::string nome;  // the parameter it stood for, named in errors
+};
+// The lines with each mark (in text order) replaced by the literal of its value, as Parametros writes
+// a Variant parameter at that place (the same literals, the same EParametros; the 9999 characters are
+// counted after the mark).
+std::vector<std::string> InlinaMarcas(const std::vector<std::string>& linhas, const std::vector<Marca>& marcas,
+                                      const std::vector<db::Value>& valores);
 
 // In apostrophes, apostrophes and backslashes doubled, every other byte kept ("NULL" stays a text).
 std::string LiteralTexto(std::string_view Texto);

@@ -423,7 +423,7 @@ void Copiador::somaFalhas(const ResultadoCopia& chamada) {
 
 // ---------------------------------------------------------------- writing
 
-void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
+void Copiador::salva(const std::string& texto, const std::string& nome) {
     if (nome.empty()) return;
     try {
         // One open file per trace for the run: a copy of thousands of records rewrites it as often.
@@ -434,7 +434,7 @@ void Copiador::salva(const db::SqlText& texto, const std::string& nome) {
             if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path(), ec);
             aberto = std::make_unique<arquivo::Regravavel>(arquivo);
         }
-        aberto->grava(texto.Text());
+        aberto->grava(texto);
     } catch (...) {
         if (ctx.execucao->tracoAvisado) return;
         ctx.execucao->tracoAvisado = true;
@@ -503,6 +503,22 @@ void Copiador::gravaComValores(const db::SqlText& texto, bool comGatilho, const 
         ExecutaAtomico(alvo, destino(), comGatilho, ajustes().SisUsuarioBD);
     else
         ExecutaReligando(alvo, comGatilho, ajustes().SisUsuarioBD);
+}
+
+void Copiador::gravaComValores(const LoteComValores& l, const std::string& nome, db::Query* q) {
+    db::Query& alvo = q ? *q : consulta();
+    if (!nome.empty()) {
+        std::string texto;
+        for (const std::string& linha : l.inlinado()) (texto += linha) += "\r\n";
+        salva(texto, nome);
+    }
+    desligou_ = desligou_ || l.comGatilho();
+    alvo.Reset();
+    alvo.setMarcado(l.linhas(), l.valores());
+    if (d_.escrita == Escrita::Atomica)
+        ExecutaAtomico(alvo, destino(), l.comGatilho(), ajustes().SisUsuarioBD);
+    else
+        ExecutaReligando(alvo, l.comGatilho(), ajustes().SisUsuarioBD);
 }
 
 void Copiador::gravaOficial(Lote& l, const std::string& nome) {

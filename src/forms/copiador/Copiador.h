@@ -170,9 +170,8 @@ public:
     // text for every row of the same layout whatever nulls its values hold. `comGatilho`: it switches
     // triggers, so they are on again after it fails.
     void gravaComValores(const db::SqlText& texto, bool comGatilho, const std::string& traco, db::Query* q = nullptr);
-    void gravaComValores(const LoteComValores& l, const std::string& traco, db::Query* q = nullptr) {
-        gravaComValores(l.texto(), l.comGatilho(), traco, q);
-    }
+    // The same for a batch whose values stand as marks: saved inlined, run with them bound.
+    void gravaComValores(const LoteComValores& l, const std::string& traco, db::Query* q = nullptr);
     // A batch on the official database, in the copy's official transaction (transacaoOficial): saved
     // to Sqls/<traco>, run without a trigger switch, so the official database's own triggers fire.
     void gravaOficial(Lote& l, const std::string& traco);
@@ -199,7 +198,9 @@ public:
     void falha(ResultadoCopia& r, const std::string& registro);
     // Saves a text to Sqls/<nome>. One that cannot be saved is a warning in the run log, once per
     // run, and the copy goes on.
-    void salva(const db::SqlText& texto, const std::string& nome);
+    void salva(const db::SqlText& texto, const std::string& nome) { salva(texto.Text(), nome); }
+    // `texto` as SqlText::Text writes it (every line followed by CR LF).
+    void salva(const std::string& texto, const std::string& nome);
     // A batch the row built and found it has nothing to write, saved where grava would have saved it
     // (the description's trace when none is given): a trace holds the last batch built.
     void guarda(const Lote& l) { guarda(l, d_.traco); }

@@ -117,23 +117,38 @@ db::SqlText Lote::texto() const {
 }
 
 void LoteComValores::junta(const db::SqlText& s) {
-    const std::string prefixo = "V" + std::to_string(++statements_) + "_";
-    std::vector<std::string> linhas = s.Lines();
     const std::vector<db::ParamPos>* pos = s.Positions();
     if (!pos) throw EParametros("Programação preventiva: parâmetros fora do texto");
-    for (std::size_t i = pos->size(); i-- > 0;)
-        linhas[(*pos)[i].line].replace((*pos)[i].offset, (*pos)[i].length, ":" + prefixo + s.Params(i).Name());
-    const std::size_t antes = sql_.ParamCount();
-    for (std::string& l : linhas) sql_.Add(std::move(l));
-    for (std::size_t i = 0; i < s.ParamCount(); ++i) {
+    for (std::size_t i = 0; i < s.ParamCount(); ++i)
         if (s.Params(i).DataType() == db::ParamType::Unknown)
             throw EParametros("Programação preventiva: Parâmetro " + s.Params(i).Name() + " não existe");
-        sql_.Params(antes + i).setValue(s.Params(i).AsValue());
+    const std::vector<std::string>& linhas = s.Lines();
+    std::size_t k = 0;
+    for (std::size_t li = 0; li < linhas.size(); ++li) {
+        const std::string& linha = linhas[li];
+        if (k == pos->size() || (*pos)[k].line != li) {
+            linhas_.push_back(linha);
+            continue;
+        }
+        std::string marcada;
+        marcada.reserve(linha.size());
+        std::size_t de = 0;
+        for (; k < pos->size() && (*pos)[k].line == li; ++k) {
+            const db::ParamPos& p = (*pos)[k];
+            marcada.append(linha, de, p.offset - de);
+            marcas_.push_back({linhas_.size(), marcada.size(), s.Params(k).Name()});
+            marcada += '?';
+            valores_.push_back(s.Params(k).AsValue());
+            de = p.offset + p.length;
+        }
+        marcada.append(linha, de);
+        linhas_.push_back(std::move(marcada));
     }
 }
 
-void LoteComValores::literal(std::string linha) { AdicionaLiteral(sql_, {std::move(linha)}); }
+std::vector<std::string> LoteComValores::inlinado() const { return InlinaMarcas(linhas_, marcas_, valores_); }
 
+void LoteComValores::literal(std::string linha) { linhas_.push_back(std::move(linha)); }
 void LoteComValores::desliga(const std::string& antes, const std::string& depois) {
     if (!g_.desabilita) return;
     literal(g_.texto(false, antes, depois));

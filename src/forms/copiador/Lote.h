@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Value.h"
+#include "framework/SqlLiterals.h"
 
 namespace talvex::db {
 class Database;
@@ -122,10 +123,11 @@ private:
     bool comGatilho_ = false;
 };
 
-// A batch whose statements keep parameters of their own, so that it runs with its values bound and
-// the engine reads one text for every batch of the same rows, whatever nulls they hold: each
-// statement joins it with its parameters renamed apart ("V<n>_<name>"); the switch as in Lote.
-// Saved inlined and run bound by Copiador::gravaComValores.
+// A batch whose statements keep their values apart, so that it runs with them bound and the engine
+// reads one text for every batch of the same rows, whatever nulls they hold: each statement joins
+// it with its values' places marked "?" and the values kept in text order, so nothing is renamed or
+// looked up by name again; the switch as in Lote. Saved inlined and run bound by
+// Copiador::gravaComValores.
 class LoteComValores {
 public:
     explicit LoteComValores(Gatilhos g) : g_(std::move(g)) {}
@@ -139,12 +141,17 @@ public:
     void liga(const std::string& antes = "BEGIN ", const std::string& depois = "END ");
 
     bool comGatilho() const { return comGatilho_; }
-    const db::SqlText& texto() const { return sql_; }
+    // The lines with "?" where each value goes, and the values in text order.
+    const std::vector<std::string>& linhas() const { return linhas_; }
+    const std::vector<db::Value>& valores() const { return valores_; }
+    // The lines with every value written as its literal: the text saved.
+    std::vector<std::string> inlinado() const;
 
 private:
     Gatilhos g_;
-    db::SqlText sql_;
-    int statements_ = 0;
+    std::vector<std::string> linhas_;
+    std::vector<Marca> marcas_;
+    std::vector<db::Value> valores_;
     bool comGatilho_ = false;
 };
 

@@ -36,6 +36,10 @@ std::unique_ptr<ResultSet> Query::run() {
     if (sql_.ParamCount() == 0) {
         plain = sql_.Text();
         text = &plain;
+        if (!marks_.empty() && marksStamp_ == sql_.stamp()) {
+            bindings.reserve(marks_.size());
+            for (const Value& v : marks_) bindings.push_back({"", v});
+        }
     } else {
         // Parameters left in the text are bound natively, in text order, as "?" markers. A row loop
         // sends the same text with new values: it is built once.
@@ -60,6 +64,15 @@ std::unique_ptr<ResultSet> Query::run() {
     db_ = &db;
     generation_ = db.generation();
     return result;
+}
+
+void Query::setMarcado(const std::vector<std::string>& linhas, std::vector<Value> valores) {
+    Reset();
+    sql_.setLines(linhas);
+    if (sql_.ParamCount() != 0)
+        throw DbError("Parâmetro " + sql_.Params(0).Name() + " num texto de valores marcados de " + name_);
+    marks_ = std::move(valores);
+    marksStamp_ = sql_.stamp();
 }
 
 void Query::checkConnection() const {

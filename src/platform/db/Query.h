@@ -65,6 +65,10 @@ public:
     // Runs the text; a result it produces is discarded.
     void ExecSQL();
     void Close();
+    // A text whose values stand as "?" marks, bound in text order: a batch of filled statements runs
+    // without parameter names to find again. A text holding ":NAME" parameters is refused; any later
+    // change of the text drops the values.
+    void setMarcado(const std::vector<std::string>& linhas, std::vector<Value> valores);
     // Closed with an empty text, ready for a new statement.
     void Reset() {
         Close();
@@ -125,6 +129,9 @@ private:
     // The text with "?" in place of its parameters, for the text of this stamp.
     std::string markedText_;
     std::uint64_t markedStamp_ = 0;
+    // The values of setMarcado, for the text of this stamp.
+    std::vector<Value> marks_;
+    std::uint64_t marksStamp_ = 0;
 };
 
 }  // namespace talvex::db

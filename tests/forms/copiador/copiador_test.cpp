@@ -15,6 +15,7 @@
 #include "framework/SqlLiterals.h"
 
 #include "forms/transfer/CopiaFixture.h"
+#include "support/Conferencia.h"
 #include "support/DiscoCheio.h"
 
 namespace talvex::transfer::testing {
@@ -117,6 +118,60 @@ TEST_F(KitCopia, TemplateFilledPerRowWritesWhatTheInlinerWrites) {
         QueryTrabalho.Close();
     }
     EXPECT_EQ(falhas, 12 + 6 + 12);  // FALTA, the blob of row 1, the long line: for every rule and row
+}
+
+// A batch of filled statements keeps each value apart: saved as the inliner writes the same
+// statements, run with the values bound, every column arriving as it was (quotes, colons, question
+// marks, line breaks, accents, the text NULL, NULLs); a value with no literal writes nothing.
+TEST_F(KitCopia, ABatchOfFilledStatementsIsSavedInlinedAndRunsWithItsOwnValues) {
+    run(oficial, "INSERT INTO DBA.FONTE VALUES (3, '0''3', -7, 0.01, '1999/12/31', '2000/01/01 00:00:00.5', "
+                 "'a ? b :N ''c''', 'linha\r\nção ? NULL'), (4, '004', 0, -1.5, NULL, NULL, 'NULL', '?')");
+    run(contingencia, "CREATE TABLE DBA.DESTINO (ID INTEGER NOT NULL, EMPRESA CHAR(3), N INTEGER, V NUMERIC(10,2), "
+                      "D DATE, TS TIMESTAMP, S VARCHAR(40), OBSERVACAO VARCHAR(40), B LONG BINARY, PRIMARY KEY (ID))");
+    const std::vector<std::string> modelo{"INSERT INTO DBA.DESTINO (ID, EMPRESA, N, V, D, TS, S, OBSERVACAO)",
+                                          "VALUES (:ID, :EMPRESA, :N,", ":V, :D, :TS, :S, :OBSERVACAO)"};
+    Copiador base(ctx, {.passo = "Teste", .traco = "VexFCLogTeste.txt"});
+    LoteComValores l = base.loteComValores();
+    db::SqlText esperado;  // the statements filled and inlined one by one
+    esperado.setParamCheck(false);
+    l.literal("BEGIN");
+    esperado.Add("BEGIN");
+    QueryTrabalho.Reset();
+    QueryTrabalho.SQL().Add("SELECT * FROM DBA.FONTE ORDER BY ID");
+    QueryTrabalho.Open();
+    for (; !QueryTrabalho.Eof(); QueryTrabalho.Next()) {
+        db::SqlText s;
+        s.setLines(modelo);
+        PreenchePorNome(s, QueryTrabalho);
+        l.junta(s);
+        Parametros(s);
+        for (const std::string& linha : s.Lines()) esperado.Add(linha);
+        l.literal("-- ':X' ?");
+        esperado.Add("-- ':X' ?");
+    }
+    QueryTrabalho.Close();
+    l.literal("END");
+    esperado.Add("END");
+    EXPECT_EQ(l.inlinado(), esperado.Lines());
+    base.gravaComValores(l, "VexFCLogTeste.txt");
+    EXPECT_EQ(traco("VexFCLogTeste.txt"), esperado.Text());
+    const auto valores = [](db::Database& d, const std::string& tabela) {
+        std::vector<std::string> v;
+        for (const test::Linha& r : test::conferencia::linhas(d.connection(), "SELECT * FROM DBA." + tabela + " ORDER BY ID"))
+            for (const char* c : {"ID", "EMPRESA", "N", "V", "D", "TS", "S", "OBSERVACAO"}) v.push_back(test::Linha::mostra(r[c]));
+        return v;
+    };
+    EXPECT_EQ(valores(contingencia, "DESTINO"), valores(oficial, "FONTE"));
+
+    // A blob has no literal: the batch is neither saved nor run.
+    LoteComValores comBlob = base.loteComValores();
+    db::SqlText s;
+    s.setLines({"INSERT INTO DBA.DESTINO (ID, B) VALUES (:ID, :B)"});
+    s.ParamByName("ID").setValue(db::Value(10));
+    s.ParamByName("B").setValue(db::Value(db::Blob{1, 2}));
+    comBlob.junta(s);
+    EXPECT_THROW(base.gravaComValores(comBlob, "VexFCLogTeste.txt"), EParametros);
+    EXPECT_EQ(conta(contingencia, "DESTINO"), 4);
 }
 
 // Components made over databases that are open already query them at once, before any context
