@@ -2,9 +2,9 @@
 // (the general registers, customers, rule links, products, supplier links and prices of company 001)
 // on a fresh home and again with nothing new, and the unattended run (talvexfc --headless --once on
 // the continuous schedule) on a fresh home and again. Each is timed with its peak memory, against
-// SQLite's own INSERT ... SELECT of every table of the official database (the tables the runs read,
-// all companies), and beside it the same baseline for the rows the run left in the contingency
-// database.
+// SQLite's own INSERT ... SELECT of exactly the rows the first run of its kind added to the
+// contingency database, into keyed plain tables of a fresh file; for history, beside it the baseline
+// it had before: every table of the official database (all companies).
 // Sizes: the arguments, rows per table (1000 3000 10000 by default).
 #include <cstdio>
 #include <cstdlib>
@@ -45,9 +45,9 @@ struct Caso {
     std::string nome;
     int linhas = 0;
     Medida m;
-    long long copiadas = 0;  // rows in the contingency database after the run
-    double base = 0;         // seconds of the baseline: the official database's tables
-    double baseCopiadas = 0; // seconds of the baseline: the contingency database's rows after the run
+    long long copiadas = 0;  // rows the first run of its kind added to the contingency database
+    double base = 0;         // seconds of the baseline: those rows
+    double baseOficial = 0;  // seconds of the old baseline: the official database's tables
 };
 
 }  // namespace
@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
         for (const bool automatico : {false, true}) {
             talvex::bench::CopiaCasa(modelo, casa);
             if (automatico) modoAutomatico(casa);
+            talvex::bench::Fotografa(casa / "data" / "CONTINGENCIA.db", dir / "antes.db");
+            long long acrescidas = 0;
+            double piso = 0;
             const std::vector<std::string> args = automatico
                                                       ? std::vector<std::string>{programa, "--home", casa.string(), "--headless", "--once"}
                                                       : std::vector<std::string>{demo, "--home", casa.string()};
@@ -86,18 +89,23 @@ int main(int argc, char** argv) {
                 c.nome = std::string(automatico ? "unattended run" : "talvexdemo") + (denovo ? ", rerun" : ", first copy");
                 c.linhas = n;
                 c.m = talvex::bench::Roda(args, casa, dir / "saida.txt");
-                const auto [tabelas, linhas] = talvex::bench::tabelasDoArquivo(casa / "data" / "CONTINGENCIA.db");
-                c.copiadas = linhas;
-                c.base = base;
-                c.baseCopiadas = talvex::bench::plainSeconds(casa / "data" / "CONTINGENCIA.db", dir, tabelas);
+                if (!denovo) {
+                    const auto [tabelas, linhas] =
+                        talvex::bench::Acrescimo(dir / "antes.db", casa / "data" / "CONTINGENCIA.db", dir / "acrescimo.db");
+                    acrescidas = linhas;
+                    piso = talvex::bench::plainSeconds(dir / "acrescimo.db", dir, tabelas);
+                }
+                c.copiadas = acrescidas;
+                c.base = piso;
+                c.baseOficial = base;
                 if (!c.m.ok())
                     std::fprintf(stderr, "%s at %d rows failed:\n%s\n", c.nome.c_str(), n,
                                  talvex::bench::LeTexto(dir / "saida.txt").c_str());
                 ok = ok && c.m.ok();
-                std::printf("%-26s %6d rows/table  %8.2f s  %6.1fx (baseline %.3f s)  cpu %.2f s  peak %6.1f MB;  %lld rows "
-                            "written: %.1fx (baseline %.3f s)%s\n",
-                            c.nome.c_str(), n, c.m.segundos, c.m.segundos / c.base, c.base, c.m.cpu, c.m.picoKb / 1024.0,
-                            c.copiadas, c.m.segundos / c.baseCopiadas, c.baseCopiadas, c.m.ok() ? "" : "  FAILED");
+                std::printf("%-26s %6d rows/table  %8.2f s  %6.1fx (baseline: the %lld rows the first run added, %.3f s)  "
+                            "cpu %.2f s  peak %6.1f MB;  old baseline (official database) %.1fx%s\n",
+                            c.nome.c_str(), n, c.m.segundos, c.m.segundos / c.base, c.copiadas, c.base, c.m.cpu,
+                            c.m.picoKb / 1024.0, c.m.segundos / c.baseOficial, c.m.ok() ? "" : "  FAILED");
                 std::fflush(stdout);
                 casos.push_back(c);
             }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/copiador/Lote.h"
@@ -111,9 +112,18 @@ db::SqlText insercao(const std::string& cabeca, const Linhas& colunas, const Tro
     l.push_back("VALUES");
     for (std::size_t i = 0; i < colunas.size(); ++i)
         l.push_back((i == 0 ? "(" : "") + ValoresDasColunas(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
-    db::SqlText t;
-    t.setLines(std::move(l));
-    return t;
+    // Every order writes the same few statements: each is parsed once, by its own text.
+    static thread_local std::unordered_map<std::string, db::SqlText> modelos;
+    std::string chave;
+    for (const std::string& linha : l) (chave += linha) += '\n';
+    auto it = modelos.find(chave);
+    if (it == modelos.end()) {
+        if (modelos.size() >= 256) modelos.clear();
+        db::SqlText t;
+        t.setLines(std::move(l));
+        it = modelos.emplace(std::move(chave), std::move(t)).first;
+    }
+    return it->second;
 }
 
 bool vazio(const db::Field& f) {
