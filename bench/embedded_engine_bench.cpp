@@ -82,6 +82,47 @@ void runGuarded(benchmark::State& state, bool inTransaction) {
                                                   benchmark::Counter::kIsRate);
 }
 
+// An order as the copiers send it: one batch of guarded inserts, as many as the order has rows (one
+// to seventeen), so that consecutive batches seldom share a layout; every statement in them is one
+// seen before. Reports the texts and the statements parsed per batch.
+std::vector<std::string> orderBatches() {
+    std::vector<std::string> v;
+    const int n = rowCount();
+    for (int i = 1, order = 0; i <= n; ++order) {
+        const int rows = 1 + order % 7 + order % 11;
+        std::string s = "BEGIN\n  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'OFF' END\n";
+        for (int k = 0; k < rows && i <= n; ++k, ++i)
+            s += "   IF NOT EXISTS (SELECT NULL FROM DBA.TBBENCH WHERE EMPRESA = '001' AND CODIGO = " + std::to_string(i) +
+                 ") BEGIN INSERT INTO DBA.TBBENCH (" + kColumns + ")\nVALUES\n(" + values(i) + ") END\n";
+        v.push_back(s + "  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'ON' END\nEND");
+    }
+    return v;
+}
+
+void BM_OrderBatchesOfNewLayouts(benchmark::State& state) {
+    const auto texts = orderBatches();
+    auto file = benchDir() / "orders.db";
+    EmbeddedConnection::CacheStats before, after;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDb(file);
+        auto conn = std::make_unique<EmbeddedConnection>(file, "DBA");
+        conn->execute(kCreate);
+        before = conn->cacheStats();
+        state.ResumeTiming();
+        for (const auto& t : texts) conn->execute(t);
+        state.PauseTiming();
+        after = conn->cacheStats();
+        conn.reset();
+        state.ResumeTiming();
+    }
+    const auto batches = static_cast<double>(texts.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+    state.counters["batches"] = batches;
+    state.counters["parses"] = static_cast<double>(after.parses - before.parses);
+    state.counters["statement parses"] = static_cast<double>(after.statementParses - before.statementParses);
+}
+
 void BM_GuardedBatchPerRow(benchmark::State& state) { runGuarded(state, false); }
 void BM_GuardedBatchPerRowInTransaction(benchmark::State& state) { runGuarded(state, true); }
 
@@ -192,6 +233,7 @@ BENCHMARK(BM_PlainSqliteInsertSelect)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PlainSqlitePerRowCommit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GuardedBatchPerRow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GuardedBatchPerRowInTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrderBatchesOfNewLayouts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the closing figures from the reported runs.
 class RatioReporter : public benchmark::ConsoleReporter {
