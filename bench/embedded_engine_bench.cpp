@@ -206,11 +206,13 @@ void BM_LexBatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// What a text of a known shape costs before it runs: its shape key and literals.
+// What a text of a known shape costs before it runs: its shape and literals, lexed into the memory of
+// the text before, as the engine does.
 void BM_ShapeOfBatch(benchmark::State& state) {
     std::string text = guardedBatch(12345);
+    talvex::db::embedded::Lexed lexed;
     for (auto _ : state) {
-        auto lexed = talvex::db::embedded::lex(text, false);
+        talvex::db::embedded::lex(text, false, lexed);
         benchmark::DoNotOptimize(lexed);
     }
     state.SetItemsProcessed(state.iterations());

@@ -565,8 +565,9 @@ std::shared_ptr<Routine> Engine::routine(const std::string& name, bool function)
 
 namespace {
 // Statements are found by the shape of their first tokens (up to kBucketTokens; fewer when the
-// parse looked at fewer).
-constexpr std::size_t kBucketTokens = 4;
+// parse looked at fewer): enough to reach the table of an INSERT INTO DBA.X (...) or of an
+// IF NOT EXISTS (SELECT ... FROM DBA.X, so that the statements of a copier do not share one.
+constexpr std::size_t kBucketTokens = 12;
 
 std::size_t bucketOf(const Lexed& lexed, std::size_t at, std::size_t tokens) {
     const std::size_t last = at + tokens - 1;

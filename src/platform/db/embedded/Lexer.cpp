@@ -243,10 +243,10 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     // The token being read: whether it stands where a value may stand alone, its literal's index.
     bool inValues = false, valuePlace = false;
     int slot = -1;
-    std::uint32_t natives = 0;  // the "?" so far
+    std::uint32_t literals = 0, natives = 0;  // the literals and "?" so far
     // A literal's marker: a value slot's leaves out its kind. Made once, not per token.
     const auto literal = [&](Literal l, char marker) {
-        slot = static_cast<int>(out.literals.size());
+        slot = static_cast<int>(literals++);
         l.anyKind = valuePlace && endsValue(sql, i, inValues);
         out.literals.push_back(l);
         *w++ = '\x01';
@@ -254,8 +254,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     };
     while (true) {
         i = skipBlank(sql, i);
-        out.marks.push_back({static_cast<std::uint32_t>(w - shape0), static_cast<std::uint32_t>(std::min(i, n)),
-                             static_cast<std::uint32_t>(out.literals.size()), natives});
+        out.marks.push_back({static_cast<std::uint32_t>(w - shape0), static_cast<std::uint32_t>(std::min(i, n)), literals, natives});
         if (i >= n) {
             if (withTokens) {
                 Token t;
