@@ -82,6 +82,47 @@ void runGuarded(benchmark::State& state, bool inTransaction) {
                                                   benchmark::Counter::kIsRate);
 }
 
+// An order as the copiers send it: one batch of guarded inserts, as many as the order has rows (one
+// to seventeen), so that consecutive batches seldom share a layout; every statement in them is one
+// seen before. Reports the texts and the statements parsed per batch.
+std::vector<std::string> orderBatches() {
+    std::vector<std::string> v;
+    const int n = rowCount();
+    for (int i = 1, order = 0; i <= n; ++order) {
+        const int rows = 1 + order % 7 + order % 11;
+        std::string s = "BEGIN\n  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'OFF' END\n";
+        for (int k = 0; k < rows && i <= n; ++k, ++i)
+            s += "   IF NOT EXISTS (SELECT NULL FROM DBA.TBBENCH WHERE EMPRESA = '001' AND CODIGO = " + std::to_string(i) +
+                 ") BEGIN INSERT INTO DBA.TBBENCH (" + kColumns + ")\nVALUES\n(" + values(i) + ") END\n";
+        v.push_back(s + "  \tBEGIN SET OPTION DBA.FIRE_TRIGGERS = 'ON' END\nEND");
+    }
+    return v;
+}
+
+void BM_OrderBatchesOfNewLayouts(benchmark::State& state) {
+    const auto texts = orderBatches();
+    auto file = benchDir() / "orders.db";
+    EmbeddedConnection::CacheStats before, after;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDb(file);
+        auto conn = std::make_unique<EmbeddedConnection>(file, "DBA");
+        conn->execute(kCreate);
+        before = conn->cacheStats();
+        state.ResumeTiming();
+        for (const auto& t : texts) conn->execute(t);
+        state.PauseTiming();
+        after = conn->cacheStats();
+        conn.reset();
+        state.ResumeTiming();
+    }
+    const auto batches = static_cast<double>(texts.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+    state.counters["batches"] = batches;
+    state.counters["parses"] = static_cast<double>(after.parses - before.parses);
+    state.counters["statement parses"] = static_cast<double>(after.statementParses - before.statementParses);
+}
+
 void BM_GuardedBatchPerRow(benchmark::State& state) { runGuarded(state, false); }
 void BM_GuardedBatchPerRowInTransaction(benchmark::State& state) { runGuarded(state, true); }
 
@@ -165,11 +206,13 @@ void BM_LexBatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// What a text of a known shape costs before it runs: its shape key and literals.
+// What a text of a known shape costs before it runs: its shape and literals, lexed into the memory of
+// the text before, as the engine does.
 void BM_ShapeOfBatch(benchmark::State& state) {
     std::string text = guardedBatch(12345);
+    talvex::db::embedded::Lexed lexed;
     for (auto _ : state) {
-        auto lexed = talvex::db::embedded::lex(text, false);
+        talvex::db::embedded::lex(text, false, lexed);
         benchmark::DoNotOptimize(lexed);
     }
     state.SetItemsProcessed(state.iterations());
@@ -192,6 +235,7 @@ BENCHMARK(BM_PlainSqliteInsertSelect)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PlainSqlitePerRowCommit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GuardedBatchPerRow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GuardedBatchPerRowInTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrderBatchesOfNewLayouts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the closing figures from the reported runs.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -150,9 +150,10 @@ TEST_F(EmbeddedTest, ParsedTextsStayWithinTheirBudget) {
 }
 
 
-// Batches of ever new layouts (one row more each time) are parsed anew, yet each statement they
-// share with another text runs the one prepared statement: a copier's order batches have hundreds
-// of layouts and a few statements between them. Each row still gets its own values.
+// Batches of ever new layouts (one row more each time) parse only the statements no text held
+// before, and each statement they share with another text runs the one prepared statement: a
+// copier's order batches have hundreds of layouts and a few statements between them. Each row still
+// gets its own values.
 TEST_F(EmbeddedTest, BatchesOfNewLayoutsRunThePreparedStatementsTheyShare) {
     run(kTabela);
     const auto antes = conn_->cacheStats();
@@ -165,7 +166,7 @@ TEST_F(EmbeddedTest, BatchesOfNewLayoutsRunThePreparedStatementsTheyShare) {
         run(lote + "END");
     }
     const auto depois = conn_->cacheStats();
-    EXPECT_EQ(depois.parses - antes.parses, 40u);
+    EXPECT_LE(depois.parses - antes.parses, 2u);  // the insert before END, and before another: 40 texts
     EXPECT_LE(depois.translations - antes.translations, 2u);  // one row at a time: 820
     EXPECT_LE(depois.prepares - antes.prepares, 2u);
     EXPECT_EQ(one("SELECT COUNT(*) FROM S"), std::to_string(linhas));

@@ -1,6 +1,8 @@
 #pragma once
 // The SQL Anywhere dialect as this engine understands it: tokens, the syntax tree and the parser.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -35,11 +37,17 @@ struct Literal {
     std::string_view text;
 };
 
+// Where a token begins in the shape and in the text, and how many literals and "?" come before it.
+struct Mark {
+    std::uint32_t shape = 0, pos = 0, literal = 0, native = 0;
+};
+
 struct Lexed {
     std::vector<Token> tokens;
     std::vector<Literal> literals;
     std::list<std::string> owned;  // an empty list takes no memory: most texts escape nothing
-    std::string shape;  // the token stream with literals replaced by markers: the cache key
+    std::string shape;  // the token stream with literals replaced by markers
+    std::vector<Mark> marks;  // one a token, the end of the text included: made with or without tokens
 };
 
 // The kind a literal's marker would carry in the shape: 's' text, 'i' whole number, 'd' decimal, 'n' NULL.
@@ -250,25 +258,57 @@ struct Stmt {
     int literalBase = 0, nativeBase = 0, nativeCount = 0;
 };
 
-// A parsed text: its literals and its statements. Shared by every text of the same shape.
-struct Program {
-    std::vector<StmtP> statements;
-    std::vector<int> structuralSlots;  // literals whose value shaped the parse (type sizes, TOP n...)
+// A statement parsed on its own, shared by every text that holds it. Its parse is fixed by the shape
+// of its tokens and of those the parser looked at past its end, by the values of its literals that
+// shaped it (type sizes, TOP n...) and by the kinds of the literals shaped as value slots that it read
+// otherwise. Its tree keeps the places (literals, "?", characters) of the text it was parsed from;
+// another text holding it reads them shifted to its own.
+struct ParsedStatement {
+    StmtP stmt;
+    std::string key;           // the shape of the tokens the parse looked at
+    std::uint32_t keyTokens = 0;
+    bool keyAtEnd = false;     // the parse looked at the end of the text
+    std::uint32_t tokens = 0;  // its own tokens: where the next statement begins
+    std::vector<int> structuralSlots;  // relative to its first literal
     std::vector<std::string> structuralValues;
-    // Literals shaped as value slots that the parse found elsewhere: their kinds shaped it.
     std::vector<int> kindSlots;
     std::string kindValues;
-    std::size_t literalCount = 0;
-    // What it holds in memory, the parse and its translated and prepared statements (kept by the
-    // engine's cache of shapes).
+    Mark at;  // where it began in the text parsed
+    // What it holds in memory, the parse and its translated statements (kept by the engine's cache).
     std::size_t bytes = 0;
+    unsigned uses = 1;
     bool cached = false;
 };
 
-// Parses a whole text (a batch). Throws DbError naming the position of a syntax error.
+// Whether `p` is the parse of the statement at token `at` of this text (lexed with or without tokens).
+bool parsesAt(const ParsedStatement& p, const Lexed& lexed, std::size_t at);
+// Parses the statement at token `at` of a text lexed with tokens. Throws DbError on a syntax error.
+std::shared_ptr<ParsedStatement> parseStatement(std::string_view sql, const Lexed& lexed, std::size_t at);
+
+// A statement of a text and the shifts from the places of the text it was parsed from to this one's.
+// A block that begins a text (a copier's batch) is its statements, each placed on its own.
+struct Placed {
+    std::shared_ptr<ParsedStatement> parsed;  // null for a block
+    const Stmt* stmt = nullptr;
+    int literalShift = 0, nativeShift = 0;
+    std::ptrdiff_t posShift = 0;
+    std::vector<Placed> body;
+};
+
+// A text as its statements.
+struct Program {
+    std::vector<Placed> statements;
+    std::size_t parsed = 0;  // statements the text needed parsed
+};
+
+// Assembles a text from its statements: each the one `find` gives for its first token (null when it
+// has none), or parsed and handed to `keep`. Lexed without tokens, the text is lexed again with them when a
+// statement needs a parse. Throws DbError naming the position of a syntax error.
+using FindStatement = std::function<std::shared_ptr<ParsedStatement>(const Lexed&, std::size_t)>;
+using KeepStatement = std::function<void(const Lexed&, std::size_t, const std::shared_ptr<ParsedStatement>&)>;
+std::shared_ptr<Program> assemble(std::string_view sql, const Lexed& lexed, const FindStatement& find, const KeepStatement& keep);
+// Parses a whole text (a batch), every statement.
 std::shared_ptr<Program> parseProgram(std::string_view sql, const Lexed& lexed);
-// Gives each statement of a parsed text its shapeKey, its bases and its count of "?" (`lexed` with tokens).
-void nameStatements(Program& program, const Lexed& lexed);
 
 // A stored routine: its parameters and body, parsed from its CREATE text.
 struct Routine {

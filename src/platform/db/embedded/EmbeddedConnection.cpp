@@ -26,7 +26,7 @@ GroupState EmbeddedConnection::groupState() const { return engine_->groupState()
 std::vector<std::string> EmbeddedConnection::takeMessages() { return engine_->takeMessages(); }
 EmbeddedConnection::CacheStats EmbeddedConnection::cacheStats() const {
     const auto c = engine_->cacheStats();
-    return {c.shapes, c.bytes, c.parses, c.statements, c.prepares, c.translations};
+    return {c.shapes, c.bytes, c.parses, c.statements, c.prepares, c.translations, c.statementParses};
 }
 void EmbeddedConnection::setCacheBudget(std::size_t bytes) { engine_->setCacheBudget(bytes); }
 void EmbeddedConnection::watchScans(bool on) { engine_->watchScans(on); }

@@ -35,10 +35,11 @@ public:
     // Texts sent by MESSAGE statements since the last call.
     std::vector<std::string> takeMessages();
 
-    // The parsed texts the connection keeps for their shapes, and its budget of bytes for them;
-    // `prepares`: SQLite statements prepared since it opened; `translations`: statements translated.
+    // The parsed statements the connection keeps for their shapes, and its budget of bytes for them;
+    // `parses`: texts that needed a statement parsed since it opened, `statementParses` the statements;
+    // `prepares`: SQLite statements prepared; `translations`: statements translated.
     struct CacheStats {
-        std::size_t shapes = 0, bytes = 0, parses = 0, statements = 0, prepares = 0, translations = 0;
+        std::size_t shapes = 0, bytes = 0, parses = 0, statements = 0, prepares = 0, translations = 0, statementParses = 0;
     };
     CacheStats cacheStats() const;
     void setCacheBudget(std::size_t bytes);

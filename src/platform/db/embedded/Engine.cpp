@@ -113,11 +113,11 @@ CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
   SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
 )SQL";
 
-// The program whose statements the engine translates and prepares, for the count of its memory.
+// The statement whose translations the engine makes, for the count of its memory.
 struct Running {
-    Program*& slot;
-    Program* saved;
-    Running(Program*& s, Program* now) : slot(s), saved(s) { slot = now; }
+    ParsedStatement*& slot;
+    ParsedStatement* saved;
+    Running(ParsedStatement*& s, ParsedStatement* now) : slot(s), saved(s) { slot = now; }
     ~Running() { slot = saved; }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
@@ -434,7 +434,7 @@ void Engine::execAt(const std::string& sql, Exec& ex, std::size_t pos) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : sqlite3_errmsg(db_);
         sqlite3_free(err);
-        fail(ex.sql, pos, msg);
+        fail(ex, pos, msg);
     }
 }
 
@@ -563,34 +563,51 @@ std::shared_ptr<Routine> Engine::routine(const std::string& name, bool function)
     return r;
 }
 
-std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexed) {
-    if (auto found = cache_.find(lexed.shape); found != cache_.end()) {
-        for (const auto& it : found->second) {
-            const Program& p = *it->program;
-            bool same = true;
-            for (std::size_t k = 0; same && k < p.structuralSlots.size(); ++k)
-                same = lexed.literals[static_cast<std::size_t>(p.structuralSlots[k])].text == p.structuralValues[k];
-            for (std::size_t k = 0; same && k < p.kindSlots.size(); ++k)
-                same = literalKind(lexed.literals[static_cast<std::size_t>(p.kindSlots[k])]) == p.kindValues[k];
-            if (same) {
-                lru_.splice(lru_.begin(), lru_, it);
-                ++it->uses;
-                return it->program;
-            }
+namespace {
+// Statements are found by the shape of their first tokens (up to kBucketTokens; fewer when the
+// parse looked at fewer): enough to reach the table of an INSERT INTO DBA.X (...) or of an
+// IF NOT EXISTS (SELECT ... FROM DBA.X, so that the statements of a copier do not share one.
+constexpr std::size_t kBucketTokens = 12;
+
+std::size_t bucketOf(const Lexed& lexed, std::size_t at, std::size_t tokens) {
+    const std::size_t last = at + tokens - 1;
+    const std::size_t from = lexed.marks[at].shape;
+    const std::size_t to = last + 1 < lexed.marks.size() ? lexed.marks[last + 1].shape : lexed.shape.size();
+    return std::hash<std::string_view>{}(std::string_view(lexed.shape).substr(from, to - from)) * 31 + tokens;
+}
+}  // namespace
+
+std::shared_ptr<ParsedStatement> Engine::find(const Lexed& lexed, std::size_t at) {
+    const std::size_t left = lexed.marks.size() - at;  // the end of the text counts as a token
+    for (std::size_t n = std::min(kBucketTokens, left); n > 0; --n) {
+        for (auto [a, b] = cache_.equal_range(bucketOf(lexed, at, n)); a != b; ++a) {
+            const auto it = a->second;
+            if (!parsesAt(*it->parsed, lexed, at)) continue;
+            lru_.splice(lru_.begin(), lru_, it);
+            ++it->parsed->uses;
+            return it->parsed;
         }
     }
-    Lexed withTokens;
-    const Lexed& full = lexed.tokens.empty() ? (withTokens = lex(sql, true)) : lexed;
-    auto p = parseProgram(sql, full);
-    ++parses_;
-    // the syntax tree: about a node per token; the statements' own shapes, about the text's again
-    // (a block's statements are in its own)
-    p->bytes = sizeof(Program) + 4 * lexed.shape.size() + full.tokens.size() * sizeof(Expr);
-    p->cached = true;
-    cacheBytes_ += p->bytes;
-    lru_.push_front({p, lexed.shape});
-    cache_[lexed.shape].push_back(lru_.begin());
-    evict();
+    return nullptr;
+}
+
+void Engine::keep(const Lexed& lexed, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed) {
+    ++statementParses_;
+    parsed->cached = true;
+    cacheBytes_ += parsed->bytes;
+    const std::size_t bucket = bucketOf(lexed, at, std::min<std::size_t>(kBucketTokens, parsed->keyTokens));
+    lru_.push_front({parsed, bucket});
+    cache_.emplace(bucket, lru_.begin());
+}
+
+std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexed) {
+    auto p = assemble(
+        sql, lexed, [this](const Lexed& l, std::size_t at) { return find(l, at); },
+        [this](const Lexed& l, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed) { keep(l, at, parsed); });
+    if (p->parsed) {
+        ++parses_;
+        evict();
+    }
     return p;
 }
 
@@ -598,22 +615,19 @@ void Engine::evict() {
     pool_.trim(cacheBudget_ / 2);
     trimShared(cacheBudget_ / 4);
     const auto total = [&] { return cacheBytes_ + pool_.bytes() + sharedBytes_; };
-    const auto drop = [&](std::list<Cached>::iterator it) {
-        const auto shape = cache_.find(it->shape);
-        std::erase(shape->second, it);
-        if (shape->second.empty()) cache_.erase(shape);
-        cacheBytes_ -= it->program->bytes;
-        it->program->cached = false;
+    const auto drop = [&](std::list<Kept>::iterator it) {
+        unindex(cache_, it->bucket, it);
+        cacheBytes_ -= it->parsed->bytes;
+        it->parsed->cached = false;  // a text that holds it keeps it
         return lru_.erase(it);
     };
-    // Texts run once go first, the oldest first (a copier's batches of ever new layouts: their
-    // statements live on in the pool and the shared translations); then texts in steady use down to a
+    // Statements met once go first, the oldest first; then statements in steady use down to a
     // quarter of the budget; then the idle statements and the shared translations give way; then the
-    // texts again. The newest stays.
+    // statements again. The newest stays.
     for (auto it = lru_.end(); total() > cacheBudget_ && it != lru_.begin();) {
         --it;
         if (it == lru_.begin()) break;
-        if (it->uses == 1) it = drop(it);
+        if (it->parsed->uses == 1) it = drop(it);
     }
     while (total() > cacheBudget_ && lru_.size() > 1 && cacheBytes_ > cacheBudget_ / 4) drop(std::prev(lru_.end()));
     if (total() > cacheBudget_) pool_.trim(pool_.bytes() - std::min(pool_.bytes(), total() - cacheBudget_));
@@ -643,6 +657,7 @@ Engine::CacheStats Engine::cacheStats() const {
     c.shapes = lru_.size();
     c.bytes = cacheBytes_ + pool_.bytes() + sharedBytes_;
     c.parses = parses_;
+    c.statementParses = statementParses_;
     c.prepares = prepares_;
     c.translations = translations_;
     for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st)) ++c.statements;
@@ -707,15 +722,25 @@ void relativize(std::vector<ParamSrc>& params, const Stmt& s) {
 std::string Engine::sharedKey(const Stmt& s, Exec& ex) const {
     std::string key = s.shapeKey;
     key += '\0';
-    // the variables declared where it runs decide how it reads them
-    if (ex.frame && !ex.frame->vars.empty()) {
-        std::vector<std::pair<std::string_view, std::string_view>> vars;
-        for (const auto& [nome, v] : ex.frame->vars)
-            if (!nome.starts_with("@@") && nome != "SQLCODE" && nome != "SQLSTATE") vars.emplace_back(nome, v.type.name);
-        std::sort(vars.begin(), vars.end());
-        for (const auto& [nome, tipo] : vars) ((key += nome) += ' ') += tipo, key += ',';
-    }
+    if (ex.frame) key += ex.frame->declarations();
     return key;
+}
+
+Variable& Frame::declare(const std::string& name, Variable v) {
+    changed_ = true;
+    return vars[name] = std::move(v);
+}
+
+const std::string& Frame::declarations() const {
+    if (!changed_) return declarations_;
+    changed_ = false;
+    std::vector<std::pair<std::string_view, std::string_view>> declared;
+    for (const auto& [nome, v] : vars)
+        if (!nome.starts_with("@@") && nome != "SQLCODE" && nome != "SQLSTATE") declared.emplace_back(nome, v.type.name);
+    std::sort(declared.begin(), declared.end());
+    declarations_.clear();
+    for (const auto& [nome, tipo] : declared) ((declarations_ += nome) += ' ') += tipo, declarations_ += ',';
+    return declarations_;
 }
 
 void Engine::trimShared(std::size_t budget) {
@@ -738,7 +763,7 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     kinds.clear();
     std::span<const Binding> proprias = ex.bindings;
     if (partilha) {
-        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase), proprias.size());
+        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase + ex.nativeShift), proprias.size());
         proprias = proprias.subspan(de, std::min(static_cast<std::size_t>(s.nativeCount), proprias.size() - de));
     }
     for (const auto& b : proprias) {
@@ -747,8 +772,10 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
         kinds += b.name;
         kinds += ',';
     }
+    static const std::string kNone;
+    const std::string& declared = ex.frame ? ex.frame->declarations() : kNone;
     const auto serve = [&](const Compiled& c) {
-        return c.version == catalogVersion_ && !c.busy && sameBindingKinds(c.bindingKinds, kinds);
+        return c.version == catalogVersion_ && !c.busy && c.declared == declared && sameBindingKinds(c.bindingKinds, kinds);
     };
     if (s.compiled && serve(*s.compiled)) return s.compiled;
     const auto programBytes = [](const std::shared_ptr<Compiled>& c) {
@@ -772,7 +799,8 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     c->hash = std::hash<std::string>{}(c->sql);
     c->version = catalogVersion_;
     c->bindingKinds = kinds;
-    c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size();
+    c->declared = declared;
+    c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size() + c->declared.size();
     for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
     if (partilha) {
         c->shared = c->sharedKept = true;
@@ -805,13 +833,13 @@ sqlite3_stmt* Engine::acquire(Compiled& c, Exec& ex, const Stmt& s) {
     if (!c.busy) {
         std::string erro;
         c.stmt = takeOrPrepare(c, c.stmtBytes, erro);
-        if (!c.stmt) fail(ex.sql, s.pos, erro);
+        if (!c.stmt) fail(ex, s.pos, erro);
         c.busy = true;
         return c.stmt;
     }
     // the same statement read further up (a cursor, a result, a recursive call): one of its own
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), &st, nullptr) != SQLITE_OK) fail(ex.sql, s.pos, sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), &st, nullptr) != SQLITE_OK) fail(ex, s.pos, sqlite3_errmsg(db_));
     ++prepares_;
     return st;
 }
@@ -839,19 +867,19 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     Cell v;
     switch (p.kind) {
         case ParamSrc::AnyLiteral: {
-            const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(s.literalBase + p.index)]);
+            const ParamSrc* q = slotSource(p, ex.literal(s.literalBase + p.index));
             return q ? paramValue(*q, ex, s) : Cell::null();
         }
-        case ParamSrc::Slot: v = slotCell((*ex.literals)[static_cast<std::size_t>(s.literalBase + p.index)], p); break;
+        case ParamSrc::Slot: v = slotCell(ex.literal(s.literalBase + p.index), p); break;
         case ParamSrc::Variable: {
             Variable* var = findVar(ex, p.name);
-            if (!var) fail(ex.sql, s.pos, "Variable '" + p.name + "' not found");
+            if (!var) fail(ex, s.pos, "Variable '" + p.name + "' not found");
             if (p.conv == Conv::None) return var->value;
             v = var->value;
             break;
         }
         case ParamSrc::Native: {
-            const int index = s.nativeBase + p.index;
+            const int index = s.nativeBase + p.index + ex.nativeShift;
             if (ex.positional) {
                 if (static_cast<std::size_t>(index) < ex.bindings.size()) v = nativeCell(ex.bindings[static_cast<std::size_t>(index)].value, p);
                 break;
@@ -876,7 +904,7 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     try {
         return convert(std::move(v), p.conv, p.scale, p.size, strictLength_);
     } catch (const DbError& e) {
-        fail(ex.sql, s.pos, std::string(e.what()) + (p.column.empty() ? "" : " for column '" + p.column + "'"));
+        fail(ex, s.pos, std::string(e.what()) + (p.column.empty() ? "" : " for column '" + p.column + "'"));
     }
 }
 
@@ -889,7 +917,7 @@ void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::v
     for (const auto& source : c.params) {
         const ParamSrc* q = &source;
         if (source.kind == ParamSrc::AnyLiteral) {
-            q = slotSource(source, (*ex.literals)[static_cast<std::size_t>(s.literalBase + source.index)]);
+            q = slotSource(source, ex.literal(s.literalBase + source.index));
             if (!q) {
                 if (kept) bindKept(Cell::null());
                 else sqlite3_bind_null(st, i++);
@@ -898,7 +926,7 @@ void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::v
         }
         const ParamSrc& p = *q;
         if (p.kind == ParamSrc::Slot && (p.conv == Conv::None || p.conv == Conv::StoredText)) {
-            const Literal& l = (*ex.literals)[static_cast<std::size_t>(s.literalBase + p.index)];
+            const Literal& l = ex.literal(s.literalBase + p.index);
             // a text that fits (counted in bytes, never fewer than characters) needs no conversion
             if (l.isString && (p.conv == Conv::None || l.text.size() <= static_cast<std::size_t>(p.size))) {
                 if (kept) bindKept(Cell::text(std::string(l.text)));
@@ -936,7 +964,7 @@ std::string Engine::sqliteError(const std::string& raw, Exec& ex, const Stmt& s)
         msg = "Foreign key constraint violated";
         if (!s.name.empty()) msg += " on table '" + s.name + "'";
     }
-    return msg + " (" + positionText(ex.sql, s.pos) + ")";
+    return msg + " (" + positionText(ex.sql, ex.at(s.pos)) + ")";
 }
 
 bool Engine::stepRow(sqlite3_stmt* st, Exec& ex, const Stmt& s) {
@@ -949,7 +977,7 @@ bool Engine::stepRow(sqlite3_stmt* st, Exec& ex, const Stmt& s) {
 
 bool Engine::simpleValue(const Expr& e, Exec& ex, Cell& out) {
     switch (e.kind) {
-        case Expr::Lit: out = cellFromLiteral((*ex.literals)[static_cast<std::size_t>(e.slot)]); return true;
+        case Expr::Lit: out = cellFromLiteral(ex.literal(e.slot)); return true;
         case Expr::Null: out = Cell::null(); return true;
         case Expr::Var: {
             Variable* v = findVar(ex, e.op);
@@ -959,7 +987,7 @@ bool Engine::simpleValue(const Expr& e, Exec& ex, Cell& out) {
         }
         case Expr::Unary:
             if (e.op == "-" && e.args[0]->kind == Expr::Lit && !e.args[0]->isString) {
-                out = cellFromLiteral((*ex.literals)[static_cast<std::size_t>(e.args[0]->slot)]);
+                out = cellFromLiteral(ex.literal(e.args[0]->slot));
                 if (out.k == Cell::Int) out.i = -out.i;
                 else if (out.k == Cell::Real) out.r = -out.r;
                 return true;
@@ -993,12 +1021,12 @@ Cell Engine::evalExpr(const Stmt& s, Exec& ex) {
 
 void Engine::assign(Exec& ex, const std::string& var, const Cell& v, const Stmt& s) {
     Variable* target = findVar(ex, var);
-    if (!target) fail(ex.sql, s.pos, "Variable '" + var + "' not found");
+    if (!target) fail(ex, s.pos, "Variable '" + var + "' not found");
     try {
         const SqlType& t = target->type;
         target->value = convert(v, convFor(t), t.type == FieldType::Decimal ? t.scale : -1, t.isText() ? t.size : 0);
     } catch (const DbError& e) {
-        fail(ex.sql, s.pos, e.what());
+        fail(ex, s.pos, e.what());
     }
 }
 
@@ -1019,7 +1047,6 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     }
     const Lexed& lexed = lastLexed_;
     auto prog = program(lastText_, lexed);
-    const Running running(running_, prog.get());
     // what this text prepared counts from its next use on
     struct Evict {
         Engine& e;
@@ -1036,8 +1063,13 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     ex.result = &result;
 
     if (prog->statements.empty()) return nullptr;
-    if (prog->statements.size() == 1) {
-        const Stmt& s = *prog->statements.front();
+    if (prog->statements.size() == 1 && prog->statements.front().stmt) {
+        const Placed& only = prog->statements.front();
+        const Stmt& s = *only.stmt;
+        const Running running(running_, only.parsed.get());
+        ex.literalShift = only.literalShift;
+        ex.nativeShift = only.nativeShift;
+        ex.posShift = only.posShift;
         switch (s.kind) {
             case Stmt::BeginTran: begin(); return nullptr;
             case Stmt::Commit: commit(); return nullptr;
@@ -1058,7 +1090,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
                     try {
                         return std::make_unique<StreamingResult>(*this, hold, st, std::move(bound));
                     } catch (const DbError& e) {
-                        throw DbError(std::string(e.what()) + " (" + positionText(sql, s.pos) + ")");
+                        throw DbError(std::string(e.what()) + " (" + positionText(sql, ex.at(s.pos)) + ")");
                     }
                 }
                 break;
@@ -1336,6 +1368,23 @@ Engine::Flow Engine::run(const std::vector<StmtP>& stmts, Exec& ex) {
     return Flow::Normal;
 }
 
+Engine::Flow Engine::run(const std::vector<Placed>& stmts, Exec& ex) {
+    for (const Placed& p : stmts) {
+        Flow f;
+        if (p.stmt) {
+            const Running running(running_, p.parsed.get());
+            ex.literalShift = p.literalShift;
+            ex.nativeShift = p.nativeShift;
+            ex.posShift = p.posShift;
+            f = runOne(*p.stmt, ex);
+        } else {
+            f = run(p.body, ex);
+        }
+        if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+}
+
 Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
     switch (s.kind) {
         case Stmt::Block: return run(s.body, ex);
@@ -1355,7 +1404,7 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
                 Flow f = run(s.body, ex);
                 if (f == Flow::Break) break;
                 if (f == Flow::Return) return f;
-                if (++guard > 100000000) fail(ex.sql, s.pos, "Loop does not end");
+                if (++guard > 100000000) fail(ex, s.pos, "Loop does not end");
             }
             return Flow::Normal;
         }
@@ -1364,13 +1413,16 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::Declare: {
             Variable v;
             v.type = s.type;
-            ex.frame->vars[s.name] = v;
+            ex.frame->declare(s.name, v);
             if (s.expr) assign(ex, s.name, evalExpr(s, ex), s);
             return Flow::Normal;
         }
         case Stmt::DeclareCursor: {
             Cursor c;
             c.decl = &s;
+            c.literalShift = ex.literalShift;
+            c.nativeShift = ex.nativeShift;
+            c.posShift = ex.posShift;
             ex.frame->cursors[s.name] = c;
             return Flow::Normal;
         }
@@ -1430,17 +1482,21 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         }
         case Stmt::Open: {
             auto it = ex.frame->cursors.find(s.name);
-            if (it == ex.frame->cursors.end()) fail(ex.sql, s.pos, "Cursor '" + s.name + "' not found");
+            if (it == ex.frame->cursors.end()) fail(ex, s.pos, "Cursor '" + s.name + "' not found");
             Cursor& cur = it->second;
-            if (cur.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is already open");
-            cur.result = readAll(*cur.decl, ex);
+            if (cur.open) fail(ex, s.pos, "Cursor '" + s.name + "' is already open");
+            Exec declared = ex;
+            declared.literalShift = cur.literalShift;
+            declared.nativeShift = cur.nativeShift;
+            declared.posShift = cur.posShift;
+            cur.result = readAll(*cur.decl, declared);
             cur.next = 0;
             cur.open = true;
             return Flow::Normal;
         }
         case Stmt::Fetch: {
             auto it = ex.frame->cursors.find(s.name);
-            if (it == ex.frame->cursors.end() || !it->second.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is not open");
+            if (it == ex.frame->cursors.end() || !it->second.open) fail(ex, s.pos, "Cursor '" + s.name + "' is not open");
             Cursor& cur = it->second;
             Variable* status = findVar(ex, "@@SQLSTATUS");
             Variable* fetch = findVar(ex, "@@FETCH_STATUS");
@@ -1448,7 +1504,7 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
             if (cur.next < cur.result.rows.size()) {
                 const std::vector<Cell>& row = cur.result.rows[cur.next++];
                 if (row.size() != s.names.size())
-                    fail(ex.sql, s.pos, "FETCH INTO names " + std::to_string(s.names.size()) + " variables for " +
+                    fail(ex, s.pos, "FETCH INTO names " + std::to_string(s.names.size()) + " variables for " +
                                             std::to_string(row.size()) + " columns");
                 for (std::size_t i = 0; i < row.size(); ++i) assign(ex, s.names[i], row[i], s);
                 status->value = Cell::integer(0);
@@ -1463,7 +1519,7 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         }
         case Stmt::Close: {
             auto it = ex.frame->cursors.find(s.name);
-            if (it == ex.frame->cursors.end() || !it->second.open) fail(ex.sql, s.pos, "Cursor '" + s.name + "' is not open");
+            if (it == ex.frame->cursors.end() || !it->second.open) fail(ex, s.pos, "Cursor '" + s.name + "' is not open");
             it->second.result = {};
             it->second.open = false;
             return Flow::Normal;
@@ -1471,14 +1527,14 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::Commit:
         case Stmt::Rollback:
         case Stmt::BeginTran:
-            fail(ex.sql, s.pos, "COMMIT, ROLLBACK and BEGIN TRANSACTION must be sent on their own");
+            fail(ex, s.pos, "COMMIT, ROLLBACK and BEGIN TRANSACTION must be sent on their own");
         case Stmt::ForCursor: {
             MaterialRows all = readAll(s, ex);
             std::vector<std::string> names;
             for (const auto& col : all.columns) {
                 std::string n = upper(col.name);
                 names.push_back(n);
-                if (!ex.frame->vars.count(n)) ex.frame->vars[n] = Variable{col.type, Cell::null()};
+                if (!ex.frame->vars.count(n)) ex.frame->declare(n, Variable{col.type, Cell::null()});
             }
             for (std::vector<Cell>& row : all.rows) {
                 for (std::size_t i = 0; i < names.size(); ++i) ex.frame->vars[names[i]].value = std::move(row[i]);
@@ -1545,7 +1601,6 @@ void Engine::runExecute(const Stmt& s, Exec& ex) {
         if (text.k == Cell::Null) return;
         Lexed lexed = lex(text.s, false);
         auto prog = program(text.s, lexed);
-        const Running running(running_, prog.get());
         Exec inner = ex;
         inner.sql = text.s;
         inner.literals = &lexed.literals;
@@ -1555,7 +1610,7 @@ void Engine::runExecute(const Stmt& s, Exec& ex) {
         } catch (const RaisedError&) {
             throw;
         } catch (const DbError& e) {
-            fail(ex.sql, s.pos, std::string(e.what()) + " in the executed text");
+            fail(ex, s.pos, std::string(e.what()) + " in the executed text");
         }
         return;
     }
@@ -1575,7 +1630,7 @@ void Engine::runExecute(const Stmt& s, Exec& ex) {
     }
     for (std::size_t i = 0; i < args.size() && i < s.names.size(); ++i) args[i].first = s.names[i];
     std::size_t pos = static_cast<std::size_t>(std::stoul(s.alias));
-    if (!routineExists(s.name, false)) fail(ex.sql, pos, "Procedure '" + s.name + "' not found");
+    if (!routineExists(s.name, false)) fail(ex, pos, "Procedure '" + s.name + "' not found");
     std::vector<Cell> finalParams;
     Cell rc = callRoutine(s.name, std::move(args), pos, ex, false, &finalParams);
     // variables passed to OUTPUT parameters receive their final values
@@ -1598,10 +1653,10 @@ Cell Engine::callFunction(const std::string& name, std::vector<Cell> args) {
 Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::string, Cell>> args, std::size_t pos, Exec& caller,
                          bool function, std::vector<Cell>* finalParams) {
     auto r = routine(name, function);
-    if (!r) fail(caller.sql, pos, std::string(function ? "Function '" : "Procedure '") + name + "' not found");
+    if (!r) fail(caller, pos, std::string(function ? "Function '" : "Procedure '") + name + "' not found");
     if (++depth_ > 64) {
         --depth_;
-        fail(caller.sql, pos, "Procedures nested too deeply in '" + name + "'");
+        fail(caller, pos, "Procedures nested too deeply in '" + name + "'");
     }
     struct Depth {
         int& d;
@@ -1625,10 +1680,10 @@ Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::str
                     (argName.starts_with("@") && iequals(argName.substr(1), pn)))
                     idx = i;
             }
-            if (idx == r->params.size()) fail(caller.sql, pos, "Parameter '" + argName + "' not found in procedure '" + name + "'");
+            if (idx == r->params.size()) fail(caller, pos, "Parameter '" + argName + "' not found in procedure '" + name + "'");
         } else {
             idx = positional++;
-            if (idx >= r->params.size()) fail(caller.sql, pos, "Wrong number of parameters to '" + name + "'");
+            if (idx >= r->params.size()) fail(caller, pos, "Wrong number of parameters to '" + name + "'");
         }
         const ParamDef& p = r->params[idx];
         Variable v;
@@ -1636,9 +1691,9 @@ Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::str
         try {
             v.value = convert(value, convFor(p.type), p.type.type == FieldType::Decimal ? p.type.scale : -1, p.type.isText() ? p.type.size : 0);
         } catch (const DbError& e) {
-            fail(caller.sql, pos, std::string(e.what()) + " for parameter '" + p.name + "' of '" + name + "'");
+            fail(caller, pos, std::string(e.what()) + " for parameter '" + p.name + "' of '" + name + "'");
         }
-        frame.vars[p.name] = std::move(v);
+        frame.declare(p.name, std::move(v));
         given[idx] = true;
     }
     for (std::size_t i = 0; i < r->params.size(); ++i) {
@@ -1650,9 +1705,9 @@ Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::str
             Cell d;
             if (simpleValue(*p.defaultExpr, ex, d)) v.value = convert(d, convFor(p.type));
         } else if (!p.output) {
-            fail(caller.sql, pos, "Parameter '" + p.name + "' of '" + name + "' has no value");
+            fail(caller, pos, "Parameter '" + p.name + "' of '" + name + "' has no value");
         }
-        frame.vars[p.name] = std::move(v);
+        frame.declare(p.name, std::move(v));
     }
     try {
         run(r->body, ex);
@@ -1674,14 +1729,14 @@ Cell Engine::callRoutine(const std::string& name, std::vector<std::pair<std::str
 void Engine::setOption(const Stmt& s, Exec& ex) {
     std::string value;
     if (s.expr) {
-        if (s.expr->kind == Expr::Lit) value = (*ex.literals)[static_cast<std::size_t>(s.expr->slot)].text;
+        if (s.expr->kind == Expr::Lit) value = ex.literal(s.expr->slot).text;
         else value = s.expr->op;
     }
     std::string user = s.user.empty() ? user_ : s.user;
     if (s.name == "FIRE_TRIGGERS") {
         value = upper(value);
         if (value != "ON" && value != "OFF" && !value.empty())
-            fail(ex.sql, s.pos, "Invalid setting '" + value + "' for option 'FIRE_TRIGGERS'");
+            fail(ex, s.pos, "Invalid setting '" + value + "' for option 'FIRE_TRIGGERS'");
     }
     bool forMe = iequals(user, user_) || iequals(user, "PUBLIC");
     if (!s.temporary) {
@@ -1771,24 +1826,24 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
         case Stmt::CreateTable: createTable(s, ex); break;
         case Stmt::CreateIndex: {
             const TableInfo* t = table(s.table);
-            if (!t) fail(ex.sql, s.pos, "Table '" + s.table + "' not found");
+            if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
             std::string q = std::string("CREATE ") + (s.temporary ? "UNIQUE " : "") + "INDEX " + quoteIdent(s.name) + " ON " + quoteIdent(t->name) + " (";
             for (std::size_t i = 0; i < s.names.size(); ++i) {
-                if (!t->column(s.names[i])) fail(ex.sql, s.pos, "Column '" + s.names[i] + "' not found in table '" + t->name + "'");
+                if (!t->column(s.names[i])) fail(ex, s.pos, "Column '" + s.names[i] + "' not found in table '" + t->name + "'");
                 q += (i ? "," : "") + quoteIdent(s.names[i]);
             }
             execAt(q + ")", ex, s.pos);
             break;
         }
         case Stmt::CreateView: {
-            if (table(s.name)) fail(ex.sql, s.pos, "Table or view '" + s.name + "' already exists");
+            if (table(s.name)) fail(ex, s.pos, "Table or view '" + s.name + "' already exists");
             Compiled c;
             translate(*this, s, ex, c);
             execAt(c.sql, ex, s.pos);
             break;
         }
         case Stmt::CreateRoutine: {
-            if (routineExists(s.name, false)) fail(ex.sql, s.pos, "Procedure '" + s.name + "' already exists");
+            if (routineExists(s.name, false)) fail(ex, s.pos, "Procedure '" + s.name + "' already exists");
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db_, "INSERT INTO _sa_procedure(name, kind, source) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
             sqlite3_bind_text(st, 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -1796,7 +1851,7 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
             sqlite3_bind_text(st, 3, s.source.c_str(), -1, SQLITE_TRANSIENT);
             int rc = sqlite3_step(st);
             sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) fail(ex.sql, s.pos, sqlite3_errmsg(db_));
+            if (rc != SQLITE_DONE) fail(ex, s.pos, sqlite3_errmsg(db_));
             break;
         }
         case Stmt::CreateTrigger: createTrigger(s, ex); break;
@@ -1806,13 +1861,13 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
                 const TableInfo* t = table(s.name);
                 if (!t) {
                     if (s.ifNotExists) break;
-                    fail(ex.sql, s.pos, (k == "TABLE" ? "Table '" : "View '") + s.name + "' not found");
+                    fail(ex, s.pos, (k == "TABLE" ? "Table '" : "View '") + s.name + "' not found");
                 }
                 execAt("DROP " + std::string(t->isView ? "VIEW " : "TABLE ") + quoteIdent(t->name), ex, s.pos);
             } else if (k == "PROCEDURE" || k == "FUNCTION") {
                 if (!routineExists(s.name, false)) {
                     if (s.ifNotExists) break;
-                    fail(ex.sql, s.pos, "Procedure '" + s.name + "' not found");
+                    fail(ex, s.pos, "Procedure '" + s.name + "' not found");
                 }
                 sqlite3_stmt* st = nullptr;
                 sqlite3_prepare_v2(db_, "DELETE FROM _sa_procedure WHERE name = ?1", -1, &st, nullptr);
@@ -1822,27 +1877,27 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
             } else if (k == "TRIGGER" || k == "INDEX") {
                 execAt("DROP " + k + (s.ifNotExists ? " IF EXISTS " : " ") + quoteIdent(s.name), ex, s.pos);
             } else {
-                fail(ex.sql, s.pos, "DROP " + k + " is not supported");
+                fail(ex, s.pos, "DROP " + k + " is not supported");
             }
             break;
         }
         case Stmt::AlterTable: {
             const TableInfo* t = table(s.name);
-            if (!t) fail(ex.sql, s.pos, "Table '" + s.name + "' not found");
+            if (!t) fail(ex, s.pos, "Table '" + s.name + "' not found");
             if (s.objectKind == "ADD") {
                 const ColumnDef& c = s.columns.front();
-                if (t->column(c.name)) fail(ex.sql, s.pos, "Column '" + c.name + "' already exists in table '" + t->name + "'");
+                if (t->column(c.name)) fail(ex, s.pos, "Column '" + c.name + "' already exists in table '" + t->name + "'");
                 std::string q = "ALTER TABLE " + quoteIdent(t->name) + " ADD COLUMN " + quoteIdent(c.name) + " " + c.type.name;
                 if (c.type.isText()) q += " COLLATE SA_NOCASE";
                 if (c.defaultExpr) {
                     Cell d;
-                    if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex.sql, s.pos, "Only constant defaults are supported");
+                    if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex, s.pos, "Only constant defaults are supported");
                     q += " DEFAULT " + cellSqlLiteral(convert(d, convFor(c.type), c.type.scale));
                 }
                 if (c.notNull) q += " NOT NULL";
                 execAt(q, ex, s.pos);
             } else {
-                if (!t->column(s.names.front())) fail(ex.sql, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
+                if (!t->column(s.names.front())) fail(ex, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
                 const std::string sufixo = t->name + "_" + t->column(s.names.front())->name;
                 execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + sufixo), ex, s.pos);
                 execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + sufixo), ex, s.pos);
@@ -1858,7 +1913,7 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
 void Engine::createTable(const Stmt& s, Exec& ex) {
     if (table(s.name)) {
         if (s.ifNotExists) return;
-        fail(ex.sql, s.pos, "Table '" + s.name + "' already exists");
+        fail(ex, s.pos, "Table '" + s.name + "' already exists");
     }
     std::vector<std::string> pk = s.primaryKey;
     for (const auto& c : s.columns)
@@ -1885,11 +1940,11 @@ void Engine::createTable(const Stmt& s, Exec& ex) {
         if (ai) autoinc.push_back(c.name);
         if (c.defaultExpr) {
             Cell d;
-            if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex.sql, s.pos, "Only constant defaults are supported (column '" + c.name + "')");
+            if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex, s.pos, "Only constant defaults are supported (column '" + c.name + "')");
             try {
                 q += " DEFAULT " + cellSqlLiteral(convert(d, convFor(c.type), c.type.type == FieldType::Decimal ? c.type.scale : -1));
             } catch (const DbError& e) {
-                fail(ex.sql, s.pos, std::string(e.what()) + " (default of column '" + c.name + "')");
+                fail(ex, s.pos, std::string(e.what()) + " (default of column '" + c.name + "')");
             }
         } else if (c.defaultSpecial == "CURRENT TIMESTAMP" || c.defaultSpecial == "CURRENT UTC TIMESTAMP") {
             q += " DEFAULT (sa_now())";
@@ -1903,7 +1958,7 @@ void Engine::createTable(const Stmt& s, Exec& ex) {
     }
     for (const auto& n : pk)
         if (!std::any_of(s.columns.begin(), s.columns.end(), [&](const ColumnDef& c) { return iequals(c.name, n); }))
-            fail(ex.sql, s.pos, "Column '" + n + "' of the primary key not found in table '" + s.name + "'");
+            fail(ex, s.pos, "Column '" + n + "' of the primary key not found in table '" + s.name + "'");
     if (!pk.empty() && !rowidPk) {
         q += ", PRIMARY KEY (";
         for (std::size_t i = 0; i < pk.size(); ++i) q += (i ? "," : "") + quoteIdent(pk[i]);
@@ -1973,7 +2028,7 @@ void Engine::indexAutoincrements() {
 
 void Engine::createTrigger(const Stmt& s, Exec& ex) {
     const TableInfo* t = table(s.table);
-    if (!t) fail(ex.sql, s.pos, "Table '" + s.table + "' not found");
+    if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
     std::string body = translateTriggerBody(*this, s, ex);
     auto sep = body.find('\x1f');
     std::string cond = body.substr(0, sep);

@@ -173,8 +173,9 @@ struct Compiled {
     sqlite3_stmt* stmt = nullptr;   // while it runs: the pool's, or one of its own
     std::size_t stmtBytes = 0;
     bool busy = false;
-    std::size_t bytes = 0;  // counted in its program's memory, or in the shared translations'
-    bool shared = false;    // one of the shared translations (Engine::compiled): never a program's
+    std::string declared;   // the variables declared where it was translated (Frame::declarations)
+    std::size_t bytes = 0;  // counted in its statement's memory, or in the shared translations'
+    bool shared = false;    // one of the shared translations (Engine::compiled): never a statement's
     bool sharedKept = false;  // counted in the shared translations' memory
     ~Compiled();
 };
@@ -193,6 +194,8 @@ struct MaterialRows {
 // along the index the cursor reads) would otherwise meet them again.
 struct Cursor {
     const Stmt* decl = nullptr;
+    int literalShift = 0, nativeShift = 0;  // those of the statement that declared it
+    std::ptrdiff_t posShift = 0;
     bool open = false;
     MaterialRows result;
     std::size_t next = 0;
@@ -203,12 +206,27 @@ struct Frame {
     std::unordered_map<std::string, Cursor> cursors;
     Cell returnValue;
     bool returned = false;
+    // A variable declared (a status variable is made by Engine::findVar).
+    Variable& declare(const std::string& name, Variable v);
+    // The variables declared, with their types, in the order of their names: they decide how a
+    // statement is translated.
+    const std::string& declarations() const;
+
+private:
+    mutable std::string declarations_;
+    mutable bool changed_ = false;
 };
 
 // Execution context of one text or one routine call.
 struct Exec {
     std::string_view sql;
     const std::vector<Literal>* literals = nullptr;
+    // The statement running was parsed from another text: where its literals, its "?" and its
+    // characters stand in this one.
+    int literalShift = 0, nativeShift = 0;
+    std::ptrdiff_t posShift = 0;
+    const Literal& literal(int slot) const { return (*literals)[static_cast<std::size_t>(slot + literalShift)]; }
+    std::size_t at(std::size_t pos) const { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(pos) + posShift); }
     std::span<const Binding> bindings;
     bool positional = false;  // no binding has a name: the n-th unnamed one is bindings[n]
     Frame* frame = nullptr;
@@ -257,14 +275,15 @@ public:
     GroupState groupState() const { return {groupCommits_, groupLosses_, group_.active && group_.open}; }
     const std::string& user() const { return user_; }
 
-    // The parsed texts kept for their shapes and the idle prepared statements: a budget of bytes, the
-    // least recently used dropped first.
+    // The parsed statements kept for their shapes and the idle prepared statements: a budget of bytes,
+    // the least recently used dropped first.
     static constexpr std::size_t kCacheBudget = 4u << 20;
     void setCacheBudget(std::size_t bytes);
     struct CacheStats {
-        std::size_t shapes = 0;      // parsed texts kept
+        std::size_t shapes = 0;      // parsed statements kept
         std::size_t bytes = 0;       // their memory, as counted, with the idle prepared statements
-        std::size_t parses = 0;      // texts parsed since the connection opened
+        std::size_t parses = 0;      // texts that needed a statement parsed since the connection opened
+        std::size_t statementParses = 0;  // statements parsed since then
         std::size_t statements = 0;  // SQLite statements prepared on the connection now
         std::size_t prepares = 0;    // statements of texts prepared since the connection opened
         std::size_t translations = 0;  // statements of texts translated since then
@@ -298,6 +317,8 @@ public:
 
     sqlite3* db() const { return db_; }
     [[noreturn]] void fail(std::string_view sql, std::size_t pos, const std::string& what) const;
+    // At a place of the statement running.
+    [[noreturn]] void fail(const Exec& ex, std::size_t pos, const std::string& what) const { fail(ex.sql, ex.at(pos), what); }
     void releaseStatement(Compiled& c, sqlite3_stmt* st);
 
 private:
@@ -306,6 +327,7 @@ private:
 
     std::shared_ptr<Program> program(std::string_view sql, const Lexed& lexed);
     Flow run(const std::vector<StmtP>& stmts, Exec& ex);
+    Flow run(const std::vector<Placed>& stmts, Exec& ex);
     Flow runOne(const Stmt& s, Exec& ex);
     std::shared_ptr<Compiled> compiled(const Stmt& s, Exec& ex);
     sqlite3_stmt* acquire(Compiled& c, Exec& ex, const Stmt& s);
@@ -376,15 +398,15 @@ private:
     int catalogVersion_ = 0;
     int depth_ = 0;
 
-    // The most recently used first; a shape finds its parses (one per set of structural values and
-    // kinds that shaped them).
-    struct Cached {
-        std::shared_ptr<Program> program;
-        std::string shape;
-        unsigned uses = 1;
+    // The parsed statements, the most recently used first, found by the shape of their first tokens.
+    struct Kept {
+        std::shared_ptr<ParsedStatement> parsed;
+        std::size_t bucket = 0;
     };
-    std::list<Cached> lru_;
-    std::unordered_map<std::string, std::vector<std::list<Cached>::iterator>> cache_;
+    std::list<Kept> lru_;
+    std::unordered_multimap<std::size_t, std::list<Kept>::iterator> cache_;
+    std::shared_ptr<ParsedStatement> find(const Lexed& lexed, std::size_t at);
+    void keep(const Lexed& lexed, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed);
     std::size_t cacheBytes_ = 0;
     std::size_t cacheBudget_ = kCacheBudget;
     StatementPool pool_;  // at most half of the budget
@@ -401,12 +423,13 @@ private:
     std::string sharedKey(const Stmt& s, Exec& ex) const;
     void trimShared(std::size_t budget);
     std::size_t parses_ = 0;
+    std::size_t statementParses_ = 0;
     std::size_t prepares_ = 0;
     std::size_t translations_ = 0;
-    Program* running_ = nullptr;
+    ParsedStatement* running_ = nullptr;  // the statement whose translations count in its memory
     std::string kinds_;
     bool watchScans_ = false;
-    std::map<std::string, Scans> scans_;  // the program whose statements are being translated and prepared
+    std::map<std::string, Scans> scans_;
     void countBytes(long long delta);
     // A translation's memory grew (the shape of its result): counted where the translation is.
     void grow(Compiled& c, long long delta);

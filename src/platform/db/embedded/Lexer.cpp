@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -220,6 +221,8 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     out.tokens.clear();
     out.literals.clear();
     out.owned.clear();
+    out.marks.clear();
+    out.marks.reserve(n / 4 + 8);
     if (withTokens) out.tokens.reserve(n / 4 + 8);
     out.literals.reserve(n / 16 + 4);
     // No token's shape is longer than twice its text: write it in place, trim at the end (only what
@@ -240,9 +243,10 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     // The token being read: whether it stands where a value may stand alone, its literal's index.
     bool inValues = false, valuePlace = false;
     int slot = -1;
+    std::uint32_t literals = 0, natives = 0;  // the literals and "?" so far
     // A literal's marker: a value slot's leaves out its kind. Made once, not per token.
     const auto literal = [&](Literal l, char marker) {
-        slot = static_cast<int>(out.literals.size());
+        slot = static_cast<int>(literals++);
         l.anyKind = valuePlace && endsValue(sql, i, inValues);
         out.literals.push_back(l);
         *w++ = '\x01';
@@ -250,6 +254,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     };
     while (true) {
         i = skipBlank(sql, i);
+        out.marks.push_back({static_cast<std::uint32_t>(w - shape0), static_cast<std::uint32_t>(std::min(i, n)), literals, natives});
         if (i >= n) {
             if (withTokens) {
                 Token t;
@@ -391,6 +396,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
             else if (!isOpChar(c)) fail(sql, start, std::string("Unexpected character '") + static_cast<char>(c) + "'");
             valueFrom = i;
             valueLen = len;
+            if (text[i] == '?') ++natives;
             i += len;
             *w++ = '\x05';
             std::memcpy(w, text + start, len);

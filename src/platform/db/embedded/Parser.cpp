@@ -77,8 +77,12 @@ const std::set<std::string>& reserved() {
 
 class Parser {
 public:
-    Parser(std::string_view sql, const Lexed& lexed, Program* program)
-        : sql_(sql), toks_(lexed.tokens), lits_(lexed.literals), program_(program) {}
+    Parser(std::string_view sql, const Lexed& lexed) : sql_(sql), toks_(lexed.tokens), lits_(lexed.literals) {}
+    // From token `at`: its "?" are numbered among the text's.
+    Parser(std::string_view sql, const Lexed& lexed, std::size_t at) : Parser(sql, lexed) {
+        p_ = peek_ = at;
+        nextParam_ = static_cast<int>(lexed.marks[at].native);
+    }
 
     std::vector<StmtP> parseAll() {
         std::vector<StmtP> out;
@@ -113,11 +117,12 @@ private:
     std::string_view sql_;
     const std::vector<Token>& toks_;
     const std::vector<Literal>& lits_;
-    Program* program_;
     std::size_t p_ = 0;
+    mutable std::size_t peek_ = 0;  // the last token looked at
 
     const Token& at(std::size_t k = 0) const {
         std::size_t i = std::min(p_ + k, toks_.size() - 1);
+        peek_ = std::max(peek_, i);
         return toks_[i];
     }
     bool isWord(std::string_view w, std::size_t k = 0) const {
@@ -202,8 +207,8 @@ private:
         if (t.kind != Tok::Number) syntax();
         ++p_;
         std::string text(lits_[static_cast<std::size_t>(t.slot)].text);
-        program_->structuralSlots.push_back(t.slot);
-        program_->structuralValues.push_back(text);
+        structural_.push_back(t.slot);
+        structuralValues_.push_back(text);
         long v = 0;
         std::from_chars(text.data(), text.data() + text.size(), v);
         return v;
@@ -258,12 +263,17 @@ private:
         s.end = p_ > 0 ? toks_[p_ - 1].pos + toks_[p_ - 1].text.size() : 0;
     }
 
+public:
     StmtP statement() {
         StmtP s = statementInner();
         finish(*s);
         return s;
     }
 
+    std::size_t position() const { return p_; }
+    std::size_t peeked() const { return peek_; }
+
+private:
     // Statements until one of the words (not consumed).
     std::vector<StmtP> statementsUntil(std::initializer_list<std::string_view> stops) {
         std::vector<StmtP> out;
@@ -1546,76 +1556,164 @@ private:
 
 public:
     std::vector<int> slots_;  // literals that became value slots
+    std::vector<int> structural_;  // literals whose value shaped the parse (type sizes, TOP n...)
+    std::vector<std::string> structuralValues_;
 };
 
 }  // namespace
 
-std::shared_ptr<Program> parseProgram(std::string_view sql, const Lexed& lexed) {
-    auto program = std::make_shared<Program>();
-    program->literalCount = lexed.literals.size();
-    Parser parser(sql, lexed, program.get());
-    program->statements = parser.parseAll();
-    // A literal shaped as a value slot that the parse found elsewhere: its kind shaped the parse.
+namespace {
+
+// Where token i's part of the shape ends.
+std::size_t shapeEnd(const Lexed& lexed, std::size_t i) {
+    return i + 1 < lexed.marks.size() ? lexed.marks[i + 1].shape : lexed.shape.size();
+}
+
+std::string_view tokenShape(const Lexed& lexed, std::size_t i) {
+    if (i >= lexed.marks.size()) return {};
+    return std::string_view(lexed.shape).substr(lexed.marks[i].shape, shapeEnd(lexed, i) - lexed.marks[i].shape);
+}
+
+// Gives the statement and those inside it their shapeKey, bases and count of "?" (`lexed` with tokens).
+void nameStatements(ParsedStatement& p, const Lexed& lexed) {
+    const std::vector<Token>& toks = lexed.tokens;
+    const std::vector<Mark>& marks = lexed.marks;
+    const auto tokenAt = [&](std::size_t pos) {
+        return static_cast<std::size_t>(
+            std::lower_bound(toks.begin(), toks.end(), pos, [](const Token& t, std::size_t q) { return t.pos < q; }) -
+            toks.begin());
+    };
+    std::function<void(Stmt&)> walk = [&](Stmt& s) {
+        const std::size_t a = tokenAt(s.pos), b = std::min(tokenAt(s.end), toks.size() - 1);
+        if (a < b) {
+            s.shapeKey.assign(lexed.shape, toks[a].shape, toks[b].shape - toks[a].shape);
+            const bool literals = marks[b].literal > marks[a].literal;
+            s.literalBase = literals ? static_cast<int>(marks[a].literal) : 0;
+            const int last = static_cast<int>(marks[b].literal) - 1;
+            s.nativeBase = static_cast<int>(marks[a].native);
+            s.nativeCount = static_cast<int>(marks[b].native - marks[a].native);
+            // the literals of its own that shaped its parse, with their values or kinds
+            const int base = static_cast<int>(p.at.literal);
+            for (std::size_t k = 0; literals && k < p.structuralSlots.size(); ++k)
+                if (base + p.structuralSlots[k] >= s.literalBase && base + p.structuralSlots[k] <= last)
+                    (s.shapeKey += '\x02') += p.structuralValues[k];
+            for (std::size_t k = 0; literals && k < p.kindSlots.size(); ++k)
+                if (base + p.kindSlots[k] >= s.literalBase && base + p.kindSlots[k] <= last)
+                    (s.shapeKey += '\x04') += p.kindValues[k];
+        }
+        for (const StmtP& c : s.body) walk(*c);
+        for (const StmtP& c : s.elseBody) walk(*c);
+    };
+    walk(*p.stmt);
+}
+
+}  // namespace
+
+std::shared_ptr<ParsedStatement> parseStatement(std::string_view sql, const Lexed& lexed, std::size_t at) {
+    const std::vector<Mark>& marks = lexed.marks;
+    Parser parser(sql, lexed, at);
+    auto p = std::make_shared<ParsedStatement>();
+    p->stmt = parser.statement();
+    const std::size_t end = parser.position(), last = std::max(parser.peeked(), end - 1), textEnd = marks.size() - 1;
+    p->tokens = static_cast<std::uint32_t>(end - at);
+    p->keyTokens = static_cast<std::uint32_t>(last - at + 1);
+    p->keyAtEnd = last == textEnd;
+    p->key.assign(lexed.shape, marks[at].shape, shapeEnd(lexed, last) - marks[at].shape);
+    p->at = marks[at];
+    const int base = static_cast<int>(marks[at].literal);
+    for (std::size_t k = 0; k < parser.structural_.size(); ++k) {
+        p->structuralSlots.push_back(parser.structural_[k] - base);
+        p->structuralValues.push_back(std::move(parser.structuralValues_[k]));
+    }
+    // A literal shaped as a value slot that the parse found elsewhere (or only looked at): its kind
+    // shaped the parse.
     std::sort(parser.slots_.begin(), parser.slots_.end());
-    for (std::size_t k = 0; k < lexed.literals.size(); ++k) {
+    const std::size_t to = last < textEnd ? marks[last + 1].literal : lexed.literals.size();
+    for (std::size_t k = marks[at].literal; k < to; ++k) {
         const int slot = static_cast<int>(k);
         if (lexed.literals[k].anyKind && !std::binary_search(parser.slots_.begin(), parser.slots_.end(), slot)) {
-            program->kindSlots.push_back(slot);
-            program->kindValues += literalKind(lexed.literals[k]);
+            p->kindSlots.push_back(slot - base);
+            p->kindValues += literalKind(lexed.literals[k]);
         }
     }
-    nameStatements(*program, lexed);
+    nameStatements(*p, lexed);
+    // the syntax tree: about a node per token; the shapes of the statements in it, about its own again
+    p->bytes = sizeof(ParsedStatement) + p->key.size() + 4 * (marks[end].shape - marks[at].shape) + (end - at) * sizeof(Expr);
+    return p;
+}
+
+bool parsesAt(const ParsedStatement& p, const Lexed& lexed, std::size_t at) {
+    const std::vector<Mark>& marks = lexed.marks;
+    const std::size_t textEnd = marks.size() - 1, last = at + p.keyTokens - 1;
+    if (last > textEnd || (last == textEnd) != p.keyAtEnd) return false;
+    const std::size_t from = marks[at].shape;
+    if (std::string_view(lexed.shape).substr(from, shapeEnd(lexed, last) - from) != p.key) return false;
+    const std::size_t base = marks[at].literal;
+    for (std::size_t k = 0; k < p.structuralSlots.size(); ++k)
+        if (lexed.literals[base + static_cast<std::size_t>(p.structuralSlots[k])].text != p.structuralValues[k]) return false;
+    for (std::size_t k = 0; k < p.kindSlots.size(); ++k)
+        if (literalKind(lexed.literals[base + static_cast<std::size_t>(p.kindSlots[k])]) != p.kindValues[k]) return false;
+    return true;
+}
+
+std::shared_ptr<Program> assemble(std::string_view sql, const Lexed& lexed, const FindStatement& find, const KeepStatement& keep) {
+    auto program = std::make_shared<Program>();
+    const std::vector<Mark>& marks = lexed.marks;
+    const std::size_t textEnd = marks.size() - 1;
+    const Lexed* full = lexed.tokens.empty() ? nullptr : &lexed;
+    Lexed withTokens;
+    const auto place = [&](std::size_t i) {
+        std::shared_ptr<ParsedStatement> p = find ? find(lexed, i) : nullptr;
+        if (!p) {
+            if (!full) {
+                lex(sql, true, withTokens);
+                full = &withTokens;
+            }
+            p = parseStatement(sql, *full, i);
+            ++program->parsed;
+            if (keep) keep(*full, i, p);
+        }
+        Placed placed;
+        placed.stmt = p->stmt.get();
+        placed.literalShift = static_cast<int>(marks[i].literal) - static_cast<int>(p->at.literal);
+        placed.nativeShift = static_cast<int>(marks[i].native) - static_cast<int>(p->at.native);
+        placed.posShift = static_cast<std::ptrdiff_t>(marks[i].pos) - static_cast<std::ptrdiff_t>(p->at.pos);
+        placed.parsed = std::move(p);
+        return placed;
+    };
+    const auto is = [&](std::size_t i, std::string_view token) { return tokenShape(lexed, i) == token; };
+    std::size_t i = 0;
+    while (true) {
+        while (is(i, "\x05;")) ++i;
+        if (i >= textEnd) break;
+        // a block that begins the text: its statements each on its own, so that a batch of a new
+        // layout of known statements parses nothing
+        if (is(i, "\x03" "BEGIN") && !is(i + 1, "\x03" "TRAN") && !is(i + 1, "\x03" "TRANSACTION") && !is(i + 1, "\x05:")) {
+            Placed block;
+            ++i;
+            while (true) {
+                while (is(i, "\x05;")) ++i;
+                if (i >= textEnd) throw DbError("Syntax error: unexpected end of text (" + positionText(sql, marks[textEnd].pos) + ")");
+                if (is(i, "\x03" "END")) break;
+                block.body.push_back(place(i));
+                i += block.body.back().parsed->tokens;
+            }
+            ++i;
+            program->statements.push_back(std::move(block));
+            continue;
+        }
+        program->statements.push_back(place(i));
+        i += program->statements.back().parsed->tokens;
+    }
     return program;
 }
 
-void nameStatements(Program& program, const Lexed& lexed) {
-    const std::vector<Token>& toks = lexed.tokens;
-    if (toks.empty()) return;
-    // the "?" before each token
-    std::vector<int> marks(toks.size() + 1, 0);
-    for (std::size_t k = 0; k < toks.size(); ++k)
-        marks[k + 1] = marks[k] + (toks[k].kind == Tok::Op && toks[k].text == "?" ? 1 : 0);
-    const auto tokenAt = [&](std::size_t pos) {
-        return static_cast<std::size_t>(
-            std::lower_bound(toks.begin(), toks.end(), pos, [](const Token& t, std::size_t p) { return t.pos < p; }) -
-            toks.begin());
-    };
-    std::function<void(const std::vector<StmtP>&)> walk = [&](const std::vector<StmtP>& stmts) {
-        for (const StmtP& st : stmts) {
-            Stmt& s = *st;
-            const std::size_t a = tokenAt(s.pos), b = std::min(tokenAt(s.end), toks.size() - 1);
-            if (a < b) {
-                s.shapeKey.assign(lexed.shape, toks[a].shape, toks[b].shape - toks[a].shape);
-                s.literalBase = -1;
-                int last = -1;
-                for (std::size_t k = a; k < b; ++k)
-                    if (toks[k].slot >= 0) {
-                        if (s.literalBase < 0) s.literalBase = toks[k].slot;
-                        last = toks[k].slot;
-                    }
-                if (s.literalBase < 0) s.literalBase = 0;
-                s.nativeBase = marks[a];
-                s.nativeCount = marks[b] - marks[a];
-                // the literals of its own that shaped its parse, with their values or kinds
-                for (std::size_t k = 0; k < program.structuralSlots.size(); ++k)
-                    if (program.structuralSlots[k] >= s.literalBase && program.structuralSlots[k] <= last)
-                        (s.shapeKey += '\x02') += program.structuralValues[k];
-                for (std::size_t k = 0; k < program.kindSlots.size(); ++k)
-                    if (program.kindSlots[k] >= s.literalBase && program.kindSlots[k] <= last)
-                        (s.shapeKey += '\x04') += program.kindValues[k];
-            }
-            walk(s.body);
-            walk(s.elseBody);
-        }
-    };
-    walk(program.statements);
-}
+std::shared_ptr<Program> parseProgram(std::string_view sql, const Lexed& lexed) { return assemble(sql, lexed, nullptr, nullptr); }
 
 std::shared_ptr<Routine> parseRoutine(const std::string& source) {
     auto text = std::make_shared<std::string>(source);
     auto lexed = lex(*text);
-    Program scratch;
-    Parser parser(*text, lexed, &scratch);
+    Parser parser(*text, lexed);
     auto r = parser.parseRoutineText();
     // the routine keeps the text its literals point into
     r->source = std::move(*text);

@@ -167,20 +167,20 @@ public:
         return p;
     }
 
-    [[noreturn]] void fail(std::size_t pos, const std::string& what) { eng.fail(ex.sql, pos, what); }
+    [[noreturn]] void fail(std::size_t pos, const std::string& what) { eng.fail(ex, pos, what); }
 
     // ---------------------------------------------------------------- parameters
 
     std::string param(ParamSrc p) {
         if (inlineLits) {
             if (p.kind == ParamSrc::AnyLiteral) {
-                const ParamSrc* q = slotSource(p, (*ex.literals)[static_cast<std::size_t>(p.index)]);
+                const ParamSrc* q = slotSource(p, ex.literal(p.index));
                 if (!q) return "NULL";
                 ParamSrc kept = *q;
                 p = std::move(kept);
             }
             if (p.kind == ParamSrc::Slot) {
-                Cell c = slotCell((*ex.literals)[static_cast<std::size_t>(p.index)], p);
+                Cell c = slotCell(ex.literal(p.index), p);
                 return cellSqlLiteral(convert(c, p.conv, p.scale));
             }
             if (p.kind == ParamSrc::Constant) return cellSqlLiteral(p.constant);
@@ -195,7 +195,7 @@ public:
     SqlType literalType(const Expr& e) {
         if (e.isString) return textType();
         if (e.op == "I") return intType();
-        const Literal& l = (*ex.literals)[static_cast<std::size_t>(e.slot)];
+        const Literal& l = ex.literal(e.slot);
         auto dot = l.text.find('.');
         int scale = dot == std::string_view::npos ? 0 : static_cast<int>(l.text.size() - dot - 1);
         if (l.text.find_first_of("eE") != std::string_view::npos) scale = -1;
@@ -249,7 +249,7 @@ public:
                     std::size_t k = 0;
                     for (const auto& b : ex.bindings) {
                         if (!b.name.empty()) continue;
-                        if (static_cast<int>(k++) == e.paramIndex) {
+                        if (static_cast<int>(k++) == e.paramIndex + ex.nativeShift) {
                             v = &b.value;
                             break;
                         }
@@ -777,7 +777,7 @@ public:
 
     std::string datePartName(const Expr& e) {
         if (e.kind == Expr::Column && e.parts.size() == 1) return upper(e.parts[0]);
-        if (e.kind == Expr::Lit && e.isString) return upper((*ex.literals)[static_cast<std::size_t>(e.slot)].text);
+        if (e.kind == Expr::Lit && e.isString) return upper(ex.literal(e.slot).text);
         fail(e.pos, "Date part expected");
     }
 
@@ -1041,7 +1041,7 @@ public:
                 for (std::size_t i = 0; i < e.args.size(); ++i) s += (i ? "," : "") + itemName(*e.args[i]);
                 return s + ")";
             }
-            case Expr::Lit: return std::string((*ex.literals)[static_cast<std::size_t>(e.slot)].text);
+            case Expr::Lit: return std::string(ex.literal(e.slot).text);
             case Expr::Null: return "NULL";
             default: return "expression";
         }
@@ -1366,11 +1366,11 @@ void translate(Engine& engine, const Stmt& s, Exec& ex, Compiled& out) {
             bool anyAssign = std::any_of(assign.begin(), assign.end(), [](const std::string& v) { return !v.empty(); });
             if (anyAssign) {
                 if (!std::all_of(assign.begin(), assign.end(), [](const std::string& v) { return !v.empty(); }))
-                    engine.fail(ex.sql, s.pos, "A SELECT that assigns variables must assign every column");
+                    engine.fail(ex, s.pos, "A SELECT that assigns variables must assign every column");
                 out.assignVars = assign;
             } else if (!into.empty()) {
                 if (into.size() != out.columns.size())
-                    engine.fail(ex.sql, s.pos, "SELECT INTO names " + std::to_string(into.size()) + " variables for " +
+                    engine.fail(ex, s.pos, "SELECT INTO names " + std::to_string(into.size()) + " variables for " +
                                                    std::to_string(out.columns.size()) + " columns");
                 out.assignVars = into;
             }
@@ -1436,12 +1436,12 @@ std::string translateTriggerBody(Engine& engine, const Stmt& trigger, Exec& ex) 
         } else if (s.kind == Stmt::Insert || s.kind == Stmt::Update || s.kind == Stmt::Delete) {
             flat.push_back(&s);
         } else {
-            engine.fail(ex.sql, s.pos, "Trigger bodies support INSERT, UPDATE and DELETE statements only");
+            engine.fail(ex, s.pos, "Trigger bodies support INSERT, UPDATE and DELETE statements only");
         }
     };
     for (const auto& b : trigger.body) walk(*b);
     const TableInfo* info = engine.table(trigger.table);
-    if (!info) engine.fail(ex.sql, trigger.pos, "Table '" + trigger.table + "' not found");
+    if (!info) engine.fail(ex, trigger.pos, "Table '" + trigger.table + "' not found");
     std::string body;
     for (const Stmt* s : flat) {
         Compiled c;
