@@ -60,11 +60,30 @@ std::string NovoNumero(db::Query& q, const std::string& destino, int impresso) {
     return StrZero(static_cast<double>(n), 7, 0);
 }
 
+namespace {
+// A register this run of steps found in the destination or wrote there is not asked for again:
+// nothing the run writes takes it away. Learnt inside the order's transaction, it is kept only once
+// that commits (Lembra), so an order undone leaves it to be asked for again.
+void umaVez(ContextoCopia& ctx, const std::string& chave, const Chama& chama,
+            const std::function<ResultadoCopia()>& copia) {
+    if (Lembrado(ctx, chave)) return;
+    const ResultadoCopia r = copia();
+    chama(r);
+    if (r.ok()) Lembra(ctx, chave);
+}
+}  // namespace
+
 void CopiaPessoas(ContextoCopia& ctx, db::Query& pedido, const std::string& empresa, const Chama& chama) {
-    chama(VerificaComissionado(ctx, empresa, pedido.FieldByName("COMISSIONADO").AsString(), false));
+    const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
+    const std::string comissionado = pedido.FieldByName("COMISSIONADO").AsString();
+    umaVez(ctx, ChaveLembrada({"comissionado", empresa, comissionado, destino}), chama,
+           [&] { return VerificaComissionado(ctx, empresa, comissionado, false); });
     const db::Field& cliente = pedido.FieldByName("CLIENTE");
-    if (!cliente.IsNull() && !cliente.AsString().empty())
-        chama(VerificaCliente(ctx, empresa, cliente.AsString(), false, false, false));
+    if (!cliente.IsNull() && !cliente.AsString().empty()) {
+        const std::string codigo = cliente.AsString();
+        umaVez(ctx, ChaveLembrada({"cliente", empresa, codigo, destino}), chama,
+               [&] { return VerificaCliente(ctx, empresa, codigo, false, false, false); });
+    }
 }
 
 Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao) {
@@ -88,10 +107,12 @@ Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& cham
             chama(r);
             if (presente && r.copiados > 0) Lembra(ctx, atualizado);
         }
-        const db::Field& tabela = item.FieldByName("TABELA");
-        chama(replication::ReplicaPrecoEspecifico(ctx, produto, item.FieldByName("COR").AsString(),
-                                                  item.FieldByName("TAMANHO").AsString(),
-                                                  tabela.IsNull() ? std::string() : tabela.AsString()));
+        const db::Field& campoTabela = item.FieldByName("TABELA");
+        const std::string tabela = campoTabela.IsNull() ? std::string() : campoTabela.AsString();
+        const std::string cor = item.FieldByName("COR").AsString(), tamanho = item.FieldByName("TAMANHO").AsString();
+        // A price item present is left as it is: once there, the run has nothing more to ask of it.
+        umaVez(ctx, ChaveLembrada({"preco", ctx.ajustes.SisCodEmpresa, tabela, produto, cor, tamanho, destino}), chama,
+               [&] { return replication::ReplicaPrecoEspecifico(ctx, produto, cor, tamanho, tabela); });
     };
     return antes;
 }

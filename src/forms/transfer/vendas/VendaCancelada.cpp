@@ -4,8 +4,11 @@
 #include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
+#include "forms/transfer/vendas/VendasLidas.h"
 #include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
+#include "platform/db/FieldConvert.h"
+#include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer {
 
@@ -64,9 +67,38 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
     auto chave = [&] {
         return Chave{{"EMPRESA", db::Value(destino)}, {"PEDIDO", vendas.FieldByName("PEDIDO").value()}};
     };
+    // The period's cancelled sales as the destination holds them, a block at a time.
+    venda::VendasLidas lidas(ctx, pEmpresa, [&](db::Query& q, const std::string& colunas, const std::string& desde) {
+        std::vector<std::string> l = kSelecao;
+        l.front() = "SELECT " + colunas + " FROM DBA.TBVENPEDIDO";
+        l.insert(l.end() - 1, "AND TBVENPEDIDO.PEDIDO >= :DESDE");
+        q.Reset();
+        q.SQL().setLines(std::move(l));
+        q.ParamByName("EMPRESA").setAsString(pEmpresa);
+        q.ParamByName("DATAI").setAsDate(rtl::StrToDate(a.Inicio));
+        q.ParamByName("DATAF").setAsDate(rtl::StrToDate(a.Fim));
+        q.ParamByName("DESDE").setAsString(desde);
+        Parametros(q.SQL());
+    });
+    // A sale the record names, cancelled there already, with no receivable and no stock movement
+    // left: its cancellation's text would change nothing. With the triggers on, its update of the
+    // status would fire them: that text is still sent.
+    auto jaCancelada = [&] {
+        if (!a.DesabilitarTrigger) return false;
+        venda::GaranteRegistro(ctx);
+        const venda::VendaLida* l = lidas.procura(vendas.FieldByName("PEDIDO").value());
+        if (!l) return false;
+        const db::Value* status = l->cabecalho.campo("STATUS");
+        return status && db::FieldString(*status) == "C" && l->destino.origens == 0 && l->destino.movimentos == 0;
+    };
     return base.copia(
         SelecaoDoPeriodo(ctx, vendas, kSelecao, pEmpresa),
         [&] {
+            if (jaCancelada()) {
+                // As the copy by probes: a later copy of it in this run counts its rows again.
+                venda::EsquecePedido(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString());
+                return Desfecho::Ignorado;
+            }
             // The sale under whatever number the contingency database holds it, copied first when missing.
             ctx.probe(true);
             venda::GaranteRegistro(ctx);

@@ -14,6 +14,8 @@
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
+#include "platform/db/FieldConvert.h"
+#include "platform/text/Ascii.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex::transfer::venda {
@@ -524,12 +526,6 @@ void fecha(Texto& t) {
     t.literal("END");
 }
 
-// The number of rows of each table that hangs on order `pedido` of `empresa`, in one statement.
-struct Contagem {
-    long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
-              docs = 0, comAliquota = 0;
-};
-
 const char* const kChaveDoItem[] = {"PRODUTO", "COR", "TAMANHO", "AGRUPAMENTO"};
 
 // The items of the order with the average tax-burden rate (`com`) or without it, by key.
@@ -574,38 +570,64 @@ long long contaMovimentos(db::Query& q, const std::string& empresa, const std::v
     return n;
 }
 
+// The number of rows of each table that hangs on order `pedido` of `empresa`, in one statement.
 Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal, bool aliquota) {
-    const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO") {
-        return "(SELECT COUNT(*) FROM DBA." + tabela + " WHERE EMPRESA = :E AND " + coluna + " = :P)";
-    };
-    AbreVinculado(q,
-                  {"SELECT " + de("TBVENITENSPEDIDO") + ",",
-                   "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = :E AND M.IDENTIFICADOR IN (SELECT "
-                   "I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = :E AND I.PEDIDO = :P AND "
-                   "I.IDENTIFICADOR <> 0)),",
-                   de("TBVENCONSUMIDOR") + "," + de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ",",
-                   de("TBRECORIGEM", "PEDIDO_VENDA") + "," + de("TBRECPREDATADO", "PEDIDO_VENDA") + "," +
-                       de("TBVENPEDIDO_PARCELAS") + "," + (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0") + "," +
-                       (aliquota ? "(SELECT COUNT(*) FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = :E AND PEDIDO = :P AND "
-                                   "AliqMedTrib IS NOT NULL)"
-                                 : "0")},
+    AbreVinculado(q, {"SELECT " + SubconsultasDaContagem(":E", ":P", docFiscal, aliquota)},
                   {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
-    Contagem c;
-    c.itens = q.Fields(0).AsInteger();
-    c.movimentos = q.Fields(1).AsInteger();
-    c.consumidor = q.Fields(2).AsInteger();
-    c.nfe = q.Fields(3).AsInteger();
-    c.nfce = q.Fields(4).AsInteger();
-    c.origens = q.Fields(5).AsInteger();
-    c.cheques = q.Fields(6).AsInteger();
-    c.parcelas = q.Fields(7).AsInteger();
-    c.docs = q.Fields(8).AsInteger();
-    c.comAliquota = q.Fields(9).AsInteger();
+    Contagem c = ContagemDaLinha(q, 0);
     q.Close();
     return c;
 }
 
 }  // namespace
+
+std::string SubconsultasDaContagem(const std::string& empresa, const std::string& pedido, bool docFiscal,
+                                   bool aliquota) {
+    // Each table under an alias of its own: the expressions may name the outer statement's columns.
+    int n = 0;
+    const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO", const std::string& mais = "") {
+        const std::string a = "C" + std::to_string(++n);
+        return "(SELECT COUNT(*) FROM DBA." + tabela + " " + a + " WHERE " + a + ".EMPRESA = " + empresa + " AND " + a +
+               "." + coluna + " = " + pedido + (mais.empty() ? "" : " AND " + a + "." + mais) + ")";
+    };
+    return de("TBVENITENSPEDIDO") + ", " +
+           "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = " + empresa +
+           " AND M.IDENTIFICADOR IN (SELECT I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = " + empresa +
+           " AND I.PEDIDO = " + pedido + " AND I.IDENTIFICADOR <> 0)), " + de("TBVENCONSUMIDOR") + "," +
+           de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ", " + de("TBRECORIGEM", "PEDIDO_VENDA") + "," +
+           de("TBRECPREDATADO", "PEDIDO_VENDA") + "," + de("TBVENPEDIDO_PARCELAS") + ", " +
+           (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0") + "," +
+           (aliquota ? de("TBVENITENSPEDIDO", "PEDIDO", "AliqMedTrib IS NOT NULL") : "0");
+}
+
+Contagem ContagemDaLinha(db::Query& q, std::size_t de) {
+    const auto n = [&](std::size_t i) { return q.Fields(de + i).AsInteger(); };
+    return {n(0), n(1), n(2), n(3), n(4), n(5), n(6), n(7), n(8), n(9)};
+}
+
+std::shared_ptr<const CabecalhoLido::Nomes> CabecalhoLido::NomesDe(db::Query& q, std::size_t de) {
+    auto nomes = std::make_shared<Nomes>();
+    for (std::size_t i = de; i < q.FieldCount(); ++i) {
+        std::string n = q.Fields(i).FieldName();
+        for (char& c : n) c = text::upperAscii(c);
+        nomes->emplace(std::move(n), i - de);  // the first of a name, as FindField
+    }
+    return nomes;
+}
+
+CabecalhoLido CabecalhoLido::Da(db::Query& q, const std::shared_ptr<const Nomes>& nomes, std::size_t de) {
+    std::vector<db::Value> v;
+    v.reserve(q.FieldCount() - de);
+    for (std::size_t i = de; i < q.FieldCount(); ++i) v.push_back(q.Fields(i).value());
+    return {nomes, std::move(v)};
+}
+
+const db::Value* CabecalhoLido::campo(std::string_view nome) const {
+    std::string n(nome);
+    for (char& c : n) c = text::upperAscii(c);
+    const auto it = nomes_->find(n);
+    return it == nomes_->end() ? nullptr : &valores_[it->second];
+}
 
 db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)); }
 
@@ -631,9 +653,9 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t) {
 }
 
 namespace {
-// Whether the destination's header (`sonda`) holds NULL in a column the copy of `f`'s kind writes
-// where the official order has a value.
-bool cabecalhoIncompleto(const Fonte& f, db::Query& sonda) {
+// Whether the destination's header holds NULL in a column the copy of `f`'s kind writes where the
+// official order has a value.
+bool cabecalhoIncompleto(const Fonte& f, const CabecalhoLido& sonda) {
     for (const std::string& linha : colunasDoCabecalho(f)) {
         for (std::size_t de = 0; de < linha.size();) {
             const std::size_t ate = std::min(linha.find(',', de), linha.size());
@@ -642,25 +664,31 @@ bool cabecalhoIncompleto(const Fonte& f, db::Query& sonda) {
             if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
                 (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
                 continue;
-            const db::Field* aqui = sonda.FindField(n);
+            const db::Value* aqui = sonda.campo(n);
             const db::Field* oficial = f.pedido.FindField(n);
-            if (aqui && oficial && aqui->IsNull() && !oficial->IsNull()) return true;
+            if (aqui && oficial && aqui->isNull() && !oficial->IsNull()) return true;
         }
     }
     return false;
 }
-}  // namespace
 
-Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
-    Falta falta;
-    AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
-                  {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
-    if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
-    const bool propostaNoDestino = sonda.FieldByName("PROPOSTA").AsString() == "S";
+std::string textoDe(const CabecalhoLido& c, const char* n) {
+    const db::Value* v = c.campo(n);
+    if (!v) throw std::runtime_error(std::string("Field '") + n + "' not found");
+    return db::FieldString(*v);  // as Field::AsString reads it
+}
+
+// What the header lacks, and what the destination's header says of the rows that hang on it.
+struct Destino {
+    bool proposta = false, cancelada = false;
+};
+Destino cabecalhoQueFalta(const Fonte& f, const CabecalhoLido& sonda, Falta& falta) {
+    Destino d;
+    d.proposta = textoDe(sonda, "PROPOSTA") == "S";
     // A sale cancelled there lost its receivables and its stock movements on purpose.
-    const bool canceladaNoDestino = sonda.FieldByName("STATUS").AsString() == "C";
+    d.cancelada = textoDe(sonda, "STATUS") == "C";
     const bool venda = f.pedido.FieldByName("PROPOSTA").AsString() != "S";
-    falta.venda = propostaNoDestino && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
+    falta.venda = d.proposta && venda && !(f.a.enviandopropostas && f.forma == Forma::Especifica);
     // The header: what the copy would write where the destination holds nothing. Its statement is
     // made only when a column the destination holds NULL has a value in the official order.
     const bool candidata = falta.venda || cabecalhoIncompleto(f, sonda);
@@ -672,7 +700,7 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
         Fonte especifica = f;
         especifica.forma = Forma::Especifica;
         falta.cabecalhoDaEspecifica =
-            !(propostaNoDestino && venda && !f.a.enviandopropostas) && !cabecalhoIncompleto(especifica, sonda);
+            !(d.proposta && venda && !f.a.enviandopropostas) && !cabecalhoIncompleto(especifica, sonda);
     }
     db::SqlText cabecalho = candidata ? insercaoDoCabecalho(f) : db::SqlText();
     for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
@@ -680,40 +708,62 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
         const std::string& n = p.Name();
         if (n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO") continue;
         const db::Value v = p.AsValue();
-        const db::Field* campo = sonda.FindField(n);
-        if (!v.isNull() && campo && campo->IsNull()) falta.cabecalho.emplace_back(n, v);
+        const db::Value* campo = sonda.campo(n);
+        if (!v.isNull() && campo && campo->isNull()) falta.cabecalho.emplace_back(n, v);
     }
     if (falta.venda)
         for (const char* n : {"STATUS", "PROPOSTA", "REGISTRADO", "DATA_VENDA", "DATA_PEDIDO"}) {
             const db::Param* p = cabecalho.FindParam(n);
             const db::Value v = p ? p->AsValue() : db::Value(std::string("S"));  // the period copies' fixed 'S'
-            if (Literal(v) != Literal(sonda.FieldByName(n).value())) {
+            const db::Value* aqui = sonda.campo(n);
+            if (!aqui) throw std::runtime_error(std::string("Field '") + n + "' not found");
+            if (Literal(v) != Literal(*aqui)) {
                 std::erase_if(falta.cabecalho, [&](const auto& c) { return c.first == n; });
                 falta.cabecalho.emplace_back(n, v);
             }
         }
+    return d;
+}
+
+// The rows that hang on the order, from both counts. False when the answer needs more reads: which
+// of the destination's items move stock, or lack the tax-burden rate.
+bool filhasQueFaltam(const Fonte& f, const Destino& aqui, const Contagem& o, const Contagem& d, Falta& falta) {
+    const bool layout = f.a.ExisteLayoutCodigo;
+    // The items come whole or not at all: an order written from a coupon file keeps its own. Stock
+    // moves for the items the order holds, once it is a sale that was not cancelled there.
+    falta.itens = d.itens == 0 && o.itens > 0;
+    const bool vendaNoDestino = !aqui.proposta || falta.venda;
+    falta.movimentos = comReceber(f) && !aqui.cancelada && vendaNoDestino && (falta.itens || d.movimentos < o.movimentos);
+    falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
+    falta.nfe = d.nfe < o.nfe;
+    falta.nfce = d.nfce == 0 && o.nfce > 0;
+    if (comReceber(f) && !aqui.cancelada)
+        falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
+    falta.parcelas = d.parcelas < o.parcelas;
+    falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
+    return !(falta.movimentos && !falta.itens) && !(layout && !falta.itens && d.comAliquota < o.comAliquota);
+}
+}  // namespace
+
+Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
+    Falta falta;
+    AbreVinculado(sonda, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO"},
+                  {{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}, {"PEDIDO", db::Value(f.numero)}});
+    if (sonda.Eof()) throw std::runtime_error("O pedido " + f.numero + " não está no banco de contingência");
+    const CabecalhoLido lido = CabecalhoLido::Da(sonda, CabecalhoLido::NomesDe(sonda, 0), 0);
     sonda.Close();
+    const Destino aqui = cabecalhoQueFalta(f, lido, falta);
     if (filhasInteiras) return falta;
 
     const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
     const bool layout = f.a.ExisteLayoutCodigo;
     const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal, layout);
     const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal, layout);
-    // The items come whole or not at all: an order written from a coupon file keeps its own. Stock
-    // moves for the items the order holds, once it is a sale that was not cancelled there.
-    falta.itens = d.itens == 0 && o.itens > 0;
-    const bool vendaNoDestino = !propostaNoDestino || falta.venda;
-    falta.movimentos = comReceber(f) && !canceladaNoDestino && vendaNoDestino && (falta.itens || d.movimentos < o.movimentos);
+    if (filhasQueFaltam(f, aqui, o, d, falta)) return falta;
     if (falta.movimentos && !falta.itens) {
         falta.comMovimento = identificadores(sonda, f.a.SisCodEmpresaDestino, f.numero);
         falta.movimentos = d.movimentos < contaMovimentos(f.filhas, f.empresa, falta.comMovimento);
     }
-    falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
-    falta.nfe = d.nfe < o.nfe;
-    falta.nfce = d.nfce == 0 && o.nfce > 0;
-    if (comReceber(f) && !canceladaNoDestino)
-        falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
-    falta.parcelas = d.parcelas < o.parcelas;
     // Items written without the average tax-burden rate (by a copy that left it out) get it, each
     // item the official order has under the same key.
     if (layout && !falta.itens && d.comAliquota < o.comAliquota) {
@@ -721,8 +771,15 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
         for (const auto& [k, v] : itensPorAliquota(sonda, f.a.SisCodEmpresaDestino, f.numero, false))
             if (const auto it = oficiais.find(k); it != oficiais.end()) falta.aliquotas.emplace_back(k, it->second);
     }
-    falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
     return falta;
+}
+
+std::optional<Falta> OQueFaltaLido(const Fonte& f, const CabecalhoLido& cabecalho, const Contagem& oficial,
+                                   const Contagem& destino, bool filhasInteiras) {
+    Falta falta;
+    const Destino aqui = cabecalhoQueFalta(f, cabecalho, falta);
+    if (filhasInteiras || filhasQueFaltam(f, aqui, oficial, destino, falta)) return falta;
+    return std::nullopt;
 }
 
 void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t) {

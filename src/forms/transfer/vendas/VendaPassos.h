@@ -2,6 +2,10 @@
 // The pieces of the order copy: its source selection, what identifies a copy of an order, the
 // numbering of the destination and the batch the order's rows become.
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,42 @@ struct Falta {
 // `sonda` reads the destination. `filhasInteiras`: the rows hanging on the order are known to be
 // there whole; only the header is read.
 Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras = false);
+
+// The rows that hang on an order, table by table, as OQueFalta counts them on either side.
+struct Contagem {
+    long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
+              docs = 0, comAliquota = 0;
+    bool operator==(const Contagem&) const = default;
+};
+// The counting of one order of `empresa` as a list of scalar subqueries: `pedido` is the expression
+// naming the order (a bound parameter or a column of the outer statement), the company a literal.
+std::string SubconsultasDaContagem(const std::string& empresa, const std::string& pedido, bool docFiscal,
+                                   bool aliquota);
+// The ten counts from fields `de`..`de`+9 of the current row of `q`.
+Contagem ContagemDaLinha(db::Query& q, std::size_t de);
+
+// The destination's header row of an order, read with others: its values by column name.
+class CabecalhoLido {
+public:
+    using Nomes = std::map<std::string, std::size_t, std::less<>>;  // upper-case name -> place
+    CabecalhoLido(std::shared_ptr<const Nomes> nomes, std::vector<db::Value> valores)
+        : nomes_(std::move(nomes)), valores_(std::move(valores)) {}
+    // The columns of `q` from field `de` on, for the rows it gives.
+    static std::shared_ptr<const Nomes> NomesDe(db::Query& q, std::size_t de);
+    // The current row of `q` from field `de` on.
+    static CabecalhoLido Da(db::Query& q, const std::shared_ptr<const Nomes>& nomes, std::size_t de);
+    // None: no such column.
+    const db::Value* campo(std::string_view nome) const;
+
+private:
+    std::shared_ptr<const Nomes> nomes_;
+    std::vector<db::Value> valores_;
+};
+// What OQueFalta would find for an order whose destination header and counts (both sides) were
+// read ahead: the same answer, or none where OQueFalta would read more than that (which items move
+// stock, which items lack the tax-burden rate).
+std::optional<Falta> OQueFaltaLido(const Fonte& f, const CabecalhoLido& cabecalho, const Contagem& oficial,
+                                   const Contagem& destino, bool filhasInteiras = false);
 
 // The batch that gives a present order what it lacks, into `t`, each row only when the destination
 // has not got it: the same statements as Lote, guarded.

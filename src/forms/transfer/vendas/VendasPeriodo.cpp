@@ -5,7 +5,9 @@
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/vendas/DocFiscal.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
+#include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
+#include "forms/transfer/vendas/VendasLidas.h"
 #include "forms/transfer/vendas/VendasPeriodoPassos.h"
 #include "framework/SqlLiterals.h"
 #include "platform/rtl/DateTime.h"
@@ -26,17 +28,41 @@ std::pair<db::Value, db::Value> Periodo(const AjustesCopia& a) {
     return {dia(a.Inicio, "Data Início"), dia(a.Fim, "Data Final")};
 }
 
+namespace {
+// The period's sales: the conditions after the selection's joins.
+std::vector<std::string> condicoes(const AjustesCopia& a, bool cupom) {
+    std::vector<std::string> l{"WHERE TBVENPEDIDO.EMPRESA = :EMPRESA ", "AND TBVENPEDIDO.PROPOSTA = 'N' "};
+    if (cupom && !a.ReplicarVendaSEMVerCFNF) l.emplace_back("AND TbVenPedido.NUMERO_ECF IS NOT NULL ");
+    if (!cupom && !a.GeraVENDASsemECFNF)
+        l.emplace_back("AND (TbVenPedido.NOTA_FISCAL <> '0000000' OR TBVENPEDIDO.NUMERO_NFCE IS NOT NULL) ");
+    l.emplace_back("AND TBVENPEDIDO.STATUS <> 'C' ");
+    l.emplace_back("AND TBVENPEDIDO.DATA_VENDA >= :DtIni AND TBVENPEDIDO.DATA_VENDA <= :DtFim ");
+    return l;
+}
+}  // namespace
+
 void Selecao(db::Query& q, const std::string& empresa, const AjustesCopia& a, bool cupom) {
     q.Reset();
     q.SQL().setLines(venda::SelecaoDoPedido());
-    q.SQL().Add("WHERE TBVENPEDIDO.EMPRESA = :EMPRESA ");
-    q.SQL().Add("AND TBVENPEDIDO.PROPOSTA = 'N' ");
-    if (cupom && !a.ReplicarVendaSEMVerCFNF) q.SQL().Add("AND TbVenPedido.NUMERO_ECF IS NOT NULL ");
-    if (!cupom && !a.GeraVENDASsemECFNF)
-        q.SQL().Add("AND (TbVenPedido.NOTA_FISCAL <> '0000000' OR TBVENPEDIDO.NUMERO_NFCE IS NOT NULL) ");
-    q.SQL().Add("AND TBVENPEDIDO.STATUS <> 'C' ");
-    q.SQL().Add("AND TBVENPEDIDO.DATA_VENDA >= :DtIni AND TBVENPEDIDO.DATA_VENDA <= :DtFim ");
+    for (std::string& l : condicoes(a, cupom)) q.SQL().Add(l);
     q.SQL().Add("ORDER BY TbVenPedido.Pedido ");
+    PoePeriodo(q, empresa, a);
+}
+
+void SelecaoDoBloco(db::Query& q, const std::string& empresa, const AjustesCopia& a, bool cupom,
+                    const std::string& colunas, const std::string& desde) {
+    q.Reset();
+    const std::vector<std::string> pedido = venda::SelecaoDoPedido();
+    q.SQL().Add("SELECT " + colunas);
+    bool tabelas = false;
+    for (const std::string& l : pedido) {
+        tabelas = tabelas || l.starts_with("FROM ");
+        if (tabelas) q.SQL().Add(l);
+    }
+    for (std::string& l : condicoes(a, cupom)) q.SQL().Add(l);
+    q.SQL().Add("AND TBVENPEDIDO.PEDIDO >= :DESDE ");
+    q.SQL().Add("ORDER BY TbVenPedido.Pedido ");
+    q.ParamByName("DESDE").setAsString(desde);
     PoePeriodo(q, empresa, a);
 }
 
@@ -129,6 +155,33 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
         return true;
     };
 
+    // What the destination holds of the period's orders, a block at a time: an order found there
+    // with nothing to write costs no statement of its own.
+    venda::VendasLidas lidas(ctx, pEmpresa, [&](db::Query& q, const std::string& colunas, const std::string& desde) {
+        vendas::SelecaoDoBloco(q, pEmpresa, a, !notas, colunas, desde);
+    });
+    // The order as EscrevePedido would find it, from the block: true when it would write nothing
+    // (what it would then remember, remembered); false sends it there.
+    auto semNadaAEscrever = [&] {
+        const venda::VendaLida* l = lidas.procura(selecao.FieldByName("PEDIDO").value());
+        if (!l) return false;
+        const std::string proprio = selecao.FieldByName("PEDIDO").AsString();
+        const std::optional<venda::Inteiro> inteiro = venda::PedidoInteiro(ctx, pEmpresa, proprio);
+        if (inteiro && inteiro->numero != l->numero) return false;
+        const venda::Fonte fonte{selecao, filhas,    detalhe, pEmpresa, l->numero, l->numero != proprio,
+                                 a,       fam.forma, &lote};
+        const std::optional<venda::Falta> falta =
+            venda::OQueFaltaLido(fonte, l->cabecalho, l->oficial, l->destino, inteiro.has_value());
+        if (!falta || falta->algo()) return false;
+        if (notas)
+            for (const char* n : kNota) {
+                const db::Value* tem = l->cabecalho.campo(n);
+                if (!tem || Literal(selecao.FieldByName(n).value()) != Literal(*tem)) return false;
+            }
+        venda::GuardaPedidoInteiro(ctx, pEmpresa, proprio, l->numero, falta->cabecalhoDaEspecifica);
+        return true;
+    };
+
     return base.copia(
         {.query = &selecao,
          .prepara =
@@ -141,6 +194,7 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
          .contaLinhas = true,
          .traco = fam.selecao},
         [&] {
+            if (semNadaAEscrever()) return Desfecho::Ignorado;
             bool atualizou = false;
             // The order and its fiscal-document rows in one transaction of the contingency database:
             // the batch writes them (the fiscal-document copy of the order would find each there).

@@ -20,5 +20,9 @@ void PoePeriodo(db::Query& q, const std::string& empresa, const copiador::Ajuste
 // single order copy, not proposals, not cancelled, with an invoice or an NFC-e (`cupom` false) or
 // with a fiscal printer's coupon (`cupom` true), in order number order.
 void Selecao(db::Query& q, const std::string& empresa, const copiador::AjustesCopia& a, bool cupom);
+// The same sales from order `desde` on, with `colunas` as the select list: a block of them read
+// ahead (venda::VendasLidas).
+void SelecaoDoBloco(db::Query& q, const std::string& empresa, const copiador::AjustesCopia& a, bool cupom,
+                    const std::string& colunas, const std::string& desde);
 
 }  // namespace talvex::transfer::vendas
