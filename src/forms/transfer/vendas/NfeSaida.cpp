@@ -236,13 +236,21 @@ namespace {
 std::map<std::int64_t, std::vector<db::Value>> vendasDasReducoes(db::Query& q, const std::string& destino,
                                                                  const AjustesCopia& a) {
     const auto [inicio, fim] = vendas::Periodo(a);
-    PoeLiteral(q, {"SELECT R.ID_ECFREDUCAO, P.PEDIDO FROM DBA.TBVENECF_REDUCAO R ",
-                   "JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = R.EMPRESA AND P.SERIE_ECF = R.SERIE_ECF AND P.DATA_VENDA = R.DATAMOV ",
-                   "WHERE R.EMPRESA = " + LiteralTexto(destino) + " AND DATE(R.DATAMOV) >= " + Literal(inicio) +
-                       " AND DATE(R.DATAMOV) <= " + Literal(fim) + " ",
-                   "AND DATE(P.DATA_VENDA) >= " + Literal(inicio) + " AND DATE(P.DATA_VENDA) <= " + Literal(fim) + " ",
-                   "AND (P.ID_ECFREDUCAO IS NULL OR P.ID_ECFREDUCAO = 0) ",
-                   "AND (R.COO_INICIAL IS NULL OR R.COO_FINAL IS NULL OR ",
+    const std::string dias = " >= " + Literal(inicio) + " AND DATE(%) <= " + Literal(fim);
+    const auto doPeriodo = [&](const std::string& coluna) {
+        std::string d = "DATE(" + coluna + ")" + dias;
+        d.replace(d.find('%'), 1, coluna);
+        return d;
+    };
+    // Both sides are the period's, each read once: the sales are not read again for each reduction.
+    PoeLiteral(q, {"SELECT R.ID_ECFREDUCAO, P.PEDIDO FROM ",
+                   "(SELECT DISTINCT ID_ECFREDUCAO, SERIE_ECF, DATAMOV, COO_INICIAL, COO_FINAL FROM DBA.TBVENECF_REDUCAO "
+                   "WHERE EMPRESA = " + LiteralTexto(destino) + " AND " + doPeriodo("DATAMOV") + ") R ",
+                   "JOIN (SELECT DISTINCT PEDIDO, SERIE_ECF, DATA_VENDA, NUMERO_COO, NUMERO_ECF FROM DBA.TBVENPEDIDO "
+                   "WHERE EMPRESA = " + LiteralTexto(destino) + " AND " + doPeriodo("DATA_VENDA") +
+                       " AND (ID_ECFREDUCAO IS NULL OR ID_ECFREDUCAO = 0)) P ",
+                   "ON P.SERIE_ECF = R.SERIE_ECF AND P.DATA_VENDA = R.DATAMOV ",
+                   "WHERE (R.COO_INICIAL IS NULL OR R.COO_FINAL IS NULL OR ",
                    "CAST(COALESCE(P.NUMERO_COO, P.NUMERO_ECF) AS INTEGER) BETWEEN R.COO_INICIAL AND R.COO_FINAL) ",
                    "ORDER BY R.ID_ECFREDUCAO, P.PEDIDO "});
     q.Open();
