@@ -1,5 +1,6 @@
 #include "forms/copiador/ChavesDoDestino.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "forms/copiador/Catalogo.h"
@@ -145,6 +146,65 @@ bool PresencaNoDestino::existe(db::Query& origem) {
         }
     }
     return ExisteRegistro(sonda_, tabela_, ChaveDaLinha(origem, chave_, empresa_));
+}
+
+}  // namespace talvex::copiador
+
+namespace talvex::copiador {
+
+void ConjuntoDoDestino::carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave,
+                                bool acrescenta) {
+    if (!acrescenta) linhas_.clear();
+    PoeLiteral(q, std::move(texto));
+    q.Open();
+    const std::size_t n = q.FieldCount();
+    colunas_.clear();
+    for (std::size_t i = colunasDaChave; i < n; ++i) {
+        const db::Field& f = q.Fields(i);
+        colunas_.push_back({f.FieldName(), f.DataType(), f.Size(), f.Scale()});
+    }
+    for (; !q.Eof(); q.Next()) {
+        std::pair<Linha, Linha> l;
+        l.first.reserve(colunasDaChave);
+        l.second.reserve(n - colunasDaChave);
+        for (std::size_t i = 0; i < n; ++i) (i < colunasDaChave ? l.first : l.second).push_back(q.Fields(i).value());
+        linhas_.push_back(std::move(l));
+    }
+    q.Close();
+    linhas_.shrink_to_fit();
+    std::stable_sort(linhas_.begin(), linhas_.end(),
+                     [](const auto& a, const auto& b) { return ComparaChave(a.first, b.first) < 0; });
+}
+
+namespace {
+// The first columns of `a` against `prefixo`.
+int comparaPrefixo(const ConjuntoDoDestino::Linha& a, const ConjuntoDoDestino::Linha& prefixo) {
+    for (std::size_t i = 0; i < std::min(a.size(), prefixo.size()); ++i)
+        if (const int r = compara(a[i], prefixo[i])) return r;
+    return a.size() < prefixo.size() ? -1 : 0;
+}
+}  // namespace
+
+std::pair<const std::pair<ConjuntoDoDestino::Linha, ConjuntoDoDestino::Linha>*,
+          const std::pair<ConjuntoDoDestino::Linha, ConjuntoDoDestino::Linha>*>
+ConjuntoDoDestino::comPrefixo(const Linha& prefixo) const {
+    const auto inicio = std::partition_point(linhas_.begin(), linhas_.end(),
+                                             [&](const auto& l) { return comparaPrefixo(l.first, prefixo) < 0; });
+    const auto fim = std::partition_point(inicio, linhas_.end(),
+                                          [&](const auto& l) { return comparaPrefixo(l.first, prefixo) == 0; });
+    return {linhas_.data() + (inicio - linhas_.begin()), linhas_.data() + (fim - linhas_.begin())};
+}
+
+db::Field ConjuntoDoDestino::campo(const Linha& valores, std::size_t i) const {
+    db::Field f(i < colunas_.size() ? colunas_[i] : db::Column{}, i);
+    f.set(valores[i]);
+    return f;
+}
+
+const ConjuntoDoDestino::Linha* ConjuntoDoDestino::procura(const Linha& chave) const {
+    const auto [inicio, fim] = comPrefixo(chave);
+    if (fim - inicio != 1 || inicio->first.size() != chave.size()) return nullptr;
+    return &inicio->second;
 }
 
 }  // namespace talvex::copiador

@@ -65,3 +65,37 @@ private:
 int ComparaChave(const std::vector<db::Value>& a, const std::vector<db::Value>& b);
 
 }  // namespace talvex::copiador
+
+namespace talvex::copiador {
+
+// The rows a database holds for a stretch of a copy (a period, its links), read in one statement and
+// looked up in memory by key, so a row already there costs no statement of its own.
+//
+// A key held exactly once in the set is the row a probe by that key finds: the statement selects
+// with the probe's own conditions, and two keys are taken for one only when the engine would take
+// them so (ComparaChave: texts by their bytes with ASCII letters folded, trailing blanks counted,
+// NULL as NULL, values of one type). A key the set lacks, or holds twice, says nothing: the copier
+// asks the database as before, so a row not covered by the stretch is never taken for absent.
+class ConjuntoDoDestino {
+public:
+    using Linha = std::vector<db::Value>;
+    // `texto` (literals only) on `q`: its first `colunasDaChave` columns are the key, the rest the
+    // row's values. Replaces what the set held.
+    // With `acrescenta`, the rows are added to those it holds (a long list read in parts).
+    void carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave, bool acrescenta = false);
+    // The `i`-th value of a row as a field of the query that read it, for what reads fields.
+    db::Field campo(const Linha& valores, std::size_t i) const;
+    // The values of the row of `chave`, when the set holds that key exactly once.
+    const Linha* procura(const Linha& chave) const;
+    // The rows whose key begins with `prefixo` (its first columns), in key order.
+    std::pair<const std::pair<Linha, Linha>*, const std::pair<Linha, Linha>*> comPrefixo(const Linha& prefixo) const;
+    const std::vector<std::pair<Linha, Linha>>& linhas() const { return linhas_; }
+    std::size_t tamanho() const { return linhas_.size(); }
+    void limpa() { linhas_ = {}; }
+
+private:
+    std::vector<std::pair<Linha, Linha>> linhas_;  // in key order
+    std::vector<db::Column> colunas_;               // of the values
+};
+
+}  // namespace talvex::copiador

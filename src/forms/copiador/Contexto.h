@@ -62,6 +62,9 @@ struct Tela {
 struct Execucao {
     bool tracoAvisado = false;
     std::map<std::filesystem::path, std::unique_ptr<arquivo::Regravavel>> tracos;
+    // The last batch a copy built and did not run, per trace: written when its copy ends, unless a
+    // batch saved there since took its place (a rerun rewrites no file per row it leaves alone).
+    std::map<std::filesystem::path, std::string> guardados;
     // What the copies of the run of steps under way learnt of the destination (see Lembra).
     int passosEmCurso = 0;
     int transacoesDoFrame = 0;  // the destination's transaction Copiador::emTransacao opened is open

@@ -33,7 +33,17 @@ Copiador::Copiador(ContextoCopia& c, Descricao d) : ctx(c), d_(std::move(d)) {
     grupo_.emplace(destino());
 }
 
-Copiador::~Copiador() = default;
+Copiador::~Copiador() {
+    // What the copy kept for its traces, now that no later batch of it can take its place.
+    auto guardados = std::move(ctx.execucao->guardados);
+    ctx.execucao->guardados.clear();
+    for (auto& [arquivo, texto] : guardados) {
+        try {
+            escreveTraco(arquivo, texto);
+        } catch (...) {
+        }
+    }
+}
 
 db::Database& Copiador::destino() const {
     return d_.destino == Destino::Oficial ? ctx.DatabaseBDQuorvel : ctx.DatabaseContingencia;
@@ -425,9 +435,14 @@ void Copiador::somaFalhas(const ResultadoCopia& chamada) {
 
 void Copiador::salva(const std::string& texto, const std::string& nome) {
     if (nome.empty()) return;
+    const std::filesystem::path arquivo = traco(nome);
+    ctx.execucao->guardados.erase(arquivo);
+    escreveTraco(arquivo, texto.Text());
+}
+
+void Copiador::escreveTraco(const std::filesystem::path& arquivo, const std::string& texto) {
     try {
         // One open file per trace for the run: a copy of thousands of records rewrites it as often.
-        const std::filesystem::path arquivo = traco(nome);
         std::unique_ptr<arquivo::Regravavel>& aberto = ctx.execucao->tracos[arquivo];
         if (!aberto) {
             std::error_code ec;
@@ -443,10 +458,11 @@ void Copiador::salva(const std::string& texto, const std::string& nome) {
 }
 
 void Copiador::guarda(const Lote& l, const std::string& nome) {
+    if (nome.empty()) return;
     db::SqlText t;
     t.setParamCheck(false);
     t.setLines(l.linhas());
-    salva(t, nome);
+    ctx.execucao->guardados[traco(nome)] = t.Text();
 }
 
 void Copiador::apagaTraco(const std::string& nome) {
@@ -454,6 +470,7 @@ void Copiador::apagaTraco(const std::string& nome) {
     const std::filesystem::path arquivo = traco(nome);
     // The run's open file of it would go on writing a file that no longer has a name.
     ctx.execucao->tracos.erase(arquivo);
+    ctx.execucao->guardados.erase(arquivo);
     std::error_code ec;
     std::filesystem::remove(arquivo, ec);
 }

@@ -202,7 +202,8 @@ public:
     // `texto` as SqlText::Text writes it (every line followed by CR LF).
     void salva(const std::string& texto, const std::string& nome);
     // A batch the row built and found it has nothing to write, saved where grava would have saved it
-    // (the description's trace when none is given): a trace holds the last batch built.
+    // (the description's trace when none is given): a trace holds the last batch built. Written once
+    // the copy ends, unless a batch saved there before then takes its place.
     void guarda(const Lote& l) { guarda(l, d_.traco); }
     void guarda(const Lote& l, const std::string& traco);
     // Sqls/<nome> deleted (a copy whose trace starts empty); the next save makes it again.
@@ -221,6 +222,7 @@ private:
     void total(long long linhas);
     void gravaLinhas(std::vector<std::string> linhas, bool comGatilho, const std::string& traco, db::Query* q);
     std::filesystem::path traco(const std::string& nome) const;  // Sqls/<nome>
+    void escreveTraco(const std::filesystem::path& arquivo, const std::string& texto);
     bool umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                   const std::function<std::string()>& registro);
     void inicia();

@@ -199,5 +199,25 @@ TEST_F(VinculoReducao, EachCouponSaleGetsTheReductionOfItsPrinterDayAndRange) {
     EXPECT_TRUE(log().empty()) << log().front();
 }
 
+// Two reductions of one printer and day whose ranges overlap: the sale goes to the one linked first,
+// as when each reduction asked for the sales without one, and the other takes it neither then nor on
+// a rerun. A printer written in other case is the same printer for the engine.
+TEST_F(VinculoReducao, ASaleInTwoRangesOfItsPrinterAndDayGoesToTheFirst) {
+    run(contingencia, "INSERT INTO DBA.TBVENECF_REDUCAO (EMPRESA, ID_ECFREDUCAO, SERIE_ECF, DATAMOV, DTHORAEMISSAO, "
+                      "COO_INICIAL, COO_FINAL) VALUES ('001', 7, 'ECF-A', '2024/03/19', '2024/03/19 23:59:00', 140, 160)");
+    run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, SERIE_ECF, NUMERO_ECF, NUMERO_COO, DATA_VENDA, "
+                      "ID_ECFREDUCAO) VALUES ('001', '0000010', 'ecf-a', '000055', '000055', '2024/03/18', NULL)");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const ResultadoCopia r = VerificaCupomMFD(ctx, "001");
+        ASSERT_TRUE(r.ok()) << r.primeiroErro;
+        EXPECT_EQ(one(contingencia, "SELECT ID_ECFREDUCAO FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '0000003'"),
+                  "3");
+        EXPECT_EQ(one(contingencia, "SELECT ID_ECFREDUCAO FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '0000010'"),
+                  "1");
+        EXPECT_EQ(r.copiados, vez == 0 ? 5 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace talvex::transfer::testing

@@ -1,12 +1,15 @@
 #include "forms/transfer/financeiro/Baixas.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "forms/transfer/financeiro/BaixasTextos.h"
 #include "forms/transfer/financeiro/CaixaLancamento.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
@@ -140,6 +143,10 @@ public:
     Desfecho uma(db::Query& s, const Periodo& p) {
         escrevendo = &s;
         if (inteiroRodou_) ctx_.probe(true);
+        if (!porValor_) {
+            if (!carregado_) carregaPeriodo(p);
+            if (const std::optional<Desfecho> d = peloPeriodo(s)) return *d;
+        }
         db::Query& d = ctx_.QueryContingencia;
         if (porValor_) {
             // An instalment paid in parts: every part goes where its first went, however the first
@@ -202,6 +209,105 @@ public:
     }
 
 private:
+    // By document, what the period's rows hold on both sides, read before the first row: which order
+    // each receivable is of in the official database, the copy the record names for each of those
+    // orders, and the destination's write-offs of the period with their instalment and origin.
+    void carregaPeriodo(const Periodo& p) {
+        carregado_ = true;
+        ctx_.probe(false);
+        origens_.carrega(ctx_.QueryPesquisa, OrigensDoPeriodo(a_.EmpresaOrigem, p), 3);
+        ctx_.probe(true);
+        baixas_.carrega(ctx_.QueryContingencia2, BaixasDoPeriodo(a_.SisCodEmpresaDestino, p), 5);
+        // The destination's documents of the numbers the period's write-offs name, as coarse keys.
+        std::vector<std::string> numeros;
+        for (const auto& o : origens_.linhas()) {
+            if (!o.first[2].is<std::string>()) {
+                documentosLidos_ = false;
+                break;
+            }
+            numeros.push_back(LiteralTexto(o.first[2].get<std::string>()));
+        }
+        std::sort(numeros.begin(), numeros.end());
+        numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+        db::Query& q = ctx_.QueryContingencia2;
+        for (std::size_t i = 0; documentosLidos_ && i < numeros.size(); i += 500) {
+            std::string lista;
+            for (std::size_t j = i; j < std::min(numeros.size(), i + 500); ++j) lista += (lista.empty() ? "" : ",") + numeros[j];
+            PoeLiteral(q, {"SELECT DISTINCT TBRECDOCUMENTO.CLIENTE, TBRECDOCUMENTO.SERIE, TBRECDOCUMENTO.NR_DOCUMENTO "
+                           "FROM DBA.TBRECDOCUMENTO INNER JOIN DBA.TBRECORIGEM ON TBRECORIGEM.EMPRESA = "
+                           "TBRECDOCUMENTO.EMPRESA AND TBRECORIGEM.CLIENTE = TBRECDOCUMENTO.CLIENTE AND TBRECORIGEM.SERIE = "
+                           "TBRECDOCUMENTO.SERIE AND TBRECORIGEM.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO",
+                           "WHERE TBRECDOCUMENTO.EMPRESA = " + LiteralTexto(a_.SisCodEmpresaDestino) +
+                               " AND TBRECDOCUMENTO.NR_DOCUMENTO IN (" + lista + ")"});
+            for (q.Open(); !q.Eof(); q.Next()) {
+                const std::optional<std::string> c = grosseira(q.Fields(0).value(), q.Fields(1).value(), q.Fields(2).value());
+                if (!c) documentosLidos_ = false;
+                else documentos_.insert(*c);
+            }
+            q.Close();
+        }
+        std::vector<std::string> vendas;
+        for (const auto& o : origens_.linhas())
+            if (const db::Field v = origens_.campo(o.second, 0); !v.IsNull() && !v.AsString().empty())
+                vendas.push_back(v.AsString());
+        if (vendas.empty()) return;
+        venda::GaranteRegistro(ctx_);
+        LeCopiasRegistradas(registro_, ctx_.QueryContingencia2, a_.EmpresaOrigem, a_.SisCodEmpresaDestino, vendas);
+    }
+
+    // A document's key as a coarse text: ASCII letters upper-cased, blanks and signs dropped, so keys
+    // the engine takes for one always meet. None for a value that is no text, or when the period's
+    // documents could not be read as such.
+    std::optional<std::string> grosseira(const db::Value& cliente, const db::Value& serie, const db::Value& documento) const {
+        std::string d;
+        for (const db::Value* v : {&cliente, &serie, &documento}) {
+            d += '|';
+            if (v->isNull()) continue;
+            if (!v->is<std::string>()) return std::nullopt;
+            for (const char c : v->get<std::string>())
+                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) d += c;
+                else if (c >= 'a' && c <= 'z') d += static_cast<char>(c - 'a' + 'A');
+                else if (static_cast<unsigned char>(c) >= 0x80) d += '~';
+        }
+        return d;
+    }
+    std::optional<std::string> grosseira(db::Query& s) const {
+        if (!documentosLidos_) return std::nullopt;
+        return grosseira(s.FieldByName("CLIENTE").value(), s.FieldByName("SERIE").value(), s.FieldByName("NR_DOCUMENTO").value());
+    }
+
+    // What the row's own probes would say, when the period's sets hold every answer: a write-off
+    // copied before onto the instalment of its sale's recorded copy, reading as the official one,
+    // with nothing to book, is left as it is (its batch to the trace); one on an instalment of
+    // another order is refused. Nothing when any answer is missing: the row asks the databases.
+    std::optional<Desfecho> peloPeriodo(db::Query& s) {
+        const Alvo k = alvoDe(s);
+        const ConjuntoDoDestino::Linha* b =
+            baixas_.procura({db::Value(k.cliente), db::Value(k.serie), db::Value(k.documento), db::Value(k.parcela),
+                             s.FieldByName("DATA_PAGAMENTO").value()});
+        const ConjuntoDoDestino::Linha* o = origens_.procura(
+            {s.FieldByName("CLIENTE").value(), s.FieldByName("SERIE").value(), s.FieldByName("NR_DOCUMENTO").value()});
+        // A document the destination holds no instalment of, under any spelling the engine would take
+        // for its key, has nothing to write to.
+        if (const std::optional<std::string> c = grosseira(s); c && !documentos_.contains(*c)) return Desfecho::Ignorado;
+        if (!b || !o) return std::nullopt;
+        const auto texto = [](const db::Field& f) { return f.IsNull() ? std::string() : f.AsString(); };
+        if (const std::string venda = texto(origens_.campo(*o, 0)); !venda.empty()) {
+            const ConjuntoDoDestino::Linha* r = registro_.procura({db::Value(venda)});
+            if (!r) return std::nullopt;
+            const std::string copia = texto(registro_.campo(*r, 0));
+            if (copia.empty() || copia != texto(baixas_.campo(*b, 3))) return Desfecho::Ignorado;
+        }
+        if (s.FieldByName("QTDE_PARCELAS").AsInteger() > baixas_.campo(*b, 2).AsInteger()) return std::nullopt;
+        const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
+        if (!a_.CaixaFinanceiro.empty() && pago != 0) return std::nullopt;
+        if (NumeroOuZero(baixas_.campo(*b, 0)) != NumeroOuZero(s.FieldByName("VALOR_AMORTIZADO")) ||
+            DataOuNulo(baixas_.campo(*b, 1)) != DataOuNulo(s.FieldByName("DATA_BAIXA")))
+            return std::nullopt;
+        base_.guarda(lote(s, k, nullptr, std::nullopt), kTraco);
+        return Desfecho::Ignorado;
+    }
+
     // By document the write-off is of a sale's receivable: it goes to the instalment of that sale's
     // copy, never to one of another order that holds the same key in the contingency database.
     bool daCopiaDaVenda(db::Query& s) {
@@ -319,6 +425,10 @@ private:
     const AjustesCopia& a_;
     bool porValor_;
     bool inteiroRodou_ = false;
+    bool carregado_ = false;
+    ConjuntoDoDestino origens_, baixas_, registro_;
+    bool documentosLidos_ = true;
+    std::set<std::string> documentos_;  // the destination's documents of the period's numbers, coarse
 };
 
 }  // namespace

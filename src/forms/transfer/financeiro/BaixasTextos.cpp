@@ -1,5 +1,6 @@
 #include "forms/transfer/financeiro/BaixasTextos.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/SqlLiterals.h"
@@ -164,6 +165,49 @@ std::vector<db::Value> PagamentosDaParcela(db::Query& q, db::Query& s, const std
     for (q.Open(); !q.Eof(); q.Next()) v.push_back(q.Fields(0).value());
     q.Close();
     return v;
+}
+
+namespace {
+std::vector<std::string> inlinado(std::vector<std::string> linhas, const std::string& empresa, const Periodo& p) {
+    db::SqlText t;
+    t.setLines(std::move(linhas));
+    t.ParamByName("EMPRESA").setAsString(empresa);
+    t.ParamByName("DATAI").setValue(p.inicio);
+    if (p.comFim) t.ParamByName("DATAF").setValue(p.fim);
+    Parametros(t);
+    return t.Lines();
+}
+}  // namespace
+
+std::vector<std::string> OrigensDoPeriodo(const std::string& empresa, const Periodo& p) {
+    Linhas l{"SELECT DISTINCT TBRECORIGEM.CLIENTE,TBRECORIGEM.SERIE,TBRECORIGEM.NR_DOCUMENTO,TBRECORIGEM.PEDIDO_VENDA "};
+    junta(l, origem(false));
+    l.push_back(condicaoPagamento(p));
+    return inlinado(std::move(l), empresa, p);
+}
+
+std::vector<std::string> BaixasDoPeriodo(const std::string& empresa, const Periodo& p) {
+    Linhas l{"SELECT TBRECBAIXA.CLIENTE,TBRECBAIXA.SERIE,TBRECBAIXA.NR_DOCUMENTO,TBRECBAIXA.PARCELA,"
+             "TBRECBAIXA.DATA_PAGAMENTO,TBRECDOCUMENTO.VALOR_AMORTIZADO,TBRECDOCUMENTO.DATA_BAIXA,"
+             "TBRECORIGEM.QTDE_PARCELAS,TBRECORIGEM.PEDIDO_VENDA "};
+    junta(l, origem(true));
+    l.push_back(condicaoPagamento(p));
+    return inlinado(std::move(l), empresa, p);
+}
+
+void LeCopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, const std::string& empresa,
+                         const std::string& destino, const std::vector<std::string>& pedidos) {
+    for (std::size_t i = 0; i < pedidos.size(); i += 500) {
+        std::string lista;
+        for (std::size_t j = i; j < std::min(pedidos.size(), i + 500); ++j)
+            lista += (lista.empty() ? "" : ",") + LiteralTexto(pedidos[j]);
+        c.carrega(q,
+                  {"SELECT R.PEDIDO_ORIGEM, R.PEDIDO FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = " +
+                       LiteralTexto(empresa) + " AND R.EMPRESA = " + LiteralTexto(destino) + " AND R.PEDIDO_ORIGEM IN (" +
+                       lista + ") ",
+                   "AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO V WHERE V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO)"},
+                  1, true);
+    }
 }
 
 void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa, const Periodo& p) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
@@ -33,6 +34,20 @@ void AbreDestino(db::Query& d, db::Query& s, const std::string& empresaDestino, 
 // The payment moments of every write-off of the source instalment of `s` (official database).
 std::vector<db::Value> PagamentosDaParcela(db::Query& q, db::Query& s, const std::string& empresa);
 void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa, const Periodo& p);
+
+// By document, for the whole period at once (literals only): the receivable origins of the period's
+// write-offs with the order each is of (CLIENTE, SERIE, NR_DOCUMENTO; PEDIDO_VENDA), on the official
+// database; and the write-offs of the period a database holds with their instalment and origin
+// (CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA_PAGAMENTO; VALOR_AMORTIZADO, DATA_BAIXA,
+// QTDE_PARCELAS, PEDIDO_VENDA).
+std::vector<std::string> OrigensDoPeriodo(const std::string& empresa, const Periodo& p);
+std::vector<std::string> BaixasDoPeriodo(const std::string& empresa, const Periodo& p);
+
+// The copies the record names for the official orders `pedidos` of `empresa` in `destino`, those
+// whose order is there (PEDIDO_ORIGEM; PEDIDO): the record's own question, asked for a few hundred
+// orders at a time on the destination's `q`, added to `c`.
+void LeCopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, const std::string& empresa,
+                         const std::string& destino, const std::vector<std::string>& pedidos);
 
 // A settlement copy over its period (write-offs, cheques): `p` worked out first from DtI, DtF and
 // the stored moment `ultima`; the count and the rows (`selecao` on the official query, `contagem`

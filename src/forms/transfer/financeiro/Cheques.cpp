@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "forms/copiador/Copiador.h"
@@ -38,6 +39,12 @@ void selecao(db::Query& q, const std::string& empresa, const Periodo& p, bool co
                          : "AND TBRECPREDATADO.DATA_BAIXA >= :DATAI");
     if (!contagem) l.push_back("ORDER BY TBRECPREDATADO.EMPRESA,TBRECPREDATADO.DATA_BAIXA ");
     PoeSelecaoDoPeriodo(q, std::move(l), empresa, p);
+}
+
+// The condition of the period on the settlement day of the cheques X.
+std::string doPeriodo(const Periodo& p) {
+    return p.comFim ? "(DATE(X.DATA_BAIXA) >= " + Literal(p.inicio) + " AND DATE(X.DATA_BAIXA) <= " + Literal(p.fim) + ")"
+                    : "X.DATA_BAIXA >= " + Literal(p.inicio);
 }
 
 // What the destination holds of the cheque.
@@ -94,12 +101,49 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
     };
 
     Periodo p;
+    // What the period's rows hold, read before the first row: the copies the record names for the
+    // cheques' sales, and the destination's cheques settled in the period. A cheque found settled
+    // there the same day, its sale's copy named by the record, is left as it is without a probe of
+    // its own; anything else asks the databases.
+    bool carregado = false;
+    ConjuntoDoDestino registro, liquidados;
+    const auto carrega = [&] {
+        carregado = true;
+        ctx.probe(false);
+        std::vector<std::string> vendas;
+        selecao(pedido, a.EmpresaOrigem, p, false);
+        for (pedido.Open(); !pedido.Eof(); pedido.Next())
+            if (const std::string v = pedido.FieldByName("PEDIDO_VENDA").AsString(); !v.empty()) vendas.push_back(v);
+        pedido.Close();
+        std::sort(vendas.begin(), vendas.end());
+        vendas.erase(std::unique(vendas.begin(), vendas.end()), vendas.end());
+        ctx.probe(true);
+        venda::GaranteRegistro(ctx);
+        LeCopiasRegistradas(registro, sonda, a.EmpresaOrigem, destino, vendas);
+        liquidados.carrega(sonda,
+                           {"SELECT X.BANCO, X.AGENCIA, X.CONTA, X.NR_CHEQUE, X.DATA_BAIXA, X.VALOR_DISPONIVEL "
+                            "FROM DBA.TBRECPREDATADO X",
+                            "WHERE X.EMPRESA = " + LiteralTexto(destino) + " AND " + doPeriodo(p)},
+                           4);
+    };
+    const auto liquidado = [&] {
+        const ConjuntoDoDestino::Linha* r = registro.procura({db::Value(campo("PEDIDO_VENDA"))});
+        ConjuntoDoDestino::Linha k;
+        for (const char* c : {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"}) k.push_back(cheques.FieldByName(c).value());
+        const ConjuntoDoDestino::Linha* c = liquidados.procura(k);
+        if (!r || !c || registro.campo(*r, 0).IsNull() || registro.campo(*r, 0).AsString().empty()) return false;
+        const db::Field dia = liquidados.campo(*c, 0), disponivel = liquidados.campo(*c, 1);
+        return !dia.IsNull() && dia.AsString() == cheques.FieldByName("DATA_BAIXA").AsString() && !disponivel.IsNull() &&
+               disponivel.AsFloat() == 0;
+    };
     bool noLote = false;
     return CopiaDoPeriodo(
         base, cheques, p, DtI, DtF, a.DtHoraUltimaBaixaCheque,
         [&](db::Query& q, bool contagem) { selecao(q, a.EmpresaOrigem, p, contagem); },
         [&] {
             noLote = false;
+            if (!carregado) carrega();
+            if (liquidado()) return Desfecho::Ignorado;
             const Destino d = destinoDe();
             // The sale is not there: nothing to settle or write.
             if (d.venda.empty() || d.baixado) return Desfecho::Ignorado;

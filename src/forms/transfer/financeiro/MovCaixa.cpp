@@ -1,10 +1,13 @@
+#include <map>
 #include <optional>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/financeiro/CaixaLancamento.h"
 #include "forms/transfer/financeiro/MovimentoCaixa.h"
 #include "forms/transfer/PeriodoMovimento.h"
+#include "forms/transfer/vendas/VendasPeriodoPassos.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer {
@@ -55,6 +58,147 @@ const std::vector<std::string> kSelecao{
     "where EMPRESA = :EMPRESA AND (DATE(TBCXALANCTO.DATA)  >= :DtIni AND DATE(TBCXALANCTO.DATA) <= :DtFim) ",
     "ORDER BY DATA, CAIXA, CODIGO"};
 
+// What the rows of a period hold on both sides, read in a few statements before the first row, so an
+// entry copied before with every link it has is known without a statement of its own. Anything the
+// sets cannot vouch for goes the way of one row, which asks the databases.
+class CaixaDoPeriodo {
+public:
+    void carrega(ContextoCopia& ctx, db::Query& oficial, db::Query& destino, const std::string& empresa,
+                 const std::string& empresaDestino) {
+        const auto [inicio, fim] = vendas::Periodo(ctx.ajustes);
+        const auto noPeriodo = [&](const std::string& coluna) {
+            return "DATE(" + coluna + ") >= " + Literal(inicio) + " AND DATE(" + coluna + ") <= " + Literal(fim);
+        };
+        ctx.probe(false);
+        // Each official entry with the number of its links, counted by the engine: the links read below
+        // must be all of them.
+        contagem_.carrega(oficial,
+                          {"SELECT X.DATA, X.CODIGO, X.CAIXA, (SELECT COUNT(*) FROM dba.TBCXALANCTO_LIG_REC L WHERE "
+                           "L.EMPRESA = X.EMPRESA AND L.DATA = X.DATA AND L.CODIGO = X.CODIGO AND L.CAIXA = X.CAIXA), " +
+                               comparadas("X.") + " FROM dba.TBCXALANCTO X",
+                           "WHERE X.EMPRESA = " + LiteralTexto(empresa) + " AND " + noPeriodo("X.DATA")},
+                          3);
+        ligacoesOficiais_.carrega(oficial,
+                                  {"SELECT DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATE(DATA_PAGAMENTO) "
+                                   "FROM dba.TBCXALANCTO_LIG_REC",
+                                   "WHERE EMPRESA = " + LiteralTexto(empresa) + " AND " + noPeriodo("DATA")},
+                                  7);
+        ctx.probe(true);
+        lancamentos_.carrega(destino,
+                             {"SELECT DATA, CODIGO, CAIXA, " + comparadas("") + " FROM dba.TBCXALANCTO",
+                              "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND " + noPeriodo("DATA")},
+                             3);
+        ligacoes_.carrega(destino,
+                          {"SELECT DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA FROM dba.TBCXALANCTO_LIG_REC",
+                           "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND " + noPeriodo("DATA")},
+                          7);
+        // The destination's links of the days the period's payments were made, whatever the day of
+        // their entry: every entry that could link one of these payments.
+        std::optional<db::Value> primeiro, ultimo;
+        for (const auto& l : ligacoesOficiais_.linhas()) {
+            const db::Value& dia = l.second[0];
+            if (dia.isNull()) continue;
+            if (!dia.is<db::Date>()) usavel_ = false;
+            if (!primeiro || ComparaChave({dia}, {*primeiro}) < 0) primeiro = dia;
+            if (!ultimo || ComparaChave({dia}, {*ultimo}) > 0) ultimo = dia;
+            if (!pagamento(l.first[3], l.first[4], l.first[5], l.first[6], dia)) usavel_ = false;
+        }
+        porPagamento_.clear();
+        if (primeiro && usavel_) {
+            ConjuntoDoDestino pagamentos;
+            pagamentos.carrega(destino,
+                               {"SELECT DATE(DATA_PAGAMENTO), CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATA, CODIGO, CAIXA "
+                                "FROM dba.TBCXALANCTO_LIG_REC",
+                                "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND DATE(DATA_PAGAMENTO) >= " +
+                                    Literal(*primeiro) + " AND DATE(DATA_PAGAMENTO) <= " + Literal(*ultimo)},
+                               5);
+            for (const auto& l : pagamentos.linhas()) {
+                const std::optional<std::string> d = pagamento(l.first[1], l.first[2], l.first[3], l.first[4], l.first[0]);
+                if (!d) {
+                    usavel_ = false;
+                    break;
+                }
+                porPagamento_[*d].push_back(l.second);
+            }
+        }
+        ctx.probe(false);
+    }
+
+    // Whether the entry of `k` (the selection's current row, `oficial` what it reads as) is in the
+    // destination as the official one with every official link, and no other entry links its
+    // payments: the row would write nothing.
+    bool copiadoInteiro(const Chave& k, const Leitura& oficial, bool recebimento) const {
+        if (!usavel_) return false;
+        const ConjuntoDoDestino::Linha entrada{k[1].second, k[2].second, k[3].second};
+        const ConjuntoDoDestino::Linha* contagem = contagem_.procura(entrada);
+        const ConjuntoDoDestino::Linha* destino = lancamentos_.procura(entrada);
+        if (!contagem || !destino || leituraDe(*destino) != oficial) return false;
+        const auto [primeira, depois] = ligacoesOficiais_.comPrefixo(entrada);
+        if ((*contagem)[0].isNull() || (*contagem)[0].toText() != std::to_string(depois - primeira)) return false;
+        // A receipt without links is told apart by what it reads as: its own row asks.
+        if (primeira == depois && recebimento) return false;
+        for (auto l = primeira; l != depois; ++l) {
+            if (!ligacoes_.procura(l->first)) return false;
+            // Every link of that payment's day and document in the destination is this entry's.
+            const db::Value& dia = l->second[0];
+            if (dia.isNull()) continue;
+            const auto outras =
+                porPagamento_.find(*pagamento(l->first[3], l->first[4], l->first[5], l->first[6], dia));
+            if (outras == porPagamento_.end()) return false;  // its own link is one of them
+            // Another entry that links it is the official one of its key (as the row's own way tells
+            // them), or the row asks.
+            for (const ConjuntoDoDestino::Linha& e : outras->second) {
+                if (ComparaChave(e, entrada) == 0) continue;
+                const ConjuntoDoDestino::Linha* la = lancamentos_.procura(e);
+                const ConjuntoDoDestino::Linha* lo = contagem_.procura(e);
+                if (!la || !lo || leituraDe(*la) != leituraDe(ConjuntoDoDestino::Linha(lo->begin() + 1, lo->end())))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // What an entry of the set reads as, as leitura() reads it from a query.
+    static Leitura leituraDe(const ConjuntoDoDestino::Linha& valores) {
+        Leitura l;
+        for (const db::Value& v : valores) l.push_back(Literal(v));
+        return l;
+    }
+    // A payment as a coarse key: its day, and the instalment's texts as upper-case ASCII letters and
+    // digits only, so two payments the engine takes for one always meet (others may too: they only
+    // send the row its own way). None for a value that is no text or day.
+    static std::optional<std::string> pagamento(const db::Value& cliente, const db::Value& serie,
+                                                const db::Value& documento, const db::Value& parcela,
+                                                const db::Value& dia) {
+        if (!dia.is<db::Date>()) return std::nullopt;
+        std::string d = dia.toText();
+        for (const db::Value* v : {&cliente, &serie, &documento, &parcela}) {
+            d += '|';
+            if (v->isNull()) continue;
+            if (!v->is<std::string>()) return std::nullopt;
+            for (const char c : v->get<std::string>())
+                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) d += c;
+                else if (c >= 'a' && c <= 'z') d += static_cast<char>(c - 'a' + 'A');
+        }
+        return d;
+    }
+    // The compared columns, each prefixed.
+    static std::string comparadas(const std::string& prefixo) {
+        std::string l, c = kComparadas;
+        for (std::size_t b = 0, e; b <= c.size(); b = e + 1) {
+            e = c.find(',', b);
+            if (e == std::string::npos) e = c.size();
+            l += (l.empty() ? "" : ", ") + prefixo + c.substr(b, e - b);
+        }
+        return l;
+    }
+
+    ConjuntoDoDestino contagem_, ligacoesOficiais_, lancamentos_, ligacoes_;
+    std::map<std::string, std::vector<ConjuntoDoDestino::Linha>> porPagamento_;
+    bool usavel_ = true;
+};
+
 }  // namespace
 
 ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa) {
@@ -95,13 +239,20 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
         return l && *l == *la;
     };
     bool primeira = true;
+    CaixaDoPeriodo doPeriodo;
+    Selecao selecao = SelecaoDoPeriodo(ctx, lancamentos, kSelecao, pEmpresa, "DtIni", "DtFim");
+    selecao.prepara = [&] {
+        doPeriodo.carrega(ctx, oficialQ, sonda, pEmpresa, destino);
+        return true;
+    };
     return base.copia(
-        SelecaoDoPeriodo(ctx, lancamentos, kSelecao, pEmpresa, "DtIni", "DtFim"),
+        selecao,
         [&] {
             if (primeira) ctx.probe(true);
             primeira = false;
             const Chave k = chave();
             const Leitura oficial = leitura(lancamentos);
+            if (doPeriodo.copiadoInteiro(k, oficial, f("ORIGEM").AsString() == "REC")) return Desfecho::Ignorado;
 
             // The entry's official links, each written with it once.
             std::vector<std::vector<std::string>> textosDasLigacoes;

@@ -1,10 +1,12 @@
 #include <map>
 #include <optional>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/financeiro/MovimentoCaixa.h"
 #include "forms/transfer/vendas/Venda.h"
+#include "forms/transfer/vendas/VendasPeriodoPassos.h"
 #include "forms/transfer/PeriodoMovimento.h"
 #include "framework/SqlLiterals.h"
 
@@ -104,24 +106,53 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
               reg + " AND OPERACAO = " + op);
         l << "END";
     };
+    // The destination's movements of the period and the closings they name, read before the first row:
+    // a key found there answers the row's probe; one not found is probed as before.
+    ConjuntoDoDestino movimentos, fechamentos;
+    Selecao selecaoDoPeriodo = SelecaoDoPeriodo(ctx, m, selecao(), pEmpresa);
+    selecaoDoPeriodo.prepara = [&] {
+        const auto [inicio, fim] = vendas::Periodo(a);
+        const std::string doPeriodo = " >= " + Literal(inicio) + " AND DATE(M.DATA_REGISTRO) <= " + Literal(fim);
+        ctx.probe(true);
+        movimentos.carrega(sonda,
+                           {"SELECT M.REGISTRADORA, M.OPERACAO, M.FECHAMENTO, M.TIPO FROM dba.TBVENMOVIMENTO M",
+                            "WHERE M.EMPRESA = " + LiteralTexto(destino) + " AND DATE(M.DATA_REGISTRO)" + doPeriodo},
+                           2);
+        fechamentos.carrega(sonda,
+                            {"SELECT DISTINCT F.FECHAMENTO, F.REGISTRADORA FROM dba.TBVENMOVIMENTO M",
+                             "JOIN dba.TBVENFECHAMENTO F ON F.EMPRESA = M.EMPRESA AND F.REGISTRADORA = M.REGISTRADORA "
+                             "AND F.FECHAMENTO = M.FECHAMENTO",
+                             "WHERE M.EMPRESA = " + LiteralTexto(destino) + " AND DATE(M.DATA_REGISTRO)" + doPeriodo},
+                            2);
+        ctx.probe(false);
+        return true;
+    };
     return base.copia(
-        SelecaoDoPeriodo(ctx, m, selecao(), pEmpresa),
+        selecaoDoPeriodo,
         [&] {
             ctx.probe(true);
-            sonda.Reset();
-            sonda.SQL().Add("SELECT FECHAMENTO, TIPO FROM dba.TBVENMOVIMENTO WHERE EMPRESA = :EMPRESA AND REGISTRADORA = "
-                            ":REGISTRADORA AND OPERACAO = :OPERACAO ");
-            sonda.ParamByName("EMPRESA").setAsString(destino);
-            sonda.ParamByName("REGISTRADORA").setValue(m.FieldByName("REGISTRADORA").value());
-            sonda.ParamByName("OPERACAO").setValue(m.FieldByName("OPERACAO").value());
-            Parametros(sonda.SQL());
-            sonda.Open();
-            // The selection takes no write-off receipt ('6'): one found under this number is a write-off's
-            // that the contingency database numbered itself, and it makes way for the official movement.
-            const bool daBaixa = !sonda.Eof() && sonda.Fields(1).AsString() == "6";
-            const bool existeMov = !sonda.Eof() && !daBaixa;
-            const bool existeFechamento = existeMov && !sonda.Fields(0).IsNull();
-            sonda.Close();
+            bool daBaixa = false, existeMov = false, existeFechamento = false;
+            if (const ConjuntoDoDestino::Linha* tem =
+                    movimentos.procura({m.FieldByName("REGISTRADORA").value(), m.FieldByName("OPERACAO").value()})) {
+                daBaixa = (*tem)[1].toText() == "6";
+                existeMov = !daBaixa;
+                existeFechamento = existeMov && !(*tem)[0].isNull();
+            } else {
+                sonda.Reset();
+                sonda.SQL().Add("SELECT FECHAMENTO, TIPO FROM dba.TBVENMOVIMENTO WHERE EMPRESA = :EMPRESA AND REGISTRADORA = "
+                                ":REGISTRADORA AND OPERACAO = :OPERACAO ");
+                sonda.ParamByName("EMPRESA").setAsString(destino);
+                sonda.ParamByName("REGISTRADORA").setValue(m.FieldByName("REGISTRADORA").value());
+                sonda.ParamByName("OPERACAO").setValue(m.FieldByName("OPERACAO").value());
+                Parametros(sonda.SQL());
+                sonda.Open();
+                // The selection takes no write-off receipt ('6'): one found under this number is a write-off's
+                // that the contingency database numbered itself, and it makes way for the official movement.
+                daBaixa = !sonda.Eof() && sonda.Fields(1).AsString() == "6";
+                existeMov = !sonda.Eof() && !daBaixa;
+                existeFechamento = existeMov && !sonda.Fields(0).IsNull();
+                sonda.Close();
+            }
 
             // The movement names the sale under the number the contingency database holds it.
             std::optional<std::string> venda;
@@ -147,6 +178,7 @@ ResultadoCopia VerificaMovRegistradora(ContextoCopia& ctx, const std::string& pE
             const db::Field& numero = m.FieldByName("FECHAMENTO");
             // A closing the official database lacks as well has nothing to copy.
             if (!numero.IsNull() && !m.FieldByName(std::string(kDoFechamento) + "FECHAMENTO").IsNull() &&
+                !fechamentos.procura({numero.value(), m.FieldByName("REGISTRADORA").value()}) &&
                 !base.existe(sonda, "TBVENFECHAMENTO",
                              {{"EMPRESA", db::Value(destino)},
                               {"FECHAMENTO", numero.value()},

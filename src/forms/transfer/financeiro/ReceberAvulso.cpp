@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/financeiro/ChequesReceber.h"
 #include "forms/transfer/PeriodoMovimento.h"
+#include "forms/transfer/vendas/VendasPeriodoPassos.h"
 #include "framework/SqlLiterals.h"
 
 namespace talvex::transfer {
@@ -105,10 +107,28 @@ ResultadoCopia GravaReceber(ContextoCopia& ctx) {
         Parametros(t);
         l << t;
     };
+    // The destination's origins issued in the period, read before the first row: one found there is
+    // present without a probe of its own; one not found is probed as before.
+    ConjuntoDoDestino doPeriodo;
+    Selecao selecao = SelecaoDoPeriodo(ctx, origens, kSelecao, empresa, "DtIni", "DtFim");
+    selecao.prepara = [&] {
+        const auto [inicio, fim] = vendas::Periodo(a);
+        ctx.probe(true);
+        doPeriodo.carrega(ctx.QueryContingencia,
+                          {"SELECT CLIENTE, SERIE, NR_DOCUMENTO FROM DBA.TBRECORIGEM",
+                           "WHERE EMPRESA = " + LiteralTexto(destino) + " AND DATE(DATA_EMISSAO) >= " + Literal(inicio) +
+                               " AND DATE(DATA_EMISSAO) <= " + Literal(fim)},
+                          3);
+        ctx.probe(false);
+        return true;
+    };
     return base.copia(
-        SelecaoDoPeriodo(ctx, origens, kSelecao, empresa, "DtIni", "DtFim"),
+        selecao,
         [&] {
             ctx.probe(true);
+            if (doPeriodo.procura({origens.FieldByName("CLIENTE").value(), origens.FieldByName("SERIE").value(),
+                                   origens.FieldByName("NR_DOCUMENTO").value()}))
+                return Desfecho::Ignorado;
             if (base.existe("TBRECORIGEM", chave())) return Desfecho::Ignorado;
             Lote l = base.lote();
             junta(l, insercao("TBRECORIGEM", kOrigem, kOrigemFixa), origens);

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/vendas/Venda.h"
@@ -59,10 +60,13 @@ void poeReducoes(db::Query& q, const std::string& empresa, long long id, const A
 
 // The current reduction of `z` with its totalizers, when the destination company lacks it: false
 // when it has it.
-bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& totais, const std::string& empresa) {
+// `doPeriodo`: the destination's reductions of the period, when read; one found there is present.
+bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& totais, const std::string& empresa,
+                  const ConjuntoDoDestino* doPeriodo = nullptr) {
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const db::Value id = z.FieldByName("ID_ECFREDUCAO").value();
     ctx.probe(true);
+    if (doPeriodo && doPeriodo->procura({id})) return false;
     if (base.existe("TBVENECF_REDUCAO", {{"EMPRESA", db::Value(destino)}, {"ID_ECFREDUCAO", id}})) return false;
 
     db::SqlText t;
@@ -160,21 +164,31 @@ ResultadoCopia CopiaReducaoZ(ContextoCopia& ctx, const std::string& pEmpresa, lo
 
 ResultadoCopia VerificaDadosPAFECF(ContextoCopia& ctx, const std::string& pEmpresa, long long ReducaoEspecifica) {
     if (ReducaoEspecifica != 0) return CopiaReducaoZ(ctx, pEmpresa, ReducaoEspecifica);
+    const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     Copiador base(ctx, {.passo = "Dados PAF-ECF", .progresso = {.barra = &ctx.ProgressBarUni}, .traco = kTracoReducao});
     db::Query z("QueryReducao"), totais("QueryReducaoTotais"), pedidos("QueryReducaoPedidos"), sonda("QueryReducaoSonda");
     z.DatabaseName = totais.DatabaseName = pedidos.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    // The destination's reductions printed in the period, read before the first row.
+    ConjuntoDoDestino doPeriodo;
     return base.copia(
         {.query = &z,
          .prepara =
              [&] {
+                 const auto [inicio, fim] = periodo(ctx.ajustes);
+                 ctx.probe(true);
+                 doPeriodo.carrega(sonda,
+                                   {"SELECT ID_ECFREDUCAO FROM DBA.TBVENECF_REDUCAO WHERE EMPRESA = " + LiteralTexto(destino) +
+                                    " AND DATE(DTHORAEMISSAO) >= " + Literal(inicio) + " AND DATE(DTHORAEMISSAO) <= " +
+                                    Literal(fim)},
+                                   1);
                  ctx.probe(false);
                  return true;
              },
          .linhas = [&](db::Query& q) { poeReducoes(q, pEmpresa, 0, &ctx.ajustes); },
          .contaLinhas = true},
         [&] {
-            if (!copiaReducao(ctx, base, z, totais, pEmpresa)) return Desfecho::Ignorado;
+            if (!copiaReducao(ctx, base, z, totais, pEmpresa, &doPeriodo)) return Desfecho::Ignorado;
             ligaPedidos(ctx, base, z, pedidos, sonda, pEmpresa);
             return Desfecho::Copiado;
         },
@@ -205,6 +219,8 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
     db::Query linhas("QueryDocFiscal"), sonda("QueryDocFiscalSonda");
     std::map<std::string, std::string> vistos;  // official order -> its number in the destination
     std::map<std::string, std::string> falhas;  // official order -> why it could not be copied
+    // The destination's rows of the period, by the probe's key: a row found there is present.
+    ConjuntoDoDestino doPeriodoNoDestino;
     linhas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     return base.copia(
@@ -218,6 +234,17 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
                  const bool existe = !ctx.QueryPesquisa.Eof();
                  ctx.QueryPesquisa.Close();
                  if (!existe) throw std::runtime_error("O banco oficial não tem a tabela TBVENPEDIDO_DOC_FISCAL");
+                 if (doPeriodo) {
+                     const auto [inicio, fim] = periodo(ctx.ajustes);
+                     ctx.probe(true);
+                     doPeriodoNoDestino.carrega(
+                         sonda,
+                         {"SELECT PEDIDO, TIPODOC, DATADOC FROM DBA.TBVENPEDIDO_DOC_FISCAL",
+                          "WHERE EMPRESA = " + LiteralTexto(destino) + " AND DATE(DATADOC) >= " + Literal(inicio) +
+                              " AND DATE(DATADOC) <= " + Literal(fim)},
+                         3);
+                     ctx.probe(false);
+                 }
                  return true;
              },
          .linhas =
@@ -252,7 +279,10 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
             if (v.pedido.empty()) return Desfecho::Ignorado;  // an order the official database does not hold whole
             ctx.probe(true);
             // The row goes to the order under the number the contingency database holds it.
-            const bool presente = docExiste(sonda, destino, v.pedido, linhas);
+            const bool presente =
+                doPeriodoNoDestino.procura({db::Value(v.pedido), linhas.FieldByName("TIPODOC").value(),
+                                            linhas.FieldByName("DATADOC").value()}) ||
+                docExiste(sonda, destino, v.pedido, linhas);
             db::SqlText t;
             t.setLines({"BEGIN", "  DECLARE @IDDOC INTEGER ", "  SELECT @IDDOC = :IDSEQPEDIDODOCFISCAL ",
                         "  IF EXISTS(SELECT NULL FROM dba.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "

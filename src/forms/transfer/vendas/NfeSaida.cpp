@@ -1,10 +1,15 @@
 #include "forms/transfer/vendas/NfeSaida.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
+#include "forms/transfer/financeiro/BaixasTextos.h"
 #include "forms/transfer/vendas/DocFiscal.h"
 #include "forms/transfer/vendas/Venda.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
@@ -108,6 +113,14 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
         }
         return false;
     };
+    // The same, for a record of the period's set (its columns in the order of `colunas`).
+    auto difereDoPeriodo = [&](const ConjuntoDoDestino::Linha& tem) {
+        for (std::size_t k = 0; k < colunas.size(); ++k) {
+            const std::string escrito = colunas[k].literal ? *colunas[k].literal : Literal(valor(registros, colunas[k].nome));
+            if (escrito != Literal(tem[k])) return true;
+        }
+        return false;
+    };
     auto grava = [&](db::SqlText s, bool roda = true) {
         Parametros(s);
         Lote l(Gatilhos{});
@@ -116,12 +129,42 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
         else base.guarda(l, kTracoNfe);  // the trace keeps the last statement built
     };
 
+    // What the period's records hold, read before the first row: the copies the record names for
+    // their orders, and the destination's records of those copies. A record found there that reads as
+    // the update would write it is left as it is without a probe of its own; anything else asks.
+    ConjuntoDoDestino copias, doDestino;
+    std::string comparadas;
+    for (const Coluna& c : colunas) comparadas += ", " + c.nome;
+    const auto carrega = [&] {
+        std::vector<std::string> pedidos;
+        selecaoNfe(pedidoQ, pEmpresa, a);
+        for (pedidoQ.Open(); !pedidoQ.Eof(); pedidoQ.Next()) pedidos.push_back(pedidoQ.FieldByName("PEDIDO").value().toText());
+        pedidoQ.Close();
+        std::sort(pedidos.begin(), pedidos.end());
+        pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
+        ctx.probe(true);
+        LeCopiasRegistradas(copias, destinoQ, pEmpresa, destino, pedidos);
+        std::vector<std::string> numeros;
+        for (const auto& c : copias.linhas())
+            if (!c.second[0].isNull()) numeros.push_back(c.second[0].toText());
+        for (std::size_t i = 0; i < numeros.size(); i += 500) {
+            std::string lista;
+            for (std::size_t j = i; j < std::min(numeros.size(), i + 500); ++j)
+                lista += (lista.empty() ? "" : ",") + LiteralTexto(numeros[j]);
+            doDestino.carrega(destinoQ,
+                              {"SELECT PEDIDO" + comparadas + " FROM DBA.TBVENNFECORVANE WHERE EMPRESA = " +
+                               LiteralTexto(destino) + " AND PEDIDO IN (" + lista + ") "},
+                              1, true);
+        }
+        ctx.probe(false);
+    };
     return base.copia(
         {.query = &registros,
          .prepara =
              [&] {
                  venda::GaranteRegistro(ctx);
                  ctx.probe(false);
+                 carrega();
                  return true;
              },
          .linhas = [&](db::Query& q) { selecaoNfe(q, pEmpresa, a); },
@@ -129,9 +172,20 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
          .traco = kSelecaoNfe},
         [&] {
             const db::Value pedido = registros.FieldByName("PEDIDO").value();
-            ctx.probe(false);
-            // The order under whatever number the contingency database holds it.
-            const std::string numero = venda::CopiaNoDestino(base, pedidoQ, destinoQ, pEmpresa, pedido.toText(), destino);
+            // The order under whatever number the contingency database holds it: the record's answer
+            // from the period's set, or its own question.
+            std::string numero;
+            std::optional<bool> mudaDoPeriodo;
+            if (const ConjuntoDoDestino::Linha* c = copias.procura({db::Value(pedido.toText())});
+                c && !(*c)[0].isNull() && !(*c)[0].toText().empty()) {
+                numero = copias.campo(*c, 0).AsString();
+                if (const ConjuntoDoDestino::Linha* tem = doDestino.procura({db::Value(numero)}))
+                    mudaDoPeriodo = difereDoPeriodo(*tem);
+            }
+            if (numero.empty()) {
+                ctx.probe(false);
+                numero = venda::CopiaNoDestino(base, pedidoQ, destinoQ, pEmpresa, pedido.toText(), destino);
+            }
             ctx.probe(true);
             if (numero.empty()) {
                 const ResultadoVenda v = VerificaVendaEspecifica(ctx, pEmpresa, pedido.toText(), false);
@@ -140,10 +194,13 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
             }
             // One record's statement that fails is a failure of that record; the next goes on.
             try {
-                chave(destinoQ, "TBVENNFECORVANE", db::Value(numero));
-                const bool temRegistro = !destinoQ.Eof();
-                const bool muda = temRegistro && difere(destinoQ);
-                destinoQ.Close();
+                bool temRegistro = true, muda = mudaDoPeriodo.value_or(false);
+                if (!mudaDoPeriodo) {
+                    chave(destinoQ, "TBVENNFECORVANE", db::Value(numero));
+                    temRegistro = !destinoQ.Eof();
+                    muda = temRegistro && difere(destinoQ);
+                    destinoQ.Close();
+                }
                 if (!temRegistro) {
                     const venda::Fonte f{registros, registros, registros, pEmpresa, numero, false, a,
                                          venda::Forma::Notas};
@@ -173,24 +230,34 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
 
 namespace {
 
-// The coupon sales of the contingency database a reduction takes (the current row of `z`).
-void vendasDaReducao(db::Query& q, db::Query& z, const std::string& destino) {
-    const bool faixa = !z.FieldByName("COO_INICIAL").IsNull() && !z.FieldByName("COO_FINAL").IsNull();
-    q.Reset();
-    q.SQL().Add("SELECT PEDIDO FROM DBA.TBVENPEDIDO WHERE EMPRESA = :EMPRESA AND SERIE_ECF = :SERIE_ECF ");
-    q.SQL().Add("AND DATA_VENDA = :DATA AND (ID_ECFREDUCAO IS NULL OR ID_ECFREDUCAO = 0) ");
-    if (faixa)
-        q.SQL().Add("AND CAST(COALESCE(NUMERO_COO, NUMERO_ECF) AS INTEGER) BETWEEN :COO_INICIAL AND :COO_FINAL ");
-    q.SQL().Add("ORDER BY PEDIDO ");
-    q.ParamByName("EMPRESA").setAsString(destino);
-    q.ParamByName("SERIE_ECF").setValue(z.FieldByName("SERIE_ECF").value());
-    q.ParamByName("DATA").setValue(z.FieldByName("DATAMOV").value());
-    if (faixa) {
-        q.ParamByName("COO_INICIAL").setValue(z.FieldByName("COO_INICIAL").value());
-        q.ParamByName("COO_FINAL").setValue(z.FieldByName("COO_FINAL").value());
-    }
-    Parametros(q.SQL());
+// The coupon sales of the contingency database each reduction of the period takes: its printer and
+// day, no reduction yet, within its range of coupons when it has one. One statement for the period,
+// the engine comparing as the probe of each reduction compared; the reduction's sales in order.
+std::map<std::int64_t, std::vector<db::Value>> vendasDasReducoes(db::Query& q, const std::string& destino,
+                                                                 const AjustesCopia& a) {
+    const auto [inicio, fim] = vendas::Periodo(a);
+    const std::string dias = " >= " + Literal(inicio) + " AND DATE(%) <= " + Literal(fim);
+    const auto doPeriodo = [&](const std::string& coluna) {
+        std::string d = "DATE(" + coluna + ")" + dias;
+        d.replace(d.find('%'), 1, coluna);
+        return d;
+    };
+    // Both sides are the period's, each read once: the sales are not read again for each reduction.
+    PoeLiteral(q, {"SELECT R.ID_ECFREDUCAO, P.PEDIDO FROM ",
+                   "(SELECT DISTINCT ID_ECFREDUCAO, SERIE_ECF, DATAMOV, COO_INICIAL, COO_FINAL FROM DBA.TBVENECF_REDUCAO "
+                   "WHERE EMPRESA = " + LiteralTexto(destino) + " AND " + doPeriodo("DATAMOV") + ") R ",
+                   "JOIN (SELECT DISTINCT PEDIDO, SERIE_ECF, DATA_VENDA, NUMERO_COO, NUMERO_ECF FROM DBA.TBVENPEDIDO "
+                   "WHERE EMPRESA = " + LiteralTexto(destino) + " AND " + doPeriodo("DATA_VENDA") +
+                       " AND (ID_ECFREDUCAO IS NULL OR ID_ECFREDUCAO = 0)) P ",
+                   "ON P.SERIE_ECF = R.SERIE_ECF AND P.DATA_VENDA = R.DATAMOV ",
+                   "WHERE (R.COO_INICIAL IS NULL OR R.COO_FINAL IS NULL OR ",
+                   "CAST(COALESCE(P.NUMERO_COO, P.NUMERO_ECF) AS INTEGER) BETWEEN R.COO_INICIAL AND R.COO_FINAL) ",
+                   "ORDER BY R.ID_ECFREDUCAO, P.PEDIDO "});
     q.Open();
+    std::map<std::int64_t, std::vector<db::Value>> r;
+    for (; !q.Eof(); q.Next()) r[q.Fields(0).AsInteger()].push_back(q.Fields(1).value());
+    q.Close();
+    return r;
 }
 
 }  // namespace
@@ -200,6 +267,8 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
     const std::string& destino = a.SisCodEmpresaDestino;
     db::Query reducoes("QueryVinculoReducoes"), vendasQ("QueryVinculoVendas"), lote("QueryVinculoLote");
     reducoes.DatabaseName = vendasQ.DatabaseName = lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    std::map<std::int64_t, std::vector<db::Value>> vendasDoPeriodo;  // reduction -> its sales
+    std::set<std::string> ligadas;
     Copiador base(ctx, {.passo = "Vincula Red.Z",
                         .canal = {.memo = true, .prefixoMemo = kPrefixoVinculo},
                         .paraNaFalha = true,
@@ -216,6 +285,7 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
              [&] {
                  ctx.probe(true);
                  venda::GaranteRegistro(ctx);
+                 vendasDoPeriodo = vendasDasReducoes(vendasQ, destino, a);
                  return true;
              },
          .linhas =
@@ -229,10 +299,12 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
          .contaLinhas = true,
          .traco = "vendacomcupom.txt"},
         [&] {
+            // A sale a reduction before took in this run has one now: the next one does not take it.
             std::vector<db::Value> pedidos;
-            vendasDaReducao(vendasQ, reducoes, destino);
-            for (; !vendasQ.Eof(); vendasQ.Next()) pedidos.push_back(vendasQ.Fields(0).value());
-            vendasQ.Close();
+            if (const auto v = vendasDoPeriodo.find(reducoes.FieldByName("ID_ECFREDUCAO").AsInteger());
+                v != vendasDoPeriodo.end())
+                for (const db::Value& p : v->second)
+                    if (ligadas.insert(p.toText()).second) pedidos.push_back(p);
             for (const db::Value& pedido : pedidos) {
                 db::SqlText u;
                 u.Add("UPDATE DBA.TBVENPEDIDO SET ID_ECFREDUCAO = :IDECF WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO ");
