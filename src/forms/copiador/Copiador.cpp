@@ -437,7 +437,7 @@ void Copiador::salva(const std::string& texto, const std::string& nome) {
     if (nome.empty()) return;
     const std::filesystem::path arquivo = traco(nome);
     ctx.execucao->guardados.erase(arquivo);
-    escreveTraco(arquivo, texto.Text());
+    escreveTraco(arquivo, texto);
 }
 
 void Copiador::escreveTraco(const std::filesystem::path& arquivo, const std::string& texto) {
