@@ -326,5 +326,45 @@ TEST_F(VendasLidas, ARegisterWhoseCopyWasUndoneIsAskedForAgain) {
     for (const auto& [nome, sql] : registros) EXPECT_EQ(conta(contingencia, sql), 1) << nome;
 }
 
+// A cancelled sale the cancelled step finds as it left it is known whole for the rest of the run: a
+// later step's single copy of it reads nothing. One that lacks rows (its items gone) is left for that
+// copy to count again, which gives them back.
+TEST_F(VendasLidas, ACancelledSaleFoundWholeIsNotReadAgainByALaterSingleCopy) {
+    if (IsSkipped()) return;
+    ASSERT_TRUE(semFalha(movimento()));
+    const std::string p = cancelada();
+    ASSERT_NE(p, "NULL");
+    const std::map<std::string, std::string> registro = copias();
+    ASSERT_TRUE(registro.contains(p));
+    const std::string itens = "SELECT COUNT(*) FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '";
+    const long long oficiais = conta(oficial, itens + p + "'");
+    ASSERT_GT(oficiais, 0);
+    observa();
+    for (const bool semItens : {false, true}) {
+        SCOPED_TRACE(semItens);
+        if (semItens) run(contingencia, "DELETE FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + registro.at(p) + "'");
+        Execucoes o0, c0, o1, c1;
+        ResultadoVenda v;
+        const std::vector<copiador::Passo> passos{
+            {.nome = "Canceladas", .copia = [&](ContextoCopia& c) { return VerificaVendaCancelada(c, "001"); }},
+            {.nome = "Uma", .copia = [&](ContextoCopia& c) {
+                 o0 = execucoes(oficial), c0 = execucoes(contingencia);
+                 v = VerificaVendaEspecifica(c, "001", p, false);
+                 o1 = execucoes(oficial), c1 = execucoes(contingencia);
+                 return v.copia;
+             }}};
+        ASSERT_TRUE(semFalha(copiador::ExecutaPassos(ctx, passos, "Teste", {}, copiador::Painel::Movimentacao)));
+        EXPECT_EQ(v.pedido, registro.at(p));
+        EXPECT_EQ(conta(contingencia, itens + registro.at(p) + "'"), oficiais);
+        if (!semItens) {
+            EXPECT_EQ(v.copia.copiados, 0);
+            EXPECT_TRUE(desde(o0, o1).empty());
+            EXPECT_TRUE(desde(c0, c1).empty());
+        } else {
+            EXPECT_EQ(v.copia.copiados, 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvex::transfer::testing

@@ -83,20 +83,30 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
     // A sale the record names, cancelled there already, with no receivable and no stock movement
     // left: its cancellation's text would change nothing. With the triggers on, its update of the
     // status would fire them: that text is still sent.
-    auto jaCancelada = [&] {
-        if (!a.DesabilitarTrigger) return false;
+    auto jaCancelada = [&]() -> const venda::VendaLida* {
+        if (!a.DesabilitarTrigger) return nullptr;
         venda::GaranteRegistro(ctx);
         const venda::VendaLida* l = lidas.procura(vendas.FieldByName("PEDIDO").value());
-        if (!l) return false;
+        if (!l) return nullptr;
         const db::Value* status = l->cabecalho.campo("STATUS");
-        return status && db::FieldString(*status) == "C" && l->destino.origens == 0 && l->destino.movimentos == 0;
+        const bool nada = status && db::FieldString(*status) == "C" && l->destino.origens == 0 && l->destino.movimentos == 0;
+        return nada ? l : nullptr;
     };
     return base.copia(
         SelecaoDoPeriodo(ctx, vendas, kSelecao, pEmpresa),
         [&] {
-            if (jaCancelada()) {
-                // As the copy by probes: a later copy of it in this run counts its rows again.
-                venda::EsquecePedido(ctx, pEmpresa, vendas.FieldByName("PEDIDO").AsString());
+            if (const venda::VendaLida* l = jaCancelada()) {
+                // What a later single copy of it in this run would find, from what was read: whole,
+                // it reads nothing then; otherwise it counts its rows again, as after a cancellation.
+                const std::string oficial = vendas.FieldByName("PEDIDO").AsString();
+                const venda::Fonte fonte{vendas, filhas, filhas, pEmpresa, l->numero, l->numero != oficial, a,
+                                         venda::Forma::Especifica, &sonda};
+                const std::optional<venda::Falta> falta =
+                    venda::OQueFaltaLido(fonte, l->cabecalho, l->oficial, l->destino);
+                if (falta && !falta->algo() && falta->cabecalhoDaEspecifica)
+                    venda::GuardaPedidoInteiro(ctx, pEmpresa, oficial, l->numero, true);
+                else
+                    venda::EsquecePedido(ctx, pEmpresa, oficial);
                 return Desfecho::Ignorado;
             }
             // The sale under whatever number the contingency database holds it, copied first when missing.
