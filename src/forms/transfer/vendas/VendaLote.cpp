@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -623,6 +624,8 @@ CabecalhoLido CabecalhoLido::Da(db::Query& q, const std::shared_ptr<const Nomes>
 }
 
 const db::Value* CabecalhoLido::campo(std::string_view nome) const {
+    // The names asked for are the schema's, in upper case already.
+    if (const auto it = nomes_->find(nome); it != nomes_->end()) return &valores_[it->second];
     std::string n(nome);
     for (char& c : n) c = text::upperAscii(c);
     const auto it = nomes_->find(n);
@@ -653,21 +656,35 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t) {
 }
 
 namespace {
+// The header's columns a copy of `f`'s kind fills where the destination holds NULL: all it writes
+// but the key and what it writes as fixed text. A few lists serve every order of a run.
+const std::vector<std::string>& colunasQueCompleta(const Fonte& f) {
+    using Chave = std::tuple<int, bool, bool, bool>;
+    static thread_local std::map<Chave, std::vector<std::string>> listas;
+    const auto [it, nova] = listas.try_emplace(
+        Chave{static_cast<int>(f.forma), f.a.ExisteFormOrigem, f.a.UtilizaRegraicms, f.a.CopiarObservacaoPedido});
+    if (nova)
+        for (const std::string& linha : colunasDoCabecalho(f))
+            for (std::size_t de = 0; de < linha.size();) {
+                const std::size_t ate = std::min(linha.find(',', de), linha.size());
+                std::string n = linha.substr(de, ate - de);
+                de = ate + 1;
+                if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
+                    (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
+                    continue;
+                it->second.push_back(std::move(n));
+            }
+    return it->second;
+}
+
 // Whether the destination's header holds NULL in a column the copy of `f`'s kind writes where the
 // official order has a value.
 bool cabecalhoIncompleto(const Fonte& f, const CabecalhoLido& sonda) {
-    for (const std::string& linha : colunasDoCabecalho(f)) {
-        for (std::size_t de = 0; de < linha.size();) {
-            const std::size_t ate = std::min(linha.find(',', de), linha.size());
-            const std::string n = linha.substr(de, ate - de);
-            de = ate + 1;
-            if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
-                (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
-                continue;
-            const db::Value* aqui = sonda.campo(n);
-            const db::Field* oficial = f.pedido.FindField(n);
-            if (aqui && oficial && aqui->isNull() && !oficial->IsNull()) return true;
-        }
+    for (const std::string& n : colunasQueCompleta(f)) {
+        const db::Value* aqui = sonda.campo(n);
+        if (!aqui || !aqui->isNull()) continue;
+        const db::Field* oficial = f.pedido.FindField(n);
+        if (oficial && !oficial->IsNull()) return true;
     }
     return false;
 }
