@@ -306,8 +306,9 @@ struct Program {
 };
 
 // Assembles a text from its statements: each the one `find` gives for its first token (null when it
-// has none; `head`: IF and its condition only), or parsed and handed to `keep`. Lexed without tokens, the text is lexed again with them when a
-// statement needs a parse. Throws DbError naming the position of a syntax error.
+// has none; `head`: IF and its condition only), or parsed and handed to `keep`. Lexed without
+// tokens, the text is lexed again with them when a statement needs a parse. Throws DbError naming
+// the position of a syntax error.
 using FindStatement = std::function<std::shared_ptr<ParsedStatement>(const Lexed&, std::size_t, bool head)>;
 using KeepStatement = std::function<void(const Lexed&, std::size_t, const std::shared_ptr<ParsedStatement>&)>;
 std::shared_ptr<Program> assemble(std::string_view sql, const Lexed& lexed, const FindStatement& find, const KeepStatement& keep);
