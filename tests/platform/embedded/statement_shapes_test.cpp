@@ -15,17 +15,20 @@ const char* kTabelas[] = {
 };
 
 // An order batch as a copier sends it: the order, then its items (I), instalments (R) and guarded
-// inserts (X) in the layout given; the rows it should leave in each table.
+// inserts (X) in the layout given, the whole order guarded by its absence when `guardado`; the rows
+// it should leave in each table.
 struct Lote {
     std::string texto;
     Rows p, i, r;
 };
 
-Lote lote(int pedido, const std::string& layout) {
+Lote lote(int pedido, const std::string& layout, bool guardado = false) {
     Lote l;
     const std::string k = std::to_string(pedido);
-    l.texto = "BEGIN SET TEMPORARY OPTION FIRE_TRIGGERS = 'OFF' INSERT INTO DBA.P (K, C, N, D) VALUES (" + k + ", 'ped" + k +
-              "', " + k + ".25, '2024/03/" + std::to_string(1 + pedido % 28) + "')\n";
+    l.texto = "BEGIN SET TEMPORARY OPTION FIRE_TRIGGERS = 'OFF'\n";
+    if (guardado) l.texto += "IF NOT EXISTS (SELECT 1 FROM DBA.P WHERE K = " + k + ") BEGIN\n";
+    l.texto += "INSERT INTO DBA.P (K, C, N, D) VALUES (" + k + ", 'ped" + k + "', " + k + ".25, '2024/03/" +
+               std::to_string(1 + pedido % 28) + "')\n";
     l.p.push_back({k, "ped" + k, k + ".25", "2024-03-" + (pedido % 28 < 9 ? std::string("0") : "") + std::to_string(1 + pedido % 28)});
     int seq = 0;
     for (char c : layout) {
@@ -47,7 +50,7 @@ Lote lote(int pedido, const std::string& layout) {
             l.r.push_back({k, s, s + "." + k + (k.size() == 1 ? "0" : ""), "NULL"});
         }
     }
-    l.texto += "END";
+    l.texto += guardado ? "END END" : "END";
     return l;
 }
 
@@ -79,15 +82,20 @@ protected:
 };
 
 // Once every statement has been met before each kind of statement that may follow it, batches of
-// layouts never sent parse nothing, and each row holds the values written for it.
+// layouts never sent parse nothing, also when an IF governs the order's block, and each row holds
+// the values written for it. A guarded order already there writes nothing.
 TEST_F(StatementShapes, ABatchOfANewLayoutOfKnownStatementsParsesNothing) {
     int pedido = 1;
-    send(lote(pedido++, ""));
-    for (const char* a : {"I", "R", "X"})
-        for (const char* b : {"I", "R", "X"}) send(lote(pedido++, std::string(a) + b));
+    for (bool guardado : {false, true}) {
+        send(lote(pedido++, "", guardado));
+        for (const char* a : {"I", "R", "X"})
+            for (const char* b : {"I", "R", "X"}) send(lote(pedido++, std::string(a) + b, guardado));
+    }
     const auto antes = conn_->cacheStats();
-    for (const char* layout : {"IIIRRX", "XRRRII", "IRIRIXX", "RIXIRIXIR", "IIIIIIIIIIIIRRRRRRX", "XXXXI", "RRRRRRRRRRRR"})
-        send(lote(pedido++, layout));
+    for (bool guardado : {false, true})
+        for (const char* layout : {"IIIRRX", "XRRRII", "IRIRIXX", "RIXIRIXIR", "IIIIIIIIIIIIRRRRRRX", "XXXXI", "RRRRRRRRRRRR"})
+            send(lote(pedido++, layout, guardado));
+    run(lote(3, "IIRIX", true).texto);
     const auto depois = conn_->cacheStats();
     EXPECT_EQ(depois.statementParses - antes.statementParses, 0u);
     EXPECT_EQ(depois.parses - antes.parses, 0u);

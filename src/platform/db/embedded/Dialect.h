@@ -274,6 +274,7 @@ struct ParsedStatement {
     std::vector<int> kindSlots;
     std::string kindValues;
     Mark at;  // where it began in the text parsed
+    bool head = false;  // only IF and its condition: the block it governs is placed on its own
     // What it holds in memory, the parse and its translated statements (kept by the engine's cache).
     std::size_t bytes = 0;
     unsigned uses = 1;
@@ -282,17 +283,20 @@ struct ParsedStatement {
 
 // Whether `p` is the parse of the statement at token `at` of this text (lexed with or without tokens).
 bool parsesAt(const ParsedStatement& p, const Lexed& lexed, std::size_t at);
-// Parses the statement at token `at` of a text lexed with tokens. Throws DbError on a syntax error.
-std::shared_ptr<ParsedStatement> parseStatement(std::string_view sql, const Lexed& lexed, std::size_t at);
+// Parses the statement at token `at` of a text lexed with tokens, or with `head` only IF and its
+// condition. Throws DbError on a syntax error.
+std::shared_ptr<ParsedStatement> parseStatement(std::string_view sql, const Lexed& lexed, std::size_t at, bool head = false);
 
 // A statement of a text and the shifts from the places of the text it was parsed from to this one's.
-// A block that begins a text (a copier's batch) is its statements, each placed on its own.
+// A block (a copier's batch, the block an IF governs) is its statements, each placed on its own: an
+// If is its head (IF and its condition) and its branches.
 struct Placed {
-    std::shared_ptr<ParsedStatement> parsed;  // null for a block
+    enum Kind : unsigned char { Statement, Block, If } kind = Statement;
+    std::shared_ptr<ParsedStatement> parsed;
     const Stmt* stmt = nullptr;
     int literalShift = 0, nativeShift = 0;
     std::ptrdiff_t posShift = 0;
-    std::vector<Placed> body;
+    std::vector<Placed> body, elseBody;
 };
 
 // A text as its statements.
@@ -302,9 +306,10 @@ struct Program {
 };
 
 // Assembles a text from its statements: each the one `find` gives for its first token (null when it
-// has none), or parsed and handed to `keep`. Lexed without tokens, the text is lexed again with them when a
-// statement needs a parse. Throws DbError naming the position of a syntax error.
-using FindStatement = std::function<std::shared_ptr<ParsedStatement>(const Lexed&, std::size_t)>;
+// has none; `head`: IF and its condition only), or parsed and handed to `keep`. Lexed without
+// tokens, the text is lexed again with them when a statement needs a parse. Throws DbError naming
+// the position of a syntax error.
+using FindStatement = std::function<std::shared_ptr<ParsedStatement>(const Lexed&, std::size_t, bool head)>;
 using KeepStatement = std::function<void(const Lexed&, std::size_t, const std::shared_ptr<ParsedStatement>&)>;
 std::shared_ptr<Program> assemble(std::string_view sql, const Lexed& lexed, const FindStatement& find, const KeepStatement& keep);
 // Parses a whole text (a batch), every statement.

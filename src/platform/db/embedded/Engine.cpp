@@ -577,12 +577,12 @@ std::size_t bucketOf(const Lexed& lexed, std::size_t at, std::size_t tokens) {
 }
 }  // namespace
 
-std::shared_ptr<ParsedStatement> Engine::find(const Lexed& lexed, std::size_t at) {
+std::shared_ptr<ParsedStatement> Engine::find(const Lexed& lexed, std::size_t at, bool head) {
     const std::size_t left = lexed.marks.size() - at;  // the end of the text counts as a token
     for (std::size_t n = std::min(kBucketTokens, left); n > 0; --n) {
         for (auto [a, b] = cache_.equal_range(bucketOf(lexed, at, n)); a != b; ++a) {
             const auto it = a->second;
-            if (!parsesAt(*it->parsed, lexed, at)) continue;
+            if (it->parsed->head != head || !parsesAt(*it->parsed, lexed, at)) continue;
             lru_.splice(lru_.begin(), lru_, it);
             ++it->parsed->uses;
             return it->parsed;
@@ -602,7 +602,7 @@ void Engine::keep(const Lexed& lexed, std::size_t at, const std::shared_ptr<Pars
 
 std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexed) {
     auto p = assemble(
-        sql, lexed, [this](const Lexed& l, std::size_t at) { return find(l, at); },
+        sql, lexed, [this](const Lexed& l, std::size_t at, bool head) { return find(l, at, head); },
         [this](const Lexed& l, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed) { keep(l, at, parsed); });
     if (p->parsed) {
         ++parses_;
@@ -1063,7 +1063,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
     ex.result = &result;
 
     if (prog->statements.empty()) return nullptr;
-    if (prog->statements.size() == 1 && prog->statements.front().stmt) {
+    if (prog->statements.size() == 1 && prog->statements.front().kind == Placed::Statement) {
         const Placed& only = prog->statements.front();
         const Stmt& s = *only.stmt;
         const Running running(running_, only.parsed.get());
@@ -1370,29 +1370,35 @@ Engine::Flow Engine::run(const std::vector<StmtP>& stmts, Exec& ex) {
 
 Engine::Flow Engine::run(const std::vector<Placed>& stmts, Exec& ex) {
     for (const Placed& p : stmts) {
-        Flow f;
-        if (p.stmt) {
-            const Running running(running_, p.parsed.get());
-            ex.literalShift = p.literalShift;
-            ex.nativeShift = p.nativeShift;
-            ex.posShift = p.posShift;
-            f = runOne(*p.stmt, ex);
-        } else {
+        Flow f = Flow::Normal;
+        if (p.kind == Placed::Block) {
             f = run(p.body, ex);
+        } else {
+            bool yes = false;
+            {
+                const Running running(running_, p.parsed.get());
+                ex.literalShift = p.literalShift;
+                ex.nativeShift = p.nativeShift;
+                ex.posShift = p.posShift;
+                if (p.kind == Placed::Statement) f = runOne(*p.stmt, ex);
+                else yes = holds(*p.stmt, ex);
+            }
+            if (p.kind == Placed::If) f = run(yes ? p.body : p.elseBody, ex);
         }
         if (f != Flow::Normal) return f;
     }
     return Flow::Normal;
 }
 
+bool Engine::holds(const Stmt& s, Exec& ex) {
+    Cell c = evalExpr(s, ex);
+    return c.k == Cell::Int ? c.i != 0 : c.k == Cell::Real ? c.r != 0 : false;
+}
+
 Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
     switch (s.kind) {
         case Stmt::Block: return run(s.body, ex);
-        case Stmt::If: {
-            Cell c = evalExpr(s, ex);
-            bool yes = c.k == Cell::Int ? c.i != 0 : c.k == Cell::Real ? c.r != 0 : false;
-            return run(yes ? s.body : s.elseBody, ex);
-        }
+        case Stmt::If: return run(holds(s, ex) ? s.body : s.elseBody, ex);
         case Stmt::While:
         case Stmt::Loop: {
             int guard = 0;

@@ -328,6 +328,7 @@ private:
     std::shared_ptr<Program> program(std::string_view sql, const Lexed& lexed);
     Flow run(const std::vector<StmtP>& stmts, Exec& ex);
     Flow run(const std::vector<Placed>& stmts, Exec& ex);
+    bool holds(const Stmt& s, Exec& ex);  // the condition of an IF
     Flow runOne(const Stmt& s, Exec& ex);
     std::shared_ptr<Compiled> compiled(const Stmt& s, Exec& ex);
     sqlite3_stmt* acquire(Compiled& c, Exec& ex, const Stmt& s);
@@ -405,7 +406,7 @@ private:
     };
     std::list<Kept> lru_;
     std::unordered_multimap<std::size_t, std::list<Kept>::iterator> cache_;
-    std::shared_ptr<ParsedStatement> find(const Lexed& lexed, std::size_t at);
+    std::shared_ptr<ParsedStatement> find(const Lexed& lexed, std::size_t at, bool head);
     void keep(const Lexed& lexed, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed);
     std::size_t cacheBytes_ = 0;
     std::size_t cacheBudget_ = kCacheBudget;

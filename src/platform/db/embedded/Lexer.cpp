@@ -221,8 +221,11 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     out.tokens.clear();
     out.literals.clear();
     out.owned.clear();
-    out.marks.clear();
-    out.marks.reserve(n / 4 + 8);
+    // Marks written in place through a pointer of their own, as the shape is: a character written
+    // may alias the vector's own pointers, which push_back would load again for every token.
+    if (out.marks.size() < n / 4 + 8) out.marks.resize(n / 4 + 8);
+    Mark* mark = out.marks.data();
+    Mark* marksEnd = mark + out.marks.size();
     if (withTokens) out.tokens.reserve(n / 4 + 8);
     out.literals.reserve(n / 16 + 4);
     // No token's shape is longer than twice its text: write it in place, trim at the end (only what
@@ -254,7 +257,13 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
     };
     while (true) {
         i = skipBlank(sql, i);
-        out.marks.push_back({static_cast<std::uint32_t>(w - shape0), static_cast<std::uint32_t>(std::min(i, n)), literals, natives});
+        if (mark == marksEnd) {
+            const std::size_t made = out.marks.size();
+            out.marks.resize(2 * made);
+            mark = out.marks.data() + made;
+            marksEnd = out.marks.data() + out.marks.size();
+        }
+        *mark++ = {static_cast<std::uint32_t>(w - shape0), static_cast<std::uint32_t>(std::min(i, n)), literals, natives};
         if (i >= n) {
             if (withTokens) {
                 Token t;
@@ -442,6 +451,7 @@ void lex(std::string_view sql, bool withTokens, Lexed& out) {
         previous = op;
     }
     out.shape.resize(static_cast<std::size_t>(w - shape0));
+    out.marks.resize(static_cast<std::size_t>(mark - out.marks.data()));
 }
 
 }  // namespace talvex::db::embedded

@@ -270,6 +270,15 @@ public:
         return s;
     }
 
+    // IF and its condition, without the statement it governs.
+    StmtP ifHead() {
+        auto s = make(Stmt::If, at().pos);
+        expectWord("IF");
+        s->cond = expression();
+        finish(*s);
+        return s;
+    }
+
     std::size_t position() const { return p_; }
     std::size_t peeked() const { return peek_; }
 
@@ -1609,11 +1618,12 @@ void nameStatements(ParsedStatement& p, const Lexed& lexed) {
 
 }  // namespace
 
-std::shared_ptr<ParsedStatement> parseStatement(std::string_view sql, const Lexed& lexed, std::size_t at) {
+std::shared_ptr<ParsedStatement> parseStatement(std::string_view sql, const Lexed& lexed, std::size_t at, bool head) {
     const std::vector<Mark>& marks = lexed.marks;
     Parser parser(sql, lexed, at);
     auto p = std::make_shared<ParsedStatement>();
-    p->stmt = parser.statement();
+    p->stmt = head ? parser.ifHead() : parser.statement();
+    p->head = head;
     const std::size_t end = parser.position(), last = std::max(parser.peeked(), end - 1), textEnd = marks.size() - 1;
     p->tokens = static_cast<std::uint32_t>(end - at);
     p->keyTokens = static_cast<std::uint32_t>(last - at + 1);
@@ -1662,18 +1672,22 @@ std::shared_ptr<Program> assemble(std::string_view sql, const Lexed& lexed, cons
     const std::size_t textEnd = marks.size() - 1;
     const Lexed* full = lexed.tokens.empty() ? nullptr : &lexed;
     Lexed withTokens;
-    const auto place = [&](std::size_t i) {
-        std::shared_ptr<ParsedStatement> p = find ? find(lexed, i) : nullptr;
+    const auto parsed = [&](std::size_t i, bool head) {
+        std::shared_ptr<ParsedStatement> p = find ? find(lexed, i, head) : nullptr;
         if (!p) {
             if (!full) {
                 lex(sql, true, withTokens);
                 full = &withTokens;
             }
-            p = parseStatement(sql, *full, i);
+            p = parseStatement(sql, *full, i, head);
             ++program->parsed;
             if (keep) keep(*full, i, p);
         }
+        return p;
+    };
+    const auto place = [&](std::shared_ptr<ParsedStatement> p, std::size_t i, Placed::Kind kind) {
         Placed placed;
+        placed.kind = kind;
         placed.stmt = p->stmt.get();
         placed.literalShift = static_cast<int>(marks[i].literal) - static_cast<int>(p->at.literal);
         placed.nativeShift = static_cast<int>(marks[i].native) - static_cast<int>(p->at.native);
@@ -1682,28 +1696,49 @@ std::shared_ptr<Program> assemble(std::string_view sql, const Lexed& lexed, cons
         return placed;
     };
     const auto is = [&](std::size_t i, std::string_view token) { return tokenShape(lexed, i) == token; };
-    std::size_t i = 0;
-    while (true) {
-        while (is(i, "\x05;")) ++i;
-        if (i >= textEnd) break;
-        // a block that begins the text: its statements each on its own, so that a batch of a new
-        // layout of known statements parses nothing
-        if (is(i, "\x03" "BEGIN") && !is(i + 1, "\x03" "TRAN") && !is(i + 1, "\x03" "TRANSACTION") && !is(i + 1, "\x05:")) {
+    const auto blockAt = [&](std::size_t i) {
+        return is(i, "\x03" "BEGIN") && !is(i + 1, "\x03" "TRAN") && !is(i + 1, "\x03" "TRANSACTION") && !is(i + 1, "\x05:");
+    };
+    // The statement at token i, i moved past it. A block is its statements; an IF that governs a block
+    // is its head and its branches: a batch of a new layout of known statements parses nothing.
+    std::function<Placed(std::size_t&)> statementAt = [&](std::size_t& i) {
+        if (blockAt(i)) {
             Placed block;
+            block.kind = Placed::Block;
             ++i;
             while (true) {
                 while (is(i, "\x05;")) ++i;
                 if (i >= textEnd) throw DbError("Syntax error: unexpected end of text (" + positionText(sql, marks[textEnd].pos) + ")");
                 if (is(i, "\x03" "END")) break;
-                block.body.push_back(place(i));
-                i += block.body.back().parsed->tokens;
+                block.body.push_back(statementAt(i));
             }
             ++i;
-            program->statements.push_back(std::move(block));
-            continue;
+            return block;
         }
-        program->statements.push_back(place(i));
-        i += program->statements.back().parsed->tokens;
+        if (is(i, "\x03" "IF")) {
+            auto head = parsed(i, true);
+            if (blockAt(i + head->tokens)) {
+                Placed branches = place(std::move(head), i, Placed::If);
+                i += branches.parsed->tokens;
+                branches.body.push_back(statementAt(i));
+                std::size_t k = i;
+                while (is(k, "\x05;") && is(k + 1, "\x03" "ELSE")) ++k;
+                if (is(k, "\x03" "ELSE")) {
+                    i = k + 1;
+                    branches.elseBody.push_back(statementAt(i));
+                }
+                return branches;
+            }
+        }
+        Placed placed = place(parsed(i, false), i, Placed::Statement);
+        i += placed.parsed->tokens;
+        return placed;
+    };
+    std::size_t i = 0;
+    while (true) {
+        while (is(i, "\x05;")) ++i;
+        if (i >= textEnd) break;
+        program->statements.push_back(statementAt(i));
     }
     return program;
 }
