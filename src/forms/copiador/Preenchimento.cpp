@@ -1,5 +1,6 @@
 #include "forms/copiador/Preenchimento.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -135,22 +136,20 @@ void TextoPorNome::escreveComoTexto(std::vector<std::string>& saida, db::Query& 
 }
 
 std::string ValoresDasColunas(const std::string& colunas, const TrocaDeValor& troca) {
-    std::string s, nome;
-    auto fecha = [&] {
-        if (nome.empty()) return;
-        const std::optional<std::string> fixo = troca ? troca(nome) : std::nullopt;
-        s += fixo ? *fixo : ":" + nome;
-        nome.clear();
-    };
-    for (char ch : colunas) {
-        if (ch == ',') {
-            fecha();
-            s += ',';
-        } else {
-            nome += ch;
+    std::string s;
+    s.reserve(colunas.size() + colunas.size() / 4 + 1);
+    for (std::size_t de = 0; de <= colunas.size();) {
+        const std::size_t ate = std::min(colunas.find(',', de), colunas.size());
+        if (ate > de) {
+            const std::string nome = colunas.substr(de, ate - de);
+            if (std::optional<std::string> fixo = troca ? troca(nome) : std::nullopt)
+                s += *fixo;
+            else
+                (s += ':') += nome;
         }
+        if (ate < colunas.size()) s += ',';
+        de = ate + 1;
     }
-    fecha();
     return s;
 }
 
