@@ -153,7 +153,7 @@ bool PresencaNoDestino::existe(db::Query& origem) {
 namespace talvex::copiador {
 
 void ConjuntoDoDestino::carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave,
-                                bool acrescenta) {
+                                bool acrescenta, const std::function<void(Linha&)>& resume) {
     if (!acrescenta) linhas_.clear();
     PoeLiteral(q, std::move(texto));
     q.Open();
@@ -168,6 +168,10 @@ void ConjuntoDoDestino::carrega(db::Query& q, std::vector<std::string> texto, st
         l.first.reserve(colunasDaChave);
         l.second.reserve(n - colunasDaChave);
         for (std::size_t i = 0; i < n; ++i) (i < colunasDaChave ? l.first : l.second).push_back(q.Fields(i).value());
+        if (resume) {
+            resume(l.second);
+            l.second.shrink_to_fit();
+        }
         linhas_.push_back(std::move(l));
     }
     q.Close();

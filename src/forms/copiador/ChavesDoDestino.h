@@ -8,6 +8,7 @@
 // database's own terms. Where this side's order is seen to differ from the database's (a stream
 // that goes backwards), the answer is "uncertain" from then on and the copier probes row by row.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,8 +82,10 @@ public:
     using Linha = std::vector<db::Value>;
     // `texto` (literals only) on `q`: its first `colunasDaChave` columns are the key, the rest the
     // row's values. Replaces what the set held.
-    // With `acrescenta`, the rows are added to those it holds (a long list read in parts).
-    void carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave, bool acrescenta = false);
+    // With `acrescenta`, the rows are added to those it holds (a long list read in parts). `resume`,
+    // when given, turns each row's values into what the copier compares (less to hold per row).
+    void carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave, bool acrescenta = false,
+                 const std::function<void(Linha&)>& resume = {});
     // The `i`-th value of a row as a field of the query that read it, for what reads fields.
     db::Field campo(const Linha& valores, std::size_t i) const;
     // The values of the row of `chave`, when the set holds that key exactly once.

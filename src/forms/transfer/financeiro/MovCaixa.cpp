@@ -77,7 +77,9 @@ public:
                            "L.EMPRESA = X.EMPRESA AND L.DATA = X.DATA AND L.CODIGO = X.CODIGO AND L.CAIXA = X.CAIXA), " +
                                comparadas("X.") + " FROM dba.TBCXALANCTO X",
                            "WHERE X.EMPRESA = " + LiteralTexto(empresa) + " AND " + noPeriodo("X.DATA")},
-                          3);
+                          3, false, [](ConjuntoDoDestino::Linha& l) {
+                              l = {l[0], db::Value(juntas(leituraDe(ConjuntoDoDestino::Linha(l.begin() + 1, l.end()))))};
+                          });
         ligacoesOficiais_.carrega(oficial,
                                   {"SELECT DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA, DATE(DATA_PAGAMENTO) "
                                    "FROM dba.TBCXALANCTO_LIG_REC",
@@ -85,9 +87,9 @@ public:
                                   7);
         ctx.probe(true);
         lancamentos_.carrega(destino,
-                             {"SELECT DATA, CODIGO, CAIXA, " + comparadas("") + " FROM dba.TBCXALANCTO",
+                             {std::string("SELECT DATA, CODIGO, CAIXA, ") + kComparadas + " FROM dba.TBCXALANCTO",
                               "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND " + noPeriodo("DATA")},
-                             3);
+                             3, false, [](ConjuntoDoDestino::Linha& l) { l = {db::Value(juntas(leituraDe(l)))}; });
         ligacoes_.carrega(destino,
                           {"SELECT DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA FROM dba.TBCXALANCTO_LIG_REC",
                            "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND " + noPeriodo("DATA")},
@@ -132,7 +134,7 @@ public:
         const ConjuntoDoDestino::Linha entrada{k[1].second, k[2].second, k[3].second};
         const ConjuntoDoDestino::Linha* contagem = contagem_.procura(entrada);
         const ConjuntoDoDestino::Linha* destino = lancamentos_.procura(entrada);
-        if (!contagem || !destino || leituraDe(*destino) != oficial) return false;
+        if (!contagem || !destino || (*destino)[0].get<std::string>() != juntas(oficial)) return false;
         const auto [primeira, depois] = ligacoesOficiais_.comPrefixo(entrada);
         if ((*contagem)[0].isNull() || (*contagem)[0].toText() != std::to_string(depois - primeira)) return false;
         // A receipt without links is told apart by what it reads as: its own row asks.
@@ -151,14 +153,30 @@ public:
                 if (ComparaChave(e, entrada) == 0) continue;
                 const ConjuntoDoDestino::Linha* la = lancamentos_.procura(e);
                 const ConjuntoDoDestino::Linha* lo = contagem_.procura(e);
-                if (!la || !lo || leituraDe(*la) != leituraDe(ConjuntoDoDestino::Linha(lo->begin() + 1, lo->end())))
-                    return false;
+                if (!la || !lo || (*la)[0] != (*lo)[1]) return false;
             }
         }
         return true;
     }
 
 private:
+    // A reading as one text: its literals, each with its length, so two readings are equal only when
+    // every literal is.
+    static std::string juntas(const Leitura& l) {
+        std::string t;
+        for (const std::string& x : l) t += std::to_string(x.size()) + ':' + x;
+        return t;
+    }
+    // The compared columns, each prefixed.
+    static std::string comparadas(const std::string& prefixo) {
+        std::string l, c = kComparadas;
+        for (std::size_t b = 0, e; b <= c.size(); b = e + 1) {
+            e = c.find(',', b);
+            if (e == std::string::npos) e = c.size();
+            l += (l.empty() ? "" : ", ") + prefixo + c.substr(b, e - b);
+        }
+        return l;
+    }
     // What an entry of the set reads as, as leitura() reads it from a query.
     static Leitura leituraDe(const ConjuntoDoDestino::Linha& valores) {
         Leitura l;
@@ -183,17 +201,6 @@ private:
         }
         return d;
     }
-    // The compared columns, each prefixed.
-    static std::string comparadas(const std::string& prefixo) {
-        std::string l, c = kComparadas;
-        for (std::size_t b = 0, e; b <= c.size(); b = e + 1) {
-            e = c.find(',', b);
-            if (e == std::string::npos) e = c.size();
-            l += (l.empty() ? "" : ", ") + prefixo + c.substr(b, e - b);
-        }
-        return l;
-    }
-
     ConjuntoDoDestino contagem_, ligacoesOficiais_, lancamentos_, ligacoes_;
     std::map<std::string, std::vector<ConjuntoDoDestino::Linha>> porPagamento_;
     bool usavel_ = true;
