@@ -154,7 +154,11 @@ namespace talvex::copiador {
 
 void ConjuntoDoDestino::carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave,
                                 bool acrescenta, const std::function<void(Linha&)>& resume) {
-    if (!acrescenta) linhas_.clear();
+    if (!acrescenta) {
+        linhas_.clear();
+        completo_ = true;
+    }
+    if (!completo_) return;
     PoeLiteral(q, std::move(texto));
     q.Open();
     const std::size_t n = q.FieldCount();
@@ -173,6 +177,11 @@ void ConjuntoDoDestino::carrega(db::Query& q, std::vector<std::string> texto, st
             l.second.shrink_to_fit();
         }
         linhas_.push_back(std::move(l));
+        if (linhas_.size() > limite()) {
+            completo_ = false;
+            linhas_ = {};
+            break;
+        }
     }
     q.Close();
     linhas_.shrink_to_fit();
@@ -203,6 +212,11 @@ db::Field ConjuntoDoDestino::campo(const Linha& valores, std::size_t i) const {
     db::Field f(i < colunas_.size() ? colunas_[i] : db::Column{}, i);
     f.set(valores[i]);
     return f;
+}
+
+std::size_t& ConjuntoDoDestino::limite() {
+    static std::size_t n = 8000;
+    return n;
 }
 
 const ConjuntoDoDestino::Linha* ConjuntoDoDestino::procura(const Linha& chave) const {

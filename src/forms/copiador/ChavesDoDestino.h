@@ -88,8 +88,13 @@ public:
                  const std::function<void(Linha&)>& resume = {});
     // The `i`-th value of a row as a field of the query that read it, for what reads fields.
     db::Field campo(const Linha& valores, std::size_t i) const;
-    // The values of the row of `chave`, when the set holds that key exactly once.
+    // The values of the row of `chave`, when the set holds that key exactly once (never when the set
+    // is not whole).
     const Linha* procura(const Linha& chave) const;
+    // A set holds at most this many rows (8 000): a longer read leaves it empty and not whole, so every
+    // row asks the databases itself and the memory does not grow with the period.
+    static std::size_t& limite();
+    bool completo() const { return completo_; }
     // The rows whose key begins with `prefixo` (its first columns), in key order.
     std::pair<const std::pair<Linha, Linha>*, const std::pair<Linha, Linha>*> comPrefixo(const Linha& prefixo) const;
     const std::vector<std::pair<Linha, Linha>>& linhas() const { return linhas_; }
@@ -98,6 +103,7 @@ public:
 
 private:
     std::vector<std::pair<Linha, Linha>> linhas_;  // in key order
+    bool completo_ = true;
     std::vector<db::Column> colunas_;               // of the values
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PeriodoFixture.h"
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Passos.h"
 #include "forms/transfer/Movimentacao.h"
 #include "forms/transfer/financeiro/Baixas.h"
@@ -30,6 +31,54 @@ protected:
         gera("400");
         ajustes.Vendas = ajustes.Cupom = ajustes.Baixas = ajustes.MovRegistradora = ajustes.MovCaixa = ajustes.MovRec =
             ajustes.DocFiscal = ajustes.DadosPAF = ajustes.MovNfeSAI = ajustes.VinculaReducao = true;
+    }
+
+    // Rows the destination lost between runs, each of a step read per period, come back as the source
+    // holds them; an instalment that no longer reads as the official one is written again.
+    void perdidasVoltamInteiras() {
+        ASSERT_TRUE(executa().total.ok());
+        const Rows documentos = rows(contingencia, "SELECT * FROM DBA.TBRECDOCUMENTO ORDER BY CLIENTE, SERIE, NR_DOCUMENTO, PARCELA");
+        const Rows fiscais = rows(contingencia, "SELECT * FROM DBA.TBVENPEDIDO_DOC_FISCAL ORDER BY IDSEQPEDIDODOCFISCAL");
+        const Rows nfe = rows(contingencia, "SELECT * FROM DBA.TBVENNFECORVANE ORDER BY PEDIDO");
+        const Rows reducoes = rows(contingencia, "SELECT * FROM DBA.TBVENECF_REDUCAO ORDER BY ID_ECFREDUCAO");
+        // One row in three of each table, every table a step reads for the period.
+        run(contingencia, "DELETE FROM DBA.TBCXALANCTO_LIG_REC WHERE CODIGO - CODIGO / 3 * 3 = 0");
+        run(contingencia, "DELETE FROM DBA.TBCXALANCTO WHERE CODIGO - CODIGO / 3 * 3 = 1");
+        run(contingencia, "DELETE FROM DBA.TBVENMOVIMENTO WHERE OPERACAO - OPERACAO / 3 * 3 = 0");
+        run(contingencia, "DELETE FROM DBA.TBVENFECHAMENTO WHERE FECHAMENTO - FECHAMENTO / 3 * 3 = 1");
+        run(contingencia, "UPDATE DBA.TBVENMOVIMENTO SET FECHAMENTO = NULL WHERE OPERACAO - OPERACAO / 3 * 3 = 1");
+        run(contingencia, "DELETE FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE IDSEQPEDIDODOCFISCAL - IDSEQPEDIDODOCFISCAL / 3 * 3 = 0 AND " +
+                              noPeriodo("DATADOC"));
+        run(contingencia, "DELETE FROM DBA.TBVENECF_REDUCAO WHERE ID_ECFREDUCAO - ID_ECFREDUCAO / 3 * 3 = 0");
+        run(contingencia, "UPDATE DBA.TBVENNFECORVANE SET STATUS = 'X' WHERE PEDIDO IN (SELECT TOP 5 PEDIDO FROM "
+                          "DBA.TBVENNFECORVANE WHERE EMPRESA = '001' ORDER BY PEDIDO)");
+        for (const char* t : {"TBRECBAIXA", "TBRECDOCUMENTO", "TBRECORIGEM"})
+            run(contingencia, std::string("DELETE FROM DBA.") + t + " X WHERE " + deSemPedido("X") +
+                                  " AND X.NR_DOCUMENTO IN (SELECT TOP 3 O.NR_DOCUMENTO FROM DBA.TBRECORIGEM O WHERE "
+                                  "O.PEDIDO_VENDA IS NULL ORDER BY O.NR_DOCUMENTO)");
+        const std::string pagas = "EXISTS (SELECT NULL FROM DBA.TBRECBAIXA B WHERE B.EMPRESA = TBRECDOCUMENTO.EMPRESA AND "
+                                  "B.CLIENTE = TBRECDOCUMENTO.CLIENTE AND B.SERIE = TBRECDOCUMENTO.SERIE AND B.NR_DOCUMENTO = "
+                                  "TBRECDOCUMENTO.NR_DOCUMENTO AND B.PARCELA = TBRECDOCUMENTO.PARCELA AND " +
+                                  noPeriodo("B.DATA_PAGAMENTO") + ") AND EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O WHERE "
+                                  "O.EMPRESA = TBRECDOCUMENTO.EMPRESA AND O.CLIENTE = TBRECDOCUMENTO.CLIENTE AND O.SERIE = "
+                                  "TBRECDOCUMENTO.SERIE AND O.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO AND EXISTS (SELECT NULL "
+                                  "FROM DBA.TBVENPEDIDO P WHERE P.EMPRESA = O.EMPRESA AND P.PEDIDO = O.PEDIDO_VENDA AND "
+                                  "(P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS NOT NULL)))";
+        ASSERT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO WHERE " + pagas), 3);
+        run(contingencia, "UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = 0, DATA_BAIXA = NULL WHERE " + pagas);
+
+        const copiador::ResultadoPassos r = executa();
+        ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+        confereCaixa();
+        confere("TBCXALANCTO_LIG_REC", "EMPRESA = '001' AND " + noPeriodo("DATA"));
+        confereMovimentos();
+        confereReceber();
+        EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBRECDOCUMENTO ORDER BY CLIENTE, SERIE, NR_DOCUMENTO, PARCELA"),
+                  documentos);
+        EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBVENPEDIDO_DOC_FISCAL ORDER BY IDSEQPEDIDODOCFISCAL"), fiscais);
+        EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBVENNFECORVANE ORDER BY PEDIDO"), nfe);
+        EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBVENECF_REDUCAO ORDER BY ID_ECFREDUCAO"), reducoes);
+        EXPECT_EQ(fireTriggers(), "ON");
     }
 
     // Texts both databases ran so far (while watched).
@@ -88,53 +137,20 @@ TEST_F(ConjuntosDoPeriodo, TheRerunOfAnUnchangedPeriodSendsNoTextPerRow) {
     }
 }
 
-// Rows the destination lost between runs, each of a step read per period, come back as the source
-// holds them; an instalment that no longer reads as the official one is written again.
 TEST_F(ConjuntosDoPeriodo, RowsLostBetweenRunsComeBackWhole) {
     if (IsSkipped()) return;
-    ASSERT_TRUE(executa().total.ok());
-    const Rows documentos = rows(contingencia, "SELECT * FROM DBA.TBRECDOCUMENTO ORDER BY CLIENTE, SERIE, NR_DOCUMENTO, PARCELA");
-    const Rows fiscais = rows(contingencia, "SELECT * FROM DBA.TBVENPEDIDO_DOC_FISCAL ORDER BY IDSEQPEDIDODOCFISCAL");
-    const Rows nfe = rows(contingencia, "SELECT * FROM DBA.TBVENNFECORVANE ORDER BY PEDIDO");
-    const Rows reducoes = rows(contingencia, "SELECT * FROM DBA.TBVENECF_REDUCAO ORDER BY ID_ECFREDUCAO");
-    // One row in three of each table, every table a step reads for the period.
-    run(contingencia, "DELETE FROM DBA.TBCXALANCTO_LIG_REC WHERE CODIGO - CODIGO / 3 * 3 = 0");
-    run(contingencia, "DELETE FROM DBA.TBCXALANCTO WHERE CODIGO - CODIGO / 3 * 3 = 1");
-    run(contingencia, "DELETE FROM DBA.TBVENMOVIMENTO WHERE OPERACAO - OPERACAO / 3 * 3 = 0");
-    run(contingencia, "DELETE FROM DBA.TBVENFECHAMENTO WHERE FECHAMENTO - FECHAMENTO / 3 * 3 = 1");
-    run(contingencia, "UPDATE DBA.TBVENMOVIMENTO SET FECHAMENTO = NULL WHERE OPERACAO - OPERACAO / 3 * 3 = 1");
-    run(contingencia, "DELETE FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE IDSEQPEDIDODOCFISCAL - IDSEQPEDIDODOCFISCAL / 3 * 3 = 0 AND " +
-                          noPeriodo("DATADOC"));
-    run(contingencia, "DELETE FROM DBA.TBVENECF_REDUCAO WHERE ID_ECFREDUCAO - ID_ECFREDUCAO / 3 * 3 = 0");
-    run(contingencia, "UPDATE DBA.TBVENNFECORVANE SET STATUS = 'X' WHERE PEDIDO IN (SELECT TOP 5 PEDIDO FROM "
-                      "DBA.TBVENNFECORVANE WHERE EMPRESA = '001' ORDER BY PEDIDO)");
-    for (const char* t : {"TBRECBAIXA", "TBRECDOCUMENTO", "TBRECORIGEM"})
-        run(contingencia, std::string("DELETE FROM DBA.") + t + " X WHERE " + deSemPedido("X") +
-                              " AND X.NR_DOCUMENTO IN (SELECT TOP 3 O.NR_DOCUMENTO FROM DBA.TBRECORIGEM O WHERE "
-                              "O.PEDIDO_VENDA IS NULL ORDER BY O.NR_DOCUMENTO)");
-    const std::string pagas = "EXISTS (SELECT NULL FROM DBA.TBRECBAIXA B WHERE B.EMPRESA = TBRECDOCUMENTO.EMPRESA AND "
-                              "B.CLIENTE = TBRECDOCUMENTO.CLIENTE AND B.SERIE = TBRECDOCUMENTO.SERIE AND B.NR_DOCUMENTO = "
-                              "TBRECDOCUMENTO.NR_DOCUMENTO AND B.PARCELA = TBRECDOCUMENTO.PARCELA AND " +
-                              noPeriodo("B.DATA_PAGAMENTO") + ") AND EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O WHERE "
-                              "O.EMPRESA = TBRECDOCUMENTO.EMPRESA AND O.CLIENTE = TBRECDOCUMENTO.CLIENTE AND O.SERIE = "
-                              "TBRECDOCUMENTO.SERIE AND O.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO AND EXISTS (SELECT NULL "
-                              "FROM DBA.TBVENPEDIDO P WHERE P.EMPRESA = O.EMPRESA AND P.PEDIDO = O.PEDIDO_VENDA AND "
-                              "(P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS NOT NULL)))";
-    ASSERT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO WHERE " + pagas), 3);
-    run(contingencia, "UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = 0, DATA_BAIXA = NULL WHERE " + pagas);
+    perdidasVoltamInteiras();
+}
 
-    const copiador::ResultadoPassos r = executa();
-    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
-    confereCaixa();
-    confere("TBCXALANCTO_LIG_REC", "EMPRESA = '001' AND " + noPeriodo("DATA"));
-    confereMovimentos();
-    confereReceber();
-    EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBRECDOCUMENTO ORDER BY CLIENTE, SERIE, NR_DOCUMENTO, PARCELA"),
-              documentos);
-    EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBVENPEDIDO_DOC_FISCAL ORDER BY IDSEQPEDIDODOCFISCAL"), fiscais);
-    EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBVENNFECORVANE ORDER BY PEDIDO"), nfe);
-    EXPECT_EQ(rows(contingencia, "SELECT * FROM DBA.TBVENECF_REDUCAO ORDER BY ID_ECFREDUCAO"), reducoes);
-    EXPECT_EQ(fireTriggers(), "ON");
+// Sets longer than they may be held are left whole to the rows' own probes: the same rows come back.
+TEST_F(ConjuntosDoPeriodo, SetsTooLongToHoldLeaveEveryRowToItsOwnProbes) {
+    if (IsSkipped()) return;
+    struct Limite {
+        std::size_t antes = copiador::ConjuntoDoDestino::limite();
+        Limite() { copiador::ConjuntoDoDestino::limite() = 2; }
+        ~Limite() { copiador::ConjuntoDoDestino::limite() = antes; }
+    } limite;
+    perdidasVoltamInteiras();
 }
 
 // A write-off there already whose instalment belongs to another order than the one the record names

@@ -218,7 +218,9 @@ private:
         origens_.carrega(ctx_.QueryPesquisa, OrigensDoPeriodo(a_.EmpresaOrigem, p), 3);
         ctx_.probe(true);
         baixas_.carrega(ctx_.QueryContingencia2, BaixasDoPeriodo(a_.SisCodEmpresaDestino, p), 5);
-        // The destination's documents of the numbers the period's write-offs name, as coarse keys.
+        // The destination's documents of the numbers the period's write-offs name, as coarse keys:
+        // none to go by when the period's origins were too many to hold.
+        if (!origens_.completo()) documentosLidos_ = false;
         std::vector<std::string> numeros;
         for (const auto& o : origens_.linhas()) {
             if (!o.first[2].is<std::string>()) {

@@ -94,6 +94,7 @@ public:
                           {"SELECT DATA, CODIGO, CAIXA, CLIENTE, SERIE, NR_DOCUMENTO, PARCELA FROM dba.TBCXALANCTO_LIG_REC",
                            "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND " + noPeriodo("DATA")},
                           7);
+        usavel_ = contagem_.completo() && ligacoesOficiais_.completo() && lancamentos_.completo() && ligacoes_.completo();
         // The destination's links of the days the period's payments were made, whatever the day of
         // their entry: every entry that could link one of these payments.
         std::optional<db::Value> primeiro, ultimo;
@@ -114,6 +115,7 @@ public:
                                 "WHERE EMPRESA = " + LiteralTexto(empresaDestino) + " AND DATE(DATA_PAGAMENTO) >= " +
                                     Literal(*primeiro) + " AND DATE(DATA_PAGAMENTO) <= " + Literal(*ultimo)},
                                5);
+            if (!pagamentos.completo()) usavel_ = false;
             for (const auto& l : pagamentos.linhas()) {
                 const std::optional<std::string> d = pagamento(l.first[1], l.first[2], l.first[3], l.first[4], l.first[0]);
                 if (!d) {
