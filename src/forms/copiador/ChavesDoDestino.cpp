@@ -214,6 +214,17 @@ db::Field ConjuntoDoDestino::campo(const Linha& valores, std::size_t i) const {
     return f;
 }
 
+bool AcrescentaGrosseiro(std::string& chave, const db::Value& valor) {
+    chave += '|';
+    if (valor.isNull()) return true;
+    if (!valor.is<std::string>()) return false;
+    for (const char c : valor.get<std::string>())
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) chave += c;
+        else if (c >= 'a' && c <= 'z') chave += static_cast<char>(c - 'a' + 'A');
+        else if (static_cast<unsigned char>(c) >= 0x80) chave += '~';
+    return true;
+}
+
 std::size_t& ConjuntoDoDestino::limite() {
     static std::size_t n = 8000;
     return n;

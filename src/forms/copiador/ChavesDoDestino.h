@@ -77,6 +77,12 @@ namespace talvex::copiador {
 // them so (ComparaChave: texts by their bytes with ASCII letters folded, trailing blanks counted,
 // NULL as NULL, values of one type). A key the set lacks, or holds twice, says nothing: the copier
 // asks the database as before, so a row not covered by the stretch is never taken for absent.
+// `valor` appended to `chave` as a coarse text, after a "|": ASCII letters upper-cased, digits kept,
+// each byte beyond ASCII a "~", blanks and signs dropped, so values the engine takes for one always
+// meet (others may too: a coarse key only ever sends a row its own way). Nothing for NULL; false for
+// a value that is no text.
+bool AcrescentaGrosseiro(std::string& chave, const db::Value& valor);
+
 class ConjuntoDoDestino {
 public:
     using Linha = std::vector<db::Value>;

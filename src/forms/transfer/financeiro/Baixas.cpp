@@ -257,20 +257,12 @@ private:
         LeCopiasRegistradas(registro_, ctx_.QueryContingencia2, a_.EmpresaOrigem, a_.SisCodEmpresaDestino, vendas);
     }
 
-    // A document's key as a coarse text: ASCII letters upper-cased, blanks and signs dropped, so keys
-    // the engine takes for one always meet. None for a value that is no text, or when the period's
-    // documents could not be read as such.
+    // A document's key as a coarse text (AcrescentaGrosseiro). None for a value that is no text, or
+    // when the period's documents could not be read as such.
     std::optional<std::string> grosseira(const db::Value& cliente, const db::Value& serie, const db::Value& documento) const {
         std::string d;
-        for (const db::Value* v : {&cliente, &serie, &documento}) {
-            d += '|';
-            if (v->isNull()) continue;
-            if (!v->is<std::string>()) return std::nullopt;
-            for (const char c : v->get<std::string>())
-                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) d += c;
-                else if (c >= 'a' && c <= 'z') d += static_cast<char>(c - 'a' + 'A');
-                else if (static_cast<unsigned char>(c) >= 0x80) d += '~';
-        }
+        for (const db::Value* v : {&cliente, &serie, &documento})
+            if (!AcrescentaGrosseiro(d, *v)) return std::nullopt;
         return d;
     }
     std::optional<std::string> grosseira(db::Query& s) const {

@@ -185,22 +185,15 @@ private:
         for (const db::Value& v : valores) l.push_back(Literal(v));
         return l;
     }
-    // A payment as a coarse key: its day, and the instalment's texts as upper-case ASCII letters and
-    // digits only, so two payments the engine takes for one always meet (others may too: they only
-    // send the row its own way). None for a value that is no text or day.
+    // A payment as a coarse key: its day and the instalment's texts (AcrescentaGrosseiro). None for a
+    // value that is no text or day.
     static std::optional<std::string> pagamento(const db::Value& cliente, const db::Value& serie,
                                                 const db::Value& documento, const db::Value& parcela,
                                                 const db::Value& dia) {
         if (!dia.is<db::Date>()) return std::nullopt;
         std::string d = dia.toText();
-        for (const db::Value* v : {&cliente, &serie, &documento, &parcela}) {
-            d += '|';
-            if (v->isNull()) continue;
-            if (!v->is<std::string>()) return std::nullopt;
-            for (const char c : v->get<std::string>())
-                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) d += c;
-                else if (c >= 'a' && c <= 'z') d += static_cast<char>(c - 'a' + 'A');
-        }
+        for (const db::Value* v : {&cliente, &serie, &documento, &parcela})
+            if (!AcrescentaGrosseiro(d, *v)) return std::nullopt;
         return d;
     }
     ConjuntoDoDestino contagem_, ligacoesOficiais_, lancamentos_, ligacoes_;
