@@ -179,3 +179,33 @@ TEST_F(StatementShapes, ParsedStatementsStayWithinTheirBudget) {
 
 }  // namespace
 }  // namespace talvex::db::testing
+
+namespace talvex::db::testing {
+namespace {
+
+// What a statement stores as written (a procedure's text, a trigger's or a view's literals) is the text
+// of its own: two of one shape with other literals are two objects, each doing what its text says.
+TEST_F(StatementShapes, ObjectsStoredFromTheirTextKeepTheirOwnLiterals) {
+    run("INSERT INTO DBA.P (K, C) VALUES (1, 'a') INSERT INTO DBA.P (K, C) VALUES (2, 'bb')");
+    int seq = 0;
+    for (const char* valor : {"a", "bb"}) {
+        SCOPED_TRACE(valor);
+        const std::string v = valor;
+        run("CREATE PROCEDURE DBA.PR() BEGIN SELECT '" + v + "' AS X END");
+        run("CREATE VIEW DBA.VI AS SELECT K, '" + v + "' AS X FROM DBA.P WHERE C = '" + v + "'");
+        run("CREATE TRIGGER TR AFTER INSERT ON DBA.I REFERENCING NEW AS N FOR EACH ROW WHEN (N.C = '" + v +
+            "') BEGIN INSERT INTO DBA.R (K, SEQ, V) VALUES (N.K, N.SEQ, " + std::to_string(v.size()) + ") END");
+        const std::string k = v == "a" ? "1" : "2", s = std::to_string(++seq);
+        run("INSERT INTO DBA.I (K, SEQ, C) VALUES (" + k + ", " + s + ", 'a') INSERT INTO DBA.I (K, SEQ, C) VALUES (" + k +
+            ", " + s + "0, 'bb')");
+        EXPECT_EQ(rows("CALL DBA.PR()"), (Rows{{v}}));
+        EXPECT_EQ(rows("SELECT K, X FROM DBA.VI"), (Rows{{k, v}}));
+        EXPECT_EQ(rows("SELECT SEQ, V FROM DBA.R WHERE K = " + k), (Rows{{v == "a" ? s : s + "0", std::to_string(v.size()) + ".00"}}));
+        run("DROP PROCEDURE DBA.PR");
+        run("DROP VIEW DBA.VI");
+        run("DROP TRIGGER TR");
+    }
+}
+
+}  // namespace
+}  // namespace talvex::db::testing

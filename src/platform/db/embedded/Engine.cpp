@@ -593,6 +593,10 @@ std::shared_ptr<ParsedStatement> Engine::find(const Lexed& lexed, std::size_t at
 
 void Engine::keep(const Lexed& lexed, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed) {
     ++statementParses_;
+    // A stored object keeps the text it was created from: another text of its shape holds other
+    // literals, so it is parsed for each text (such statements are rare).
+    const Stmt::Kind k = parsed->stmt->kind;
+    if (k == Stmt::CreateRoutine || k == Stmt::CreateTrigger || k == Stmt::CreateView) return;
     parsed->cached = true;
     cacheBytes_ += parsed->bytes;
     const std::size_t bucket = bucketOf(lexed, at, std::min<std::size_t>(kBucketTokens, parsed->keyTokens));
