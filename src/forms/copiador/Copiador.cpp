@@ -397,7 +397,7 @@ void Copiador::gravaArquivoDeErros(ResultadoCopia& r) {
             if (!(antes << in.rdbuf())) throw std::runtime_error("Não foi possível ler o arquivo " + arquivo.string());
             texto = antes.str();
         }
-        for (const std::string& l : linhasDoArquivo_) texto += l + "\r\n";
+        texto += db::TextOfLines(linhasDoArquivo_);
         linhasDoArquivo_.clear();
         if (ajustes().DirLogs.empty()) throw std::runtime_error("a pasta Logs não foi informada");
         std::filesystem::create_directories(arquivo.parent_path());
@@ -459,10 +459,7 @@ void Copiador::escreveTraco(const std::filesystem::path& arquivo, const std::str
 
 void Copiador::guarda(const Lote& l, const std::string& nome) {
     if (nome.empty()) return;
-    db::SqlText t;
-    t.setParamCheck(false);
-    t.setLines(l.linhas());
-    ctx.execucao->guardados[traco(nome)] = t.Text();
+    ctx.execucao->guardados[traco(nome)] = db::TextOfLines(l.linhas());
 }
 
 void Copiador::apagaTraco(const std::string& nome) {
@@ -524,11 +521,7 @@ void Copiador::gravaComValores(const db::SqlText& texto, bool comGatilho, const 
 
 void Copiador::gravaComValores(const LoteComValores& l, const std::string& nome, db::Query* q) {
     db::Query& alvo = q ? *q : consulta();
-    if (!nome.empty()) {
-        std::string texto;
-        for (const std::string& linha : l.inlinado()) (texto += linha) += "\r\n";
-        salva(texto, nome);
-    }
+    if (!nome.empty()) salva(db::TextOfLines(l.inlinado()), nome);
     desligou_ = desligou_ || l.comGatilho();
     alvo.Reset();
     alvo.setMarcado(l.linhas(), l.valores());

@@ -51,8 +51,7 @@ std::unique_ptr<ResultSet> Query::run() {
                 const auto& pos = (*positions)[i];
                 lines[pos.line].replace(pos.offset, pos.length, "?");
             }
-            markedText_.clear();
-            for (const auto& l : lines) markedText_ += l + "\r\n";
+            markedText_ = TextOfLines(lines);
             markedStamp_ = sql_.stamp();
         }
         bindings.reserve(sql_.ParamCount());

@@ -390,17 +390,19 @@ void SqlText::setText(std::string_view text) {
     setLines(text::SplitLines(text));
 }
 
-std::string SqlText::Text() const {
+std::string TextOfLines(const std::vector<std::string>& lines) {
     std::size_t size = 0;
-    for (const auto& l : lines_) size += l.size() + 2;
+    for (const auto& l : lines) size += l.size() + 2;
     std::string out;
     out.reserve(size);
-    for (const auto& l : lines_) {
+    for (const auto& l : lines) {
         out += l;
         out += "\r\n";
     }
     return out;
 }
+
+std::string SqlText::Text() const { return TextOfLines(lines_); }
 
 Param* SqlText::FindParam(std::string_view name) {
     // The index is kept with the list; a slot overwritten through Params(i) falls back to a scan.

@@ -204,4 +204,7 @@ private:
 
 bool SameName(std::string_view a, std::string_view b);
 
+// Every line followed by CR LF: the text of a list of lines, as SqlText::Text writes it.
+std::string TextOfLines(const std::vector<std::string>& lines);
+
 }  // namespace talvex::db
