@@ -254,7 +254,7 @@ private:
                 vendas.push_back(v.AsString());
         if (vendas.empty()) return;
         venda::GaranteRegistro(ctx_);
-        LeCopiasRegistradas(registro_, ctx_.QueryContingencia2, a_.EmpresaOrigem, a_.SisCodEmpresaDestino, vendas);
+        venda::CopiasRegistradas(registro_, ctx_.QueryContingencia2, a_.EmpresaOrigem, a_.SisCodEmpresaDestino, vendas);
     }
 
     // A document's key as a coarse text (AcrescentaGrosseiro). None for a value that is no text, or

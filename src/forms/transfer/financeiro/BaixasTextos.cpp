@@ -195,21 +195,6 @@ std::vector<std::string> BaixasDoPeriodo(const std::string& empresa, const Perio
     return inlinado(std::move(l), empresa, p);
 }
 
-void LeCopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, const std::string& empresa,
-                         const std::string& destino, const std::vector<std::string>& pedidos) {
-    for (std::size_t i = 0; i < pedidos.size(); i += 500) {
-        std::string lista;
-        for (std::size_t j = i; j < std::min(pedidos.size(), i + 500); ++j)
-            lista += (lista.empty() ? "" : ",") + LiteralTexto(pedidos[j]);
-        c.carrega(q,
-                  {"SELECT R.PEDIDO_ORIGEM, R.PEDIDO FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = " +
-                       LiteralTexto(empresa) + " AND R.EMPRESA = " + LiteralTexto(destino) + " AND R.PEDIDO_ORIGEM IN (" +
-                       lista + ") ",
-                   "AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO V WHERE V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO)"},
-                  1, true);
-    }
-}
-
 void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa, const Periodo& p) {
     Linhas l{"SELECT ", "TBRECBAIXA.CLIENTE,TBRECBAIXA.NR_DOCUMENTO,TBRECBAIXA.PARCELA,TBRECBAIXA.SERIE,",
              "TBRECDOCUMENTO.VALOR_AMORTIZADO,TBRECDOCUMENTO.DATA_BAIXA,"};

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
@@ -42,12 +41,6 @@ void AbreDocumentoInteiro(db::Query& q, db::Query& s, const std::string& empresa
 // QTDE_PARCELAS, PEDIDO_VENDA).
 std::vector<std::string> OrigensDoPeriodo(const std::string& empresa, const Periodo& p);
 std::vector<std::string> BaixasDoPeriodo(const std::string& empresa, const Periodo& p);
-
-// The copies the record names for the official orders `pedidos` of `empresa` in `destino`, those
-// whose order is there (PEDIDO_ORIGEM; PEDIDO): the record's own question, asked for a few hundred
-// orders at a time on the destination's `q`, added to `c`.
-void LeCopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, const std::string& empresa,
-                         const std::string& destino, const std::vector<std::string>& pedidos);
 
 // A settlement copy over its period (write-offs, cheques): `p` worked out first from DtI, DtF and
 // the stored moment `ultima`; the count and the rows (`selecao` on the official query, `contagem`

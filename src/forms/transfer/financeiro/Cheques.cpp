@@ -3,6 +3,7 @@
 
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/transfer/financeiro/BaixasTextos.h"
 #include "forms/transfer/financeiro/ChequesReceber.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
@@ -119,7 +120,7 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
         vendas.erase(std::unique(vendas.begin(), vendas.end()), vendas.end());
         ctx.probe(true);
         venda::GaranteRegistro(ctx);
-        LeCopiasRegistradas(registro, sonda, a.EmpresaOrigem, destino, vendas);
+        venda::CopiasRegistradas(registro, sonda, a.EmpresaOrigem, destino, vendas);
         liquidados.carrega(sonda,
                            {"SELECT X.BANCO, X.AGENCIA, X.CONTA, X.NR_CHEQUE, X.DATA_BAIXA, X.VALOR_DISPONIVEL "
                             "FROM DBA.TBRECPREDATADO X",

@@ -9,7 +9,6 @@
 #include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
-#include "forms/transfer/financeiro/BaixasTextos.h"
 #include "forms/transfer/vendas/DocFiscal.h"
 #include "forms/transfer/vendas/Venda.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
@@ -143,7 +142,7 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
         std::sort(pedidos.begin(), pedidos.end());
         pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
         ctx.probe(true);
-        LeCopiasRegistradas(copias, destinoQ, pEmpresa, destino, pedidos);
+        venda::CopiasRegistradas(copias, destinoQ, pEmpresa, destino, pedidos);
         std::vector<std::string> numeros;
         for (const auto& c : copias.linhas())
             if (!c.second[0].isNull()) numeros.push_back(c.second[0].toText());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Lote.h"
 #include "framework/SqlLiterals.h"
@@ -78,6 +79,21 @@ std::string CopiaRegistrada(db::Query& sonda, const std::string& empresa, const 
     const std::string n = sonda.Eof() ? std::string() : texto(sonda, 0);
     sonda.Close();
     return n;
+}
+
+void CopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, const std::string& empresa,
+                         const std::string& destino, const std::vector<std::string>& pedidos) {
+    for (std::size_t i = 0; i < pedidos.size(); i += 500) {
+        std::string lista;
+        for (std::size_t j = i; j < std::min(pedidos.size(), i + 500); ++j)
+            lista += (lista.empty() ? "" : ",") + LiteralTexto(pedidos[j]);
+        c.carrega(q,
+                  {"SELECT R.PEDIDO_ORIGEM, R.PEDIDO FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = " +
+                       LiteralTexto(empresa) + " AND R.EMPRESA = " + LiteralTexto(destino) + " AND R.PEDIDO_ORIGEM IN (" +
+                       lista + ") ",
+                   "AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO V WHERE V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO)"},
+                  1, true);
+    }
 }
 
 std::optional<Registro> RegistroDe(db::Query& sonda, const std::string& destino, const std::string& numero) {

@@ -14,6 +14,7 @@
 
 namespace talvex::copiador {
 struct ContextoCopia;
+class ConjuntoDoDestino;
 }
 
 namespace talvex::transfer::venda {
@@ -49,6 +50,11 @@ struct Registro {
 // `empresa` under, when the record names one whose order is there; empty otherwise.
 std::string CopiaRegistrada(db::Query& sonda, const std::string& empresa, const std::string& pedido,
                             const std::string& destino);
+
+// CopiaRegistrada for the official orders `pedidos` at once (PEDIDO_ORIGEM; PEDIDO), a few hundred
+// at a time on the destination's `q`, added to `c`.
+void CopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, const std::string& empresa,
+                       const std::string& destino, const std::vector<std::string>& pedidos);
 
 // What the record says of order `numero` of `destino`; none when it names no such order.
 std::optional<Registro> RegistroDe(db::Query& sonda, const std::string& destino, const std::string& numero);
