@@ -8,10 +8,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
-#include <string_view>
 
 #include "forms/copiador/Ajustes.h"
+#include "forms/copiador/Lembrancas.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -65,16 +66,8 @@ struct Execucao {
     // The last batch a copy built and did not run, per trace: written when its copy ends, unless a
     // batch saved there since took its place (a rerun rewrites no file per row it leaves alone).
     std::map<std::filesystem::path, std::string> guardados;
-    // What the copies of the run of steps under way learnt of the destination (see Lembra).
-    int passosEmCurso = 0;
-    int transacoesDoFrame = 0;  // the destination's transaction Copiador::emTransacao opened is open
-    std::map<std::string, std::string> lembrancas;
-    std::map<std::string, std::string> pendentes;  // learnt inside that transaction
-    unsigned long perdasVistas = 0;  // the destination's lost groups when they were learnt
-    void esqueceTudo() {
-        lembrancas.clear();
-        pendentes.clear();
-    }
+    // What the copies of the run of steps under way learnt of the destination.
+    Lembrancas lembrancas;
 };
 
 struct ContextoCopia : Bancos, Tela {
@@ -100,17 +93,40 @@ struct ContextoCopia : Bancos, Tela {
     }
 };
 
-// What a run of steps (ExecutaPassos) learns of the destination and may take for true until it
-// ends: an order found whole, a product made present. Learnt inside a transaction the frame opened
-// (Copiador::emTransacao), it holds within that transaction and is kept when it commits, forgotten
-// when it is undone; learnt inside anyone else's transaction, it is not kept. All of it is
-// forgotten when the destination loses a group commit (what the group held may be gone) and when
-// the run ends. Outside a run of steps nothing is kept.
-void Lembra(ContextoCopia& ctx, const std::string& chave, std::string valor = {});
-std::optional<std::string> Lembrado(ContextoCopia& ctx, const std::string& chave);
-void Esquece(ContextoCopia& ctx, const std::string& chave);
-// A key of the memory from its parts.
-std::string ChaveLembrada(std::initializer_list<std::string_view> partes);
+// What the run of steps may take for true of the destination now, and what it learns there, by kind
+// (the rules: Lembrancas).
+template <class Chave>
+bool Lembrado(ContextoCopia& ctx, std::set<Chave> Sabido::*tipo, const Chave& chave) {
+    return ctx.execucao->lembrancas.procura(ctx.DatabaseContingencia,
+                                            [&](const Sabido& s) { return (s.*tipo).contains(chave); });
+}
+template <class Chave>
+void Lembra(ContextoCopia& ctx, std::set<Chave> Sabido::*tipo, Chave chave) {
+    if (Sabido* s = ctx.execucao->lembrancas.guarda(ctx.DatabaseContingencia)) (s->*tipo).insert(std::move(chave));
+}
+template <class Chave, class Valor>
+std::optional<Valor> Lembrado(ContextoCopia& ctx, std::map<Chave, Valor> Sabido::*tipo, const Chave& chave) {
+    return ctx.execucao->lembrancas.procura(ctx.DatabaseContingencia, [&](const Sabido& s) -> std::optional<Valor> {
+        const auto it = (s.*tipo).find(chave);
+        if (it == (s.*tipo).end()) return std::nullopt;
+        return it->second;
+    });
+}
+template <class Chave, class Valor>
+void Lembra(ContextoCopia& ctx, std::map<Chave, Valor> Sabido::*tipo, Chave chave, Valor valor) {
+    if (Sabido* s = ctx.execucao->lembrancas.guarda(ctx.DatabaseContingencia))
+        (s->*tipo).insert_or_assign(std::move(chave), std::move(valor));
+}
+template <class Chave, class Valor>
+void Esquece(ContextoCopia& ctx, std::map<Chave, Valor> Sabido::*tipo, const Chave& chave) {
+    ctx.execucao->lembrancas.esquece(tipo, chave);
+}
+inline bool Lembrado(ContextoCopia& ctx, bool Sabido::*tipo) {
+    return ctx.execucao->lembrancas.procura(ctx.DatabaseContingencia, [&](const Sabido& s) { return s.*tipo; });
+}
+inline void Lembra(ContextoCopia& ctx, bool Sabido::*tipo) {
+    if (Sabido* s = ctx.execucao->lembrancas.guarda(ctx.DatabaseContingencia)) s->*tipo = true;
+}
 
 // The components of copies of their own over two open databases: what the window would give,
 // without the window. Boxes go to `dialogos`; none: each is answered with its default button and

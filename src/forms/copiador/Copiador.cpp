@@ -558,25 +558,21 @@ bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& param
 void Copiador::emTransacao(const std::function<void()>& corpo) {
     // Inside a transaction already (a copy called by one that keeps its rows together): part of it.
     if (destino().InTransaction()) return corpo();
-    // What the copies learn inside it holds once it commits (Lembra).
-    Execucao& e = *ctx.execucao;
+    // What the copies learn inside it holds once it commits (Lembrancas).
+    Lembrancas& l = ctx.execucao->lembrancas;
     struct Aberta {
-        Execucao& e;
-        explicit Aberta(Execucao& x) : e(x) { ++e.transacoesDoFrame; }
-        ~Aberta() {
-            --e.transacoesDoFrame;
-            e.pendentes.clear();
-        }
+        Lembrancas& l;
+        explicit Aberta(Lembrancas& x) : l(x) { l.abreTransacao(); }
+        ~Aberta() { l.fechaTransacao(); }
         Aberta(const Aberta&) = delete;
         Aberta& operator=(const Aberta&) = delete;
     };
     try {
-        const Aberta aberta(e);
+        const Aberta aberta(l);
         Transacao t(destino());
         corpo();
         t.confirma();
-        e.lembrancas.merge(e.pendentes);
-        for (auto& [chave, valor] : e.pendentes) e.lembrancas[chave] = std::move(valor);
+        l.confirmaTransacao();
     } catch (...) {
         // Undone by now, and with it any switch back on that a failing batch inside made: on again
         // here, whatever the batches inside were (the copies a row calls switch their own).

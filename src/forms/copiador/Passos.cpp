@@ -12,16 +12,12 @@ ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& pass
     std::string parouEm;
     // What the steps learn of the destination holds for this run only.
     struct Curso {
-        Execucao& e;
-        explicit Curso(Execucao& x) : e(x) {
-            if (e.passosEmCurso++ == 0) e.esqueceTudo();
-        }
-        ~Curso() {
-            if (--e.passosEmCurso == 0) e.esqueceTudo();
-        }
+        Lembrancas& l;
+        explicit Curso(Lembrancas& x) : l(x) { l.comecaPassos(); }
+        ~Curso() { l.terminaPassos(); }
         Curso(const Curso&) = delete;
         Curso& operator=(const Curso&) = delete;
-    } curso{*ctx.execucao};
+    } curso{ctx.execucao->lembrancas};
     for (const Passo& p : passos) {
         if (!Executa(p, ctx.ajustes)) continue;
         if (r.parou) {

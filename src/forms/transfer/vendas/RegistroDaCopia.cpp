@@ -37,12 +37,11 @@ void CriaRegistro(db::Query& q) {
 }
 
 void GaranteRegistro(copiador::ContextoCopia& ctx) {
-    static const std::string chave = copiador::ChaveLembrada({"registro das copias"});
-    if (copiador::Lembrado(ctx, chave)) return;
+    if (copiador::Lembrado(ctx, &copiador::Sabido::registroDasCopias)) return;
     db::Query q("QueryRegistroCopias");
     q.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     CriaRegistro(q);
-    copiador::Lembra(ctx, chave);
+    copiador::Lembra(ctx, &copiador::Sabido::registroDasCopias);
 }
 
 namespace {

@@ -63,25 +63,26 @@ std::string NovoNumero(db::Query& q, const std::string& destino, int impresso) {
 namespace {
 // A register this run of steps found in the destination or wrote there is not asked for again:
 // nothing the run writes takes it away. Learnt inside the order's transaction, it is kept only once
-// that commits (Lembra), so an order undone leaves it to be asked for again.
-void umaVez(ContextoCopia& ctx, const std::string& chave, const Chama& chama,
+// that commits (Lembrancas), so an order undone leaves it to be asked for again.
+template <class Chave>
+void umaVez(ContextoCopia& ctx, std::set<Chave> Sabido::*tipo, const Chave& chave, const Chama& chama,
             const std::function<ResultadoCopia()>& copia) {
-    if (Lembrado(ctx, chave)) return;
+    if (Lembrado(ctx, tipo, chave)) return;
     const ResultadoCopia r = copia();
     chama(r);
-    if (r.ok()) Lembra(ctx, chave);
+    if (r.ok()) Lembra(ctx, tipo, chave);
 }
 }  // namespace
 
 void CopiaPessoas(ContextoCopia& ctx, db::Query& pedido, const std::string& empresa, const Chama& chama) {
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const std::string comissionado = pedido.FieldByName("COMISSIONADO").AsString();
-    umaVez(ctx, ChaveLembrada({"comissionado", empresa, comissionado, destino}), chama,
+    umaVez(ctx, &Sabido::comissionados, CodigoNoDestino{empresa, comissionado, destino}, chama,
            [&] { return VerificaComissionado(ctx, empresa, comissionado, false); });
     const db::Field& cliente = pedido.FieldByName("CLIENTE");
     if (!cliente.IsNull() && !cliente.AsString().empty()) {
         const std::string codigo = cliente.AsString();
-        umaVez(ctx, ChaveLembrada({"cliente", empresa, codigo, destino}), chama,
+        umaVez(ctx, &Sabido::clientes, CodigoNoDestino{empresa, codigo, destino}, chama,
                [&] { return VerificaCliente(ctx, empresa, codigo, false, false, false); });
     }
 }
@@ -98,21 +99,21 @@ Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& cham
         // With the triggers on, each item overwrites what they changed.
         const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
         const bool lembra = ctx.ajustes.DesabilitarTrigger;
-        const std::string atualizado = ChaveLembrada({"produto atualizado", empresa, produto, destino});
-        if (!lembra || !Lembrado(ctx, atualizado)) {
+        const CodigoNoDestino atualizado{empresa, produto, destino};
+        if (!lembra || !Lembrado(ctx, &Sabido::produtosAtualizados, atualizado)) {
             const bool presente =
                 lembra && ExisteRegistro(ctx.QueryContingencia, "TBESTPRODUTO",
                                          {{"EMPRESA", db::Value(destino)}, {"CODIGO_INT", db::Value(produto)}});
             const ResultadoCopia r = VerificaProduto(ctx, empresa, produto, false, false);
             chama(r);
-            if (presente && r.copiados > 0) Lembra(ctx, atualizado);
+            if (presente && r.copiados > 0) Lembra(ctx, &Sabido::produtosAtualizados, atualizado);
         }
         const db::Field& campoTabela = item.FieldByName("TABELA");
         const std::string tabela = campoTabela.IsNull() ? std::string() : campoTabela.AsString();
         const std::string cor = item.FieldByName("COR").AsString(), tamanho = item.FieldByName("TAMANHO").AsString();
         // A price item present is left as it is: once there, the run has nothing more to ask of it.
-        umaVez(ctx, ChaveLembrada({"preco", ctx.ajustes.SisCodEmpresa, tabela, produto, cor, tamanho, destino}), chama,
-               [&] { return replication::ReplicaPrecoEspecifico(ctx, produto, cor, tamanho, tabela); });
+        umaVez(ctx, &Sabido::precos, ItemDePreco{ctx.ajustes.SisCodEmpresa, tabela, produto, cor, tamanho, destino},
+               chama, [&] { return replication::ReplicaPrecoEspecifico(ctx, produto, cor, tamanho, tabela); });
     };
     return antes;
 }

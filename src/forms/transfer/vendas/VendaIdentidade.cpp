@@ -238,19 +238,22 @@ std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string
 
 
 namespace {
-std::string chaveInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
-    return copiador::ChaveLembrada({"v", empresa, pedido, ctx.ajustes.SisCodEmpresaDestino});
+copiador::CodigoNoDestino chaveInteiro(const copiador::ContextoCopia& ctx, const std::string& empresa,
+                                       const std::string& pedido) {
+    return {empresa, pedido, ctx.ajustes.SisCodEmpresaDestino};
 }
-// The single copy's own header, by the proposal dialog's settings: after the number.
-char marcaDaEspecifica(const copiador::ContextoCopia& ctx) { return ctx.ajustes.enviandopropostas ? 'P' : 'E'; }
+// The single copy's own header, by the proposal dialog's settings.
+copiador::PedidoVisto::Cabecalho cabecalhoDaEspecifica(const copiador::ContextoCopia& ctx) {
+    return ctx.ajustes.enviandopropostas ? copiador::PedidoVisto::Cabecalho::DaProposta
+                                         : copiador::PedidoVisto::Cabecalho::DaVenda;
+}
 }  // namespace
 
 std::optional<Inteiro> PedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
-    const std::optional<std::string> lembrado = copiador::Lembrado(ctx, chaveInteiro(ctx, empresa, pedido));
-    if (!lembrado) return std::nullopt;
-    const std::size_t marca = lembrado->find('\x1f');
-    return Inteiro{lembrado->substr(0, marca),
-                   marca != std::string::npos && marca + 1 < lembrado->size() && (*lembrado)[marca + 1] == marcaDaEspecifica(ctx)};
+    std::optional<copiador::PedidoVisto> visto =
+        copiador::Lembrado(ctx, &copiador::Sabido::pedidos, chaveInteiro(ctx, empresa, pedido));
+    if (!visto) return std::nullopt;
+    return Inteiro{std::move(visto->numero), visto->cabecalho == cabecalhoDaEspecifica(ctx)};
 }
 
 void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido,
@@ -258,12 +261,13 @@ void GuardaPedidoInteiro(copiador::ContextoCopia& ctx, const std::string& empres
     // one entry per order: a run remembers every order it copies
     const std::optional<Inteiro> antes = PedidoInteiro(ctx, empresa, pedido);
     especifica = especifica || (antes && antes->numero == numero && antes->especifica);
-    copiador::Lembra(ctx, chaveInteiro(ctx, empresa, pedido),
-                     especifica ? numero + '\x1f' + marcaDaEspecifica(ctx) : numero);
+    copiador::Lembra(ctx, &copiador::Sabido::pedidos, chaveInteiro(ctx, empresa, pedido),
+                     copiador::PedidoVisto{numero, especifica ? cabecalhoDaEspecifica(ctx)
+                                                              : copiador::PedidoVisto::Cabecalho::NaoVisto});
 }
 
 void EsquecePedido(copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& pedido) {
-    copiador::Esquece(ctx, chaveInteiro(ctx, empresa, pedido));
+    copiador::Esquece(ctx, &copiador::Sabido::pedidos, chaveInteiro(ctx, empresa, pedido));
 }
 
 }  // namespace talvex::transfer::venda
