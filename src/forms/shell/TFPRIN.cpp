@@ -186,8 +186,8 @@ void TFPRIN::FormClose(vcl::CloseAction&) {
     };
     libera(FrmConexao);
     libera(FrmAgendamento);
-    ConfigIni.reset();
     libera(FrmOpcoes);
+    ConfigIni.reset();
 }
 
 void TFPRIN::FormResize() {

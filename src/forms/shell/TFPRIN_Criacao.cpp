@@ -62,7 +62,7 @@ void TFPRIN::FormCreate() {
     Passo([this] {
         FrmConexao = &adopt(std::make_unique<TFrmConexao>(home_.conexaoIni()));
         if (ConfigIni) FrmAgendamento = &adopt(std::make_unique<TFrmAgendamento>(Configuracao, *ConfigIni, dialogos_));
-        FrmOpcoes = &adopt(std::make_unique<TFrmOpcoes>(*this));
+        FrmOpcoes = &adopt(std::make_unique<TFrmOpcoes>(Configuracao, CheckBoxReplicarAlm, ConfigIni.get(), dialogos_));
     });
     Passo([this] {
         if (!Automatico() && ErrosConfiguracao.empty()) FazConecaoBD();

@@ -9,7 +9,9 @@ namespace {
 constexpr ChaveDeUso Empresa{"ConfigGeral", "Empresa", "001", false, "empresa processada"};
 }  // namespace
 
-TFrmOpcoes::TFrmOpcoes(TFPRIN& principal) : principal_(principal) {
+TFrmOpcoes::TFrmOpcoes(const ConfiguracaoInicial& configuracao, const vcl::CheckBox& replicarAlm,
+                       ini::IniFile* configIni, vcl::Dialogs& dialogos)
+    : configuracao_(configuracao), replicarAlm_(replicarAlm), configIni_(configIni), dialogos_(dialogos) {
     setName("FrmOpcoes");
     setCaption("Opções Gerais");
     setBorderStyle(vcl::BorderStyle::Dialog);
@@ -25,34 +27,35 @@ TFrmOpcoes::TFrmOpcoes(TFPRIN& principal) : principal_(principal) {
 }
 
 void TFrmOpcoes::FormShow() {
-    ini::IniFile* ini = principal_.ConfigIni.get();
+    ini::IniFile* ini = configIni_;
     // The company comes from its key, not from the company being processed: with "all
     // companies" that one is empty and OK would blank the key.
     EditEmpresa.setText(ini ? LeChave(*ini, Empresa) : std::string(Empresa.padrao));
-    EditAlmox.setText(principal_.Configuracao.Almox);
-    EditTabela.setText(principal_.Configuracao.Tabela_Preco);
-    EditUsuario.setText(principal_.Configuracao.UsuarioPadrao);
-    CheckBoxReplicaRegra.setChecked(principal_.Configuracao.UtilizaRegraicms);
-    CheckBoxReplicaAlmox.setChecked(principal_.CheckBoxReplicarAlm.visible());
+    EditAlmox.setText(configuracao_.Almox);
+    EditTabela.setText(configuracao_.Tabela_Preco);
+    EditUsuario.setText(configuracao_.UsuarioPadrao);
+    CheckBoxReplicaRegra.setChecked(configuracao_.UtilizaRegraicms);
+    CheckBoxReplicaAlmox.setChecked(replicarAlm_.visible());
     CheckBoxTodasAsTabelas.setChecked(ini && LeChave(*ini, chaves::AtualizaTodasAsTabelas) == "S");
 }
 
 void TFrmOpcoes::BitBtn1Click() {
     const auto empresa = CodigoEmpresa(EditEmpresa.text());
     if (!empresa) {
-        principal_.Dialogos().messageBox(MensagemEmpresaInvalida, "Validação", vcl::MsgIcon::Warning);
+        dialogos_.messageBox(MensagemEmpresaInvalida, "Validação", vcl::MsgIcon::Warning);
         EditEmpresa.setFocus();
         return;
     }
-    if (ini::IniFile* ini = principal_.ConfigIni.get()) {
+    if (configIni_) {
+        // One rewrite: a failure leaves the file as it was, and its error goes up as before.
         auto sn = [](const vcl::CheckBox& c) { return c.checked() ? "S" : "N"; };
-        ini->WriteString("ConfigGeral", "Empresa", *empresa);
-        ini->WriteString("ConfigGeral", "Almoxarifado", EditAlmox.text());
-        ini->WriteString("ConfigGeral", "TabelaPreco", EditTabela.text());
-        ini->WriteString("ConfigGeral", "UsuarioPadrao", EditUsuario.text());
-        ini->WriteString("ConfigGeral", "AtualizaTodasAsTabelas", sn(CheckBoxTodasAsTabelas));
-        ini->WriteString("ConfigGeral", "ReplicaRegraICMS", sn(CheckBoxReplicaRegra));
-        ini->WriteString("ConfigGeral", "ReplicaAlm", sn(CheckBoxReplicaAlmox));
+        configIni_->WriteStrings("ConfigGeral", {{"Empresa", *empresa},
+                                                 {"Almoxarifado", EditAlmox.text()},
+                                                 {"TabelaPreco", EditTabela.text()},
+                                                 {"UsuarioPadrao", EditUsuario.text()},
+                                                 {"AtualizaTodasAsTabelas", sn(CheckBoxTodasAsTabelas)},
+                                                 {"ReplicaRegraICMS", sn(CheckBoxReplicaRegra)},
+                                                 {"ReplicaAlm", sn(CheckBoxReplicaAlmox)}});
     }
     setModalResult(vcl::mrOk);  // ends the modal show
 }

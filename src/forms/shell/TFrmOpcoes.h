@@ -3,15 +3,21 @@
 // start (AtualizaTodasAsTabelas is read again by each price replication).
 #include <string>
 
-#include "forms/shell/TFPRIN.h"
+#include "forms/settings/ConfigIni.h"
+#include "platform/ini/IniFile.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Form.h"
 
 namespace talvex {
 
 class TFrmOpcoes : public vcl::Form {
 public:
-    explicit TFrmOpcoes(TFPRIN& principal);
+    // `configuracao`: what Config.ini held at start-up; `replicarAlm`: the main window's "Replicar
+    // Alm?", shown or not; `configIni`: the file shown and written (none: nothing is written);
+    // `dialogos`: where its boxes go.
+    TFrmOpcoes(const ConfiguracaoInicial& configuracao, const vcl::CheckBox& replicarAlm, ini::IniFile* configIni,
+               vcl::Dialogs& dialogos);
 
     vcl::GroupBox& GroupBoxEmpresa = Poe<vcl::GroupBox>(*this, "GroupBoxEmpresa", "Empresa Padrão", {8, 8, 150, 46});
     vcl::Edit& EditEmpresa = Poe<vcl::Edit>(GroupBoxEmpresa, "EditEmpresa", "", {8, 16, 60, 21});
@@ -27,17 +33,20 @@ public:
     vcl::Button& BitBtn1 = Poe<vcl::Button>(*this, "BitBtn1", "OK", {144, 180, 80, 26});
     vcl::Button& BitBtn2 = Poe<vcl::Button>(*this, "BitBtn2", "&Fechar", {232, 180, 80, 26});
 
-    // Fills the controls from the settings file and the main window.
+    // Fills the controls from the settings file, the settings read at start-up and the window's box.
     void FormShow();
-    // Writes the keys and closes; a company that is not 1 to 3 digits is refused with a
-    // "Validação" box, nothing is written and the dialog stays open.
+    // Writes the keys in one rewrite and closes; a company that is not 1 to 3 digits is refused
+    // with a "Validação" box, nothing is written and the dialog stays open.
     void BitBtn1Click();
     void BitBtn2Click();
 
     static constexpr const char* MensagemEmpresaInvalida = "Empresa padrão deve ter de 1 a 3 dígitos.";
 
 private:
-    TFPRIN& principal_;
+    const ConfiguracaoInicial& configuracao_;
+    const vcl::CheckBox& replicarAlm_;
+    ini::IniFile* configIni_;
+    vcl::Dialogs& dialogos_;
 };
 
 }  // namespace talvex
