@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the order copy: its source selection, what identifies a copy of an order, the
 // numbering of the destination and the batch the order's rows become. The rows that hang on an order
-// are a table of their own (FilhasDoPedido.h).
+// are a table of their own (FilhasDoPedido.h), the one order writer a header of its own (EscrevePedido.h).
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -137,23 +137,5 @@ void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& 
 // The record's lines (VendaIdentidade), written through the frame on `q` (the destination's) in the
 // transaction open there: the order's own batch stays the text it always was.
 void Registra(copiador::Copiador& base, db::Query& q, std::vector<std::string> registro);
-
-// What the one order writer did with the order.
-struct Escrito {
-    copiador::Desfecho desfecho = copiador::Desfecho::SemPasso;
-    std::string numero;     // the order's number in the destination
-    bool presente = false;  // found there (and given what it lacked)
-};
-
-// The one order writer, for the current order of `pedido` (an official header row with the order
-// selection's columns): found in the destination (VendaIdentidade) and given what it lacks, or
-// written whole under its own number (a free one when another order has it, a drawn one with
-// `novoNumero`). Everything it writes, the copies it calls included, is one transaction of the
-// destination; `depois` runs inside it with the number the order has there. `filhas` and `detalhe`
-// read the official database, `lote` writes the destination.
-Escrito EscrevePedido(copiador::Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe,
-                      db::Query& lote, const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
-                      const std::string& traco,
-                      const std::function<void(const std::string& numero, bool presente)>& depois = {});
 
 }  // namespace talvex::transfer::venda
