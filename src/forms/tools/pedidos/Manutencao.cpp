@@ -4,6 +4,7 @@
 
 #include "forms/copiador/Copiador.h"
 #include "forms/tools/ContextoFerramentas.h"
+#include "forms/transfer/vendas/FilhasDoPedido.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
@@ -23,49 +24,13 @@ constexpr const char* kTracoAlteraItem = "VexFCAlteraItemVenda.txt";
 constexpr const char* kTracoAlteraVenda = "VexFCAlteraVenda.txt";
 constexpr const char* kTracoEstoque = "VexFCDevolveEstoque.txt";
 
-// The receivables of the order: write-offs, locks, documents and origins, in that order.
-const Linhas kApagaReceber{
-    "DELETE FROM DBA.TBRECBAIXA WHERE EXISTS (SELECT NULL FROM DBA.TBRECORIGEM WHERE TBRECORIGEM.EMPRESA = "
-    "TBRECBAIXA.EMPRESA AND TBRECORIGEM.CLIENTE = TBRECBAIXA.CLIENTE AND TBRECORIGEM.SERIE = TBRECBAIXA.SERIE AND "
-    "TBRECORIGEM.NR_DOCUMENTO = TBRECBAIXA.NR_DOCUMENTO AND TBRECORIGEM.EMPRESA = :EMPRESA AND "
-    "TBRECORIGEM.PEDIDO_VENDA = :PEDIDO)",
-    "DELETE FROM DBA.TBUNIBLOQUEIO WHERE EXISTS (SELECT NULL FROM DBA.TBRECDOCUMENTO JOIN DBA.TBRECORIGEM ON "
-    "TBRECORIGEM.EMPRESA = TBRECDOCUMENTO.EMPRESA AND TBRECORIGEM.CLIENTE = TBRECDOCUMENTO.CLIENTE AND "
-    "TBRECORIGEM.SERIE = TBRECDOCUMENTO.SERIE AND TBRECORIGEM.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO WHERE "
-    "TBRECDOCUMENTO.EMPRESA = TBUNIBLOQUEIO.EMPRESA AND TBRECDOCUMENTO.CLIENTE = TBUNIBLOQUEIO.CODIGO_CLIENTE AND "
-    "TBRECDOCUMENTO.SERIE = TBUNIBLOQUEIO.SERIE AND TBRECDOCUMENTO.NR_DOCUMENTO = TBUNIBLOQUEIO.NR_DOCUMENTO AND "
-    "TBRECDOCUMENTO.PARCELA = TBUNIBLOQUEIO.PARCELA AND TBRECORIGEM.EMPRESA = :EMPRESA AND "
-    "TBRECORIGEM.PEDIDO_VENDA = :PEDIDO)",
-    "DELETE FROM DBA.TBRECDOCUMENTO WHERE EXISTS (SELECT NULL FROM DBA.TBRECORIGEM WHERE TBRECORIGEM.EMPRESA = "
-    "TBRECDOCUMENTO.EMPRESA AND TBRECORIGEM.CLIENTE = TBRECDOCUMENTO.CLIENTE AND TBRECORIGEM.SERIE = "
-    "TBRECDOCUMENTO.SERIE AND TBRECORIGEM.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO AND TBRECORIGEM.EMPRESA = "
-    ":EMPRESA AND TBRECORIGEM.PEDIDO_VENDA = :PEDIDO)",
-    "DELETE FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO",
-};
+// A cancelled order loses its receivables, with what hangs on them.
+const Linhas kApagaReceber =
+    transfer::venda::EliminacaoDe(transfer::venda::kFilhasDoPedido[transfer::venda::kOrigens]);
 
-// What else hangs on an order that is eliminated: the occurrences of its receivables (before them),
-// its items' stock movements (before the items), its NF-e and NFC-e records, its fiscal-document
-// rows and its pre-dated cheques, so that a copy of the order can write it whole again.
-const Linhas kApagaOcorrencias{
-    "DELETE FROM DBA.TBRECDOCOCORRENCIA WHERE EXISTS (SELECT NULL FROM DBA.TBRECORIGEM WHERE TBRECORIGEM.EMPRESA = "
-    "TBRECDOCOCORRENCIA.EMPRESA AND TBRECORIGEM.CLIENTE = TBRECDOCOCORRENCIA.CLIENTE AND TBRECORIGEM.SERIE = "
-    "TBRECDOCOCORRENCIA.SERIE AND TBRECORIGEM.NR_DOCUMENTO = TBRECDOCOCORRENCIA.NR_DOCUMENTO AND TBRECORIGEM.EMPRESA = "
-    ":EMPRESA AND TBRECORIGEM.PEDIDO_VENDA = :PEDIDO)",
-};
-const Linhas kApagaRegistros{
-    "DELETE FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR IN (SELECT IDENTIFICADOR FROM "
-    "DBA.TBVENITENSPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO AND IDENTIFICADOR <> 0)",
-    "DELETE FROM DBA.TBVENNFECORVANE WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
-    "DELETE FROM DBA.TBVENNFCE WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
-    "DELETE FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
-    "DELETE FROM DBA.TBRECPREDATADO WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO",
-};
-
-// Then the order itself and what hangs on it.
+// An eliminated order loses every row that hangs on it (venda::kFilhasDoPedido), so that a copy of
+// the order can write it whole again, then its commissions and sales movement, and itself.
 const Linhas kApagaPedido{
-    "DELETE FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
-    "DELETE FROM DBA.TBVENPEDIDO_PARCELAS WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
-    "DELETE FROM DBA.TBVENCONSUMIDOR WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
     "DELETE FROM DBA.TBVENCOMISSAOREC_LIG_CH WHERE ID_COMISSAO IN (SELECT ID_COMISSAO FROM DBA.TBVENCOMISSAOREC "
     "WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO)",
     "DELETE FROM DBA.TBVENCOMISSAOREC WHERE EMPRESA = :EMPRESA AND PEDIDO = :PEDIDO",
@@ -264,13 +229,13 @@ std::unique_ptr<db::MemTable> NovaTabelaAlteraItemVen() {
 
 ResultadoCopia EliminaVendaEspecifica(ContextoCopia& ctx, const std::string& Pedido) {
     return tiraDaVenda(ctx, Pedido, kPassoEliminaVenda, kTracoElimina,
-                       junta(junta(junta(kApagaOcorrencias, kApagaReceber), kApagaRegistros), kApagaPedido), "begin",
+                       junta(transfer::venda::EliminacaoDasFilhas(), kApagaPedido), "begin",
                        "Pedido Eliminado com sucesso!");
 }
 
 ResultadoCopia CancelaVendaEspecifica(ContextoCopia& ctx, const std::string& Pedido) {
     return tiraDaVenda(ctx, Pedido, kPassoCancelaVenda, kTracoCancela,
-                       junta(junta(kApagaOcorrencias, kApagaReceber),
+                       junta(kApagaReceber,
                              {"UPDATE dba.TBVENPEDIDO SET STATUS = 'C' WHERE EMPRESA = :EMPRESA AND "
                               "PEDIDO = :PEDIDO "}),
                        "BEGIN", "Pedido cancelado com sucesso!");

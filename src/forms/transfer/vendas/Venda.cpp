@@ -8,6 +8,7 @@
 #include "forms/transfer/cadastros/Comissionado.h"
 #include "forms/transfer/vendas/DocFiscal.h"
 #include "forms/transfer/cadastros/Produto.h"
+#include "forms/transfer/vendas/EscrevePedido.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
@@ -125,56 +126,6 @@ void Registra(Copiador& base, db::Query& q, std::vector<std::string> registro) {
     base.grava(std::move(l), "", &q);
 }
 
-Escrito EscrevePedido(Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe, db::Query& lote,
-                      const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
-                      const std::string& traco, const std::function<void(const std::string&, bool)>& depois) {
-    ContextoCopia& ctx = base.ctx;
-    const AjustesCopia& a = ctx.ajustes;
-    const std::string& destino = a.SisCodEmpresaDestino;
-    const std::string proprio = pedido.FieldByName("PEDIDO").AsString();
-    Escrito e;
-    const std::optional<Inteiro> inteiro = PedidoInteiro(ctx, empresa, proprio);
-    bool especificaInteira = false;  // found whole, header included as the single copy writes it
-    // The order with the registers it names and its record, whole or not at all: a kill or a
-    // failure leaves none of them, so the next run takes the same paths an undisturbed one takes.
-    base.emTransacao([&] {
-        ctx.probe(true);
-        const Copia copia = inteiro ? Copia{Achado::Registrado, inteiro->numero}
-                                    : LocalizaCopia(pedido, filhas, lote, empresa, destino);
-        e.numero = copia.numero;
-        e.presente = copia.presente();
-        if (e.presente) {
-            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma, &lote};
-            const Falta falta = OQueFalta(fonte, lote, inteiro.has_value());
-            const std::vector<std::string> registro = RegistroDoAchado(copia, destino, e.numero, empresa, proprio);
-            especificaInteira = !falta.algo() && falta.cabecalhoDaEspecifica;
-            e.desfecho = falta.algo() ? Desfecho::Copiado : Desfecho::Ignorado;
-            if (falta.algo()) {
-                Texto texto = base.loteComValores();
-                Complemento(fonte, Chamadas(ctx, empresa, chama, false), falta, texto);
-                ctx.probe(true);
-                base.gravaComValores(texto, traco, &lote);
-            }
-            Registra(base, lote, RegistroDoAchado(copia, destino, e.numero, empresa, proprio));
-        } else {
-            e.numero = NumeroParaGravar(lote, filhas, proprio, novoNumero, copia.proprioLivre, destino, empresa,
-                                        a.idImpressoInformado);
-            CopiaPessoas(ctx, pedido, empresa, chama);
-            const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, novoNumero, a, forma, &lote};
-            Texto texto = base.loteComValores();
-            Lote(fonte, Chamadas(ctx, empresa, chama, true), texto);
-            ctx.probe(true);
-            // Saved inlined, run with its values bound: the engine reads one text for every order of the same rows.
-            base.gravaComValores(texto, traco, &lote);
-            Registra(base, lote, RegistroDoAchado(copia, destino, e.numero, empresa, proprio));
-            e.desfecho = Desfecho::Copiado;
-        }
-        if (depois) depois(e.numero, e.presente);
-    });
-    if (!e.numero.empty()) GuardaPedidoInteiro(ctx, empresa, proprio, e.numero, especificaInteira);
-    return e;
-}
-
 }  // namespace venda
 
 ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pEmpresa, const std::string& pPedido,
@@ -211,11 +162,19 @@ ResultadoVenda VerificaVendaEspecifica(ContextoCopia& ctx, const std::string& pE
         ctx.probe(false);
         venda::AbrePedido(pedido, pEmpresa, pPedido);
         if (pedido.Eof()) return Desfecho::SemPasso;
-        const venda::Escrito e = venda::EscrevePedido(
-            base, pedido, filhas, detalhe, lote, pEmpresa, venda::Forma::Especifica, GeraNovoNumero, chama, kTracoVenda,
-            [&](const std::string& numero, bool) {
-                if (depois) depois(base, numero);
-            });
+        const venda::PedidoAEscrever escrever{.pedidoOficial = pedido,
+                                              .filhasOficiais = filhas,
+                                              .detalheOficial = detalhe,
+                                              .contingencia = lote,
+                                              .empresa = pEmpresa,
+                                              .forma = venda::Forma::Especifica,
+                                              .novoNumero = GeraNovoNumero,
+                                              .chama = chama,
+                                              .traco = kTracoVenda,
+                                              .depois = [&](const std::string& numero, bool) {
+                                                  if (depois) depois(base, numero);
+                                              }};
+        const venda::Escrito e = venda::EscrevePedido(base, escrever);
         v.pedido = e.numero;
         return e.desfecho;
     });

@@ -89,7 +89,8 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
         const venda::VendaLida* l = lidas.procura(vendas.FieldByName("PEDIDO").value());
         if (!l) return nullptr;
         const db::Value* status = l->cabecalho.campo("STATUS");
-        const bool nada = status && db::FieldString(*status) == "C" && l->destino.origens == 0 && l->destino.movimentos == 0;
+        const bool nada = status && db::FieldString(*status) == "C" && l->destino.filhas[venda::kOrigens] == 0 &&
+                          l->destino.filhas[venda::kMovimentos] == 0;
         return nada ? l : nullptr;
     };
     return base.copia(

@@ -1,6 +1,8 @@
-// The batch of one order: each statement filled by name from its source row and inlined at once.
-// Every row written for the order carries the number the order is written under, also the rows
-// the official database ties to it by PEDIDO_VENDA.
+// The batch of one order: each statement filled by name from its source row and joined to the batch
+// with its values kept apart (LoteComValores), so the batch is saved inlined and run with its values
+// bound. Every row written for the order carries the number the order is written under, also the
+// rows the official database ties to it by PEDIDO_VENDA. The rows that hang on the order are
+// written, counted and completed by walking kFilhasDoPedido.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -9,9 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "forms/copiador/ListaDeColunas.h"
 #include "forms/copiador/Lote.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/estoque/EntradaPassos.h"
+#include "forms/transfer/vendas/FilhasDoPedido.h"
 #include "forms/transfer/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
@@ -28,7 +32,7 @@ namespace {
 using Linhas = std::vector<std::string>;
 
 // ---- the column lists, line by line as the statements write them
-const Linhas kCabecalho{
+const ListaDeColunas kCabecalho{
     "EMPRESA,PEDIDO,CLIENTE,CONDICAO_PAGAMENTO,COMISSIONADO,DATA_PEDIDO,DATA_VENDA,NOTA_FISCAL,NATUREZA_OPERACAO,",
     "PROPOSTA,STATUS,BASE_CALC_ICMS,VALOR_ICMS,USUARIO,REGISTRADO,AJUSTE_DESCONTO,VALOR_ISS,DATA_HORA_VENDA,CONTRATO,",
     "OBSERVACAO,INDICE_CONTRATO,GERA_MANIFESTO,TOTAL_PECA,TOTAL_SERVICO,MODO_PARCELAS,TIPO_FRETE,GERA_FINANCEIRO,",
@@ -36,15 +40,15 @@ const Linhas kCabecalho{
     "PRECO_REPOSICAO_SERV_CTB,PRAZOMEDIO,VALOR_TOTAL_PIS,VALOR_TOTAL_COFINS,DATA_PREV_ENT_FUTURA,ID_PEDIDO_RELACIONADO,",
     "TOTAL_ADICIONAL,TOTAL_PEDIDO,ID_SEPARADOR,QTD_VOLUMES,MODALIDADE_FRETE,CHAVE_ACESSO_DANFE,SERIE_NF,ABATIMENTO_ICMS,",
     "VALOR_ABATIMENTO_ICMS,OID_LOTE_CORVANE,ARQUIVO_DANFE_CORVANE,MODELO_NF,NATUREZA_OPERACAO_TCN,NUMERO_COO,ID_ECFREDUCAO"};
-const std::string kCabecalhoFormOrigem = ",FORM_ORIGEM,IMPORTADO_FVP,CONFIRMOU_PEDIDO,NUMERO_NF_INUTILIZADO";
-const std::string kCabecalhoRegraIcms =
-    ",USUARIO_TRANSMISSAO_CORVANE,NFE_VOLUME,NFE_ESPECIE,NFE_MARCA,NFE_NUMERO,NFE_PESO_BRUTO,NFE_PESO_LIQUIDO";
-const std::string kCabecalhoNfce =
-    ",CAMINHOXML_NFCE,CHAVEACESSO_NFCE,NUMPROTOCOLO_NFCE,URLQRCODE_NFCE,OID_NFCE_CORVANE,NUMERO_NFCE,SERIE_NFCE,"
+const ListaDeColunas kCabecalhoFormOrigem{"FORM_ORIGEM,IMPORTADO_FVP,CONFIRMOU_PEDIDO,NUMERO_NF_INUTILIZADO"};
+const ListaDeColunas kCabecalhoRegraIcms{
+    "USUARIO_TRANSMISSAO_CORVANE,NFE_VOLUME,NFE_ESPECIE,NFE_MARCA,NFE_NUMERO,NFE_PESO_BRUTO,NFE_PESO_LIQUIDO"};
+const ListaDeColunas kCabecalhoNfce{
+    "CAMINHOXML_NFCE,CHAVEACESSO_NFCE,NUMPROTOCOLO_NFCE,URLQRCODE_NFCE,OID_NFCE_CORVANE,NUMERO_NFCE,SERIE_NFCE,"
     "STATUSAUTORIZA_NFCE,USUARIONFCE_TRANSMISSAO_CORVANE,CODIGOAUTORIZA_NFCE,NFCE_AUTORIZADA,NFCE,CONTINGENCIA_NFCE,"
-    "IMPRESSO_NFCE,AGUARDANDO_NFCE,NUMERO_NF_DENEGADO";
+    "IMPRESSO_NFCE,AGUARDANDO_NFCE,NUMERO_NF_DENEGADO"};
 
-const Linhas kItem{
+const ListaDeColunas kItem{
     "EMPRESA,PEDIDO,PRODUTO,COR,TAMANHO,QUANTIDADE,VALOR_UNIT_SUGERIDO,VALOR_UNIT_VENDIDO,QUANTiDADE_RETIRADA,"
     "CONFERIDO_ENTREGA,CUSTO_PRODUTO,PRECO_REPOSICAO,LUCRO_LIQUIDO,",
     "PERCENTUAL_IMPOSTO,CUSTO_OPERACIONAL,COMISSAO_TABELA,PERCENTUAL_ICMS,COMISSAO_GLOBAL,AGRUPAMENTO,STATUS,"
@@ -62,32 +66,32 @@ const Linhas kItem{
     "BASE_CALC_RT_IR_TOTAL,VALOR_RT_IR_TOTAL,ALIQUOTA_RT_IR,VALOR_RT_CSLL_TOTAL,ALIQUOTA_RT_CSLL,VALOR_OUTRAS_RT_TOTAL,"
     "VALOR_RT_COFINS_TOTAL,VALOR_RT_PIS_TOTAL,VALOR_RT_ISSQN_TOTAL,",
     "ID_REGRAISSQN,VALOR_OUTRAS_DESP,DATA_INSERCAO"};
-const Linhas kItemFormOrigem{
-    ",VALOR_TABELA_TOTAL,VALOR_VENDIDO_TOTAL,BASE_CALC_IPI_TOTAL,VALOR_IPI_TOTAL,BASE_CALC_PIS_TOTAL,VALOR_PIS_TOTAL,"
+const ListaDeColunas kItemFormOrigem{
+    "VALOR_TABELA_TOTAL,VALOR_VENDIDO_TOTAL,BASE_CALC_IPI_TOTAL,VALOR_IPI_TOTAL,BASE_CALC_PIS_TOTAL,VALOR_PIS_TOTAL,"
     "BASE_CALC_COFINS_TOTAL,",
     "VALOR_COFINS_TOTAL,ACRESCIMO_TOTAL,VALOR_ICMS_TOTAL,BASE_CALC_ICMS_ST_TOTAL,VALOR_ICMS_ST_TOTAL,"
     "ABATIMENTO_ICMS_TOTAL,PESO_LIQUIDO,PESO_BRUTO,VALOR_SUFRAMA_TOTAL,MOV_LOTE_PRODUTO,DESCONTO_TOTAL"};
-const std::string kItemRegraIcms = ",CFOP,CST_ICMS_ECF,ALIQ_ICMS_ECF,BASE_CALC_ICMS_ECF,VALOR_ICMS_ECF";
-const std::string kItemLayoutCodigo = ",AliqMedTrib";
+const ListaDeColunas kItemRegraIcms{"CFOP,CST_ICMS_ECF,ALIQ_ICMS_ECF,BASE_CALC_ICMS_ECF,VALOR_ICMS_ECF"};
+const ListaDeColunas kItemLayoutCodigo{"AliqMedTrib"};
 
-const std::string kConsumidor =
-    "EMPRESA,PEDIDO,NOME_CLIENTE,ENDERECO,BAIRRO,UF,TELEFONE,CPF_CGC,INSC_ESTADUAL,CEP,USUARIO,CODIGO_CIDADE";
-const std::string kNfe = "EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,XML_INUTILIZACAO";
-const std::string kNfeConsulta = ",ULTIMA_CONSULTA,QTD_CONSULTAS,ID_NIVEL";
-const std::string kNfce = "EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFCE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,"
-                          "XML_INUTILIZACAO,XML_BACKUP,ULTIMA_CONSULTA,QTD_CONSULTAS";
-const std::string kOrigem = "EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,TIPO_DOCUMENTO,DATA_EMISSAO,VALOR_DOCUMENTO,"
-                            "QTDE_PARCELAS,USUARIO,CONTRATO,COMPLEMENTO,ORIGEM,ID_MOV_CCUSTO,PEDIDO_VENDA";
+const ListaDeColunas kConsumidor{
+    "EMPRESA,PEDIDO,NOME_CLIENTE,ENDERECO,BAIRRO,UF,TELEFONE,CPF_CGC,INSC_ESTADUAL,CEP,USUARIO,CODIGO_CIDADE"};
+const ListaDeColunas kNfe{"EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,XML_INUTILIZACAO"};
+const ListaDeColunas kNfeComConsulta = ListaDeColunas(kNfe).acrescenta({"ULTIMA_CONSULTA,QTD_CONSULTAS,ID_NIVEL"});
+const ListaDeColunas kNfce{"EMPRESA,PEDIDO,STATUS,MENSAGEM,DANFCE_IMPRESSO,XML_DISTRIBUICAO,XML_CANCELAMENTO,"
+                           "XML_INUTILIZACAO,XML_BACKUP,ULTIMA_CONSULTA,QTD_CONSULTAS"};
+const ListaDeColunas kOrigem{"EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,TIPO_DOCUMENTO,DATA_EMISSAO,VALOR_DOCUMENTO,"
+                             "QTDE_PARCELAS,USUARIO,CONTRATO,COMPLEMENTO,ORIGEM,ID_MOV_CCUSTO,PEDIDO_VENDA"};
 // With what was paid: an instalment without it would read as open beside its write-offs.
-const std::string kDocumento = "EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_VENCIMENTO,DATA_VEN_UTIL,VALOR,ORIGEM,"
-                               "LOCAL_COBRANCA,DATA_BAIXA,BANCO,BOLETA,USUARIO,DATA_FATURA,DATA_VENCTO_BASE,COMISSAO,"
-                               "VALOR_EM_INDICE,VALOR_AMORTIZADO";
-const Linhas kBaixa{"EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_PAGAMENTO,DATA_BAIXA,VALOR_BAIXA,JUROS,MULTA,"
+const ListaDeColunas kDocumento{"EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_VENCIMENTO,DATA_VEN_UTIL,VALOR,ORIGEM,"
+                                "LOCAL_COBRANCA,DATA_BAIXA,BANCO,BOLETA,USUARIO,DATA_FATURA,DATA_VENCTO_BASE,COMISSAO,"
+                                "VALOR_EM_INDICE,VALOR_AMORTIZADO"};
+const ListaDeColunas kBaixa{"EMPRESA,CLIENTE,SERIE,NR_DOCUMENTO,PARCELA,DATA_PAGAMENTO,DATA_BAIXA,VALOR_BAIXA,JUROS,MULTA,"
                     "DESCONTO,USUARIO,JUROS_ORIGINAL,MULTA_ORIGINAL,",
                     "DESCONTO_ORIGINAL,AUTORIZADO,OUTROS,OUTROS_ORIGINAL,DINHEIRO,DEPOSITO,CREDITO_C_C,CHEQUE_AVISTA,"
                     "PRE_DATADO,CARTAO_CREDITO,ORIGEM,DOCUMENTO,TROCO,MOTIVO_DESCONTO,TIPO_BAIXA,LOCAL_COBRANCA,"
                     "EMPRESA_BAIXA"};
-const Linhas kCheque{"EMPRESA,BANCO,AGENCIA,CONTA,NR_CHEQUE,CGC_CPF,TITULAR,TELEFONE,VENCIMENTO,VALOR,STATUS,USUARIO,"
+const ListaDeColunas kCheque{"EMPRESA,BANCO,AGENCIA,CONTA,NR_CHEQUE,CGC_CPF,TITULAR,TELEFONE,VENCIMENTO,VALOR,STATUS,USUARIO,"
                      "VENCIMENTO_UTIL,DATA_BAIXA,ORIGEM,VALOR_DISPONIVEL,",
                      "CONTA_CTB,DATA_EMISSAO,DATA_INCLUSAO,OBSERVACAO,TRANSACAO,VALOR_NEGOCIADO,EMPRESA_CCUSTO,"
                      "CODIGO_CCUSTO,EMPRESA_APL,CODIGO_APL,",
@@ -95,7 +99,7 @@ const Linhas kCheque{"EMPRESA,BANCO,AGENCIA,CONTA,NR_CHEQUE,CGC_CPF,TITULAR,TELE
                      "DIGITOSAUX_CONTA,CMC7_DIV1,CMC7_DIV2,CMC7_DIV3,CMC7_TIPIFICACAO"};
 const Linhas kChequeNulo{"CONTA_CTB",   "TRANSACAO",  "EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL",
                          "CODIGO_APL", "ID_MOV_CCUSTO", "ID_CUSTODIA",  "ID_INTEGRACAO_CTB"};
-const std::string kParcela = "EMPRESA,PEDIDO,PARCELA,VENCIMENTO,VALOR,VENCIMENTO_ORIGINAL,VALOR_ORIGINAL,LOCAL_COBRANCA";
+const ListaDeColunas kParcela{"EMPRESA,PEDIDO,PARCELA,VENCIMENTO,VALOR,VENCIMENTO_ORIGINAL,VALOR_ORIGINAL,LOCAL_COBRANCA"};
 
 using Troca = TrocaDeValor;
 
@@ -107,14 +111,16 @@ Troca nulos(const Linhas& colunas) {
     };
 }
 
-// "<insercao>", "(<columns>)", "VALUES", "(<values>)", with the columns in the lines given.
-db::SqlText insercao(const std::string& cabeca, const Linhas& colunas, const Troca& troca = {}) {
+// "<insercao>", "(<columns>)", "VALUES", "(<values>)", with the columns in their lines.
+db::SqlText insercao(const std::string& cabeca, const ListaDeColunas& lista, const Troca& troca = {}) {
+    const std::vector<std::string>& colunas = lista.linhas();
+    const std::vector<std::string> valores = lista.valores(troca);
     std::vector<std::string> l{cabeca};
     for (std::size_t i = 0; i < colunas.size(); ++i)
         l.push_back((i == 0 ? "(" : "") + colunas[i] + (i + 1 == colunas.size() ? ")" : ""));
     l.push_back("VALUES");
-    for (std::size_t i = 0; i < colunas.size(); ++i)
-        l.push_back((i == 0 ? "(" : "") + ValoresDasColunas(colunas[i], troca) + (i + 1 == colunas.size() ? ")" : ""));
+    for (std::size_t i = 0; i < valores.size(); ++i)
+        l.push_back((i == 0 ? "(" : "") + valores[i] + (i + 1 == valores.size() ? ")" : ""));
     // Every order writes the same few statements: each is parsed once, by its own text.
     static thread_local std::unordered_map<std::string, db::SqlText> modelos;
     std::string chave;
@@ -135,11 +141,11 @@ bool vazio(const db::Field& f) {
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// The rows of DBA.<tabela> of the order (by its source number), opened on `q`.
-void abreDoPedido(db::Query& q, const std::string& tabela, const std::string& empresa, const std::string& pedido,
-                  const char* coluna = "PEDIDO") {
+// The rows of the table of the order (by its source number), opened on `q`.
+void abreDoPedido(db::Query& q, const FilhaDoPedido& filha, const std::string& empresa, const std::string& pedido) {
     q.Reset();
-    q.SQL().Add("SELECT * FROM DBA." + tabela + " WHERE EMPRESA = :EMPRESA AND " + coluna + " = :PEDIDO ");
+    q.SQL().Add("SELECT * FROM DBA." + std::string(filha.tabela) + " WHERE EMPRESA = :EMPRESA AND " +
+                std::string(filha.ligacao) + " = :PEDIDO ");
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("PEDIDO").setAsString(pedido);
     Parametros(q.SQL());
@@ -164,20 +170,11 @@ void preenche(Texto& t, db::SqlText s, db::Query& origem, const Fonte& f,
     t.junta(preenchido(std::move(s), origem, f, depois));
 }
 
-// In a complement a row goes in only when the destination lacks its key.
-void guardado(Texto& t, bool guarda, const std::string& tabela, const Chave& chave, const std::function<void()>& corpo) {
-    if (guarda) {
-        std::string sonda;
-        for (const std::string& l : LinhasDaChave("SELECT NULL FROM DBA." + tabela, chave)) sonda += l + " ";
-        t.literal("IF NOT EXISTS (" + sonda + ") BEGIN");
-    }
-    corpo();
-    if (guarda) t.literal("END");
-}
-
-Chave chaveDe(const Fonte& f, db::Query& linha, std::initializer_list<const char*> colunas) {
+// The key of the current row of `linha` in the destination: its company, the order's number there.
+Chave chaveDe(const Fonte& f, db::Query& linha, const FilhaDoPedido& filha) {
     Chave c{{"EMPRESA", db::Value(f.a.SisCodEmpresaDestino)}};
-    for (const char* n : colunas) {
+    for (const char* n : filha.chave) {
+        if (!n) break;
         if (std::string(n) == "PEDIDO" || std::string(n) == "PEDIDO_VENDA")
             c.emplace_back(n, db::Value(f.numero));
         else
@@ -197,29 +194,31 @@ void mensagem(db::SqlText& t, db::Query& origem) {
         }
 }
 
-// `antes` replaced by `depois` in the lines of a column list.
-void troca(Linhas& colunas, const std::string& antes, const std::string& depois) {
-    for (std::string& l : colunas)
-        if (const auto at = l.find(antes); at != std::string::npos) {
-            l.replace(at, antes.size(), depois);
-            return;
-        }
+// A column list of one combination of the settings, made once: a few serve every order of a run.
+template <class Chave, class Faz>
+const ListaDeColunas& porAjustes(std::map<Chave, ListaDeColunas>& listas, const Chave& chave, Faz faz) {
+    auto it = listas.find(chave);
+    if (it == listas.end()) it = listas.emplace(chave, faz()).first;
+    return it->second;
 }
 
 // Every copy writes the whole header, whichever step brings the order: its carrier, vehicle and
 // service invoice, its fiscal printer and Z reduction, the ICMS rule's group and the NFC-e group, so
 // an order is whole when the step that writes it ends. A coupon sale names its printer's number and
 // series in that order.
-Linhas colunasDoCabecalho(const Fonte& f) {
-    Linhas colunas = kCabecalho;
-    troca(colunas, ",USUARIO,", ",USUARIO,TRANSPORTADORA,");
-    troca(colunas, "MODO_PARCELAS,", "MODO_PARCELAS,VEICULO,");
-    troca(colunas, "TIPO_FRETE,", "TIPO_FRETE,NF_SERVICO,");
-    if (f.forma == Forma::Cupom) troca(colunas, "SERIE_ECF,NUMERO_ECF,", "NUMERO_ECF,SERIE_ECF,");
-    if (f.a.ExisteFormOrigem) colunas.back() += kCabecalhoFormOrigem;
-    if (f.a.UtilizaRegraicms) colunas.back() += kCabecalhoRegraIcms;
-    colunas.back() += kCabecalhoNfce;
-    return colunas;
+const ListaDeColunas& colunasDoCabecalho(const Fonte& f) {
+    static thread_local std::map<std::tuple<bool, bool, bool>, ListaDeColunas> listas;
+    const bool cupom = f.forma == Forma::Cupom;
+    return porAjustes(listas, std::tuple{cupom, f.a.ExisteFormOrigem, f.a.UtilizaRegraicms}, [&] {
+        ListaDeColunas c = kCabecalho;
+        c.insereDepois("USUARIO", "TRANSPORTADORA").insereDepois("MODO_PARCELAS", "VEICULO");
+        c.insereDepois("TIPO_FRETE", "NF_SERVICO");
+        if (cupom) c.troca("SERIE_ECF", "NUMERO_ECF");
+        if (f.a.ExisteFormOrigem) c.acrescenta(kCabecalhoFormOrigem);
+        if (f.a.UtilizaRegraicms) c.acrescenta(kCabecalhoRegraIcms);
+        c.acrescenta(kCabecalhoNfce);
+        return c;
+    });
 }
 
 // Columns the header statement writes as fixed text, not from the order.
@@ -250,20 +249,24 @@ db::SqlText insercaoDoCabecalho(const Fonte& f) {
     return t;
 }
 
+const ListaDeColunas& colunasDoItem(const Fonte& f) {
+    static thread_local std::map<std::tuple<bool, bool, bool>, ListaDeColunas> listas;
+    return porAjustes(listas, std::tuple{f.a.ExisteFormOrigem, f.a.UtilizaRegraicms, f.a.ExisteLayoutCodigo}, [&] {
+        ListaDeColunas c = kItem;
+        if (f.a.ExisteFormOrigem) c.acrescenta(kItemFormOrigem);
+        if (f.a.UtilizaRegraicms) c.acrescenta(kItemRegraIcms);
+        // The average tax-burden rate is a fiscal fact of the sale: every copy writes it where the schema has it.
+        if (f.a.ExisteLayoutCodigo) c.acrescenta(kItemLayoutCodigo);
+        return c;
+    });
+}
+
 void item(Texto& t, const Fonte& f, db::Query& i) {
-    Linhas colunas = kItem;
-    if (f.a.ExisteFormOrigem) {
-        colunas.back() += kItemFormOrigem[0];
-        colunas.push_back(kItemFormOrigem[1]);
-    }
-    if (f.a.UtilizaRegraicms) colunas.back() += kItemRegraIcms;
-    // The average tax-burden rate is a fiscal fact of the sale: every copy writes it where the schema has it.
-    if (f.a.ExisteLayoutCodigo) colunas.back() += kItemLayoutCodigo;
-    const db::SqlText modelo =
-        insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunas, [](const std::string& n) -> std::optional<std::string> {
-            if (n == "ADICIONAL_SAIDA") return "NULL";
-            return std::nullopt;
-        });
+    const db::SqlText modelo = insercao("INSERT INTO DBA.TBVENITENSPEDIDO", colunasDoItem(f),
+                                        [](const std::string& n) -> std::optional<std::string> {
+                                            if (n == "ADICIONAL_SAIDA") return "NULL";
+                                            return std::nullopt;
+                                        });
     preenche(t, modelo, i, f, [&](db::SqlText& s) {
         s.ParamByName("COD_ST_ICMS")
             .setAsString(entrada::CstDoItem(i.FieldByName("COD_ST_ICMS"), i.FieldByName("ALIQUOTA_ICMS"),
@@ -311,27 +314,19 @@ void clienteDoCupom(Texto& t, const Fonte& f) {
     preenche(t, s, f.pedido, f);
 }
 
-void consumidor(Texto& t, const Fonte& f, bool guarda) {
-    abreDoPedido(f.filhas, "TBVENCONSUMIDOR", f.empresa, f.pedido.FieldByName("PEDIDO").AsString());
-    if (!f.filhas.Eof())
-        guardado(t, guarda, "TBVENCONSUMIDOR", chaveDe(f, f.filhas, {"PEDIDO"}),
-                 [&] { preenche(t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", {kConsumidor}), f.filhas, f); });
-    f.filhas.Close();
-}
-
 }  // namespace
 
 db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce) {
     const bool xml = f.a.CopiarInfoXMLDanfe;
     if (nfce)
-        return preenchido(insercao("INSERT INTO DBA.TBVENNFCE", {kNfce},
+        return preenchido(insercao("INSERT INTO DBA.TBVENNFCE", kNfce,
                                    [&](const std::string& n) -> std::optional<std::string> {
                                        if (!xml && n.rfind("XML_", 0) == 0) return "NULL";
                                        return std::nullopt;
                                    }),
                           linha, f, [&](db::SqlText& e) { mensagem(e, linha); });
     const bool longa = f.a.ExisteUltimaConsNFEOF && f.a.EXISTEUltimaConsNFEFC;
-    return preenchido(insercao("INSERT INTO DBA.TBVENNFECORVANE", {kNfe + (longa ? kNfeConsulta : "")},
+    return preenchido(insercao("INSERT INTO DBA.TBVENNFECORVANE", longa ? kNfeComConsulta : kNfe,
                                [&](const std::string& n) -> std::optional<std::string> {
                                    if (xml) return std::nullopt;
                                    // The period copies leave no empty answer behind.
@@ -345,28 +340,12 @@ db::SqlText RegistroNfe(const Fonte& f, db::Query& linha, bool nfce) {
 
 namespace {
 
-// The NF-e record (one per order) and the NFC-e records: in a complement, only what the order lacks.
-void registrosNfe(Texto& t, const Fonte& f, const std::string& pedido, bool nfe, bool nfce, bool guarda) {
-    for (const bool deNfce : {false, true}) {
-        if (!(deNfce ? nfce : nfe)) continue;
-        abreDoPedido(f.filhas, deNfce ? "TBVENNFCE" : "TBVENNFECORVANE", f.empresa, pedido);
-        for (; !f.filhas.Eof(); f.filhas.Next()) {
-            if (deNfce)
-                t.junta(RegistroNfe(f, f.filhas, true));
-            else
-                guardado(t, guarda, "TBVENNFECORVANE", chaveDe(f, f.filhas, {"PEDIDO"}),
-                         [&] { t.junta(RegistroNfe(f, f.filhas, false)); });
-        }
-        f.filhas.Close();
-    }
-}
-
 // A receivable or cheque of the order whose key the destination holds for another order (or for
 // none): writing it would take it from that order, so the order is not written.
-void alheio(const Fonte& f, const char* tabela, const Chave& chave, const std::string& oQue) {
+void alheio(const Fonte& f, std::string_view tabela, const Chave& chave, const std::string& oQue) {
     if (!f.destino) return;
     db::Query& q = *f.destino;
-    PoeLiteral(q, LinhasDaChave(std::string("SELECT PEDIDO_VENDA FROM DBA.") + tabela, chave));
+    PoeLiteral(q, LinhasDaChave("SELECT PEDIDO_VENDA FROM DBA." + std::string(tabela), chave));
     q.Open();
     const bool tem = !q.Eof();
     const std::string dono = tem && !q.Fields(0).IsNull() ? q.Fields(0).AsString() : std::string();
@@ -379,20 +358,107 @@ void alheio(const Fonte& f, const char* tabela, const Chave& chave, const std::s
 
 std::string campo(db::Query& q, const char* nome) { return q.FieldByName(nome).value().toText(); }
 
+bool aPrazo(db::Query& p) {
+    return !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
+}
+
+}  // namespace
+
+// What the writers of the rows that hang on the order are given.
+struct Escrita {
+    Texto& t;
+    const Fonte& f;
+    const Antes& antes;
+    const Falta* falta;  // a complement: what the destination lacks; none: the whole order
+    std::string pedido;  // the official number
+
+    bool guarda() const { return falta != nullptr; }
+    // Whether the rows of table `i` are written: the order has them and, in a complement, lacks them.
+    bool pede(std::size_t i) const { return (!falta || falta->filhas[i]) && Tem(kFilhasDoPedido[i], f); }
+    // In a complement a row goes in only when the destination lacks its key.
+    void guardado(const FilhaDoPedido& filha, const Chave& chave, const std::function<void()>& corpo) const {
+        if (guarda()) {
+            std::string sonda;
+            for (const std::string& l : LinhasDaChave("SELECT NULL FROM DBA." + std::string(filha.tabela), chave))
+                sonda += l + " ";
+            t.literal("IF NOT EXISTS (" + sonda + ") BEGIN");
+        }
+        corpo();
+        if (guarda()) t.literal("END");
+    }
+};
+
+bool SemCliente(const Fonte& f) { return vazio(f.pedido.FieldByName("CLIENTE")); }
+// Receivables, cheques and stock movements are not written for a proposal sent by the dialog: they
+// arrive when it becomes a sale.
+bool ComReceber(const Fonte& f) { return !f.a.enviandopropostas || f.forma != Forma::Especifica; }
+bool ReceberAPrazo(const Fonte& f) { return ComReceber(f) && aPrazo(f.pedido); }
+bool ReceberAVista(const Fonte& f) { return ComReceber(f) && !aPrazo(f.pedido); }
+
+namespace escreve {
+
+void Itens(const Escrita& e, const FilhaDoPedido& filha) {
+    const Fonte& f = e.f;
+    const bool itens = e.pede(kItens), comMovimentos = e.pede(kMovimentos);
+    // In a complement that leaves the items as they are, the movements of the items the order holds.
+    const auto move = [&](db::Query& item) {
+        if (!e.falta || e.falta->filhas[kItens]) return true;
+        const db::Field& id = item.FieldByName("IDENTIFICADOR");
+        const std::vector<long long>& ids = e.falta->comMovimento;
+        return !id.IsNull() && std::find(ids.begin(), ids.end(), id.AsInteger()) != ids.end();
+    };
+    db::Query& q = f.detalhe;
+    abreDoPedido(q, filha, f.empresa, e.pedido);
+    for (; !q.Eof(); q.Next()) {
+        if (itens && e.antes.item) e.antes.item(q);
+        if (comMovimentos && move(q)) movimentos(e.t, f, q);
+        if (itens) item(e.t, f, q);
+    }
+    q.Close();
+}
+
+void Consumidor(const Escrita& e, const FilhaDoPedido& filha) {
+    db::Query& q = e.f.filhas;
+    abreDoPedido(q, filha, e.f.empresa, e.pedido);
+    if (!q.Eof())
+        e.guardado(filha, chaveDe(e.f, q, filha),
+                   [&] { preenche(e.t, insercao("INSERT INTO DBA.TBVENCONSUMIDOR", kConsumidor), q, e.f); });
+    q.Close();
+}
+
+// The NF-e record (one per order): in a complement, only one the order lacks.
+void Nfe(const Escrita& e, const FilhaDoPedido& filha) {
+    db::Query& q = e.f.filhas;
+    abreDoPedido(q, filha, e.f.empresa, e.pedido);
+    for (; !q.Eof(); q.Next())
+        e.guardado(filha, chaveDe(e.f, q, filha), [&] { e.t.junta(RegistroNfe(e.f, q, false)); });
+    q.Close();
+}
+
+void Nfce(const Escrita& e, const FilhaDoPedido& filha) {
+    db::Query& q = e.f.filhas;
+    abreDoPedido(q, filha, e.f.empresa, e.pedido);
+    for (; !q.Eof(); q.Next()) e.t.junta(RegistroNfe(e.f, q, true));
+    q.Close();
+}
+
 // Every receivable of the order, written anew: what the destination holds under the same
 // documents goes first. In a complement, only an origin the destination lacks.
-void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
+void Receber(const Escrita& e, const FilhaDoPedido& filha) {
+    const Fonte& f = e.f;
+    Texto& t = e.t;
     db::Query& o = f.filhas;
     o.Reset();
     o.SQL().Add("SELECT *  FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ");
     o.ParamByName("EMPRESA").setAsString(f.empresa);
-    o.ParamByName("PEDIDO").setAsString(pedido);
+    o.ParamByName("PEDIDO").setAsString(e.pedido);
     Parametros(o.SQL());
     o.Open();
     for (; !o.Eof(); o.Next()) {
-        alheio(f, "TBRECORIGEM", chaveDe(f, o, {"CLIENTE", "SERIE", "NR_DOCUMENTO"}),
+        const Chave chave = chaveDe(f, o, filha);
+        alheio(f, filha.tabela, chave,
                "O título " + campo(o, "SERIE") + " " + campo(o, "NR_DOCUMENTO") + " do cliente " + campo(o, "CLIENTE"));
-        guardado(t, guarda, "TBRECORIGEM", chaveDe(f, o, {"CLIENTE", "SERIE", "NR_DOCUMENTO"}), [&] {
+        e.guardado(filha, chave, [&] {
             for (const char* tabela : {"TBRECBAIXA", "TBUNIBLOQUEIO", "TBRECDOCOCORRENCIA", "TBRECDOCUMENTO", "TBRECORIGEM"}) {
                 const std::string cliente = std::string(tabela) == "TBUNIBLOQUEIO" ? "CODIGO_CLIENTE" : "CLIENTE";
                 db::SqlText s;
@@ -401,7 +467,7 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
                                 " = :CLIENTE AND NR_DOCUMENTO = :NR_DOCUMENTO "});
                 preenche(t, s, o, f);
             }
-            preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", {kOrigem}), o, f);
+            preenche(t, insercao("INSERT INTO DBA.TBRECORIGEM", kOrigem), o, f);
 
             db::Query& d = f.detalhe;
             for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
@@ -417,7 +483,7 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
                 for (; !d.Eof(); d.Next())
                     preenche(t,
                              std::string(tabela) == "TBRECDOCUMENTO"
-                                 ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", {kDocumento})
+                                 ? insercao("INSERT INTO DBA.TBRECDOCUMENTO", kDocumento)
                                  : insercao("INSERT INTO DBA.TBRECBAIXA", kBaixa),
                              d, f);
                 d.Close();
@@ -427,32 +493,35 @@ void receber(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
     o.Close();
 }
 
-void cheques(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
-    abreDoPedido(f.filhas, "TBRECPREDATADO", f.empresa, pedido, "PEDIDO_VENDA");
-    for (; !f.filhas.Eof(); f.filhas.Next()) {
-        const Chave chave = chaveDe(f, f.filhas, {"BANCO", "AGENCIA", "CONTA", "NR_CHEQUE"});
-        alheio(f, "TBRECPREDATADO", chave,
-               "O cheque " + campo(f.filhas, "NR_CHEQUE") + " do banco " + campo(f.filhas, "BANCO") + ", agência " +
-                   campo(f.filhas, "AGENCIA") + ", conta " + campo(f.filhas, "CONTA"));
-        guardado(t, guarda, "TBRECPREDATADO", chave, [&] { preenche(t, InsercaoPreDatado(), f.filhas, f); });
+void Cheques(const Escrita& e, const FilhaDoPedido& filha) {
+    db::Query& q = e.f.filhas;
+    abreDoPedido(q, filha, e.f.empresa, e.pedido);
+    for (; !q.Eof(); q.Next()) {
+        const Chave chave = chaveDe(e.f, q, filha);
+        alheio(e.f, filha.tabela, chave,
+               "O cheque " + campo(q, "NR_CHEQUE") + " do banco " + campo(q, "BANCO") + ", agência " +
+                   campo(q, "AGENCIA") + ", conta " + campo(q, "CONTA"));
+        e.guardado(filha, chave, [&] { preenche(e.t, InsercaoPreDatado(), q, e.f); });
     }
-    f.filhas.Close();
+    q.Close();
 }
 
-void parcelas(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
-    abreDoPedido(f.filhas, "TBVENPEDIDO_PARCELAS", f.empresa, pedido);
-    for (; !f.filhas.Eof(); f.filhas.Next())
-        guardado(t, guarda, "TBVENPEDIDO_PARCELAS", chaveDe(f, f.filhas, {"PEDIDO", "PARCELA"}), [&] {
-            preenche(t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", {kParcela}), f.filhas, f);
+void Parcelas(const Escrita& e, const FilhaDoPedido& filha) {
+    db::Query& q = e.f.filhas;
+    abreDoPedido(q, filha, e.f.empresa, e.pedido);
+    for (; !q.Eof(); q.Next())
+        e.guardado(filha, chaveDe(e.f, q, filha), [&] {
+            preenche(e.t, insercao("INSERT INTO DBA.TBVENPEDIDO_PARCELAS", kParcela), q, e.f);
         });
-    f.filhas.Close();
+    q.Close();
 }
 
 // The row keeps its identifier unless the destination company uses it already. In a complement, a
 // row the order holds already (the same kind and moment) is not written again.
-void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido, bool guarda) {
-    abreDoPedido(f.filhas, "TBVENPEDIDO_DOC_FISCAL", f.empresa, pedido);
-    for (; !f.filhas.Eof(); f.filhas.Next()) {
+void DocumentosFiscais(const Escrita& e, const FilhaDoPedido& filha) {
+    db::Query& q = e.f.filhas;
+    abreDoPedido(q, filha, e.f.empresa, e.pedido);
+    for (; !q.Eof(); q.Next()) {
         db::SqlText s;
         s.setLines({"SET @IDDOCFISCAL = :IDSEQPEDIDODOCFISCAL ",
                     "IF EXISTS(SELECT NULL FROM  DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = :EMPRESA AND "
@@ -461,58 +530,25 @@ void documentosFiscais(Texto& t, const Fonte& f, const std::string& pedido, bool
                     "EMPRESA = :EMPRESA) ",
                     "END ", "INSERT INTO DBA.TBVENPEDIDO_DOC_FISCAL", "(EMPRESA,IDSEQPEDIDODOCFISCAL,PEDIDO,DATADOC,TIPODOC)",
                     "VALUES", "(:EMPRESA,@IDDOCFISCAL,:PEDIDO,:DATADOC,:TIPODOC)"});
-        guardado(t, guarda, "TBVENPEDIDO_DOC_FISCAL", chaveDe(f, f.filhas, {"PEDIDO", "TIPODOC", "DATADOC"}),
-                 [&] { preenche(t, s, f.filhas, f); });
+        e.guardado(filha, chaveDe(e.f, q, filha), [&] { preenche(e.t, s, q, e.f); });
     }
-    f.filhas.Close();
+    q.Close();
 }
 
-bool aPrazo(db::Query& p) {
-    return !vazio(p.FieldByName("CLIENTE_FAT")) || p.FieldByName("CREDIARIO").AsString() == "S";
-}
+}  // namespace escreve
 
-// Receivables, cheques and stock movements are not written for a proposal sent by the dialog: they
-// arrive when it becomes a sale.
-bool comReceber(const Fonte& f) { return !f.a.enviandopropostas || f.forma != Forma::Especifica; }
+namespace {
 
-// The rows that hang on the order, those `falta` names (all when none), before the closing switch.
+// The rows that hang on the order, those `falta` names (all when none), before the closing switch:
+// each table's writer, once for the tables it writes together.
 void filhas(Texto& t, const Fonte& f, const Antes& antes, const Falta* falta) {
-    db::Query& p = f.pedido;
-    const std::string pedido = p.FieldByName("PEDIDO").AsString();
-    const bool guarda = falta != nullptr;
-    const auto pede = [&](bool Falta::*parte) { return !falta || falta->*parte; };
-
-    const bool comMovimentos = comReceber(f) && pede(&Falta::movimentos);
-    // In a complement that leaves the items as they are, the movements of the items the order holds.
-    const auto move = [&](db::Query& item) {
-        if (!falta || falta->itens) return true;
-        const db::Field& id = item.FieldByName("IDENTIFICADOR");
-        return !id.IsNull() && std::find(falta->comMovimento.begin(), falta->comMovimento.end(), id.AsInteger()) !=
-                                   falta->comMovimento.end();
-    };
-    if (pede(&Falta::itens) || comMovimentos) {
-        db::Query& itens = f.detalhe;
-        abreDoPedido(itens, "TBVENITENSPEDIDO", f.empresa, pedido);
-        for (; !itens.Eof(); itens.Next()) {
-            if (pede(&Falta::itens) && antes.item) antes.item(itens);
-            if (comMovimentos && move(itens)) movimentos(t, f, itens);
-            if (pede(&Falta::itens)) item(t, f, itens);
-        }
-        itens.Close();
+    const Escrita e{t, f, antes, falta, f.pedido.FieldByName("PEDIDO").AsString()};
+    for (std::size_t i = 0; i < kNumeroDeFilhas;) {
+        const FilhaDoPedido& filha = kFilhasDoPedido[i];
+        bool pedida = false;
+        for (; i < kNumeroDeFilhas && kFilhasDoPedido[i].escritor == filha.escritor; ++i) pedida = pedida || e.pede(i);
+        if (pedida) filha.escritor(e, filha);
     }
-
-    if (pede(&Falta::consumidor) && vazio(p.FieldByName("CLIENTE"))) consumidor(t, f, guarda);
-    if (pede(&Falta::nfe) || pede(&Falta::nfce))
-        registrosNfe(t, f, pedido, pede(&Falta::nfe), pede(&Falta::nfce), guarda);
-
-    if (comReceber(f) && pede(&Falta::receber)) {
-        if (aPrazo(p))
-            receber(t, f, pedido, guarda);
-        else
-            cheques(t, f, pedido, guarda);
-    }
-    if (pede(&Falta::parcelas)) parcelas(t, f, pedido, guarda);
-    if (f.a.ExisteTabelaDocFiscal && pede(&Falta::docFiscal)) documentosFiscais(t, f, pedido, guarda);
 }
 
 // The batch's block, the switch inside it.
@@ -572,8 +608,8 @@ long long contaMovimentos(db::Query& q, const std::string& empresa, const std::v
 }
 
 // The number of rows of each table that hangs on order `pedido` of `empresa`, in one statement.
-Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, bool docFiscal, bool aliquota) {
-    AbreVinculado(q, {"SELECT " + SubconsultasDaContagem(":E", ":P", docFiscal, aliquota)},
+Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedido, const AjustesCopia& a) {
+    AbreVinculado(q, {"SELECT " + SubconsultasDaContagem(a, ":E", ":P")},
                   {{"E", db::Value(empresa)}, {"P", db::Value(pedido)}});
     Contagem c = ContagemDaLinha(q, 0);
     q.Close();
@@ -581,30 +617,6 @@ Contagem conta(db::Query& q, const std::string& empresa, const std::string& pedi
 }
 
 }  // namespace
-
-std::string SubconsultasDaContagem(const std::string& empresa, const std::string& pedido, bool docFiscal,
-                                   bool aliquota) {
-    // Each table under an alias of its own: the expressions may name the outer statement's columns.
-    int n = 0;
-    const auto de = [&](const std::string& tabela, const char* coluna = "PEDIDO", const std::string& mais = "") {
-        const std::string a = "C" + std::to_string(++n);
-        return "(SELECT COUNT(*) FROM DBA." + tabela + " " + a + " WHERE " + a + ".EMPRESA = " + empresa + " AND " + a +
-               "." + coluna + " = " + pedido + (mais.empty() ? "" : " AND " + a + "." + mais) + ")";
-    };
-    return de("TBVENITENSPEDIDO") + ", " +
-           "(SELECT COUNT(*) FROM DBA.TBUNIMOV_ALMOX M WHERE M.EMPRESA = " + empresa +
-           " AND M.IDENTIFICADOR IN (SELECT I.IDENTIFICADOR FROM DBA.TBVENITENSPEDIDO I WHERE I.EMPRESA = " + empresa +
-           " AND I.PEDIDO = " + pedido + " AND I.IDENTIFICADOR <> 0)), " + de("TBVENCONSUMIDOR") + "," +
-           de("TBVENNFECORVANE") + "," + de("TBVENNFCE") + ", " + de("TBRECORIGEM", "PEDIDO_VENDA") + "," +
-           de("TBRECPREDATADO", "PEDIDO_VENDA") + "," + de("TBVENPEDIDO_PARCELAS") + ", " +
-           (docFiscal ? de("TBVENPEDIDO_DOC_FISCAL") : "0") + "," +
-           (aliquota ? de("TBVENITENSPEDIDO", "PEDIDO", "AliqMedTrib IS NOT NULL") : "0");
-}
-
-Contagem ContagemDaLinha(db::Query& q, std::size_t de) {
-    const auto n = [&](std::size_t i) { return q.Fields(de + i).AsInteger(); };
-    return {n(0), n(1), n(2), n(3), n(4), n(5), n(6), n(7), n(8), n(9)};
-}
 
 std::shared_ptr<const CabecalhoLido::Nomes> CabecalhoLido::NomesDe(db::Query& q, std::size_t de) {
     auto nomes = std::make_shared<Nomes>();
@@ -664,16 +676,10 @@ const std::vector<std::string>& colunasQueCompleta(const Fonte& f) {
     const auto [it, nova] = listas.try_emplace(
         Chave{static_cast<int>(f.forma), f.a.ExisteFormOrigem, f.a.UtilizaRegraicms, f.a.CopiarObservacaoPedido});
     if (nova)
-        for (const std::string& linha : colunasDoCabecalho(f))
-            for (std::size_t de = 0; de < linha.size();) {
-                const std::size_t ate = std::min(linha.find(',', de), linha.size());
-                std::string n = linha.substr(de, ate - de);
-                de = ate + 1;
-                if (n.empty() || n == "EMPRESA" || n == "PEDIDO" || n == "REGISTRADO" || fixaNoCabecalho(f, n) ||
-                    (n == "OBSERVACAO" && !f.a.CopiarObservacaoPedido))
-                    continue;
-                it->second.push_back(std::move(n));
-            }
+        for (const std::string& n : colunasDoCabecalho(f).nomes())
+            if (n != "EMPRESA" && n != "PEDIDO" && n != "REGISTRADO" && !fixaNoCabecalho(f, n) &&
+                (n != "OBSERVACAO" || f.a.CopiarObservacaoPedido))
+                it->second.push_back(n);
     return it->second;
 }
 
@@ -745,20 +751,23 @@ Destino cabecalhoQueFalta(const Fonte& f, const CabecalhoLido& sonda, Falta& fal
 // The rows that hang on the order, from both counts. False when the answer needs more reads: which
 // of the destination's items move stock, or lack the tax-burden rate.
 bool filhasQueFaltam(const Fonte& f, const Destino& aqui, const Contagem& o, const Contagem& d, Falta& falta) {
-    const bool layout = f.a.ExisteLayoutCodigo;
-    // The items come whole or not at all: an order written from a coupon file keeps its own. Stock
-    // moves for the items the order holds, once it is a sale that was not cancelled there.
-    falta.itens = d.itens == 0 && o.itens > 0;
+    // Stock moves for the items the order holds, once it is a sale there.
     const bool vendaNoDestino = !aqui.proposta || falta.venda;
-    falta.movimentos = comReceber(f) && !aqui.cancelada && vendaNoDestino && (falta.itens || d.movimentos < o.movimentos);
-    falta.consumidor = d.consumidor < o.consumidor && vazio(f.pedido.FieldByName("CLIENTE"));
-    falta.nfe = d.nfe < o.nfe;
-    falta.nfce = d.nfce == 0 && o.nfce > 0;
-    if (comReceber(f) && !aqui.cancelada)
-        falta.receber = aPrazo(f.pedido) ? d.origens < o.origens : d.cheques < o.cheques;
-    falta.parcelas = d.parcelas < o.parcelas;
-    falta.docFiscal = f.a.ExisteTabelaDocFiscal && d.docs < o.docs;
-    return !(falta.movimentos && !falta.itens) && !(layout && !falta.itens && d.comAliquota < o.comAliquota);
+    static_assert(kItens < kMovimentos, "the movements' answer follows the items'");
+    for (std::size_t i = 0; i < kNumeroDeFilhas; ++i) {
+        const FilhaDoPedido& filha = kFilhasDoPedido[i];
+        // Cancelled first: the cancelled sales' selection has no payment condition to ask.
+        if ((filha.perdidasNaCancelada && aqui.cancelada) || !Tem(filha, f)) continue;
+        const long long oficial = o.filhas[i], destino = d.filhas[i];
+        switch (filha.regra) {
+        case Regra::Menos: falta.filhas[i] = destino < oficial; break;
+        case Regra::Todas: falta.filhas[i] = destino == 0 && oficial > 0; break;
+        case Regra::DosItens: falta.filhas[i] = vendaNoDestino && (falta.filhas[kItens] || destino < oficial); break;
+        }
+    }
+    const bool itens = falta.filhas[kItens];
+    return !(falta.filhas[kMovimentos] && !itens) &&
+           !(f.a.ExisteLayoutCodigo && !itens && d.comAliquota < o.comAliquota);
 }
 }  // namespace
 
@@ -773,17 +782,17 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     if (filhasInteiras) return falta;
 
     const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
-    const bool layout = f.a.ExisteLayoutCodigo;
-    const Contagem o = conta(f.filhas, f.empresa, pedido, f.a.ExisteTabelaDocFiscal, layout);
-    const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a.ExisteTabelaDocFiscal, layout);
+    const Contagem o = conta(f.filhas, f.empresa, pedido, f.a);
+    const Contagem d = conta(sonda, f.a.SisCodEmpresaDestino, f.numero, f.a);
     if (filhasQueFaltam(f, aqui, o, d, falta)) return falta;
-    if (falta.movimentos && !falta.itens) {
+    const bool itens = falta.filhas[kItens];
+    if (bool& movimentos = falta.filhas[kMovimentos]; movimentos && !itens) {
         falta.comMovimento = identificadores(sonda, f.a.SisCodEmpresaDestino, f.numero);
-        falta.movimentos = d.movimentos < contaMovimentos(f.filhas, f.empresa, falta.comMovimento);
+        movimentos = d.filhas[kMovimentos] < contaMovimentos(f.filhas, f.empresa, falta.comMovimento);
     }
     // Items written without the average tax-burden rate (by a copy that left it out) get it, each
     // item the official order has under the same key.
-    if (layout && !falta.itens && d.comAliquota < o.comAliquota) {
+    if (f.a.ExisteLayoutCodigo && !itens && d.comAliquota < o.comAliquota) {
         const auto oficiais = itensPorAliquota(f.filhas, f.empresa, pedido, true);
         for (const auto& [k, v] : itensPorAliquota(sonda, f.a.SisCodEmpresaDestino, f.numero, false))
             if (const auto it = oficiais.find(k); it != oficiais.end()) falta.aliquotas.emplace_back(k, it->second);

@@ -1,6 +1,9 @@
 #pragma once
 // The pieces of the order copy: its source selection, what identifies a copy of an order, the
-// numbering of the destination and the batch the order's rows become.
+// numbering of the destination and the batch the order's rows become. The rows that hang on an order
+// are a table of their own (FilhasDoPedido.h), the one order writer a header of its own (EscrevePedido.h).
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Resultado.h"
+#include "forms/transfer/vendas/FilhasDoPedido.h"
 #include "forms/transfer/vendas/Venda.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
@@ -82,12 +86,11 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t);
 
 // What an order the destination holds (under f.numero) lacks of what the batch would write: header
 // columns it holds NULL where the copy writes a value, the sale a proposal copy has become, and the
-// rows of each table that hangs on it, told by counting both sides.
+// rows of each table that hangs on it (kFilhasDoPedido), told by counting both sides.
 struct Falta {
     std::vector<std::pair<std::string, db::Value>> cabecalho;  // column, the value the copy writes
     bool venda = false;  // a proposal copy whose order is a sale now: its status, registration and days
-    bool itens = false, movimentos = false, consumidor = false, nfe = false, nfce = false, receber = false,
-         parcelas = false, docFiscal = false;
+    std::array<bool, kNumeroDeFilhas> filhas{};  // in the order of kFilhasDoPedido
     // The identifiers of the destination's items that move stock, when its items stay as they are:
     // only their movements are written (an item the copy lacks moves no stock).
     std::vector<long long> comMovimento;
@@ -97,26 +100,12 @@ struct Falta {
     // The single copy (Forma::Especifica) would find nothing to write in the header.
     bool cabecalhoDaEspecifica = false;
     bool algo() const {
-        return !cabecalho.empty() || venda || itens || movimentos || consumidor || nfe || nfce || receber ||
-               parcelas || docFiscal || !aliquotas.empty();
+        return !cabecalho.empty() || venda || std::ranges::find(filhas, true) != filhas.end() || !aliquotas.empty();
     }
 };
 // `sonda` reads the destination. `filhasInteiras`: the rows hanging on the order are known to be
 // there whole; only the header is read.
 Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras = false);
-
-// The rows that hang on an order, table by table, as OQueFalta counts them on either side.
-struct Contagem {
-    long long itens = 0, movimentos = 0, consumidor = 0, nfe = 0, nfce = 0, origens = 0, cheques = 0, parcelas = 0,
-              docs = 0, comAliquota = 0;
-    bool operator==(const Contagem&) const = default;
-};
-// The counting of one order of `empresa` as a list of scalar subqueries: `pedido` is the expression
-// naming the order (a bound parameter or a column of the outer statement), the company a literal.
-std::string SubconsultasDaContagem(const std::string& empresa, const std::string& pedido, bool docFiscal,
-                                   bool aliquota);
-// The ten counts from fields `de`..`de`+9 of the current row of `q`.
-Contagem ContagemDaLinha(db::Query& q, std::size_t de);
 
 // The destination's header row of an order, read with others: its values by column name.
 class CabecalhoLido {
@@ -148,23 +137,5 @@ void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& 
 // The record's lines (VendaIdentidade), written through the frame on `q` (the destination's) in the
 // transaction open there: the order's own batch stays the text it always was.
 void Registra(copiador::Copiador& base, db::Query& q, std::vector<std::string> registro);
-
-// What the one order writer did with the order.
-struct Escrito {
-    copiador::Desfecho desfecho = copiador::Desfecho::SemPasso;
-    std::string numero;     // the order's number in the destination
-    bool presente = false;  // found there (and given what it lacked)
-};
-
-// The one order writer, for the current order of `pedido` (an official header row with the order
-// selection's columns): found in the destination (VendaIdentidade) and given what it lacks, or
-// written whole under its own number (a free one when another order has it, a drawn one with
-// `novoNumero`). Everything it writes, the copies it calls included, is one transaction of the
-// destination; `depois` runs inside it with the number the order has there. `filhas` and `detalhe`
-// read the official database, `lote` writes the destination.
-Escrito EscrevePedido(copiador::Copiador& base, db::Query& pedido, db::Query& filhas, db::Query& detalhe,
-                      db::Query& lote, const std::string& empresa, Forma forma, bool novoNumero, const Chama& chama,
-                      const std::string& traco,
-                      const std::function<void(const std::string& numero, bool presente)>& depois = {});
 
 }  // namespace talvex::transfer::venda

@@ -33,12 +33,11 @@ void VendasLidas::carrega(const std::string& desde) {
     fora_.clear();
     const copiador::AjustesCopia& a = ctx_.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
-    const bool docs = a.ExisteTabelaDocFiscal, aliquota = a.ExisteLayoutCodigo;
 
     // The block's official orders with their counts, as the single order's count reads them.
     std::string colunas = "TOP " + std::to_string(bloco_) + " TBVENPEDIDO.PEDIDO";
     if (contagens_)
-        colunas += ", " + SubconsultasDaContagem(LiteralTexto(empresa_), "TBVENPEDIDO.PEDIDO", docs, aliquota);
+        colunas += ", " + SubconsultasDaContagem(a, LiteralTexto(empresa_), "TBVENPEDIDO.PEDIDO");
     selecao_(oficial_, colunas, desde);
     ctx_.probe(false);
     std::vector<std::string> lista;
@@ -58,10 +57,14 @@ void VendasLidas::carrega(const std::string& desde) {
     std::string in;
     for (const std::string& l : lista) in += (in.empty() ? "" : ",") + l;
     const std::string d = LiteralTexto(destino);
+    // Zeros when the counts are not asked for: the header's columns keep their place.
+    std::string contagem = "0";
+    if (contagens_)
+        contagem = SubconsultasDaContagem(a, d, "R.PEDIDO");
+    else
+        for (std::size_t i = 1; i < kColunasDaContagem; ++i) contagem += ",0";
     std::vector<std::string> texto{
-        "SELECT R.PEDIDO_ORIGEM, R.PEDIDO, " +
-            (contagens_ ? SubconsultasDaContagem(d, "R.PEDIDO", docs, aliquota) : std::string("0,0,0,0,0,0,0,0,0,0")) +
-            ", V.*",
+        "SELECT R.PEDIDO_ORIGEM, R.PEDIDO, " + contagem + ", V.*",
         "FROM DBA.TVFC_COPIA_PEDIDO R JOIN DBA.TBVENPEDIDO V ON V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO",
         "WHERE R.EMPRESA_ORIGEM = " + LiteralTexto(empresa_) + " AND R.EMPRESA = " + d + " AND R.PEDIDO_ORIGEM IN (" +
             in + ")"};
@@ -73,7 +76,7 @@ void VendasLidas::carrega(const std::string& desde) {
     std::map<std::string, int> porNumero;
     std::map<std::string, VendaLida> achadas;
     std::shared_ptr<const CabecalhoLido::Nomes> nomes;
-    constexpr std::size_t kCabecalho = 12;
+    constexpr std::size_t kCabecalho = 2 + kColunasDaContagem;
     for (destino_.Open(); !destino_.Eof(); destino_.Next()) {
         const db::Value& origem = destino_.Fields(0).value();
         const db::Value& numero = destino_.Fields(1).value();

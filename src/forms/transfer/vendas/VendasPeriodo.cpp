@@ -4,6 +4,7 @@
 #include "forms/copiador/Copiador.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/transfer/vendas/DocFiscal.h"
+#include "forms/transfer/vendas/EscrevePedido.h"
 #include "forms/transfer/vendas/RegistroDaCopia.h"
 #include "forms/transfer/vendas/VendaIdentidade.h"
 #include "forms/transfer/vendas/VendaPassos.h"
@@ -198,11 +199,18 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
             bool atualizou = false;
             // The order and its fiscal-document rows in one transaction of the contingency database:
             // the batch writes them (the fiscal-document copy of the order would find each there).
-            const venda::Escrito e = venda::EscrevePedido(
-                base, selecao, filhas, detalhe, lote, pEmpresa, fam.forma, false, chama, fam.traco,
-                [&](const std::string& numero, bool presente) {
-                    if (presente) atualizou = notas && atualiza(numero);
-                });
+            const venda::PedidoAEscrever pedido{.pedidoOficial = selecao,
+                                                .filhasOficiais = filhas,
+                                                .detalheOficial = detalhe,
+                                                .contingencia = lote,
+                                                .empresa = pEmpresa,
+                                                .forma = fam.forma,
+                                                .chama = chama,
+                                                .traco = fam.traco,
+                                                .depois = [&](const std::string& numero, bool presente) {
+                                                    if (presente) atualizou = notas && atualiza(numero);
+                                                }};
+            const venda::Escrito e = venda::EscrevePedido(base, pedido);
             return atualizou ? Desfecho::Copiado : e.desfecho;
         },
         [&] { return NomeRegistro("TBVENPEDIDO", {{"EMPRESA", db::Value(pEmpresa)}, {"PEDIDO", selecao.FieldByName("PEDIDO").value()}}); });
