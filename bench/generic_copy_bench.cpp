@@ -10,7 +10,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/replication/CadastrosGerais.h"
+#include "forms/cadastros/gerais/CadastrosGerais.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 
 namespace {

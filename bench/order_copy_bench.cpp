@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/vendas/Venda.h"
+#include "forms/vendas/Venda.h"
 
 namespace {
 

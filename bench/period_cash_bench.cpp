@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/financeiro/PassosCaixa.h"
+#include "forms/execucao/PassosCaixa.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
 

@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/transfer/vendas/VendasPeriodo.h"
+#include "forms/vendas/VendasPeriodo.h"
 
 namespace {
 

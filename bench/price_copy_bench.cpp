@@ -14,7 +14,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/replication/Precos.h"
+#include "forms/precos/Precos.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
 

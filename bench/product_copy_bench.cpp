@@ -15,7 +15,7 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "forms/replication/Alterados.h"
+#include "forms/cadastros/Alterados.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Scripts.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "forms/shell/AppHome.h"
-#include "forms/shell/MainBlock.h"
-#include "forms/shell/TFPRIN.h"
+#include "forms/shell/principal/MainBlock.h"
+#include "forms/shell/principal/TFPRIN.h"
 #include "platform/db/Database.h"
 #include "platform/odbcini/OdbcDataSources.h"
 #include "platform/report/pdf/Pdf.h"

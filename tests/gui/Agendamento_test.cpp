@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "QtApp.h"
-#include "forms/shell/TFrmAgendamento.h"
+#include "forms/shell/agendamento/TFrmAgendamento.h"
 #include "gui/FormView.h"
 #include "gui/Screenshot.h"
 #include "support/TempDir.h"

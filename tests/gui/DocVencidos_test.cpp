@@ -13,8 +13,8 @@
 #include <QTableWidget>
 
 #include "QtApp.h"
-#include "forms/tools/baixas/DocVencidos.h"
-#include "forms/tools/baixas/TFerDocVencidos.h"
+#include "forms/financeiro/baixas/DocVencidos.h"
+#include "forms/financeiro/baixas/TFerDocVencidos.h"
 #include "gui/FormView.h"
 #include "gui/Screenshot.h"
 

@@ -13,7 +13,7 @@
 
 #include "QtApp.h"
 #include "forms/shell/AppHome.h"
-#include "forms/shell/MainBlock.h"
+#include "forms/shell/principal/MainBlock.h"
 #include "gui/QtDialogs.h"
 #include "gui/RunWindow.h"
 #include "platform/db/Database.h"

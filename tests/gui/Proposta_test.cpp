@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "QtApp.h"
-#include "forms/tools/pedidos/TFrmProposta.h"
+#include "forms/vendas/manutencao/TFrmProposta.h"
 #include "gui/FormView.h"
 #include "platform/db/Database.h"
 #include "platform/embedded/EmbeddedTestSupport.h"

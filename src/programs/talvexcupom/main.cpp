@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/cupom/EscritaCupom.h"
+#include "forms/cupom/arquivo/EscritaCupom.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "platform/rtl/FormatFloat.h"

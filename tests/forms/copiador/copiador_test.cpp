@@ -14,7 +14,7 @@
 #include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
 
-#include "forms/transfer/CopiaFixture.h"
+#include "forms/copiador/CopiaFixture.h"
 #include "support/Conferencia.h"
 #include "support/DiscoCheio.h"
 

@@ -12,8 +12,8 @@
 
 #include "forms/settings/ConfigIni.h"
 #include "forms/settings/Validacao.h"
-#include "support/TempDir.h"
 #include "platform/rtl/DateTime.h"
+#include "support/TempDir.h"
 
 using namespace talvex;
 namespace fs = std::filesystem;

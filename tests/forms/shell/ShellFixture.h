@@ -11,7 +11,7 @@
 #include "support/TempDir.h"
 #include "BancosTeste.h"
 #include "forms/shell/AppHome.h"
-#include "forms/shell/TFPRIN.h"
+#include "forms/shell/principal/TFPRIN.h"
 #include "framework/UniUteis.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/DateTime.h"

@@ -1,0 +1,100 @@
+#include "forms/cadastros/ProdutoColunas.h"
+
+namespace talvex::transfer::produto {
+
+const std::vector<std::string> kInsercaoPrimeira{
+    "EMPRESA", "CODIGO_iNT", "DESCRICAO", "POSSUI_COD_BARRA", "CODIGO_BARRA", "GRUPO", "MEDIDA",
+    "PESO_KG", "CUBAGEM", "GARANTIA", "DATA_CADASTRO", "NR_DECIMAIS_QTD", "NR_DECIMAIS_VLR",
+    "COD_ST_COM_EST", "COD_ST_VEN_EST", "COD_ST_VEN_FORA", "RED_BC_COM_EST", "RED_BC_VEN_EST",
+    "RED_BC_VEN_FORA", "EMBALAGEM", "SUBSTITUICAO_TRIB", "INSC_EST_SUBSTITUTO", "SUBGRUPO",
+    "CARGA_TRIBUTARIA", "LUCRO_LIQUIDO", "CARACTERISTICA", "IMP_CARACTERISTICA_NF", "USUARIO",
+    "FORNECEDOR_UNICO", "COMISSAO", "PRECO_REPOSICAO", "FRETE_REPOSICAO", "DATA_PRI_VENDA",
+    "DATA_ULT_VENDA", "REPOSICAO_SOLICITADA", "TEXTO_NF", "COD_ST_COM_FORA", "RED_BC_COM_FORA",
+    "PRAZO_ULT_COMPRA", "POSSUI_GRADE", "DATA_ULT_INVENTARIO", "ESTOQUE_BALANCO", "ESTOQUE_ORIGEM",
+    "STATUS", "CUSTO_PRODUTO", "CUSTO_FRETE", "QTD_VENDIDA_ACU_BALANCO", "QTD_VENDIDA_ACU_ORIGEM",
+    "DATA_ULT_AUT_COMPRA", "DATA_ULT_ENTRADA"};
+const std::vector<std::string> kInsercaoSegunda{
+    "LOTE_ULT_REAJUSTE", "CUSTO_PRODUTO_CTB", "PRECO_REPOSICAO_CTB", "PRODUTO_COMPOSTO",
+    "QUANTIDADE_RESERVADA", "MARCA", "NR_DECIMAIS_VLR_VENDA", "CODIGO_FABRICACAO",
+    "CODIGO_REFERENCIA", "FOTO", "POSSUI_SERIE", "PESO_KG_EMB", "CUBAGEM_EMB",
+    "QTD_PROD_MED_SAIDA", "FRACIONA_MED_SAIDA", "MEDIDA_ENTRADA", "QTD_PROD_MED_ENTRADA",
+    "ALTERA_QTD_MED_ENTRADA", "DESCRICAO_FISCAL", "QUANTIDADE_TRANSITO", "QTD_MESES_MEDIA",
+    "MARGEM_SEG_DIAS", "PONTO_PEDIDO", "IPI", "TEMPO_REPOSICAO", "SUBSTITUICAO_TRIB_PERCENTUAL",
+    "ALIQUOTA_ICMS", "REGIME_ICMS_ENTRADA", "REGIME_ICMS_SAIDA", "MARGEM_ICMS_INTEGRAL",
+    "TRABALHA_QTD_ESP_VENDA", "MOD_DET_BASE_ICMS", "COD_ST_IPI", "ALIQUOTA_IPI_REVENDA", "IPI_CST",
+    "ALIQUOTA_PIS", "ALIQUOTA_COFINS", "VALOR_BC_ICMS_ST", "ALIQUOTA_ICMS_ST", "MOD_BC_ICMS_ST",
+    "TABELA_VALOR_PAUTA", "PERC_ICMS_MVAST", "USUARIO_ATUALIZOU", "PESO_MEDIO",
+    "FATOR_CONVERSAO_UNID_ENT", "ID_NBM_NCM", "CONTROLA_VALIDADE_PRODUTO", "ID_REGRAICMSVENDA",
+    "DIAS_ALERTA_VALIDADE", "CONTROLELOTEMANUAL", "RED_BC_IPI_VENDA", "COD_GEN", "EX_IPI",
+    "TIPO_ITEM", "IND_APUR", "COD_ENQ", "CUSTO_PRODUTO_CMP", "PRECO_REPOSICAO_CMP",
+    "ID_REGRAISSQN", "TIPO_SERVICO", "ID_LAYOUTCODIGO", "CODIGO_ANP", "ALIQNAC", "ALIQIMP",
+    "CODIGO_CNAE", "PERCALIQFCP", "FAMILIA"};
+const std::vector<std::string> kInsercaoLinha{    "IDLINHA", "IDDIMENSAO"};
+const std::vector<std::string> kInsercaoFinal{
+    "ALIQEST", "ALIQMUN", "PONTO_PEDIDO_MAXIMO", "ESCALARELEVANTE", "FABRICANTEESCALAREL",
+    "PRODANVISA", "IDCATEGORIA", "DESCRICAOEC", "UTILIZAEC", "PERCESTOQUEEC", "ALTURA",
+    "COMPRIMENTO", "LARGURA", "PRAZOENTREGA", "FRETEGRATIS", "TROCAGRATIS", "IDINTEGRACAOEC",
+    "IDINTEGRACAOECCATEGORIA", "QTDRESERVADOEC", "URLPRODUTOEC", "TIPOVARIACAO",
+    "PERMITEREPETIRNAVENDA", "CUSTO_IR", "GUIDINTEGRACAOEC", "SINCRONIZADOEC", "QTDE_ULT_ENTRADA",
+    "VLRUNITARIO_ULT_ENTRADA", "VLRIPI_ULT_ENTRADA", "VLRFRETE_ULT_ENTRADA"};
+
+const std::vector<ColunaAtualizada> kAtualizacaoInicio{
+    {"DESCRICAO", Valor::Descricao}, {"POSSUI_COD_BARRA", Valor::Texto},
+    {"CODIGO_BARRA", Valor::Texto}, {"PESO_KG", Valor::Numero}, {"CUBAGEM", Valor::Numero},
+    {"NR_DECIMAIS_QTD", Valor::Texto}, {"NR_DECIMAIS_VLR", Valor::Texto},
+    {"COD_ST_COM_EST", Valor::Texto}, {"COD_ST_VEN_EST", Valor::Texto},
+    {"COD_ST_VEN_FORA", Valor::Texto}, {"RED_BC_COM_EST", Valor::Numero},
+    {"RED_BC_VEN_EST", Valor::Numero}, {"RED_BC_VEN_FORA", Valor::Numero},
+    {"SUBSTITUICAO_TRIB", Valor::Texto}, {"INSC_EST_SUBSTITUTO", Valor::Texto},
+    {"CARGA_TRIBUTARIA", Valor::Texto}, {"ESCALARELEVANTE", Valor::Texto},
+    {"FABRICANTEESCALAREL", Valor::Texto}, {"PRODANVISA", Valor::Texto},
+    {"PERMITEREPETIRNAVENDA", Valor::Texto}, {"QTD_VOLUME", Valor::Texto},
+    {"PONTO_PEDIDO_MAXIMO", Valor::Numero}, {"TEXTO_NF", Valor::Texto},
+    {"COD_ST_COM_FORA", Valor::Texto}, {"RED_BC_COM_FORA", Valor::Numero},
+    {"POSSUI_GRADE", Valor::Texto}, {"NR_DECIMAIS_VLR_VENDA", Valor::Texto},
+    {"CODIGO_FABRICACAO", Valor::Texto}, {"GRUPO", Valor::Texto}, {"SUBGRUPO", Valor::Texto},
+    {"MARCA", Valor::Texto}, {"MEDIDA", Valor::Texto}, {"CODIGO_REFERENCIA", Valor::Texto},
+    {"POSSUI_SERIE", Valor::Texto}, {"PESO_KG_EMB", Valor::Numero}, {"CUBAGEM_EMB", Valor::Numero},
+    {"QTD_PROD_MED_SAIDA", Valor::Numero}, {"FRACIONA_MED_SAIDA", Valor::Texto},
+    {"MEDIDA_ENTRADA", Valor::Texto}, {"QTD_PROD_MED_ENTRADA", Valor::Numero},
+    {"ALTERA_QTD_MED_ENTRADA", Valor::Texto}};
+const std::vector<ColunaAtualizada> kAtualizacaoFiscal{
+    {"SUBSTITUICAO_TRIB_PERCENTUAL", Valor::Numero}, {"ALIQUOTA_ICMS", Valor::Numero},
+    {"REGIME_ICMS_ENTRADA", Valor::Texto}, {"REGIME_ICMS_SAIDA", Valor::Texto},
+    {"MARGEM_ICMS_INTEGRAL", Valor::Numero}, {"TRABALHA_QTD_ESP_VENDA", Valor::Texto},
+    {"MOD_DET_BASE_ICMS", Valor::Texto}, {"COD_ST_IPI", Valor::Texto},
+    {"ALIQUOTA_IPI_REVENDA", Valor::Numero}, {"IPI_CST", Valor::Texto},
+    {"ALIQUOTA_PIS", Valor::Numero}, {"ALIQUOTA_COFINS", Valor::Numero},
+    {"VALOR_BC_ICMS_ST", Valor::Numero}, {"ALIQUOTA_ICMS_ST", Valor::Numero},
+    {"MOD_BC_ICMS_ST", Valor::Texto}, {"PERC_ICMS_MVAST", Valor::Numero},
+    {"FATOR_CONVERSAO_UNID_ENT", Valor::Texto}, {"RED_BC_IPI_VENDA", Valor::Numero},
+    {"EX_IPI", Valor::Texto}, {"IND_APUR", Valor::Texto}, {"COD_ENQ", Valor::Texto}};
+const std::vector<ColunaAtualizada> kAtualizacaoCusto{
+    {"FRETE_REPOSICAO", Valor::Numero}, {"PRECO_REPOSICAO", Valor::Numero},
+    {"CUSTO_PRODUTO", Valor::Numero}, {"CUSTO_FRETE", Valor::Numero}, {"IPI", Valor::Numero}};
+const std::vector<ColunaAtualizada> kAtualizacaoCustoCtb{
+    {"CUSTO_PRODUTO_CTB", Valor::Numero}, {"PRECO_REPOSICAO_CTB", Valor::Numero},
+    {"CUSTO_PRODUTO_CMP", Valor::Numero}, {"PRECO_REPOSICAO_CMP", Valor::Numero}};
+const std::vector<ColunaAtualizada> kAtualizacaoFim{
+    {"ID_NBM_NCM", Valor::Texto}, {"TIPO_SERVICO", Valor::Texto}, {"ID_REGRAISSQN", Valor::Texto},
+    {"ID_LAYOUTCODIGO", Valor::Texto}, {"ALIQNAC", Valor::Numero}, {"ALIQIMP", Valor::Numero},
+    {"CODIGO_ANP", Valor::Texto}, {"CODIGO_CNAE", Valor::Texto}, {"PERCALIQFCP", Valor::Numero}};
+
+// The company's own lookups carry the company in their key; the subgroup is found by the product's group.
+const std::vector<Referencia> kReferencias{
+    {"CARGA_TRIBUTARIA", "TBESTCARGATRIBUTARIA", {{"CODIGO", "CARGA_TRIBUTARIA"}}, "CODIGO,DESCRICAO,USUARIO"},
+    {"EMBALAGEM", "TBESTEMBALAGEM", {{"CODIGO", "EMBALAGEM"}}, "CODIGO,DESCRICAO,ABREVIATURA,USUARIO"},
+    {"GARANTIA", "TBESTGARANTIA", {{"CODIGO", "GARANTIA"}}, "CODIGO,DESCRICAO,MESES,IMPRIME_NF,USUARIO"},
+    {"GRUPO", "TBESTGRUPO", {{"EMPRESA", ""}, {"CODIGO", "GRUPO"}},
+     "EMPRESA,CODIGO,DESCRICAO,REVENDA,COMISSAO,RATEIA_COMISSAO,USUARIO,PARTICULARIDADE"},
+    {"MARCA", "TBESTMARCA", {{"CODIGO", "MARCA"}}, "CODIGO,DESCRICAO,ORIGEM,USUARIO"},
+    {"MEDIDA", "TBESTMEDIDA", {{"CODIGO", "MEDIDA"}}, "CODIGO,DESCRICAO,ABREVIATURA,USUARIO"},
+    {"MEDIDA_ENTRADA", "TBESTMEDIDA", {{"CODIGO", "MEDIDA_ENTRADA"}}, "CODIGO,DESCRICAO,ABREVIATURA,USUARIO"},
+    {"PRAZO_ULT_COMPRA", "TBESTPRAZOCOMPRA", {{"EMPRESA", ""}, {"CODIGO", "PRAZO_ULT_COMPRA"}},
+     "EMPRESA,CODIGO,DESCRICAO,PARCELAS,USUARIO,CHEQUE_PREDATADO"},
+    {"SUBGRUPO", "TBESTSUBGRUPO", {{"EMPRESA", ""}, {"GRUPO", "GRUPO"}, {"CODIGO", "SUBGRUPO"}},
+     "EMPRESA,GRUPO,CODIGO,DESCRICAO,COMISSAO,USUARIO"},
+    {"TEXTO_NF", "TBESTTEXTONF", {{"CODIGO", "TEXTO_NF"}}, "CODIGO,USUARIO,TEXTO"},
+};
+
+}  // namespace talvex::transfer::produto

@@ -1,0 +1,102 @@
+#include "forms/vendas/VendasLidas.h"
+
+#include "forms/copiador/Lote.h"
+#include "framework/SqlLiterals.h"
+#include "platform/text/Ascii.h"
+
+namespace talvex::transfer::venda {
+
+VendasLidas::VendasLidas(copiador::ContextoCopia& ctx, std::string empresa, Selecao selecao, bool contagens,
+                         std::size_t bloco)
+    : ctx_(ctx),
+      empresa_(std::move(empresa)),
+      selecao_(std::move(selecao)),
+      contagens_(contagens),
+      bloco_(bloco),
+      oficial_("QueryVendasLidasOficial"),
+      destino_("QueryVendasLidasDestino") {
+    oficial_.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    destino_.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+}
+
+const VendaLida* VendasLidas::procura(const db::Value& pedido) {
+    if (!pedido.is<std::string>()) return nullptr;
+    const std::string& p = pedido.get<std::string>();
+    if (!oficiais_.contains(p) && !fora_.contains(p)) carrega(p);
+    const auto it = lidas_.find(p);
+    return it == lidas_.end() ? nullptr : &it->second;
+}
+
+void VendasLidas::carrega(const std::string& desde) {
+    oficiais_.clear();
+    lidas_.clear();
+    fora_.clear();
+    const copiador::AjustesCopia& a = ctx_.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+
+    // The block's official orders with their counts, as the single order's count reads them.
+    std::string colunas = "TOP " + std::to_string(bloco_) + " TBVENPEDIDO.PEDIDO";
+    if (contagens_)
+        colunas += ", " + SubconsultasDaContagem(a, LiteralTexto(empresa_), "TBVENPEDIDO.PEDIDO");
+    selecao_(oficial_, colunas, desde);
+    ctx_.probe(false);
+    std::vector<std::string> lista;
+    for (oficial_.Open(); !oficial_.Eof(); oficial_.Next()) {
+        const db::Value& v = oficial_.Fields(0).value();
+        if (!v.is<std::string>()) continue;
+        const Contagem c = contagens_ ? ContagemDaLinha(oficial_, 1) : Contagem{};
+        if (oficiais_.emplace(v.get<std::string>(), c).second) lista.push_back(LiteralTexto(v.get<std::string>()));
+    }
+    oficial_.Close();
+    // The row of the selection (the frame's) was not among them: nothing to look for.
+    if (!oficiais_.contains(desde)) fora_.insert(desde);
+    if (lista.empty()) return;
+
+    // The copies the record names, where their order is there (LocalizaCopia's first question),
+    // with their headers (OQueFalta's) and their rows counted (its count of the destination's side).
+    std::string in;
+    for (const std::string& l : lista) in += (in.empty() ? "" : ",") + l;
+    const std::string d = LiteralTexto(destino);
+    // Zeros when the counts are not asked for: the header's columns keep their place.
+    std::string contagem = "0";
+    if (contagens_)
+        contagem = SubconsultasDaContagem(a, d, "R.PEDIDO");
+    else
+        for (std::size_t i = 1; i < kColunasDaContagem; ++i) contagem += ",0";
+    std::vector<std::string> texto{
+        "SELECT R.PEDIDO_ORIGEM, R.PEDIDO, " + contagem + ", V.*",
+        "FROM DBA.TVFC_COPIA_PEDIDO R JOIN DBA.TBVENPEDIDO V ON V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO",
+        "WHERE R.EMPRESA_ORIGEM = " + LiteralTexto(empresa_) + " AND R.EMPRESA = " + d + " AND R.PEDIDO_ORIGEM IN (" +
+            in + ")"};
+    copiador::PoeLiteral(destino_, std::move(texto));
+    ctx_.probe(true);
+    // Rows by the official number as the engine compares it (letters of either case alike): an
+    // official order two rows answer is left to its own probes, as is one whose record names it
+    // under a text that is not byte for byte its own.
+    std::map<std::string, int> porNumero;
+    std::map<std::string, VendaLida> achadas;
+    std::shared_ptr<const CabecalhoLido::Nomes> nomes;
+    constexpr std::size_t kCabecalho = 2 + kColunasDaContagem;
+    for (destino_.Open(); !destino_.Eof(); destino_.Next()) {
+        const db::Value& origem = destino_.Fields(0).value();
+        const db::Value& numero = destino_.Fields(1).value();
+        if (!origem.is<std::string>() || !numero.is<std::string>()) continue;
+        ++porNumero[text::upperAscii(origem.get<std::string>())];
+        if (!nomes) nomes = CabecalhoLido::NomesDe(destino_, kCabecalho);
+        achadas.insert_or_assign(origem.get<std::string>(),
+                                 VendaLida{numero.get<std::string>(), CabecalhoLido::Da(destino_, nomes, kCabecalho),
+                                           Contagem{}, ContagemDaLinha(destino_, 2)});
+    }
+    destino_.Close();
+    std::map<std::string, int> oficiaisPorNumero;
+    for (const auto& [p, c] : oficiais_) ++oficiaisPorNumero[text::upperAscii(p)];
+    for (auto& [p, lida] : achadas) {
+        const std::string k = text::upperAscii(p);
+        const auto o = oficiais_.find(p);
+        if (o == oficiais_.end() || porNumero[k] != 1 || oficiaisPorNumero[k] != 1) continue;
+        lida.oficial = o->second;
+        lidas_.emplace(p, std::move(lida));
+    }
+}
+
+}  // namespace talvex::transfer::venda
