@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks of whole programs share: a home prepared by scripts/demo-home with the
-// programs of this build, a program of the build run on it with its time and peak memory, a home
-// copied afresh.
+// programs of this build (found by support/ProgramasCompilados.h), a program of the build run on it
+// with its time and peak memory, a home copied afresh.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CopyBench.h"
+#include "support/ProgramasCompilados.h"
 
 namespace talvex::bench {
 
@@ -25,11 +26,6 @@ struct Medida {
     int status = -1;  // the exit status; -1 when the program did not end by itself
     bool ok() const { return status == 0; }
 };
-
-// A program of this build, by its path under the build folder.
-inline std::string Programa(const std::string& caminho) {
-    return (std::filesystem::path(TALVEX_BINARY_DIR) / caminho).string();
-}
 
 // scripts/demo-home HOME ROWS [ORDERS [COMPANIES]] with the programs of this build, whichever folder it is.
 inline bool PreparaCasa(const std::filesystem::path& casa, int linhas, int pedidos = 0, int empresas = 0) {

@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     if (tamanhos.empty()) tamanhos = {1000, 3000, 10000};
     const fs::path dir = fs::temp_directory_path() / ("talvex_e2e_bench_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    const std::string demo = talvex::bench::Programa("src/programs/talvexdemo/talvexdemo");
-    const std::string programa = talvex::bench::Programa("src/app/talvexfc");
+    const std::string demo = talvex::test::Programa("talvexdemo").string();
+    const std::string programa = talvex::test::Programa("talvexfc").string();
 
     std::vector<Caso> casos;
     bool ok = true;

@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     if (tamanhos.empty()) tamanhos = {1000, 5000, 20000};
     const fs::path dir = fs::temp_directory_path() / ("talvex_movement_bench_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    const std::string demo = talvex::bench::Programa("src/programs/talvexdemo/talvexdemo");
-    const std::string programa = talvex::bench::Programa("src/app/talvexfc");
+    const std::string demo = talvex::test::Programa("talvexdemo").string();
+    const std::string programa = talvex::test::Programa("talvexfc").string();
     const std::string inicio = Dia(30), fim = Dia(0);
 
     std::vector<Caso> casos;

@@ -36,7 +36,7 @@ class ClientesGerados : public ClienteFixture {
 protected:
     void SetUp() override {
         ClienteFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 40 --companies 2"));
         ajustes.UtilizaRegraicms = ajustes.ExisteCodigoCalc = true;
         const auto todos = codigos();

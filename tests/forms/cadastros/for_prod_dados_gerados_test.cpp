@@ -37,7 +37,7 @@ class ForProdGerados : public testing::AlteradosFixture {
 protected:
     void SetUp() override {
         AlteradosFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 30 --companies 2"));
         // Their products and suppliers have their own steps.
         ajustes.RepProduto = ajustes.RepCliente = true;

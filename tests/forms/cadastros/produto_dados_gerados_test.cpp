@@ -39,7 +39,7 @@ class ProdutosGerados : public ProdutoFixture {
 protected:
     void SetUp() override {
         ProdutoFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 40 --companies 2"));
         ajustes.ReplicarAlm = ajustes.UsaLInha = ajustes.UtilizaRegraicms = true;
         ajustes.ProdAtualizar = ajustes.RepProduto = true;

@@ -18,7 +18,7 @@ class EstoqueGerado : public testing::AlteradosFixture {
 protected:
     void SetUp() override {
         AlteradosFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 30 --companies 2"));
         ajustes.ReplicarAlm = true;
     }

@@ -21,7 +21,7 @@ protected:
 
     // The generator's rows of `tabelas` in the contingency database too, as a copy made earlier.
     void tambemNaContingencia(const std::string& tabelas) {
-        if (!test::geradorCompilado()) GTEST_SKIP();
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(contingencia.connection(),
                             test::geraDados(dir, std::string(kGeracao) + " --tables " + tabelas));
     }

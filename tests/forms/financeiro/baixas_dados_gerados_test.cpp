@@ -28,7 +28,7 @@ class BaixasGeradas : public BaixasFixture {
 protected:
     void SetUp() override {
         BaixasFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         for (db::Database* d : {&oficial, &contingencia}) run(*d, "DELETE FROM DBA.TBVENPEDIDO");
         const std::string args = "--rows 40 --companies 1 --today 2024-03-20 --tables ";
         test::runScriptText(oficial.connection(),

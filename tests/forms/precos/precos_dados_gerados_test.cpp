@@ -36,7 +36,7 @@ class PrecosGerados : public testing::AlteradosFixture {
 protected:
     void SetUp() override {
         AlteradosFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         rtl::SetClock([] { return rtl::EncodeDate(2024, 3, 15) + rtl::EncodeTime(10, 30, 0, 0); });
         // Every valid table: the generator's items are in tables 1 and 2, valid till 2099.
         ajustes.AtualizaTodasAsTabelas = "S";

@@ -43,7 +43,7 @@ protected:
 
     // The official database with the generator's sample data of `empresas` companies sold up to 20/03/2024.
     void gera(const std::string& linhas = "30", const std::string& empresas = "1") {
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(oficial.connection(),
                             test::geraDados(dir, "--rows " + linhas + " --companies " + empresas + " --today 2024-03-20"));
     }

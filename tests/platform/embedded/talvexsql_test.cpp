@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "EmbeddedTestSupport.h"
+#include "support/ProgramasCompilados.h"
 
 namespace talvex::db::testing {
 namespace {
@@ -15,7 +16,10 @@ struct ToolRun {
 
 class Talvexsql : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = freshDir(); }
+    void SetUp() override {
+        TALVEX_PRECISA_DE("talvexsql");
+        dir_ = freshDir();
+    }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
@@ -24,7 +28,7 @@ protected:
         auto scriptFile = dir_ / "script.sql";
         std::ofstream(scriptFile) << script;
         auto errFile = dir_ / "err.txt";
-        std::string tool = std::string(TALVEX_BINARY_DIR) + "/src/programs/talvexsql";
+        std::string tool = talvex::test::Programa("talvexsql").string();
         std::string cmd = "'" + tool + "' '" + (dir_ / "db.sqlite").string() + "' " +
                           (viaStdin ? std::string() : "'" + scriptFile.string() + "' ") + extra +
                           (viaStdin ? " < '" + scriptFile.string() + "'" : std::string()) + " 2> '" + errFile.string() + "'";

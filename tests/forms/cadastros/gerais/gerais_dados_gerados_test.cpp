@@ -21,7 +21,7 @@ class DadosGerados : public testing::GeraisFixture {
 protected:
     void SetUp() override {
         GeraisFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 30 --companies 2"));
     }
     bool porEmpresa(const std::string& tabela) {

@@ -19,15 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Programa() { return fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexcupom" / "talvexcupom"; }
-
 std::string Executa(const std::string& args, const fs::path& saida) {
-    const std::string cmd = Programa().string() + " " + args + " > " + saida.string();
+    const std::string cmd = test::Programa("talvexcupom").string() + " " + args + " > " + saida.string();
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("falhou: " + cmd);
     return test::readText(saida);
 }
 
 TEST(AmostrasCupom, SampleFilesOfBothKindsForSalesTheOfficialDatabaseHoldsAndOthers) {
+    TALVEX_PRECISA_DE("talvexgen", "talvexcupom");
     test::TempDir dir("amostras");
     const fs::path banco = dir / "OFICIAL.db";
     {

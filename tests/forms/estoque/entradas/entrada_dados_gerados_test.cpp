@@ -41,7 +41,7 @@ class EntradasGeradas : public EntradaFixture {
 protected:
     void SetUp() override {
         EntradaFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         const std::string args = "--rows 30 --companies 2 --today 2024-03-20";
         test::runScriptText(oficial.connection(), test::geraDados(dir, args));
         // The registers run has brought the natures of operation before any entry.

@@ -14,6 +14,7 @@
 
 #include "forms/copiador/CopiaFixture.h"
 #include "forms/precos/arquivo/PrecoArquivo.h"
+#include "support/ProgramasCompilados.h"
 #include "support/Scripts.h"
 
 extern char** environ;
@@ -89,6 +90,8 @@ class PrecoArquivoFixture : public transfer::testing::CopiaFixture {
 protected:
     void SetUp() override {
         CopiaFixture::SetUp();
+        // Every export sends and every import fetches through the transfer program.
+        TALVEX_PRECISA_DE("talvexftp");
         for (const char* p : {"exporta", "importa", "servidor"}) std::filesystem::create_directories(dir / p);
         exporta = dir / "exporta";
         importa = dir / "importa";
@@ -107,7 +110,7 @@ protected:
                      .aposDescompactar = milliseconds(0)};
         return c;
     }
-    static std::string talvexftp() { return std::string(TALVEX_BINARY_DIR) + "/src/app/talvexftp"; }
+    static std::string talvexftp() { return test::Programa("talvexftp").string(); }
     static std::string pacote() { return "12345678000190_banco.7z"; }
 
     // The transfer program's server, in the station's Config.ini.

@@ -11,7 +11,7 @@ namespace {
 class PrecoArquivoGerado : public PrecoArquivoFixture {};
 
 TEST_F(PrecoArquivoGerado, EveryValuesRowAndTheCompanysItemsArriveWhole) {
-    if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+    TALVEX_PRECISA_DE("talvexgen");
     test::runScriptText(oficial.connection(), test::geraDados(dir, "--rows 30 --companies 2"));
     ASSERT_GT(test::Linhas(oficial, "TBESTITENSTABELAPRECO", "EMPRESA = '002'"), 0);
     ServidorFtp ftp(servidor, "loja", "segredo");

@@ -48,8 +48,8 @@ constexpr const char* kHoje =
 void Escreve(const fs::path& arquivo, const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; }
 
 TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
-    const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "app" / "talvexfc";
-    if (!fs::exists(programa)) GTEST_SKIP() << "program not built";
+    TALVEX_PRECISA_DE("talvexfc");
+    const fs::path programa = test::Programa("talvexfc");
     const talvex::test::TempDir pasta{"talvexfc_automatico"};
     const fs::path& home = pasta.path();
     fs::create_directories(home / "data");
@@ -86,8 +86,8 @@ TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
 // and on standard error; the run log is written, the triggers are on, and the next run (with room
 // again) copies what the first could not.
 TEST(TalvexfcAutomatico, ARunOnADiskThatFillsEndsNonZeroWithTriggersOn) {
-    const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "app" / "talvexfc";
-    if (!fs::exists(programa) || !test::geradorCompilado()) GTEST_SKIP() << "program not built";
+    TALVEX_PRECISA_DE("talvexfc", "talvexgen");
+    const fs::path programa = test::Programa("talvexfc");
     const fs::path home = fs::temp_directory_path() / ("talvexfc_disco_" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "data");

@@ -13,14 +13,13 @@
 #include "forms/shell/BancosTeste.h"
 #include "forms/shell/Programa.h"
 #include "forms/shell/principal/MainBlock.h"
+#include "support/ProgramasCompilados.h"
 #include "support/TempDir.h"
 
 namespace talvex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kBuild{TALVEX_BINARY_DIR};
 
 struct Inicio {
     const char* nome;
@@ -94,8 +93,8 @@ const Inicio kInicios[] = {
 class TalvexfcHeadlessTest : public ::testing::TestWithParam<Inicio> {};
 
 TEST_P(TalvexfcHeadlessTest, TheExitStatusSaysWhetherTheStartWentOn) {
-    const fs::path programa = kBuild / "src" / "app" / "talvexfc";
-    if (!fs::exists(programa)) GTEST_SKIP() << "program not built";
+    TALVEX_PRECISA_DE("talvexfc");
+    const fs::path programa = test::Programa("talvexfc");
     const talvex::test::TempDir pasta{std::string("talvexfc_headless_") + GetParam().nome};
     const fs::path& home = pasta.path();
     fs::create_directories(home / "data");

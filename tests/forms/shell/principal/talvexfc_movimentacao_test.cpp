@@ -43,9 +43,8 @@ std::string Integridade(const fs::path& arquivo) {
 }
 
 TEST(TalvexfcMovimentacao, AScheduledRunThenTheMonthsMovementRunTwice) {
-    const fs::path bin = TALVEX_BINARY_DIR;
-    const fs::path programa = bin / "src" / "app" / "talvexfc", demo = bin / "src" / "programs" / "talvexdemo" / "talvexdemo";
-    if (!fs::exists(programa) || !fs::exists(demo) || !test::geradorCompilado()) GTEST_SKIP() << "programs not built";
+    TALVEX_PRECISA_DE("talvexfc", "talvexdemo", "talvexgen");
+    const fs::path programa = test::Programa("talvexfc"), demo = test::Programa("talvexdemo");
     const test::TempDir pasta{"talvexfc_movimentacao"};
     const fs::path& home = pasta.path();
     fs::create_directories(home / "data");

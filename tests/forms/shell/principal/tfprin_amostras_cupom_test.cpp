@@ -25,6 +25,7 @@ class PastaDeAmostras : public PedidoCupomFixture {
 protected:
     void SetUp() override {
         CupomFixture::SetUp();
+        TALVEX_PRECISA_DE("talvexgen", "talvexcupom");
         const fs::path oficial = home_ / "data" / "OFICIAL.db", contingencia = home_ / "data" / "CONTINGENCIA.db";
         for (const fs::path& b : {oficial, contingencia}) fs::remove(b);
         CriaBanco(oficial, "");
@@ -40,7 +41,7 @@ protected:
     }
 
     std::vector<std::string> Amostras(const fs::path& pasta) {
-        const fs::path programa = fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexcupom" / "talvexcupom";
+        const fs::path programa = test::Programa("talvexcupom");
         const fs::path lista = home_ / "amostras.txt";
         const std::string cmd = programa.string() + " --banco " + (home_ / "data" / "OFICIAL.db").string() +
                                 " --empresa 001 --vendas 12 --seed 3 --hoje 2025-03-10 --pasta " + pasta.string() + " > " +

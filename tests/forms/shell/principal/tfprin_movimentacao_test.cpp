@@ -24,7 +24,7 @@ class MovimentacaoTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+        TALVEX_PRECISA_DE("talvexgen");
         Hoje(2024, 3, 20);
         const std::string args = "--companies 2 --today 2024-03-20 --rows 30";
         for (const char* banco : {"OFICIAL", "CONTINGENCIA"}) fs::remove(home_ / "data" / (std::string(banco) + ".db"));

@@ -13,6 +13,7 @@
 #include "platform/dbase/TabelaDbf.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Cp1252.h"
+#include "support/ProgramasCompilados.h"
 
 namespace talvex::testing {
 namespace {
@@ -327,7 +328,7 @@ protected:
     TFPRIN& prepara() {
         executa("OFICIAL", kCadastros);
         TFPRIN& f = Abre();
-        f.ProgramaDescarga = std::string(TALVEX_BINARY_DIR) + "/src/app/talvexunload";
+        f.ProgramaDescarga = test::Programa("talvexunload").string();
         f.CheckBoxArqDBFtxt.setChecked(true);
         f.CheckBoxArqClientes.setChecked(true);
         f.CheckBoxArqProdutos.setChecked(true);
@@ -338,6 +339,7 @@ protected:
 using dbase::TipoCampo;
 
 TEST_F(GerarDados, TheCustomersAndProductsReadBackFieldByField) {
+    TALVEX_PRECISA_DE("talvexunload");
     TFPRIN& f = prepara();
     f.BitBtn8.click();
     EXPECT_TRUE(mensagens().empty()) << mensagens().front();
@@ -388,6 +390,7 @@ TEST_F(GerarDados, TheCustomersAndProductsReadBackFieldByField) {
 // TRIB by the tax situation of the company's own state rule (taxed first, then exempt or not
 // taxed, then substitution, else taxed) and CODTRIB by its rate.
 TEST_F(GerarDados, TheTaxCodesFollowTheSituationAndTheRateOfTheStateRule) {
+    TALVEX_PRECISA_DE("talvexunload");
     const struct {
         const char* subst;
         const char* tributado;
@@ -435,6 +438,7 @@ TEST_F(GerarDados, TheTaxCodesFollowTheSituationAndTheRateOfTheStateRule) {
 
 // An unload that fails says so and leaves the earlier file whole; the other file is still written.
 TEST_F(GerarDados, AFailingUnloadLeavesTheEarlierFileWhole) {
+    TALVEX_PRECISA_DE("talvexunload");
     TFPRIN& f = prepara();
     f.BitBtn8.click();
     const std::string clientes = LeArquivo(home_ / "CLIENTES.DBF");
@@ -478,6 +482,7 @@ TEST_F(GerarDados, ThePasswordIsInNoParameterAndNoFile) {
 
 // Both files carry in their header the day the utility made them.
 TEST_F(GerarDados, TheFilesAreDatedTheDayTheyAreMade) {
+    TALVEX_PRECISA_DE("talvexunload");
     TFPRIN& f = prepara();
     const auto dia = [] {
         const rtl::DateParts d = rtl::DecodeDate(rtl::SystemNow());

@@ -149,7 +149,7 @@ std::string Crescimento(const std::pair<Varreduras, Varreduras>& menor, const st
 }
 
 TEST_F(VarredurasTest, NoStatementOfTheRegistersRunGrowsFasterThanItsRows) {
-    if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+    TALVEX_PRECISA_DE("talvexgen");
     Hoje(2024, 3, 10);
     constexpr int kMenor = 25, kMaior = 100;
     const auto menor = Cadastros(kMenor);
@@ -159,7 +159,7 @@ TEST_F(VarredurasTest, NoStatementOfTheRegistersRunGrowsFasterThanItsRows) {
 }
 
 TEST_F(VarredurasTest, NoStatementOfTheMovementRunGrowsFasterThanItsOrders) {
-    if (!test::geradorCompilado()) GTEST_SKIP() << "talvexgen não compilado";
+    TALVEX_PRECISA_DE("talvexgen");
     Hoje(2024, 3, 20);
     constexpr int kMenor = 60, kMaior = 480;
     const auto menor = Movimentacao(kMenor);

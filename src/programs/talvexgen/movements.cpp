@@ -1,5 +1,5 @@
-// The money movements of talvexgen and the stock movements of sales, included by main.cpp after
-// orders.hpp. A company's two cash registers ('001' and '002') register the sales paid at the
+// The money movements of talvexgen and the stock movements of sales, following the orders
+// (orders.hpp). A company's two cash registers ('001' and '002') register the sales paid at the
 // counter (cash, debit or credit card, cheque; of every document, so some belong to sales the period
 // copies leave out), a change supply every morning, withdrawals and write-off receipts (type '6') on
 // some days; each register closes every day but today, its closings numbered by day, so both registers
@@ -8,8 +8,19 @@
 // closing of each register and expenses, some with cost-centre and accounting columns; its codes run
 // per cash box and day. The items of open sales move stock.
 // All of it is decided by the company and the orders alone, as the orders' own rows are.
-// Inside main.cpp's namespace: no includes of its own.
-#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orders.hpp"
+
+namespace talvex::gen {
 
 struct Generator::Movements {
   struct Move {
@@ -327,3 +338,5 @@ bool Generator::movementRows(const Table& t) {
   }
   return true;
 }
+
+}  // namespace talvex::gen

@@ -1,7 +1,8 @@
-// The fiscal books of talvexgen, included by main.cpp after orders.hpp and movements.hpp. An exit document is the book's record of an order (an invoice, an NF-e, a fiscal
-// printer's coupon, or a sale without a document whose number is "000000"); an entry document is
-// the book's record of a stock entry. Both are decided by the company and the order's or entry's
-// number alone, so the book's tables agree with each other and with the orders and entries.
+// The fiscal books of talvexgen, from the orders and the stock entries. An exit document is the
+// book's record of an order (an invoice, an NF-e, a fiscal printer's coupon, or a sale without a
+// document whose number is "000000"); an entry document is the book's record of a stock entry. Both
+// are decided by the company and the order's or entry's number alone, so the book's tables agree
+// with each other and with the orders and entries.
 //
 // Exits: their identifier is the company's and the order's (no counter), so items and invoices
 // name it; one in three of each kind names no order; coupons carry their printer, number and Z
@@ -9,8 +10,19 @@
 // Transport rows for one invoice in three; invoices for sales on instalments, two of them for the
 // coupons and NF-e, each with its own instalments. Entries: the open stock entries but one in five,
 // with their items, transport and freight totals for one in two, invoices for two in three.
-// Inside main.cpp's namespace: no includes of its own.
-#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "entries.hpp"
+#include "orders.hpp"
+
+namespace talvex::gen {
 
 struct Generator::FiscalBooks {
   Generator& g;
@@ -178,3 +190,5 @@ bool Generator::fiscalBookRows(const Table& t) {
   }
   return true;
 }
+
+}  // namespace talvex::gen
