@@ -404,7 +404,7 @@ private:
         bool open = false;  // the group's transaction is open
         int texts = 1000, done = 0;
         std::chrono::milliseconds every{100};
-        std::chrono::steady_clock::time_point opened;
+        std::chrono::milliseconds opened{0};  // on the program's clock (Transactions.cpp)
     } group_;
     unsigned long groupCommits_ = 0, groupLosses_ = 0;
 

@@ -2,7 +2,18 @@
 // (a savepoint of the group's inside a group).
 #include "platform/db/embedded/Engine.h"
 
+#include "platform/vcl/EventLoop.h"
+
 namespace talvex::db::embedded {
+
+namespace {
+// The program's clock: the current event loop's (a test's manual one), the machine's where none runs.
+vcl::Millis ticks() {
+    if (vcl::EventLoop* loop = vcl::EventLoop::current()) return loop->clock().ticks();
+    static const vcl::RealClock machine;
+    return machine.ticks();
+}
+}  // namespace
 
 void Engine::beginImmediate() {
     char* err = nullptr;
@@ -31,7 +42,7 @@ bool Engine::openTextTransaction() {
         beginImmediate();
         group_.open = true;
         group_.done = 0;
-        group_.opened = std::chrono::steady_clock::now();
+        group_.opened = ticks();
     }
     return false;
 }
@@ -58,7 +69,7 @@ void Engine::endTextTransaction(bool own, bool ok) {
 }
 
 void Engine::groupTextDone() {
-    if (!group_.active || ++group_.done >= group_.texts || std::chrono::steady_clock::now() - group_.opened >= group_.every)
+    if (!group_.active || ++group_.done >= group_.texts || ticks() - group_.opened >= group_.every)
         commitGroup();
 }
 
