@@ -8,19 +8,6 @@
 
 namespace talvex::db::embedded {
 
-namespace {
-// The text of the exception being handled.
-std::string currentMessage() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "erro desconhecido";
-    }
-}
-}  // namespace
-
 Engine::Engine(const std::filesystem::path& file, std::string user) : file_(file), user_(std::move(user)) {
     if (user_.empty()) user_ = "DBA";
     db_ = openDatabaseFile(file);
@@ -206,7 +193,7 @@ std::unique_ptr<ResultSet> Engine::execute(std::string_view sql, std::span<const
         endTextTransaction(own, false);
         loadOptions();
         bumpCatalog();  // a rolled back DDL leaves the catalogue as it was
-        checkTransactionAlive(currentMessage());
+        checkTransactionAlive(currentErrorText());
         throw;
     }
     if (sqlite3_step(release_) != SQLITE_DONE) {
