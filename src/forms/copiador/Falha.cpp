@@ -1,18 +1,10 @@
 #include "forms/copiador/Falha.h"
 
-#include <exception>
+#include "platform/db/Connection.h"
 
 namespace talvex::copiador {
 
-std::string TextoDoErro() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "erro desconhecido";
-    }
-}
+std::string TextoDoErro() { return db::currentErrorText(); }
 
 void RegistraFalha(ContextoCopia& ctx, const Falha& canal, const std::string& passo, const std::string& registro,
                    const std::string& erro, ResultadoCopia& r) {

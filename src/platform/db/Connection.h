@@ -19,6 +19,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The text of the exception being handled ("erro desconhecido" for one that is no std::exception);
+// call it inside a catch block.
+inline std::string currentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "erro desconhecido";
+    }
+}
+
 // The database ended an open transaction by itself (an I/O error, a full disk): every text since
 // its last commit is undone.
 class TransactionLost : public DbError {

@@ -275,10 +275,8 @@ struct ParsedStatement {
     std::string kindValues;
     Mark at;  // where it began in the text parsed
     bool head = false;  // only IF and its condition: the block it governs is placed on its own
-    // What it holds in memory, the parse and its translated statements (kept by the engine's cache).
+    // What its parse holds in memory: its charge in the engine's cache.
     std::size_t bytes = 0;
-    unsigned uses = 1;
-    bool cached = false;
 };
 
 // Whether `p` is the parse of the statement at token `at` of this text (lexed with or without tokens).

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,9 +14,12 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/db/embedded/Caches.h"
 #include "platform/db/embedded/Dialect.h"
 
 namespace talvex::db::embedded {
+
+// ---------------------------------------------------------------- values (Decimals.cpp, Functions.cpp)
 
 // An error raised by the text itself (raiserror): its message is passed on unchanged.
 class RaisedError : public DbError {
@@ -76,6 +78,8 @@ std::string canonDate(const Date& d);
 std::string canonTimestamp(const Timestamp& t);
 std::string canonTime(const TimeOfDay& t);
 
+// ---------------------------------------------------------------- the file (File.cpp, Functions.cpp)
+
 void registerFunctions(sqlite3* db, class Engine* engine);
 
 // The collation of texts: case folded on ASCII and Latin-1 letters. A name of its own, so that stock
@@ -90,6 +94,8 @@ sqlite3* openDatabaseFile(const std::filesystem::path& file);
 void upgradeCollation(sqlite3* db, const std::filesystem::path& file);
 // `sql` with every COLLATE `from` changed to COLLATE `to`; string literals and quoted names stay.
 std::string renameCollation(std::string_view sql, std::string_view from, std::string_view to);
+
+// ---------------------------------------------------------------- translated statements (Statements.cpp)
 
 struct ParamSrc {
     // AnyLiteral: a value slot, bound by the kind of its literal in each text: NULL, or as a text,
@@ -118,38 +124,6 @@ struct ResultCol {
     SqlType type;
 };
 
-// The connection's idle prepared statements, by their SQL, the most recently used first. A statement
-// is taken for one execution and given back when it ends, so every parsed text whose statement
-// translates to the same SQL runs the one prepared statement: the order batches of the copiers have
-// hundreds of layouts (a batch of three items and one of four are two texts) and a few dozen
-// statements between them.
-class StatementPool {
-public:
-    StatementPool() = default;
-    StatementPool(const StatementPool&) = delete;
-    StatementPool& operator=(const StatementPool&) = delete;
-    ~StatementPool() { trim(0); }
-    // An idle statement of this SQL (`hash` its std::hash) and its memory; nullptr when none.
-    sqlite3_stmt* take(const std::string& sql, std::size_t hash, std::size_t& bytes);
-    // `st`, reset, kept for the next execution of its SQL.
-    void give(const std::string& sql, std::size_t hash, sqlite3_stmt* st, std::size_t bytes);
-    // Finalizes the least recently used until the pool holds at most `budget` bytes.
-    void trim(std::size_t budget);
-    std::size_t bytes() const { return bytes_; }
-
-private:
-    struct Idle {
-        std::string sql;
-        std::size_t hash = 0;
-        sqlite3_stmt* st = nullptr;
-        std::size_t bytes = 0;
-    };
-    std::list<Idle> idle_;
-    std::list<Idle> spare_;  // entries taken, their texts' memory kept for the next ones given
-    std::unordered_multimap<std::size_t, std::list<Idle>::iterator> byHash_;
-    std::size_t bytes_ = 0;
-};
-
 // A plain statement translated to SQLite: its SQL, where its parameters come from, its prepared form.
 struct Compiled {
     int version = -1;
@@ -169,16 +143,23 @@ struct Compiled {
     std::vector<std::string> assignVars;  // SELECT @a = x, or INTO variables, one per column
     std::vector<int> numberColumns;       // NUMBER(*) columns: filled with the row number as rows are read
     bool returnsRows = false;
-    std::size_t hash = 0;           // of sql, for the pool
-    sqlite3_stmt* stmt = nullptr;   // while it runs: the pool's, or one of its own
+    std::size_t hash = 0;           // of sql, for the idle statements
+    sqlite3_stmt* stmt = nullptr;   // while it runs: an idle one taken, or one prepared for it
     std::size_t stmtBytes = 0;
     bool busy = false;
     std::string declared;   // the variables declared where it was translated (Frame::declarations)
-    std::size_t bytes = 0;  // counted in its statement's memory, or in the shared translations'
-    bool shared = false;    // one of the shared translations (Engine::compiled): never a statement's
-    bool sharedKept = false;  // counted in the shared translations' memory
+    // A statement of a parsed text: its shape and the variables declared where it ran, under which
+    // its translation is kept (Caches), and whether other statements of that shape take it. Empty in
+    // a routine: its statements' translations live with it.
+    std::string key;
+    bool shared = false;
+    std::size_t bytes = 0;  // its charge among the translations
+    // It serves a run of this catalogue version, these variables declared and bindings of these kinds.
+    bool serves(int catalogVersion, const std::string& vars, const std::string& kinds) const;
     ~Compiled();
 };
+
+// ---------------------------------------------------------------- running a text (Interpreter.cpp)
 
 struct Variable {
     SqlType type;
@@ -233,6 +214,8 @@ struct Exec {
     std::optional<MaterialRows>* result = nullptr;
 };
 
+// ---------------------------------------------------------------- catalogue (Catalog.cpp)
+
 struct TableColumn {
     std::string name;
     SqlType type;
@@ -252,6 +235,8 @@ struct TableInfo {
     const TableColumn* column(std::string_view n) const;
 };
 
+// ---------------------------------------------------------------- the engine
+
 class StreamingResult;
 
 class Engine {
@@ -262,6 +247,7 @@ public:
     Engine(const std::filesystem::path& file, std::string user);
     ~Engine();
 
+    // ---- texts (Engine.cpp) and transactions (Transactions.cpp)
     std::unique_ptr<ResultSet> execute(std::string_view sql, std::span<const Binding> bindings);
     void begin();
     void commit();
@@ -274,14 +260,13 @@ public:
     void endGroup();
     GroupState groupState() const { return {groupCommits_, groupLosses_, group_.active && group_.open}; }
     const std::string& user() const { return user_; }
+    std::vector<std::string> takeMessages() { return std::exchange(messages_, {}); }
 
-    // The parsed statements kept for their shapes and the idle prepared statements: a budget of bytes,
-    // the least recently used dropped first.
-    static constexpr std::size_t kCacheBudget = 4u << 20;
+    // ---- what the connection keeps between texts (Caches) and the work it saved (Statements.cpp)
     void setCacheBudget(std::size_t bytes);
     struct CacheStats {
         std::size_t shapes = 0;      // parsed statements kept
-        std::size_t bytes = 0;       // their memory, as counted, with the idle prepared statements
+        std::size_t bytes = 0;       // the charge of everything kept (Caches)
         std::size_t parses = 0;      // texts that needed a statement parsed since the connection opened
         std::size_t statementParses = 0;  // statements parsed since then
         std::size_t statements = 0;  // SQLite statements prepared on the connection now
@@ -300,21 +285,19 @@ public:
     void watchScans(bool on) { watchScans_ = on; }
     const std::map<std::string, Scans>& scans() const { return scans_; }
 
-    // for the SQL functions
+    // ---- for the SQL functions
     bool fireTriggers() const { return fireTriggers_; }
     bool strictLength() const { return strictLength_; }
     Cell callFunction(const std::string& name, std::vector<Cell> args);
-    const std::string& connectedUser() const { return user_; }
-    std::vector<std::string> takeMessages() { return std::exchange(messages_, {}); }
 
-    // for the translator
+    // ---- for the translator
     const TableInfo* table(std::string_view name);
     bool routineExists(const std::string& name, bool function);
     SqlType functionType(const std::string& name);
-    int version() const { return catalogVersion_; }
     // a declared variable, or a status variable (@@ROWCOUNT, SQLCODE ...) made on first use
     Variable* findVar(Exec& ex, const std::string& name);
 
+    // ---- for the results
     sqlite3* db() const { return db_; }
     [[noreturn]] void fail(std::string_view sql, std::size_t pos, const std::string& what) const;
     // At a place of the statement running.
@@ -323,14 +306,32 @@ public:
 
 private:
     friend class StreamingResult;
-    enum class Flow { Normal, Break, Continue, Return };
 
+    // ---- the connection (Engine.cpp)
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    std::string user_;
+    void exec(const std::string& sql);
+    void execOwn(const char* sql);  // a fixed text, prepared once (a transaction's frequent steps)
+    void execAt(const std::string& sql, Exec& ex, std::size_t pos);
+    // Fixed statements of the engine's own bookkeeping, prepared once.
+    sqlite3_stmt* own(const char* sql);
+    std::unordered_map<const char*, sqlite3_stmt*> own_;
+    sqlite3_stmt* savepoint_ = nullptr;
+    sqlite3_stmt* release_ = nullptr;
+    sqlite3_stmt* rollbackTo_ = nullptr;
+    // A text sent again as it was is not lexed again.
+    std::string lastText_;
+    Lexed lastLexed_;
+
+    // ---- the statements of a text: found parsed or parsed, translated, prepared, bound (Statements.cpp)
+    Caches caches_;
+    CacheStats stats_;  // the counts of work done; what is kept is the caches' to say
+    std::string kinds_;  // the bindings' kinds, one buffer for every statement
     std::shared_ptr<Program> program(std::string_view sql, const Lexed& lexed);
-    Flow run(const std::vector<StmtP>& stmts, Exec& ex);
-    Flow run(const std::vector<Placed>& stmts, Exec& ex);
-    bool holds(const Stmt& s, Exec& ex);  // the condition of an IF
-    Flow runOne(const Stmt& s, Exec& ex);
     std::shared_ptr<Compiled> compiled(const Stmt& s, Exec& ex);
+    // The statement's shape and the variables declared where it runs: its translations' key.
+    std::string translationKey(const Stmt& s, Exec& ex) const;
     sqlite3_stmt* acquire(Compiled& c, Exec& ex, const Stmt& s);
     // An idle statement of `c`'s SQL, or a new one; nullptr and SQLite's message when it does not prepare.
     sqlite3_stmt* takeOrPrepare(const Compiled& c, std::size_t& bytes, std::string& error);
@@ -339,27 +340,50 @@ private:
     void bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::vector<Cell>* kept = nullptr);
     Cell paramValue(const ParamSrc& p, Exec& ex, const Stmt& s);
     bool stepRow(sqlite3_stmt* st, Exec& ex, const Stmt& s);
+    std::string sqliteError(const std::string& raw, Exec& ex, const Stmt& s);
+    bool watchScans_ = false;
+    std::map<std::string, Scans> scans_;
+
+    // ---- the interpreter (Interpreter.cpp)
+    enum class Flow { Normal, Break, Continue, Return };
+    Flow run(const std::vector<StmtP>& stmts, Exec& ex);
+    Flow run(const std::vector<Placed>& stmts, Exec& ex);
+    bool holds(const Stmt& s, Exec& ex);  // the condition of an IF
+    Flow runOne(const Stmt& s, Exec& ex);
     Cell evalExpr(const Stmt& s, Exec& ex);            // s.expr or s.cond through its compiled SELECT
     std::vector<Cell> evalList(const Stmt& s, Exec& ex);
     bool simpleValue(const Expr& e, Exec& ex, Cell& out);
     void assign(Exec& ex, const std::string& var, const Cell& v, const Stmt& s);
     void runSelect(const Stmt& s, Exec& ex);
     MaterialRows readAll(const Stmt& s, Exec& ex);  // the statement's whole result
+    std::vector<std::string> messages_;
+
+    // ---- procedures and functions (Routines.cpp)
     void runExecute(const Stmt& s, Exec& ex);
     Cell callRoutine(const std::string& name, std::vector<std::pair<std::string, Cell>> args, std::size_t pos, Exec& caller,
                      bool function, std::vector<Cell>* finalParams);
+    std::shared_ptr<Routine> routine(const std::string& name, bool function);
+    std::unordered_map<std::string, std::shared_ptr<Routine>> routines_;
+    std::unordered_map<std::string, int> routineKinds_;  // upper name -> 1 procedure, 2 function, 0 none
+    int depth_ = 0;
+
+    // ---- the catalogue and DDL (Catalog.cpp)
+    // The private tables and the catalogue views, made where missing.
+    void bootstrap();
     void runDdl(const Stmt& s, Exec& ex);
     void createTable(const Stmt& s, Exec& ex);
     void createTrigger(const Stmt& s, Exec& ex);
     static std::string autoincrementIndex(const std::string& table, const std::string& column);
     void indexAutoincrements();
-    void setOption(const Stmt& s, Exec& ex);
-    void exec(const std::string& sql);
-    void execOwn(const char* sql);  // a fixed text, prepared once (a transaction's frequent steps)
+    void bumpCatalog();
+    int catalogVersion_ = 0;
+    std::unordered_map<std::string, std::shared_ptr<TableInfo>> tables_;
+    int tablesVersion_ = -1;
+
+    // ---- transactions and group commit (Transactions.cpp)
     // Takes the write lock now, waiting for another process up to the busy timeout: a reader that
     // upgrades later is refused at once when another process wrote meanwhile.
     void beginImmediate();
-    [[noreturn]] void lockedOrFailed(const std::string& what);
     // The transaction a text runs in when no explicit one is open: its own, or the group's.
     bool openTextTransaction();
     void endTextTransaction(bool own, bool ok);
@@ -373,73 +397,22 @@ private:
     // SQLite ended the transaction by itself (I/O error, full disk): the flags follow, and the
     // caller hears of it.
     void checkTransactionAlive(const std::string& what);
-    void execAt(const std::string& sql, Exec& ex, std::size_t pos);
-    void bumpCatalog();
-    void loadOptions();
-    std::string sqliteError(const std::string& raw, Exec& ex, const Stmt& s);
-    std::shared_ptr<Routine> routine(const std::string& name, bool function);
-
-    sqlite3* db_ = nullptr;
-    std::filesystem::path file_;
-    std::string user_;
     bool explicitTx_ = false;
     bool txInGroup_ = false;  // the explicit transaction is a savepoint of the group's transaction
-    std::string lastText_;
-    Lexed lastLexed_;
     struct Group {
         bool active = false;
         bool open = false;  // the group's transaction is open
         int texts = 1000, done = 0;
         std::chrono::milliseconds every{100};
-        std::chrono::steady_clock::time_point opened;
+        std::chrono::milliseconds opened{0};  // on the program's clock (Transactions.cpp)
     } group_;
     unsigned long groupCommits_ = 0, groupLosses_ = 0;
+
+    // ---- options (Options.cpp)
+    void setOption(const Stmt& s, Exec& ex);
+    void loadOptions();
     bool fireTriggers_ = true;
     bool strictLength_ = true;
-    int catalogVersion_ = 0;
-    int depth_ = 0;
-
-    // The parsed statements, the most recently used first, found by the shape of their first tokens.
-    struct Kept {
-        std::shared_ptr<ParsedStatement> parsed;
-        std::size_t bucket = 0;
-    };
-    std::list<Kept> lru_;
-    std::unordered_multimap<std::size_t, std::list<Kept>::iterator> cache_;
-    std::shared_ptr<ParsedStatement> find(const Lexed& lexed, std::size_t at, bool head);
-    void keep(const Lexed& lexed, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed);
-    std::size_t cacheBytes_ = 0;
-    std::size_t cacheBudget_ = kCacheBudget;
-    StatementPool pool_;  // at most half of the budget
-    // The translations of the statements of parsed texts, by the statement's shape and the variables
-    // declared where it runs, the most recently used first: a text of another shape holding the same
-    // statement takes it. At most a quarter of the budget.
-    struct Shared {
-        std::string key;
-        std::shared_ptr<Compiled> compiled;
-    };
-    std::list<Shared> sharedLru_;
-    std::unordered_multimap<std::string, std::list<Shared>::iterator> shared_;
-    std::size_t sharedBytes_ = 0;
-    std::string sharedKey(const Stmt& s, Exec& ex) const;
-    void trimShared(std::size_t budget);
-    std::size_t parses_ = 0;
-    std::size_t statementParses_ = 0;
-    std::size_t prepares_ = 0;
-    std::size_t translations_ = 0;
-    ParsedStatement* running_ = nullptr;  // the statement whose translations count in its memory
-    std::string kinds_;
-    bool watchScans_ = false;
-    std::map<std::string, Scans> scans_;
-    void countBytes(long long delta);
-    // A translation's memory grew (the shape of its result): counted where the translation is.
-    void grow(Compiled& c, long long delta);
-    void evict();
-    std::unordered_map<std::string, std::shared_ptr<TableInfo>> tables_;
-    int tablesVersion_ = -1;
-    std::unordered_map<std::string, std::shared_ptr<Routine>> routines_;
-    std::unordered_map<std::string, int> routineKinds_;  // upper name -> 1 procedure, 2 function, 0 none
-    std::vector<std::string> messages_;
     // Options set by the running text; written at its end, only where they differ from the stored ones.
     struct PendingOption {
         std::string user, name, value;
@@ -467,12 +440,6 @@ private:
     unsigned dataVersion() const;
     void noteStoredVersion();
     static int authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
-    // Fixed statements of the engine's own bookkeeping, prepared once.
-    sqlite3_stmt* own(const char* sql);
-    std::unordered_map<const char*, sqlite3_stmt*> own_;
-    sqlite3_stmt* savepoint_ = nullptr;
-    sqlite3_stmt* release_ = nullptr;
-    sqlite3_stmt* rollbackTo_ = nullptr;
 };
 
 // Translates a plain statement (or an expression list) of the dialect into SQLite SQL.

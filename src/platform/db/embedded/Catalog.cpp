@@ -1,0 +1,337 @@
+// The catalogue: the private tables and catalogue views, what a table is made of, and the DDL.
+#include <algorithm>
+
+#include "platform/db/embedded/Engine.h"
+
+namespace talvex::db::embedded {
+
+namespace {
+
+const char* kBootstrap = R"SQL(
+CREATE TABLE IF NOT EXISTS _sa_option(user_name TEXT NOT NULL COLLATE SA_NOCASE, option_name TEXT NOT NULL COLLATE SA_NOCASE,
+  setting TEXT, PRIMARY KEY(user_name, option_name));
+CREATE TABLE IF NOT EXISTS _sa_procedure(name TEXT PRIMARY KEY COLLATE SA_NOCASE, kind TEXT NOT NULL, source TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS _sa_domain(domain_id INTEGER PRIMARY KEY, domain_name TEXT NOT NULL);
+INSERT OR IGNORE INTO _sa_domain VALUES (1,'smallint'),(2,'integer'),(3,'numeric'),(4,'float'),(5,'double'),(6,'date'),
+  (7,'char'),(8,'long varchar'),(9,'varchar'),(10,'binary'),(11,'long binary'),(12,'varbinary'),(13,'timestamp'),
+  (14,'time'),(19,'tinyint'),(20,'bigint'),(24,'bit'),(27,'decimal');
+CREATE VIEW IF NOT EXISTS SYSTABLE AS
+  SELECT s.rowid AS TABLE_ID, s.name COLLATE SA_NOCASE AS TABLE_NAME, 1 AS CREATOR,
+         CASE s.type WHEN 'view' THEN 'VIEW' ELSE 'BASE' END AS TABLE_TYPE
+  FROM sqlite_schema s
+  WHERE s.type IN ('table','view') AND s.name NOT LIKE 'sqlite\_%' ESCAPE '\' AND s.name NOT LIKE '\_sa\_%' ESCAPE '\'
+    AND s.name NOT IN ('SYSTABLE','SYSCOLUMN','SYSDOMAIN','SYSOBJECTS','SYSOPTIONS');
+CREATE VIEW IF NOT EXISTS SYSCOLUMN AS
+  SELECT t.TABLE_ID AS TABLE_ID, c.cid + 1 AS COLUMN_ID, c.name COLLATE SA_NOCASE AS COLUMN_NAME,
+         CASE WHEN c.pk > 0 THEN 'Y' ELSE 'N' END AS PKEY, sa_domain(c.type) AS DOMAIN_ID,
+         CASE WHEN c."notnull" THEN 'N' ELSE 'Y' END AS NULLS, sa_width(c.type) AS WIDTH, sa_scale(c.type) AS SCALE,
+         c.dflt_value AS "DEFAULT"
+  FROM SYSTABLE t JOIN pragma_table_info(t.TABLE_NAME) c;
+CREATE VIEW IF NOT EXISTS SYSDOMAIN AS SELECT domain_id AS DOMAIN_ID, domain_name COLLATE SA_NOCASE AS DOMAIN_NAME FROM _sa_domain;
+CREATE VIEW IF NOT EXISTS SYSOBJECTS AS
+  SELECT TABLE_ID AS ID, TABLE_NAME AS NAME, CASE TABLE_TYPE WHEN 'VIEW' THEN 'V' ELSE 'U' END AS TYPE, 1 AS UID FROM SYSTABLE
+  UNION ALL SELECT 100000 + rowid, name COLLATE SA_NOCASE, CASE kind WHEN 'FUNCTION' THEN 'FN' ELSE 'P' END, 1 FROM _sa_procedure
+  UNION ALL SELECT 200000 + rowid, name COLLATE SA_NOCASE, 'TR', 1 FROM sqlite_schema
+    WHERE type = 'trigger' AND name NOT LIKE '\_sa\_%' ESCAPE '\';
+CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
+  SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
+)SQL";
+
+
+}  // namespace
+
+void Engine::bootstrap() {
+    exec(kBootstrap);
+    indexAutoincrements();
+}
+
+void Engine::bumpCatalog() {
+    ++catalogVersion_;
+    routines_.clear();
+    routineKinds_.clear();
+}
+
+const TableColumn* TableInfo::column(std::string_view n) const {
+    for (const auto& c : columns)
+        if (iequals(c.name, n)) return &c;
+    return nullptr;
+}
+
+const TableInfo* Engine::table(std::string_view name) {
+    if (tablesVersion_ != catalogVersion_) {
+        tables_.clear();
+        tablesVersion_ = catalogVersion_;
+    }
+    std::string key = upper(name);
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return it->second.get();
+    std::shared_ptr<TableInfo> info;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT name, type FROM sqlite_schema WHERE name = ?1 COLLATE SA_NOCASE AND type IN ('table','view')", -1,
+                       &st, nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        info = std::make_shared<TableInfo>();
+        info->name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        info->isView = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "view";
+    }
+    sqlite3_finalize(st);
+    if (info) {
+        std::string q = "PRAGMA table_info(" + quoteIdent(info->name) + ")";
+        sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            TableColumn c;
+            c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            const unsigned char* t = sqlite3_column_text(st, 2);
+            c.type = typeFromName(t ? reinterpret_cast<const char*>(t) : "");
+            c.notNull = sqlite3_column_int(st, 3) != 0;
+            c.pk = sqlite3_column_int(st, 5);
+            info->columns.push_back(std::move(c));
+        }
+        sqlite3_finalize(st);
+        q = "PRAGMA foreign_key_list(" + quoteIdent(info->name) + ")";
+        sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr);
+        int lastId = -1;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            int id = sqlite3_column_int(st, 0);
+            if (id != lastId) {
+                info->fks.emplace_back();
+                info->fks.back().refTable = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                lastId = id;
+            }
+            const unsigned char* from = sqlite3_column_text(st, 3);
+            const unsigned char* to = sqlite3_column_text(st, 4);
+            info->fks.back().from.emplace_back(from ? reinterpret_cast<const char*>(from) : "");
+            info->fks.back().to.emplace_back(to ? reinterpret_cast<const char*>(to) : "");
+        }
+        sqlite3_finalize(st);
+    }
+    // a missing table is asked for again next time: another connection may create it
+    if (info) tables_[key] = info;
+    return info.get();
+}
+
+void Engine::runDdl(const Stmt& s, Exec& ex) {
+    switch (s.kind) {
+        case Stmt::CreateTable: createTable(s, ex); break;
+        case Stmt::CreateIndex: {
+            const TableInfo* t = table(s.table);
+            if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
+            std::string q = std::string("CREATE ") + (s.temporary ? "UNIQUE " : "") + "INDEX " + quoteIdent(s.name) + " ON " + quoteIdent(t->name) + " (";
+            for (std::size_t i = 0; i < s.names.size(); ++i) {
+                if (!t->column(s.names[i])) fail(ex, s.pos, "Column '" + s.names[i] + "' not found in table '" + t->name + "'");
+                q += (i ? "," : "") + quoteIdent(s.names[i]);
+            }
+            execAt(q + ")", ex, s.pos);
+            break;
+        }
+        case Stmt::CreateView: {
+            if (table(s.name)) fail(ex, s.pos, "Table or view '" + s.name + "' already exists");
+            Compiled c;
+            translate(*this, s, ex, c);
+            execAt(c.sql, ex, s.pos);
+            break;
+        }
+        case Stmt::CreateRoutine: {
+            if (routineExists(s.name, false)) fail(ex, s.pos, "Procedure '" + s.name + "' already exists");
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db_, "INSERT INTO _sa_procedure(name, kind, source) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, s.routineKind.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, s.source.c_str(), -1, SQLITE_TRANSIENT);
+            int rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) fail(ex, s.pos, sqlite3_errmsg(db_));
+            break;
+        }
+        case Stmt::CreateTrigger: createTrigger(s, ex); break;
+        case Stmt::Drop: {
+            const std::string& k = s.objectKind;
+            if (k == "TABLE" || k == "VIEW") {
+                const TableInfo* t = table(s.name);
+                if (!t) {
+                    if (s.ifNotExists) break;
+                    fail(ex, s.pos, (k == "TABLE" ? "Table '" : "View '") + s.name + "' not found");
+                }
+                execAt("DROP " + std::string(t->isView ? "VIEW " : "TABLE ") + quoteIdent(t->name), ex, s.pos);
+            } else if (k == "PROCEDURE" || k == "FUNCTION") {
+                if (!routineExists(s.name, false)) {
+                    if (s.ifNotExists) break;
+                    fail(ex, s.pos, "Procedure '" + s.name + "' not found");
+                }
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(db_, "DELETE FROM _sa_procedure WHERE name = ?1", -1, &st, nullptr);
+                sqlite3_bind_text(st, 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_finalize(st);
+            } else if (k == "TRIGGER" || k == "INDEX") {
+                execAt("DROP " + k + (s.ifNotExists ? " IF EXISTS " : " ") + quoteIdent(s.name), ex, s.pos);
+            } else {
+                fail(ex, s.pos, "DROP " + k + " is not supported");
+            }
+            break;
+        }
+        case Stmt::AlterTable: {
+            const TableInfo* t = table(s.name);
+            if (!t) fail(ex, s.pos, "Table '" + s.name + "' not found");
+            if (s.objectKind == "ADD") {
+                const ColumnDef& c = s.columns.front();
+                if (t->column(c.name)) fail(ex, s.pos, "Column '" + c.name + "' already exists in table '" + t->name + "'");
+                std::string q = "ALTER TABLE " + quoteIdent(t->name) + " ADD COLUMN " + quoteIdent(c.name) + " " + c.type.name;
+                if (c.type.isText()) q += " COLLATE SA_NOCASE";
+                if (c.defaultExpr) {
+                    Cell d;
+                    if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex, s.pos, "Only constant defaults are supported");
+                    q += " DEFAULT " + cellSqlLiteral(convert(d, convFor(c.type), c.type.scale));
+                }
+                if (c.notNull) q += " NOT NULL";
+                execAt(q, ex, s.pos);
+            } else {
+                if (!t->column(s.names.front())) fail(ex, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
+                const std::string sufixo = t->name + "_" + t->column(s.names.front())->name;
+                execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + sufixo), ex, s.pos);
+                execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + sufixo), ex, s.pos);
+                execAt("ALTER TABLE " + quoteIdent(t->name) + " DROP COLUMN " + quoteIdent(s.names.front()), ex, s.pos);
+            }
+            break;
+        }
+        default: break;
+    }
+    bumpCatalog();
+}
+
+void Engine::createTable(const Stmt& s, Exec& ex) {
+    if (table(s.name)) {
+        if (s.ifNotExists) return;
+        fail(ex, s.pos, "Table '" + s.name + "' already exists");
+    }
+    std::vector<std::string> pk = s.primaryKey;
+    for (const auto& c : s.columns)
+        if (c.primaryKey) pk.push_back(c.name);
+    auto inPk = [&](const std::string& n) {
+        return std::any_of(pk.begin(), pk.end(), [&](const std::string& p) { return iequals(p, n); });
+    };
+    std::string q = "CREATE TABLE " + quoteIdent(s.name) + " (";
+    std::vector<std::string> autoinc;
+    bool rowidPk = false;
+    for (std::size_t i = 0; i < s.columns.size(); ++i) {
+        const ColumnDef& c = s.columns[i];
+        if (i) q += ", ";
+        bool ai = c.defaultSpecial == "AUTOINCREMENT";
+        if (ai && pk.size() == 1 && inPk(c.name) && c.type.type == FieldType::Integer) {
+            q += quoteIdent(c.name) + " INTEGER PRIMARY KEY";
+            rowidPk = true;
+            continue;
+        }
+        q += quoteIdent(c.name) + " " + c.type.name;
+        if (c.type.isText()) q += " COLLATE SA_NOCASE";
+        if ((c.notNull || inPk(c.name)) && !ai) q += " NOT NULL";
+        if (c.unique) q += " UNIQUE";
+        if (ai) autoinc.push_back(c.name);
+        if (c.defaultExpr) {
+            Cell d;
+            if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex, s.pos, "Only constant defaults are supported (column '" + c.name + "')");
+            try {
+                q += " DEFAULT " + cellSqlLiteral(convert(d, convFor(c.type), c.type.type == FieldType::Decimal ? c.type.scale : -1));
+            } catch (const DbError& e) {
+                fail(ex, s.pos, std::string(e.what()) + " (default of column '" + c.name + "')");
+            }
+        } else if (c.defaultSpecial == "CURRENT TIMESTAMP" || c.defaultSpecial == "CURRENT UTC TIMESTAMP") {
+            q += " DEFAULT (sa_now())";
+        } else if (c.defaultSpecial == "CURRENT DATE") {
+            q += " DEFAULT (sa_today())";
+        } else if (c.defaultSpecial == "CURRENT TIME") {
+            q += " DEFAULT (sa_curtime())";
+        } else if (c.defaultSpecial == "USER" || c.defaultSpecial == "CURRENT USER") {
+            q += " DEFAULT " + sqlQuote(user_);
+        }
+    }
+    for (const auto& n : pk)
+        if (!std::any_of(s.columns.begin(), s.columns.end(), [&](const ColumnDef& c) { return iequals(c.name, n); }))
+            fail(ex, s.pos, "Column '" + n + "' of the primary key not found in table '" + s.name + "'");
+    if (!pk.empty() && !rowidPk) {
+        q += ", PRIMARY KEY (";
+        for (std::size_t i = 0; i < pk.size(); ++i) q += (i ? "," : "") + quoteIdent(pk[i]);
+        q += ")";
+    }
+    for (const auto& u : s.uniques) {
+        q += ", UNIQUE (";
+        for (std::size_t i = 0; i < u.size(); ++i) q += (i ? "," : "") + quoteIdent(u[i]);
+        q += ")";
+    }
+    for (const auto& fk : s.foreignKeys) {
+        q += ", FOREIGN KEY (";
+        for (std::size_t i = 0; i < fk.columns.size(); ++i) q += (i ? "," : "") + quoteIdent(fk.columns[i]);
+        q += ") REFERENCES " + quoteIdent(fk.refTable);
+        if (!fk.refColumns.empty()) {
+            q += " (";
+            for (std::size_t i = 0; i < fk.refColumns.size(); ++i) q += (i ? "," : "") + quoteIdent(fk.refColumns[i]);
+            q += ")";
+        }
+        if (!fk.onDelete.empty()) q += " ON DELETE " + fk.onDelete;
+    }
+    q += ")";
+    execAt(q, ex, s.pos);
+    for (const auto& c : autoinc) {
+        std::string trig = "CREATE TRIGGER " + quoteIdent("_sa_ai_" + s.name + "_" + c) + " AFTER INSERT ON " + quoteIdent(s.name) +
+                           " FOR EACH ROW WHEN NEW." + quoteIdent(c) + " IS NULL BEGIN UPDATE " + quoteIdent(s.name) + " SET " +
+                           quoteIdent(c) + " = (SELECT COALESCE(MAX(" + quoteIdent(c) + "),0)+1 FROM " + quoteIdent(s.name) +
+                           ") WHERE rowid = NEW.rowid; END";
+        execAt(trig, ex, s.pos);
+        execAt(autoincrementIndex(s.name, c), ex, s.pos);
+    }
+}
+
+// The largest value of an autoincrement column that is not the key, which every insert without one
+// asks for, read from an index of its own instead of a scan of the table.
+std::string Engine::autoincrementIndex(const std::string& table, const std::string& column) {
+    return "CREATE INDEX IF NOT EXISTS " + quoteIdent("_sa_aix_" + table + "_" + column) + " ON " + quoteIdent(table) + " (" +
+           quoteIdent(column) + ")";
+}
+
+// Files written before autoincrement columns had their index get it.
+void Engine::indexAutoincrements() {
+    std::vector<std::string> missing;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "SELECT t.tbl_name, t.sql FROM sqlite_schema t WHERE t.type = 'trigger' AND t.name LIKE '\\_sa\\_ai\\_%' "
+                       "ESCAPE '\\' AND NOT EXISTS (SELECT NULL FROM sqlite_schema i WHERE i.type = 'index' AND "
+                       "i.name = '_sa_aix_' || substr(t.name, 8))",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        // the column is named in "WHEN NEW."<column>" IS NULL"
+        const auto from = sql.find("NEW.\"");
+        if (from == std::string::npos) continue;
+        std::string column;
+        for (std::size_t i = from + 5; i < sql.size(); ++i) {
+            if (sql[i] == '"' && !(i + 1 < sql.size() && sql[i + 1] == '"')) break;
+            if (sql[i] == '"') ++i;
+            column += sql[i];
+        }
+        missing.push_back(autoincrementIndex(table, column));
+    }
+    sqlite3_finalize(st);
+    for (const auto& q : missing) exec(q);
+}
+
+void Engine::createTrigger(const Stmt& s, Exec& ex) {
+    const TableInfo* t = table(s.table);
+    if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
+    std::string body = translateTriggerBody(*this, s, ex);
+    auto sep = body.find('\x1f');
+    std::string cond = body.substr(0, sep);
+    body = body.substr(sep + 1);
+    std::string q = "CREATE TRIGGER " + quoteIdent(s.name) + " " + s.timing + " " + s.event;
+    if (!s.names.empty()) {
+        q += " OF ";
+        for (std::size_t i = 0; i < s.names.size(); ++i) q += (i ? "," : "") + quoteIdent(s.names[i]);
+    }
+    q += " ON " + quoteIdent(t->name) + " FOR EACH ROW WHEN sa_fire_triggers()";
+    if (!cond.empty()) q += " AND (" + cond + ")";
+    q += " BEGIN " + body + " END";
+    execAt(q, ex, s.pos);
+}
+
+}  // namespace talvex::db::embedded
