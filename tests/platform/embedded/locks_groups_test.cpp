@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "EmbeddedTestSupport.h"
+#include "platform/vcl/EventLoop.h"
 
 namespace talvex::db::testing {
 namespace {
@@ -102,6 +103,22 @@ TEST_F(Bloqueio, AGroupCommitsByTimeAndMakesWayForAnExplicitTransaction) {
     conn_->begin();  // the group's texts are kept before the explicit transaction
     run("INSERT INTO DBA.T VALUES (4, 'd')");
     conn_->rollback();
+    EXPECT_EQ(conta(outro), 3);
+    conn_->endGroup();
+}
+
+// The group's time is the program's clock: under a test's manual clock, time commits only when it moves.
+TEST_F(Bloqueio, AGroupsTimeIsTheProgramsClock) {
+    vcl::ManualClock relogio;
+    vcl::EventLoop loop(relogio);
+    EmbeddedConnection outro(dir_ / "test.db", "DBA");
+    conn_->beginGroup(1000, 50ms);
+    run("INSERT INTO DBA.T VALUES (1, 'a')");
+    std::this_thread::sleep_for(60ms);
+    run("INSERT INTO DBA.T VALUES (2, 'b')");
+    EXPECT_EQ(conta(outro), 0);
+    relogio.advanceTime(50ms);
+    run("INSERT INTO DBA.T VALUES (3, 'c')");
     EXPECT_EQ(conta(outro), 3);
     conn_->endGroup();
 }
