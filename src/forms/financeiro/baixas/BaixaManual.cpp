@@ -5,8 +5,6 @@
 #include "forms/financeiro/baixas/BaixaDocumentos.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/vcl/EventLoop.h"
 
 namespace talvex::tools {
 
