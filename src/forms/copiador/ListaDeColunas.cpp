@@ -1,7 +1,6 @@
 #include "forms/copiador/ListaDeColunas.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 namespace talvex::copiador {
@@ -81,12 +80,7 @@ void ListaDeColunas::escreveLinhas() {
 }
 
 std::vector<std::string> ListaDeColunas::valores(const TrocaDeValor& troca) const {
-    return emLinhas(nomes_, fins_, [&](std::string& s, const std::string& nome) {
-        if (std::optional<std::string> fixo = troca ? troca(nome) : std::nullopt)
-            s += *fixo;
-        else
-            (s += ':') += nome;
-    });
+    return emLinhas(nomes_, fins_, [&](std::string& s, const std::string& nome) { AcrescentaValor(s, nome, troca); });
 }
 
 }  // namespace talvex::copiador

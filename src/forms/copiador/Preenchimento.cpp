@@ -135,18 +135,19 @@ void TextoPorNome::escreveComoTexto(std::vector<std::string>& saida, db::Query& 
     saida.insert(saida.end(), t.Lines().begin(), t.Lines().end());
 }
 
+void AcrescentaValor(std::string& s, const std::string& coluna, const TrocaDeValor& troca) {
+    if (std::optional<std::string> fixo = troca ? troca(coluna) : std::nullopt)
+        s += *fixo;
+    else
+        (s += ':') += coluna;
+}
+
 std::string ValoresDasColunas(const std::string& colunas, const TrocaDeValor& troca) {
     std::string s;
     s.reserve(colunas.size() + colunas.size() / 4 + 1);
     for (std::size_t de = 0; de <= colunas.size();) {
         const std::size_t ate = std::min(colunas.find(',', de), colunas.size());
-        if (ate > de) {
-            const std::string nome = colunas.substr(de, ate - de);
-            if (std::optional<std::string> fixo = troca ? troca(nome) : std::nullopt)
-                s += *fixo;
-            else
-                (s += ':') += nome;
-        }
+        if (ate > de) AcrescentaValor(s, colunas.substr(de, ate - de), troca);
         if (ate < colunas.size()) s += ',';
         de = ate + 1;
     }

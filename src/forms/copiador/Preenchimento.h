@@ -26,12 +26,12 @@ struct Preenchimento {
 // stay as they are.
 void PreenchePorNome(db::SqlText& sql, db::Query& origem, const Preenchimento& regras = {});
 
-// The same for a row loop over one template: which parameter each field fills is worked out
-// once from the parsed template; each row is then a copy of the template filled by position.
 // "A,B" as ":A,:B": the VALUES list of a column list. A column `troca` answers for is written as
 // the text it gives (a NULL, a literal) instead of its parameter.
 using TrocaDeValor = std::function<std::optional<std::string>(const std::string& coluna)>;
 std::string ValoresDasColunas(const std::string& colunas, const TrocaDeValor& troca = {});
+// One column's place in a VALUES list, added to `s`: the text `troca` gives, else its parameter.
+void AcrescentaValor(std::string& s, const std::string& coluna, const TrocaDeValor& troca);
 
 // A template filled by name for many rows: parsed once, then each row's lines written as
 // PreenchePorNome and then Parametros would leave them (same literals, same failures), without a
