@@ -20,6 +20,16 @@ std::vector<std::string> ChavesDoCatalogo(db::Query& q, const std::string& tabel
     return chaves;
 }
 
+bool TemGatilhoDeAtualizacao(db::Query& q, const std::string& tabela) {
+    q.Reset();
+    AdicionaLiteral(q.SQL(), {"SELECT COUNT(*) FROM SYSTRIGGER WHERE TABLE_ID = (SELECT TABLE_ID FROM SYSTABLE WHERE "
+                              "TABLE_NAME = " + LiteralTexto(tabela) + ") AND EVENT IN ('U', 'C')"});
+    q.Open();
+    const bool tem = !q.Eof() && q.Fields(0).AsInteger() > 0;
+    q.Close();
+    return tem;
+}
+
 bool TemEmpresa(const std::vector<std::string>& colunas) {
     return std::any_of(colunas.begin(), colunas.end(), [](const std::string& c) { return db::SameName(c, "EMPRESA"); });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Key columns from the database's catalogue, and a row's key as the destination sees it.
+// Key columns and triggers from the database's catalogue, and a row's key as the destination sees it.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,10 @@ namespace talvex::copiador {
 // "SELECT COLUMN_NAME FROM SYSCOLUMN WHERE TABLE_ID = (... TABLE_NAME = '<tabela>')", the line
 // `filtroChave` that picks the columns, "ORDER BY COLUMN_ID", opened on `q`.
 std::vector<std::string> ChavesDoCatalogo(db::Query& q, const std::string& tabela, const std::string& filtroChave);
+
+// Whether the database of `q` holds a trigger on updates of `tabela` (of any of its columns, before or
+// after), read on `q`.
+bool TemGatilhoDeAtualizacao(db::Query& q, const std::string& tabela);
 
 // Whether one of the columns is EMPRESA.
 bool TemEmpresa(const std::vector<std::string>& colunas);

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "forms/copiador/Catalogo.h"
 #include "framework/SqlLiterals.h"
 #include "platform/arquivo/Gravacao.h"
 
@@ -553,6 +554,17 @@ bool Copiador::existeComTexto(std::vector<std::string> texto, const Chave& param
     const bool achou = !sonda.Eof();
     sonda.Close();
     return achou;
+}
+
+bool Copiador::igualDispensa(const std::string& tabela, bool desligaNoLote) {
+    if (desligaNoLote && ajustes().DesabilitarTrigger) return true;
+    auto [it, novo] = comGatilho_.try_emplace(tabela, true);
+    if (novo) {
+        db::Query q("QueryGatilhos");
+        q.DatabaseName = destino().DatabaseName;
+        it->second = TemGatilhoDeAtualizacao(q, tabela);
+    }
+    return !it->second;
 }
 
 void Copiador::emTransacao(const std::function<void()>& corpo) {

@@ -15,6 +15,7 @@
 //                     [&] { return NomeRegistro("TBGERSENHA", ...); }); // names a failing row
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,11 @@ public:
     bool existe(db::Query& sonda, const std::string& tabela, const Chave& chave);
     // The same with the copier's own lookup text, its parameters bound (never inlined).
     bool existeComTexto(std::vector<std::string> texto, const Chave& parametros);
+    // Whether a row whose batch would update `tabela` only to what it holds already may go unsent. An
+    // update fires the destination's BEFORE UPDATE triggers even when it changes nothing: so only
+    // while the batch switches the triggers off (`desligaNoLote`, with the run's switch), or where the
+    // destination holds no update trigger on the table (asked once per copy).
+    bool igualDispensa(const std::string& tabela, bool desligaNoLote = true);
     // Several batches of one row written whole or not at all; after a failure the triggers are on
     // again (with the run's switch). Inside an open transaction of the destination they are part of
     // it: its owner confirms or undoes them.
@@ -248,6 +254,7 @@ private:
     // committed every 1000 texts or 100 ms and on every way out.
     std::optional<db::CommitGroup> grupo_;
     std::vector<std::string> linhasDoArquivo_;  // the error file's lines of this copy
+    std::map<std::string, bool> comGatilho_;    // the destination's tables asked for triggers
 };
 
 // The record a standalone switch that fails is reported as: "<passo> - FIRE_TRIGGERS: <erro>".

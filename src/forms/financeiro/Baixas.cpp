@@ -195,8 +195,10 @@ public:
         }
         // By document, a write-off there already on an instalment that reads as the official one, its
         // payment booked, has nothing left to write: its batch would set the instalment to what it
-        // holds. The batch still goes to the trace, which keeps the last one built.
-        if (!porValor_ && !caixa && baixaCopiada(s, k) && parcelaComoOficial(s, k)) {
+        // holds (unless that update would fire triggers). The batch still goes to the trace, which
+        // keeps the last one built.
+        if (!porValor_ && !caixa && base_.igualDispensa("TBRECDOCUMENTO") && baixaCopiada(s, k) &&
+            parcelaComoOficial(s, k)) {
             base_.guarda(lote(s, k, nullptr, caixa), kTraco);
             return Desfecho::Ignorado;
         }
@@ -296,7 +298,8 @@ private:
         const double pago = s.FieldByName("DINHEIRO").AsFloat() + s.FieldByName("CHEQUE_AVISTA").AsFloat();
         if (!a_.CaixaFinanceiro.empty() && pago != 0) return std::nullopt;
         if (NumeroOuZero(baixas_.campo(*b, 0)) != NumeroOuZero(s.FieldByName("VALOR_AMORTIZADO")) ||
-            DataOuNulo(baixas_.campo(*b, 1)) != DataOuNulo(s.FieldByName("DATA_BAIXA")))
+            DataOuNulo(baixas_.campo(*b, 1)) != DataOuNulo(s.FieldByName("DATA_BAIXA")) ||
+            !base_.igualDispensa("TBRECDOCUMENTO"))
             return std::nullopt;
         base_.guarda(lote(s, k, nullptr, std::nullopt), kTraco);
         return Desfecho::Ignorado;

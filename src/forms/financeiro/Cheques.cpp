@@ -144,10 +144,12 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
         [&] {
             noLote = false;
             if (!carregado) carrega();
-            if (liquidado()) return Desfecho::Ignorado;
+            // A cheque settled there as here has nothing to write, unless its update would fire triggers.
+            const bool igual = base.igualDispensa("TBRECPREDATADO");
+            if (igual && liquidado()) return Desfecho::Ignorado;
             const Destino d = destinoDe();
             // The sale is not there: nothing to settle or write.
-            if (d.venda.empty() || d.baixado) return Desfecho::Ignorado;
+            if (d.venda.empty() || (igual && d.baixado)) return Desfecho::Ignorado;
             db::SqlText t;
             if (d.cheque) {
                 t.setLines({kSeHaVenda, "UPDATE DBA.TBRECPREDATADO SET DATA_BAIXA = :DATA_BAIXA,VALOR_DISPONIVEL = 0 ",

@@ -216,8 +216,11 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
                     if (!c.literal) u.ParamByName(c.nome).setValue(valor(registros, c.nome));
                 u.ParamByName("EMPRESA").setAsString(destino);
                 u.ParamByName("PEDIDO").setAsString(numero);
-                grava(std::move(u), muda);
-                return muda ? Desfecho::Copiado : Desfecho::Ignorado;
+                // A record that reads as the update would write it is left as it is, unless the update
+                // would fire triggers (its statement never switches them).
+                const bool roda = muda || !base.igualDispensa("TBVENNFECORVANE", false);
+                grava(std::move(u), roda);
+                return roda ? Desfecho::Copiado : Desfecho::Ignorado;
             } catch (...) {
                 destinoQ.Close();
                 base.falha(nome());

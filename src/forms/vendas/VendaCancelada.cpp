@@ -81,10 +81,10 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
         Parametros(q.SQL());
     });
     // A sale the record names, cancelled there already, with no receivable and no stock movement
-    // left: its cancellation's text would change nothing. With the triggers on, its update of the
-    // status would fire them: that text is still sent.
+    // left: its cancellation's text would change nothing. Where its update of the status would fire
+    // triggers, that text is still sent.
     auto jaCancelada = [&]() -> const venda::VendaLida* {
-        if (!a.DesabilitarTrigger) return nullptr;
+        if (!base.igualDispensa("TBVENPEDIDO")) return nullptr;
         venda::GaranteRegistro(ctx);
         const venda::VendaLida* l = lidas.procura(vendas.FieldByName("PEDIDO").value());
         if (!l) return nullptr;

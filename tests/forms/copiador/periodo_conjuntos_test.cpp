@@ -142,6 +142,66 @@ TEST_F(ConjuntosDoPeriodo, RowsLostBetweenRunsComeBackWhole) {
     perdidasVoltamInteiras();
 }
 
+// With the triggers left on, a rerun leaves a write-off, a settled cheque, an NF-e record and a cancelled
+// sale that read as the official ones unsent only while their tables hold no update trigger there: an
+// update fires one even when it changes nothing. Once they hold one, each row's update is sent again
+// and fires it once.
+TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTriggers) {
+    if (IsSkipped()) return;
+    ajustes.DesabilitarTrigger = false;
+    ajustes.VendasCanc = true;
+    ASSERT_TRUE(executa().total.ok());
+    for (const auto& p : rows(oficial, "SELECT DISTINCT PEDIDO_VENDA FROM DBA.TBRECPREDATADO WHERE EMPRESA = '001' AND "
+                                       "PEDIDO_VENDA IS NOT NULL AND " + noPeriodo("DATA_BAIXA")))
+        ASSERT_TRUE(copia(p[0], false).copia.ok()) << p[0];
+    ASSERT_TRUE(executa().total.ok());
+    // Each step with the table its update writes, the trigger that sees it and what counts its updates:
+    // the rows written again, or, for the cancelled sales (each is cancelled again, counted as passed
+    // over), every one read. The sales' trigger is of their status, which only a cancellation sets then.
+    struct Passo {
+        const char* nome;
+        std::string tabela, gatilho;
+        long long ResultadoCopia::*conta;
+    };
+    const Passo passos[] = {{"Baixas", "TBRECDOCUMENTO", "BEFORE UPDATE", &ResultadoCopia::copiados},
+                            {"Baixas Cheque", "TBRECPREDATADO", "BEFORE UPDATE", &ResultadoCopia::copiados},
+                            {"Dados NFE-Saida", "TBVENNFECORVANE", "BEFORE UPDATE", &ResultadoCopia::copiados},
+                            {"Vendas N.F. Canc.", "TBVENPEDIDO", "BEFORE UPDATE OF STATUS", &ResultadoCopia::lidos}};
+    run(contingencia, "CREATE TABLE DBA.DISPAROS (TABELA VARCHAR(30) NOT NULL)");
+    const auto gatilho = [&](const std::string& nome, const std::string& quando, const std::string& tabela) {
+        run(contingencia, "CREATE TRIGGER " + nome + " " + quando + " ON DBA." + tabela +
+                              " FOR EACH ROW BEGIN INSERT INTO DBA.DISPAROS (TABELA) VALUES ('" + tabela + "') END");
+    };
+    const auto doPasso = [](const copiador::ResultadoPassos& r, const char* passo) {
+        for (const auto& [nome, c] : r.passos)
+            if (nome == passo) return c;
+        ADD_FAILURE() << passo << " não rodou";
+        return ResultadoCopia{};
+    };
+    const auto disparos = [&](const std::string& tabela) {
+        return conta(contingencia, "SELECT COUNT(*) FROM DBA.DISPAROS WHERE TABELA = '" + tabela + "'");
+    };
+    // Triggers of inserts only: nothing to fire, nothing sent.
+    for (const Passo& p : passos) gatilho("TR_INS_" + p.tabela, "AFTER INSERT", p.tabela);
+    copiador::ResultadoPassos r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        EXPECT_EQ(doPasso(r, p.nome).copiados, 0);
+        EXPECT_EQ(disparos(p.tabela), 0);
+    }
+
+    for (const Passo& p : passos) gatilho("TR_UPD_" + p.tabela, p.gatilho, p.tabela);
+    r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        EXPECT_GT(doPasso(r, p.nome).*p.conta, 0);
+        EXPECT_EQ(disparos(p.tabela), doPasso(r, p.nome).*p.conta);
+    }
+    EXPECT_NE(fireTriggers(), "OFF");
+}
+
 // Sets longer than they may be held are left whole to the rows' own probes: the same rows come back.
 TEST_F(ConjuntosDoPeriodo, SetsTooLongToHoldLeaveEveryRowToItsOwnProbes) {
     if (IsSkipped()) return;

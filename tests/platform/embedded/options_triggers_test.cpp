@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include <sqlite3.h>
+
 #include "EmbeddedTestSupport.h"
 
 namespace talvex::db::testing {
@@ -50,8 +52,9 @@ TEST_F(Triggers, ASwitchOnLostToAFullDiskIsStoredAtTheNextOpening) {
             while (true) c.execute("INSERT INTO DBA.GRANDE VALUES (" + std::to_string(++id) + ", REPEAT('x', 3000))");
         } catch (const DbError&) {
         }
-        try {  // the last room taken by small writes
-            while (true) c.execute("UPDATE DBA.GRANDE SET TEXTO = 'y' WHERE ID = 1");
+        try {  // the last room taken by small rows: each stays, so the files only grow (an update could
+               // go on for ever in a log the engine restarts after a checkpoint)
+            while (true) c.execute("INSERT INTO DBA.GRANDE VALUES (" + std::to_string(++id) + ", 'y')");
         } catch (const DbError&) {
         }
         try {
@@ -171,6 +174,40 @@ TEST_F(StoredSetting, WrittenInARolledBackTransaction) {
     EXPECT_EQ(setting("DBA"), "ON");
     run("INSERT INTO PRODUTO VALUES ('000002', 10) BEGIN SET OPTION DBA.FIRE_TRIGGERS = 'OFF' END");
     EXPECT_EQ(setting("DBA"), "OFF");
+}
+
+// The catalog names each trigger of a user with its table, event (I, U, C for UPDATE OF, D) and time
+// (B before, A after), never the engine's own; a file made before
+// the view knew it (its SYSTABLE listing every view but the catalog's) is brought up to date on opening.
+TEST_F(Triggers, TheCatalogNamesEachTriggerWithItsTable) {
+    run("CREATE TABLE DBA.SEM_GATILHO (ID INTEGER NOT NULL DEFAULT AUTOINCREMENT PRIMARY KEY)");
+    run("CREATE TRIGGER TR_ANTES BEFORE UPDATE ON DBA.PRODUTO FOR EACH ROW BEGIN INSERT INTO DBA.LOG_PRODUTO (CODIGO) "
+        "VALUES ('antes') END");
+    run("CREATE TRIGGER TR_APAGA before delete ON DBA.PRODUTO FOR EACH ROW BEGIN INSERT INTO DBA.LOG_PRODUTO (CODIGO) "
+        "VALUES ('update') END");
+    const std::string deProduto = "SELECT TRIGGER_NAME, EVENT, TRIGGER_TIME FROM SYSTRIGGER WHERE TABLE_ID = (SELECT "
+                                  "TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = 'produto') ORDER BY TRIGGER_NAME";
+    const Rows gatilhos{{"TR_ANTES", "U", "B"}, {"TR_APAGA", "D", "B"}, {"TR_PRODUTO_INS", "I", "A"},
+                        {"TR_PRODUTO_UPD", "C", "A"}};
+    EXPECT_EQ(rows(deProduto), gatilhos);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SYSTRIGGER WHERE TABLE_ID = (SELECT TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = "
+                  "'SEM_GATILHO')"),
+              "0");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SYSTRIGGER"), "4");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SYSTABLE WHERE TABLE_NAME LIKE 'SYS%'"), "0");
+
+    conn_.reset();
+    sqlite3* antigo = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "test.db").c_str(), &antigo), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(antigo,
+                           "DROP VIEW SYSTABLE; CREATE VIEW SYSTABLE AS SELECT s.rowid AS TABLE_ID, s.name AS TABLE_NAME, "
+                           "1 AS CREATOR, 'BASE' AS TABLE_TYPE FROM sqlite_schema s WHERE s.type IN ('table','view')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(antigo);
+    reconnect();
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SYSTABLE WHERE TABLE_NAME LIKE 'SYS%'"), "0");
+    EXPECT_EQ(rows(deProduto), gatilhos);
 }
 
 // What the connection knows of the stored setting outlives a commit (an explicit one, one inside a group,

@@ -20,7 +20,7 @@ CREATE VIEW IF NOT EXISTS SYSTABLE AS
          CASE s.type WHEN 'view' THEN 'VIEW' ELSE 'BASE' END AS TABLE_TYPE
   FROM sqlite_schema s
   WHERE s.type IN ('table','view') AND s.name NOT LIKE 'sqlite\_%' ESCAPE '\' AND s.name NOT LIKE '\_sa\_%' ESCAPE '\'
-    AND s.name NOT IN ('SYSTABLE','SYSCOLUMN','SYSDOMAIN','SYSOBJECTS','SYSOPTIONS');
+    AND s.name NOT IN ('SYSTABLE','SYSCOLUMN','SYSDOMAIN','SYSOBJECTS','SYSOPTIONS','SYSTRIGGER');
 CREATE VIEW IF NOT EXISTS SYSCOLUMN AS
   SELECT t.TABLE_ID AS TABLE_ID, c.cid + 1 AS COLUMN_ID, c.name COLLATE SA_NOCASE AS COLUMN_NAME,
          CASE WHEN c.pk > 0 THEN 'Y' ELSE 'N' END AS PKEY, sa_domain(c.type) AS DOMAIN_ID,
@@ -35,12 +35,32 @@ CREATE VIEW IF NOT EXISTS SYSOBJECTS AS
     WHERE type = 'trigger' AND name NOT LIKE '\_sa\_%' ESCAPE '\';
 CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
   SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
+CREATE VIEW IF NOT EXISTS SYSTRIGGER AS
+  SELECT TRIGGER_ID, TABLE_ID, TRIGGER_NAME,
+         CASE WHEN r LIKE 'BEFORE UPDATE OF %' OR r LIKE 'AFTER UPDATE OF %' THEN 'C'
+              WHEN r LIKE 'BEFORE UPDATE %' OR r LIKE 'AFTER UPDATE %' THEN 'U'
+              WHEN r LIKE 'BEFORE INSERT %' OR r LIKE 'AFTER INSERT %' THEN 'I'
+              WHEN r LIKE 'BEFORE DELETE %' OR r LIKE 'AFTER DELETE %' THEN 'D' END AS EVENT,
+         CASE WHEN r LIKE 'BEFORE %' THEN 'B' WHEN r LIKE 'AFTER %' THEN 'A' END AS TRIGGER_TIME
+  FROM (SELECT 200000 + g.rowid AS TRIGGER_ID, t.rowid AS TABLE_ID, g.name COLLATE SA_NOCASE AS TRIGGER_NAME,
+               substr(g.sql, length('CREATE TRIGGER "' || replace(g.name, '"', '""') || '" ') + 1) AS r
+        FROM sqlite_schema g JOIN sqlite_schema t ON t.type = 'table' AND t.name = g.tbl_name
+        WHERE g.type = 'trigger' AND g.name NOT LIKE '\_sa\_%' ESCAPE '\');
 )SQL";
 
 
 }  // namespace
 
 void Engine::bootstrap() {
+    // A file made before SYSTRIGGER lists it among its tables: its SYSTABLE is made again.
+    if (sqlite3_stmt* st = nullptr; sqlite3_prepare_v2(db_,
+                                                       "SELECT NULL FROM sqlite_schema WHERE type = 'view' AND name = "
+                                                       "'SYSTABLE' AND sql NOT LIKE '%''SYSTRIGGER''%'",
+                                                       -1, &st, nullptr) == SQLITE_OK) {
+        const bool antigo = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (antigo) exec("DROP VIEW SYSTABLE");
+    }
     exec(kBootstrap);
     indexAutoincrements();
 }
