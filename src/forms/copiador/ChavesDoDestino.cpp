@@ -189,6 +189,10 @@ void ConjuntoDoDestino::carrega(db::Query& q, std::vector<std::string> texto, st
                      [](const auto& a, const auto& b) { return ComparaChave(a.first, b.first) < 0; });
 }
 
+void ConjuntoDoDestino::retem(const std::function<bool(const Linha&, const Linha&)>& fica) {
+    std::erase_if(linhas_, [&](const auto& l) { return !fica(l.first, l.second); });
+}
+
 namespace {
 // The first columns of `a` against `prefixo`.
 int comparaPrefixo(const ConjuntoDoDestino::Linha& a, const ConjuntoDoDestino::Linha& prefixo) {

@@ -92,6 +92,9 @@ public:
     // when given, turns each row's values into what the copier compares (less to hold per row).
     void carrega(db::Query& q, std::vector<std::string> texto, std::size_t colunasDaChave, bool acrescenta = false,
                  const std::function<void(Linha&)>& resume = {});
+    // Keeps only the rows `fica` accepts (key, values): what the destination read that the source
+    // says is no answer.
+    void retem(const std::function<bool(const Linha& chave, const Linha& valores)>& fica);
     // The `i`-th value of a row as a field of the query that read it, for what reads fields.
     db::Field campo(const Linha& valores, std::size_t i) const;
     // The values of the row of `chave`, when the set holds that key exactly once (never when the set

@@ -256,7 +256,10 @@ private:
                 vendas.push_back(v.AsString());
         if (vendas.empty()) return;
         venda::GaranteRegistro(ctx_);
-        venda::CopiasRegistradas(registro_, ctx_.QueryContingencia2, a_.EmpresaOrigem, a_.SisCodEmpresaDestino, vendas);
+        db::Query oficial("QueryBaixaVendas");
+        oficial.DatabaseName = ctx_.DatabaseBDQuorvel.DatabaseName;
+        venda::CopiasRegistradas(registro_, ctx_.QueryContingencia2, oficial, a_.EmpresaOrigem, a_.SisCodEmpresaDestino,
+                                 vendas);
     }
 
     // A document's key as a coarse text (AcrescentaGrosseiro). None for a value that is no text, or

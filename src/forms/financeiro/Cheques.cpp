@@ -120,7 +120,7 @@ ResultadoCopia VerificaCheques(ContextoCopia& ctx, const std::string& DtI, const
         vendas.erase(std::unique(vendas.begin(), vendas.end()), vendas.end());
         ctx.probe(true);
         venda::GaranteRegistro(ctx);
-        venda::CopiasRegistradas(registro, sonda, a.EmpresaOrigem, destino, vendas);
+        venda::CopiasRegistradas(registro, sonda, pedido, a.EmpresaOrigem, destino, vendas);
         liquidados.carrega(sonda,
                            {"SELECT X.BANCO, X.AGENCIA, X.CONTA, X.NR_CHEQUE, X.DATA_BAIXA, X.VALOR_DISPONIVEL "
                             "FROM DBA.TBRECPREDATADO X",

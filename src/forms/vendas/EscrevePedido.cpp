@@ -27,19 +27,28 @@ Escrito EscrevePedido(Copiador& base, const PedidoAEscrever& p) {
     // failure leaves none of them, so the next run takes the same paths an undisturbed one takes.
     base.emTransacao([&] {
         ctx.probe(true);
-        const Copia copia = inteiro ? Copia{Achado::Registrado, inteiro->numero}
-                                    : LocalizaCopia(pedido, filhas, contingencia, empresa, destino);
+        Copia copia;
+        if (inteiro) {
+            copia.achado = Achado::Registrado;
+            copia.numero = inteiro->numero;
+            copia.fatos = FatosDe(pedido);
+        } else {
+            copia = LocalizaCopia(pedido, filhas, contingencia, empresa, destino);
+        }
         e.numero = copia.numero;
         e.presente = copia.presente();
         if (e.presente) {
             const Fonte fonte{pedido, filhas, detalhe, empresa, e.numero, e.numero != proprio, a, forma, &contingencia};
             const Falta falta = OQueFalta(fonte, contingencia, inteiro.has_value());
-            const std::vector<std::string> registro = RegistroDoAchado(copia, destino, e.numero, empresa, proprio);
+            const std::vector<std::string> registro =
+                RegistroDoAchado(copia, destino, e.numero, empresa, proprio, falta.algo());
             especificaInteira = !falta.algo() && falta.cabecalhoDaEspecifica;
             e.desfecho = falta.algo() ? Desfecho::Copiado : Desfecho::Ignorado;
             if (falta.algo()) {
+                // A sale taking a proposal's place brings its own salesperson, customer and reduction.
+                if (falta.venda) CopiaPessoas(ctx, pedido, empresa, chama);
                 Texto texto = base.loteComValores();
-                Complemento(fonte, Chamadas(ctx, empresa, chama, false), falta, texto);
+                Complemento(fonte, Chamadas(ctx, empresa, chama, falta.venda), falta, texto);
                 ctx.probe(true);
                 base.gravaComValores(texto, p.traco, &contingencia);
             }

@@ -142,7 +142,7 @@ ResultadoCopia VerificaNfeSaida(ContextoCopia& ctx, const std::string& pEmpresa)
         std::sort(pedidos.begin(), pedidos.end());
         pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
         ctx.probe(true);
-        venda::CopiasRegistradas(copias, destinoQ, pEmpresa, destino, pedidos);
+        venda::CopiasRegistradas(copias, destinoQ, pedidoQ, pEmpresa, destino, pedidos);
         std::vector<std::string> numeros;
         for (const auto& c : copias.linhas())
             if (!c.second[0].isNull()) numeros.push_back(c.second[0].toText());

@@ -166,45 +166,148 @@ bool MesmosItensVendidos(const std::vector<ItemVendido>& a, const std::vector<It
     return mesmosItens(a, b, [](const ItemVendido& i) { return std::tie(i.produto, i.quantidade, i.valor); });
 }
 
+namespace {
+
+// The record's rows under official number `proprio`: the one that names this sale's copy standing
+// as written, and what becomes of the others.
+std::string registrada(Copia& c, db::Query& sonda, const std::string& empresa, const std::string& proprio,
+                       const std::string& destino) {
+    AbreVinculado(sonda,
+                  {"SELECT R.PEDIDO, " + ColunasDosFatos("R") + ", (SELECT COUNT(*) FROM DBA.TBVENPEDIDO V WHERE " +
+                   ComoEscrita("R", "V") + ") FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = :E AND "
+                   "R.PEDIDO_ORIGEM = :P AND R.EMPRESA = :D"},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(proprio)}, {"D", db::Value(destino)}});
+    std::vector<std::tuple<std::string, std::optional<FatosDaVenda>, bool>> linhas;
+    for (; !sonda.Eof(); sonda.Next())
+        linhas.emplace_back(sonda.Fields(0).AsString(), FatosLidos(sonda, 1), sonda.Fields(5).AsInteger() > 0);
+    sonda.Close();
+    std::sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::string achada;
+    for (const auto& [numero, fatos, escrita] : linhas) {
+        if (!escrita) c.esquecidas.push_back(numero);
+        else if (!MesmaVenda(fatos, c.fatos)) c.desligadas.push_back(numero);
+        else if (achada.empty()) {
+            achada = numero;
+            c.refaz = !FatosIguais(fatos, c.fatos);
+        }
+    }
+    return achada;
+}
+
+// A sale the record names under another official number, that number no longer this sale in the
+// official database: the sale renumbered there. Found by what the record keeps of it (moment of sale,
+// day, customer), its copy standing as written.
+std::string renumerada(const Copia& c, db::Query& oficial, db::Query& sonda, const std::string& empresa,
+                       const std::string& proprio, const std::string& destino) {
+    if (c.fatos.proposta || c.fatos.momento.isNull()) return {};
+    AbreVinculado(sonda,
+                  {"SELECT R.PEDIDO, R.PEDIDO_ORIGEM, " + ColunasDosFatos("R") + " FROM DBA.TVFC_COPIA_PEDIDO R WHERE "
+                   "R.EMPRESA_ORIGEM = :E AND R.EMPRESA = :D AND R.VENDA_DATA_HORA = :H AND R.VENDA_PROPOSTA = 'N' AND "
+                   "(R.PEDIDO_ORIGEM IS NULL OR R.PEDIDO_ORIGEM <> :P) AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO V "
+                   "WHERE " + ComoEscrita("R", "V") + ")"},
+                  {{"E", db::Value(empresa)}, {"D", db::Value(destino)}, {"H", c.fatos.momento}, {"P", db::Value(proprio)}});
+    std::vector<std::pair<std::string, std::string>> candidatas;  // number there, official number recorded
+    for (; !sonda.Eof(); sonda.Next())
+        if (MesmaVenda(FatosLidos(sonda, 2), c.fatos))
+            candidatas.emplace_back(sonda.Fields(0).AsString(),
+                                    sonda.Fields(1).IsNull() ? std::string() : sonda.Fields(1).AsString());
+    sonda.Close();
+    std::sort(candidatas.begin(), candidatas.end());
+    for (const auto& [numero, antes] : candidatas) {
+        if (antes.empty()) return numero;
+        // Two sales of one moment and customer: the one still under its number is that one.
+        AbreVinculado(oficial, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :E AND PEDIDO = :P"},
+                      {{"E", db::Value(empresa)}, {"P", db::Value(antes)}});
+        const bool outra = oficial.Eof() || !MesmaVenda(c.fatos, FatosDe(oficial));
+        oficial.Close();
+        if (outra) return numero;
+    }
+    return {};
+}
+
+}  // namespace
+
 Copia LocalizaCopia(db::Query& p, db::Query& oficial, db::Query& sonda, const std::string& empresa,
                     const std::string& destino) {
     const std::string proprio = p.FieldByName("PEDIDO").AsString();
-    // What the record names, and whether the official number is taken there and by whom: one keyed
-    // statement for the common case, an order recorded or a number free.
+    Copia c;
+    c.fatos = FatosDe(p);
+    // Whether the record holds the official number, whether the number is taken there and by whom,
+    // and whether the record keeps a sale of this moment under another number: one keyed statement
+    // for the common case, a number free and never recorded.
     AbreVinculado(sonda,
-                  {"SELECT (SELECT TOP 1 R.PEDIDO FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = :E AND "
-                   "R.PEDIDO_ORIGEM = :P AND R.EMPRESA = :D AND EXISTS (SELECT NULL FROM DBA.TBVENPEDIDO V WHERE "
-                   "V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO)),",
+                  {"SELECT (SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = :E AND "
+                   "R.PEDIDO_ORIGEM = :P AND R.EMPRESA = :D),",
                    "(SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = :D AND PEDIDO = :P),",
-                   "(SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = :D AND PEDIDO = :P)"},
-                  {{"E", db::Value(empresa)}, {"P", db::Value(proprio)}, {"D", db::Value(destino)}});
-    const std::string registrado = sonda.Fields(0).IsNull() ? std::string() : sonda.Fields(0).AsString();
-    const bool emUso = sonda.Fields(1).AsInteger() > 0, nomeado = sonda.Fields(2).AsInteger() > 0;
+                   "(SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = :D AND PEDIDO = :P),",
+                   "(SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA_ORIGEM = :E AND R.EMPRESA = :D AND "
+                   "R.VENDA_DATA_HORA = :H AND R.VENDA_PROPOSTA = 'N')"},
+                  {{"E", db::Value(empresa)}, {"P", db::Value(proprio)}, {"D", db::Value(destino)}, {"H", c.fatos.momento}});
+    const bool registros = sonda.Fields(0).AsInteger() > 0, emUso = sonda.Fields(1).AsInteger() > 0,
+               nomeado = sonda.Fields(2).AsInteger() > 0, domomento = sonda.Fields(3).AsInteger() > 0;
     sonda.Close();
-    if (!registrado.empty()) return {Achado::Registrado, registrado};
+    if (registros)
+        if (std::string n = registrada(c, sonda, empresa, proprio, destino); !n.empty()) {
+            c.achado = Achado::Registrado;
+            c.numero = std::move(n);
+            return c;
+        }
+    if (domomento)
+        if (std::string n = renumerada(c, oficial, sonda, empresa, proprio, destino); !n.empty()) {
+            c.achado = Achado::Renumerado;
+            c.numero = std::move(n);
+            return c;
+        }
     std::vector<std::string> candidatos;
     if (emUso && !nomeado) candidatos.push_back(proprio);
     for (std::string& n : comOsDocumentos(p, sonda, destino, proprio)) candidatos.push_back(std::move(n));
     for (const std::string& n : candidatos)
-        if (escritoComoCopia(p, oficial, sonda, empresa, destino, n)) return {Achado::Adotado, n};
-    if (std::string n = doCupom(p, oficial, sonda, empresa, destino); !n.empty()) return {Achado::DoCupom, std::move(n)};
-    return {Achado::Ausente, {}, !emUso};
+        if (escritoComoCopia(p, oficial, sonda, empresa, destino, n)) {
+            c.achado = Achado::Adotado;
+            c.numero = n;
+            return c;
+        }
+    if (std::string n = doCupom(p, oficial, sonda, empresa, destino); !n.empty()) {
+        c.achado = Achado::DoCupom;
+        c.numero = std::move(n);
+        return c;
+    }
+    c.proprioLivre = !emUso;
+    return c;
+}
+
+std::vector<std::string> Limpeza(const Copia& c, const std::string& destino, const std::string& numero) {
+    std::vector<std::string> l;
+    const auto junta = [&](std::vector<std::string> v) {
+        for (std::string& s : v) l.push_back(std::move(s));
+    };
+    for (const std::string& n : c.esquecidas)
+        if (n != numero) junta(Esquece(destino, n));
+    for (const std::string& n : c.desligadas)
+        if (n != numero) junta(Desliga(destino, n));
+    return l;
 }
 
 std::vector<std::string> RegistroDoAchado(const Copia& c, const std::string& destino, const std::string& numero,
-                                          const std::string& empresa, const std::string& pedido) {
+                                          const std::string& empresa, const std::string& pedido, bool escreveu) {
+    std::vector<std::string> l = Limpeza(c, destino, numero);
+    const auto junta = [&](std::vector<std::string> v) {
+        for (std::string& s : v) l.push_back(std::move(s));
+    };
     switch (c.achado) {
-    case Achado::Registrado: return {};
-    case Achado::DoCupom: return RegistraOrigem(destino, numero, empresa, pedido);
+    case Achado::Registrado:
+        if (c.refaz || escreveu) junta(RegistraOrigem(destino, numero, empresa, pedido, c.fatos));
+        break;
+    case Achado::Renumerado:
+    case Achado::DoCupom: junta(RegistraOrigem(destino, numero, empresa, pedido, c.fatos)); break;
     case Achado::Ausente:
-    case Achado::Adotado: break;
+    case Achado::Adotado: junta(Registra(destino, numero, {empresa, pedido, std::nullopt, c.fatos})); break;
     }
-    return Registra(destino, numero, {empresa, pedido, std::nullopt});
+    return l;
 }
 
 std::string CopiaNoDestino(copiador::Copiador& base, db::Query& oficial, db::Query& sonda, const std::string& empresa,
                            const std::string& numero, const std::string& destino) {
-    if (std::string n = CopiaRegistrada(sonda, empresa, numero, destino); !n.empty()) return n;
     AbreVinculado(oficial, {"SELECT * FROM DBA.TBVENPEDIDO WHERE EMPRESA = :E AND PEDIDO = :P"},
                   {{"E", db::Value(empresa)}, {"P", db::Value(numero)}});
     if (oficial.Eof()) {

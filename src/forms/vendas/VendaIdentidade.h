@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/vendas/RegistroDaCopia.h"
 #include "platform/db/Query.h"
 
 namespace talvex::copiador {
@@ -31,6 +32,7 @@ namespace talvex::transfer::venda {
 enum class Achado {
     Ausente,     // no copy in the destination
     Registrado,  // the record names it
+    Renumerado,  // the record names it under the number the sale had before: to be named by this one
     Adotado,     // written before the record existed, and the copy by all it holds: to be recorded
     DoCupom,     // a coupon file's sale that is this official order: its record to name it
 };
@@ -39,25 +41,39 @@ struct Copia {
     Achado achado = Achado::Ausente;
     std::string numero;         // the copy's number in the destination; none when Ausente
     bool proprioLivre = false;  // Ausente: the destination company does not use the official number
+    FatosDaVenda fatos;         // the official sale's, as it stands
+    // Registrado: what the record holds of the sale is not what it is now (not known yet, a
+    // proposal sold, a moment learnt): the record's row takes it again.
+    bool refaz = false;
+    // Rows of the record under this official number that name this sale's copy no more (its order
+    // gone, or not as written): taken out. Rows naming another sale that had the number: that sale
+    // keeps its row, without the number.
+    std::vector<std::string> esquecidas, desligadas;
     bool presente() const { return achado != Achado::Ausente; }
 };
 
 // Where the destination company `destino` holds the copy of the current official order of `pedido`
 // (a header row with TBVENPEDIDO's columns) of `empresa`. `oficial` reads the official database (the
-// order's items), `sonda` the destination.
+// order's items, the order a record names), `sonda` the destination.
 Copia LocalizaCopia(db::Query& pedido, db::Query& oficial, db::Query& sonda, const std::string& empresa,
                     const std::string& destino);
 
 // The record's statements for what LocalizaCopia found, to go in the batch that writes official order
 // `pedido` of `empresa` as order `numero` of `destino`: a new record for one written now (Ausente) or
-// adopted, the official order named on a coupon file's record; none for one the record names already.
+// adopted, the official order named on a coupon file's record or on a renumbered sale's; the facts
+// again where the order was given something (`escreveu`) or the record's were not the sale's; the
+// rows that name the sale's copy no more taken out.
 std::vector<std::string> RegistroDoAchado(const Copia& c, const std::string& destino, const std::string& numero,
-                                          const std::string& empresa, const std::string& pedido);
+                                          const std::string& empresa, const std::string& pedido,
+                                          bool escreveu = false);
+
+// The record's rows that name the sale of `c` no more, out of the way of its copy `numero`.
+std::vector<std::string> Limpeza(const Copia& c, const std::string& destino, const std::string& numero);
 
 // The official order `numero` of `empresa` found in the destination, for the copies that only name
 // it (a cheque, an NF-e record): its number there, or empty when the destination holds no copy of it
-// (or the official database lacks it). An order found only now (adopted, a coupon file's) is recorded
-// at once through `base`. `oficial` reads the official database, `sonda` the destination.
+// (or the official database lacks it). An order found only now (adopted, a coupon file's, renumbered)
+// is recorded at once through `base`. `oficial` reads the official database, `sonda` the destination.
 std::string CopiaNoDestino(copiador::Copiador& base, db::Query& oficial, db::Query& sonda, const std::string& empresa,
                            const std::string& numero, const std::string& destino);
 

@@ -646,10 +646,11 @@ const db::Value* CabecalhoLido::campo(std::string_view nome) const {
 
 db::SqlText InsercaoPreDatado() { return insercao("INSERT INTO DBA.TBRECPREDATADO ", kCheque, nulos(kChequeNulo)); }
 
-void Lote(const Fonte& f, const Antes& antes, Texto& t) {
+namespace {
+// What goes before the order's header: its related-order marker, its Z reduction (made present
+// through its copy) and a coupon sale's customer row.
+void antesDoCabecalho(const Fonte& f, const Antes& antes, Texto& t) {
     db::Query& p = f.pedido;
-    abre(t);
-
     // An identifier the engine reads as a number is written as one, never as text.
     const db::Field& relacionado = p.FieldByName("ID_PEDIDO_RELACIONADO");
     if (!relacionado.IsNull() && relacionado.AsInteger() != 0) {
@@ -662,6 +663,12 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t) {
     const db::Field& reducao = p.FieldByName("ID_ECFREDUCAO");
     if (!reducao.IsNull() && reducao.AsInteger() != 0 && antes.reducao) antes.reducao(reducao.AsInteger());
     if (f.forma == Forma::Cupom && !vazio(p.FieldByName("CLIENTE"))) clienteDoCupom(t, f);
+}
+}  // namespace
+
+void Lote(const Fonte& f, const Antes& antes, Texto& t) {
+    abre(t);
+    antesDoCabecalho(f, antes, t);
     t.junta(insercaoDoCabecalho(f));
     filhas(t, f, antes, nullptr);
     fecha(t);
@@ -726,6 +733,17 @@ Destino cabecalhoQueFalta(const Fonte& f, const CabecalhoLido& sonda, Falta& fal
             !(d.proposta && venda && !f.a.enviandopropostas) && !cabecalhoIncompleto(especifica, sonda);
     }
     db::SqlText cabecalho = candidata ? insercaoDoCabecalho(f) : db::SqlText();
+    if (falta.venda) {
+        // A proposal is a quote: the sale it became takes its place whole, every column as the
+        // copy writes it (customer, values and days included).
+        for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
+            const std::string& n = cabecalho.Params(k).Name();
+            if (n != "EMPRESA" && n != "PEDIDO") falta.cabecalho.emplace_back(n, cabecalho.Params(k).AsValue());
+        }
+        for (const std::string& n : colunasDoCabecalho(f).nomes())
+            if (fixaNoCabecalho(f, n)) falta.cabecalho.emplace_back(n, n == "REGISTRADO" ? db::Value("S") : db::Value());
+        return d;
+    }
     for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) {
         const db::Param& p = cabecalho.Params(k);
         const std::string& n = p.Name();
@@ -734,17 +752,6 @@ Destino cabecalhoQueFalta(const Fonte& f, const CabecalhoLido& sonda, Falta& fal
         const db::Value* campo = sonda.campo(n);
         if (!v.isNull() && campo && campo->isNull()) falta.cabecalho.emplace_back(n, v);
     }
-    if (falta.venda)
-        for (const char* n : {"STATUS", "PROPOSTA", "REGISTRADO", "DATA_VENDA", "DATA_PEDIDO"}) {
-            const db::Param* p = cabecalho.FindParam(n);
-            const db::Value v = p ? p->AsValue() : db::Value(std::string("S"));  // the period copies' fixed 'S'
-            const db::Value* aqui = sonda.campo(n);
-            if (!aqui) throw std::runtime_error(std::string("Field '") + n + "' not found");
-            if (Literal(v) != Literal(*aqui)) {
-                std::erase_if(falta.cabecalho, [&](const auto& c) { return c.first == n; });
-                falta.cabecalho.emplace_back(n, v);
-            }
-        }
     return d;
 }
 
@@ -779,7 +786,7 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
     const CabecalhoLido lido = CabecalhoLido::Da(sonda, CabecalhoLido::NomesDe(sonda, 0), 0);
     sonda.Close();
     const Destino aqui = cabecalhoQueFalta(f, lido, falta);
-    if (filhasInteiras) return falta;
+    if (filhasInteiras || falta.venda) return falta;
 
     const std::string pedido = f.pedido.FieldByName("PEDIDO").AsString();
     const Contagem o = conta(f.filhas, f.empresa, pedido, f.a);
@@ -804,12 +811,23 @@ std::optional<Falta> OQueFaltaLido(const Fonte& f, const CabecalhoLido& cabecalh
                                    const Contagem& destino, bool filhasInteiras) {
     Falta falta;
     const Destino aqui = cabecalhoQueFalta(f, cabecalho, falta);
-    if (filhasInteiras || filhasQueFaltam(f, aqui, oficial, destino, falta)) return falta;
+    if (filhasInteiras || falta.venda || filhasQueFaltam(f, aqui, oficial, destino, falta)) return falta;
     return std::nullopt;
 }
 
 void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t) {
     abre(t);
+    if (falta.venda) {
+        // The proposal's rows go, the sale's come whole, under the number the copy has.
+        antesDoCabecalho(f, antes, t);
+        const std::string e = LiteralTexto(f.a.SisCodEmpresaDestino), p = LiteralTexto(f.numero);
+        for (std::string s : EliminacaoDasFilhas()) {
+            for (const auto& [nome, literal] : {std::pair{":EMPRESA", e}, std::pair{":PEDIDO", p}})
+                for (std::size_t i = s.find(nome); i != std::string::npos; i = s.find(nome, i + literal.size()))
+                    s.replace(i, std::string(nome).size(), literal);
+            t.literal(s);
+        }
+    }
     if (!falta.cabecalho.empty()) {
         std::string sets;
         for (const auto& [coluna, valor] : falta.cabecalho)
@@ -817,7 +835,7 @@ void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& 
         t.literal("UPDATE DBA.TBVENPEDIDO SET " + sets + " WHERE EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) +
                   " AND PEDIDO = " + LiteralTexto(f.numero));
     }
-    filhas(t, f, antes, &falta);
+    filhas(t, f, antes, falta.venda ? nullptr : &falta);
     for (const auto& [chave, aliquota] : falta.aliquotas) {
         std::string onde = "EMPRESA = " + LiteralTexto(f.a.SisCodEmpresaDestino) + " AND PEDIDO = " + LiteralTexto(f.numero);
         for (std::size_t i = 0; i < chave.size(); ++i) onde += std::string(" AND ") + kChaveDoItem[i] + " = " + chave[i];

@@ -89,7 +89,9 @@ void Lote(const Fonte& f, const Antes& antes, Texto& t);
 // rows of each table that hangs on it (kFilhasDoPedido), told by counting both sides.
 struct Falta {
     std::vector<std::pair<std::string, db::Value>> cabecalho;  // column, the value the copy writes
-    bool venda = false;  // a proposal copy whose order is a sale now: its status, registration and days
+    // A proposal copy whose order is a sale now: the sale takes its place whole (its header, every
+    // row that hangs on it), under the copy's number.
+    bool venda = false;
     std::array<bool, kNumeroDeFilhas> filhas{};  // in the order of kFilhasDoPedido
     // The identifiers of the destination's items that move stock, when its items stay as they are:
     // only their movements are written (an item the copy lacks moves no stock).

@@ -1,6 +1,7 @@
 #include "forms/vendas/VendasLidas.h"
 
 #include "forms/copiador/Lote.h"
+#include "forms/vendas/RegistroDaCopia.h"
 #include "framework/SqlLiterals.h"
 #include "platform/text/Ascii.h"
 
@@ -34,8 +35,12 @@ void VendasLidas::carrega(const std::string& desde) {
     const copiador::AjustesCopia& a = ctx_.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
 
-    // The block's official orders with their counts, as the single order's count reads them.
-    std::string colunas = "TOP " + std::to_string(bloco_) + " TBVENPEDIDO.PEDIDO";
+    // The block's official orders with what identifies each sale and their counts, as the single
+    // order's count reads them.
+    std::string colunas = "TOP " + std::to_string(bloco_) +
+                          " TBVENPEDIDO.PEDIDO, TBVENPEDIDO.PROPOSTA, TBVENPEDIDO.DATA_HORA_VENDA, TBVENPEDIDO.DATA_VENDA, "
+                          "TBVENPEDIDO.CLIENTE";
+    constexpr std::size_t kDaContagem = 5;
     if (contagens_)
         colunas += ", " + SubconsultasDaContagem(a, LiteralTexto(empresa_), "TBVENPEDIDO.PEDIDO");
     selecao_(oficial_, colunas, desde);
@@ -44,8 +49,9 @@ void VendasLidas::carrega(const std::string& desde) {
     for (oficial_.Open(); !oficial_.Eof(); oficial_.Next()) {
         const db::Value& v = oficial_.Fields(0).value();
         if (!v.is<std::string>()) continue;
-        const Contagem c = contagens_ ? ContagemDaLinha(oficial_, 1) : Contagem{};
-        if (oficiais_.emplace(v.get<std::string>(), c).second) lista.push_back(LiteralTexto(v.get<std::string>()));
+        Oficial o{FatosDe(oficial_), contagens_ ? ContagemDaLinha(oficial_, kDaContagem) : Contagem{}};
+        if (oficiais_.emplace(v.get<std::string>(), std::move(o)).second)
+            lista.push_back(LiteralTexto(v.get<std::string>()));
     }
     oficial_.Close();
     // The row of the selection (the frame's) was not among them: nothing to look for.
@@ -64,8 +70,8 @@ void VendasLidas::carrega(const std::string& desde) {
     else
         for (std::size_t i = 1; i < kColunasDaContagem; ++i) contagem += ",0";
     std::vector<std::string> texto{
-        "SELECT R.PEDIDO_ORIGEM, R.PEDIDO, " + contagem + ", V.*",
-        "FROM DBA.TVFC_COPIA_PEDIDO R JOIN DBA.TBVENPEDIDO V ON V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO",
+        "SELECT R.PEDIDO_ORIGEM, R.PEDIDO, " + ColunasDosFatos("R") + ", " + contagem + ", V.*",
+        "FROM DBA.TVFC_COPIA_PEDIDO R JOIN DBA.TBVENPEDIDO V ON " + ComoEscrita("R", "V"),
         "WHERE R.EMPRESA_ORIGEM = " + LiteralTexto(empresa_) + " AND R.EMPRESA = " + d + " AND R.PEDIDO_ORIGEM IN (" +
             in + ")"};
     copiador::PoeLiteral(destino_, std::move(texto));
@@ -74,9 +80,9 @@ void VendasLidas::carrega(const std::string& desde) {
     // official order two rows answer is left to its own probes, as is one whose record names it
     // under a text that is not byte for byte its own.
     std::map<std::string, int> porNumero;
-    std::map<std::string, VendaLida> achadas;
+    std::map<std::string, std::pair<VendaLida, std::optional<FatosDaVenda>>> achadas;
     std::shared_ptr<const CabecalhoLido::Nomes> nomes;
-    constexpr std::size_t kCabecalho = 2 + kColunasDaContagem;
+    constexpr std::size_t kFatos = 2, kContagem = kFatos + 4, kCabecalho = kContagem + kColunasDaContagem;
     for (destino_.Open(); !destino_.Eof(); destino_.Next()) {
         const db::Value& origem = destino_.Fields(0).value();
         const db::Value& numero = destino_.Fields(1).value();
@@ -84,17 +90,23 @@ void VendasLidas::carrega(const std::string& desde) {
         ++porNumero[text::upperAscii(origem.get<std::string>())];
         if (!nomes) nomes = CabecalhoLido::NomesDe(destino_, kCabecalho);
         achadas.insert_or_assign(origem.get<std::string>(),
-                                 VendaLida{numero.get<std::string>(), CabecalhoLido::Da(destino_, nomes, kCabecalho),
-                                           Contagem{}, ContagemDaLinha(destino_, 2)});
+                                 std::pair{VendaLida{numero.get<std::string>(),
+                                                     CabecalhoLido::Da(destino_, nomes, kCabecalho), Contagem{},
+                                                     ContagemDaLinha(destino_, kContagem)},
+                                           FatosLidos(destino_, kFatos)});
     }
     destino_.Close();
     std::map<std::string, int> oficiaisPorNumero;
-    for (const auto& [p, c] : oficiais_) ++oficiaisPorNumero[text::upperAscii(p)];
-    for (auto& [p, lida] : achadas) {
+    for (const auto& [p, o] : oficiais_) ++oficiaisPorNumero[text::upperAscii(p)];
+    for (auto& [p, achada] : achadas) {
+        auto& [lida, fatos] = achada;
         const std::string k = text::upperAscii(p);
         const auto o = oficiais_.find(p);
         if (o == oficiais_.end() || porNumero[k] != 1 || oficiaisPorNumero[k] != 1) continue;
-        lida.oficial = o->second;
+        // The record names this very sale, with nothing of it to record again; anything else (a sale
+        // that had the number before, facts not known yet) is the writer's to tell.
+        if (!FatosIguais(fatos, o->second.fatos)) continue;
+        lida.oficial = o->second.contagem;
         lidas_.emplace(p, std::move(lida));
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/copiador/Contexto.h"
+#include "forms/vendas/RegistroDaCopia.h"
 #include "forms/vendas/VendaPassos.h"
 
 namespace talvex::transfer::venda {
@@ -51,7 +52,11 @@ private:
     std::size_t bloco_;
     db::Query oficial_, destino_;
     // The block: each official order (by its exact text) with its counts, and what was read of it.
-    std::map<std::string, Contagem> oficiais_;
+    struct Oficial {
+        FatosDaVenda fatos;
+        Contagem contagem;
+    };
+    std::map<std::string, Oficial> oficiais_;
     std::map<std::string, VendaLida> lidas_;
     std::set<std::string> fora_;  // asked for, not given by the block's selection
 };

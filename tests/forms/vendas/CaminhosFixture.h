@@ -224,6 +224,10 @@ protected:
         for (const auto& [passo, c] : r.passos) EXPECT_EQ(c.copiados, 0) << passo;
         EXPECT_EQ(fiscais().copiados, 0);
         EXPECT_EQ(retrato(), antes);
+        // No row of the record names an order the contingency database does not hold.
+        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TVFC_COPIA_PEDIDO R WHERE NOT EXISTS (SELECT NULL FROM "
+                                      "DBA.TBVENPEDIDO V WHERE V.EMPRESA = R.EMPRESA AND V.PEDIDO = R.PEDIDO)"),
+                  0);
         numerosOficiais();
         vendasInteiras();
         EXPECT_EQ(fireTriggers(), "ON");

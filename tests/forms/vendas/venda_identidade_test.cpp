@@ -23,6 +23,7 @@
 #include "forms/cadastros/Cliente.h"
 #include "forms/cadastros/Produto.h"
 #include "forms/cupom/pedidos/PedidoCupom.h"
+#include "forms/vendas/RegistroDaCopia.h"
 
 namespace talvex::transfer::testing {
 namespace {
@@ -51,12 +52,12 @@ protected:
     std::string linhas() const override { return "110"; }
 
     // What a copy writes of an order, to find it without the record: its header's customer, days,
-    // total and documents and its items.
+    // moment, total and documents with their series, and its items.
     std::map<std::string, std::string> marcas(db::Database& d, const std::string& empresa, const std::string& condicao) {
         std::map<std::string, std::string> m;
-        for (const auto& r : rows(d, "SELECT P.PEDIDO, P.CLIENTE, P.DATA_VENDA, P.DATA_HORA_VENDA, P.TOTAL_PEDIDO, "
-                                     "P.NOTA_FISCAL, P.CHAVE_ACESSO_DANFE, P.CHAVEACESSO_NFCE, P.NUMERO_COO FROM "
-                                     "DBA.TBVENPEDIDO P WHERE " + condicao)) {
+        for (const auto& r : rows(d, "SELECT P.PEDIDO, P.CLIENTE, P.DATA_VENDA, P.DATA_PEDIDO, P.DATA_HORA_VENDA, "
+                                     "P.TOTAL_PEDIDO, P.NOTA_FISCAL, P.SERIE_NF, P.CHAVE_ACESSO_DANFE, P.CHAVEACESSO_NFCE, "
+                                     "P.NUMERO_COO, P.SERIE_ECF FROM DBA.TBVENPEDIDO P WHERE " + condicao)) {
             std::string s;
             for (std::size_t i = 1; i < r.size(); ++i) s += r[i] + "|";
             m[r[0]] = s;
@@ -142,13 +143,17 @@ protected:
     // A sale the contingency database made itself, under `numero`: one item of 12.34 that moved stock,
     // one instalment, the customer and day given; nothing that identifies it besides.
     void vendaPropria(const std::string& numero, const std::string& cliente, const std::string& dia, int identificador) {
+        run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, CLIENTE, DATA_PEDIDO, DATA_VENDA, NOTA_FISCAL, "
+                          "PROPOSTA, STATUS, TOTAL_PEDIDO, TOTAL_PECA) VALUES ('001', '" + numero + "', " + cliente + ", '" +
+                              dia + "', '" + dia + "', '0000000', 'N', 'E', 12.34, 12.34)");
+        itemProprio(numero, dia, identificador);
+    }
+    // An own sale's item of 12.34 that moved stock, and its one instalment.
+    void itemProprio(const std::string& numero, const std::string& dia, int identificador) {
         const Rows item = rows(oficial, "SELECT PRODUTO, COR, TAMANHO FROM DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' "
                                         "ORDER BY PEDIDO, AGRUPAMENTO");
         ASSERT_FALSE(item.empty());
         const std::string id = std::to_string(identificador);
-        run(contingencia, "INSERT INTO DBA.TBVENPEDIDO (EMPRESA, PEDIDO, CLIENTE, DATA_PEDIDO, DATA_VENDA, NOTA_FISCAL, "
-                          "PROPOSTA, STATUS, TOTAL_PEDIDO, TOTAL_PECA) VALUES ('001', '" + numero + "', " + cliente + ", '" +
-                              dia + "', '" + dia + "', '0000000', 'N', 'E', 12.34, 12.34)");
         run(contingencia, "INSERT INTO DBA.TBVENITENSPEDIDO (EMPRESA, PEDIDO, PRODUTO, COR, TAMANHO, AGRUPAMENTO, "
                           "QUANTIDADE, VALOR_UNIT_VENDIDO, IDENTIFICADOR, STATUS) VALUES ('001', '" + numero + "', '" +
                               item[0][0] + "', '" + item[0][1] + "', '" + item[0][2] + "', '001', 1, 12.34, " + id + ", 'A')");
@@ -188,6 +193,39 @@ protected:
     // The contingency's counter so that the next number it draws is `numero`.
     void contadorAntes(const std::string& numero) {
         run(contingencia, "UPDATE DBA.TBGERULTIMOCODIGO SET ULTIMO = " + std::to_string(std::stol(numero) - 1));
+    }
+
+    // Official order `pedido` deleted, with everything that names it.
+    void apagaOficial(const std::string& pedido) { apaga(oficial, pedido); }
+    // Order `numero` of the contingency database deleted by other means than "Manutenção": its record
+    // row stays.
+    void apagaCopia(const std::string& numero, bool cabecalho = true) { apaga(contingencia, numero, cabecalho); }
+    void apaga(db::Database& d, const std::string& pedido, bool cabecalho = true) {
+        const std::string doPedido = "EMPRESA = '001' AND PEDIDO = '" + pedido + "'";
+        run(d, "DELETE FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = '001' AND IDENTIFICADOR IN (SELECT IDENTIFICADOR FROM "
+               "DBA.TBVENITENSPEDIDO WHERE " + doPedido + " AND IDENTIFICADOR <> 0)");
+        for (const char* t : {"TBRECBAIXA", "TBRECDOCUMENTO"})
+            run(d, std::string("DELETE FROM DBA.") + t + " WHERE EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O WHERE "
+                   "O.EMPRESA = " + t + ".EMPRESA AND O.CLIENTE = " + t + ".CLIENTE AND O.SERIE = " + t + ".SERIE AND "
+                   "O.NR_DOCUMENTO = " + t + ".NR_DOCUMENTO AND O.EMPRESA = '001' AND O.PEDIDO_VENDA = '" + pedido + "')");
+        for (auto it = std::rbegin(kDoPedido); it != std::rend(kDoPedido); ++it)
+            if (cabecalho || std::string(it->first) != "TBVENPEDIDO")
+                run(d, std::string("DELETE FROM DBA.") + it->first + " WHERE EMPRESA = '001' AND " + it->second + " = '" +
+                           pedido + "'");
+    }
+    // The official order `de` written again as order `para`, its header and items alike in everything
+    // but their number: a sale that looks like it.
+    void clonaOficial(const std::string& de, const std::string& para) {
+        for (const char* t : {"TBVENPEDIDO", "TBVENITENSPEDIDO"}) {
+            std::string colunas, valores;
+            for (const auto& c : rows(oficial, std::string("SELECT C.COLUMN_NAME FROM SYSCOLUMN C JOIN SYSTABLE T ON "
+                                                           "T.TABLE_ID = C.TABLE_ID WHERE T.TABLE_NAME = '") + t + "'")) {
+                colunas += (colunas.empty() ? "" : ", ") + c[0];
+                valores += (valores.empty() ? "" : ", ") + (c[0] == "PEDIDO" ? "'" + para + "'" : c[0]);
+            }
+            run(oficial, std::string("INSERT INTO DBA.") + t + " (" + colunas + ") SELECT " + valores + " FROM DBA." + t +
+                             " WHERE EMPRESA = '001' AND PEDIDO = '" + de + "'");
+        }
     }
 
     // ---- coupon files, written by the coupon tab's writers
@@ -526,6 +564,291 @@ TEST_F(IdentidadeDaVenda, CouponFilesBeforeAndAfterTheMovementRun) {
     ASSERT_TRUE(gravaCupom(vendaDoCupom(cupom3), "PV0800002_" + campo(cupom3, "NUMERO_COO") + ".TXT"));
     ASSERT_TRUE(gravaCupom(outraVenda("06/03/2024 12:00"), "P" + tomado + "_000901.TXT"));
     EXPECT_EQ(retrato(), antes);
+}
+
+// A sale copied, then deleted in the official database and its number given to another sale (another
+// customer, items, NF-e key and invoice) that the contingency database never saw: that sale arrives
+// whole under a number of its own, and the copy of the sale that had the number stays exactly as it
+// was, its record no longer naming the number.
+TEST_F(IdentidadeDaVenda, ANumberGivenToAnotherSaleBringsThatSaleAsANewOne) {
+    if (IsSkipped()) return;
+    const std::string nova = venda("P.STATUS <> 'C' AND P.CHAVE_ACESSO_DANFE IS NOT NULL AND P.DATA_VENDA = '2024/03/20'");
+    const std::string p = venda("P.STATUS <> 'C' AND P.CHAVE_ACESSO_DANFE IS NOT NULL AND P.DATA_VENDA < '2024/03/19' AND "
+                                "P.CLIENTE <> '" + campo(nova, "CLIENTE") + "'");
+    // The first runs end the day before the new sale.
+    ajustes.Fim = ajustes.DtFinalFiscal = "19/03/2024";
+    tudo();
+    ASSERT_EQ(copias().count(nova), 0u);
+    const std::string velha = copias().at(p);
+    const std::map<std::string, std::string> proprias{{velha, propria(velha)}};
+    apagaOficial(p);
+    renomeiaOficial(nova, p);
+    ajustes.Fim = ajustes.DtFinalFiscal = "20/03/2024";
+    tudo();
+    nadaPerdido(proprias);
+    EXPECT_NE(copias().at(p), velha);
+    EXPECT_EQ(one(contingencia, "SELECT COALESCE(PEDIDO_ORIGEM, 'nenhum') FROM DBA.TVFC_COPIA_PEDIDO WHERE EMPRESA = '001' "
+                                "AND PEDIDO = '" + velha + "'"),
+              "nenhum");
+    EXPECT_TRUE(log().empty()) << log().front();
+    confere();
+}
+
+// A sale renumbered in the official database (in every table that names it), among them one paid by
+// a pre-dated cheque: the next runs find each under the number it was copied under and write nothing
+// twice; the record names its new number.
+TEST_F(IdentidadeDaVenda, ASaleRenumberedInTheOfficialDatabaseIsFoundAgain) {
+    if (IsSkipped()) return;
+    const std::string comCheque = venda("P.STATUS <> 'C' AND EXISTS (SELECT NULL FROM DBA.TBRECPREDATADO C WHERE "
+                                        "C.EMPRESA = P.EMPRESA AND C.PEDIDO_VENDA = P.PEDIDO)");
+    const std::string comNota = venda("P.STATUS <> 'C' AND P.NOTA_FISCAL <> '0000000' AND P.PEDIDO <> '" + comCheque + "'");
+    tudo();
+    const std::map<std::string, std::string> antes = copias();
+    renomeiaOficial(comCheque, "0990027");
+    renomeiaOficial(comNota, "0990028");
+    MemoLogExecucao.lines().clear();
+    tudo();
+    nadaPerdido();
+    EXPECT_TRUE(log().empty()) << log().front();
+    const std::map<std::string, std::string> depois = copias();
+    EXPECT_EQ(depois.at("0990027"), antes.at(comCheque));
+    EXPECT_EQ(depois.at("0990028"), antes.at(comNota));
+    EXPECT_EQ(depois.count(comCheque) + depois.count(comNota), 0u);
+    EXPECT_EQ(depois.size(), antes.size());
+    confere();
+}
+
+// Copies deleted from the contingency database by other means than "Manutenção" (their record rows
+// left), their numbers then taken by sales of the contingency database's own, each alike the copy in
+// all but one of what the program wrote and its maintenance never changes: every own sale stays as
+// it is, and every official sale arrives once under a number of its own.
+TEST_F(IdentidadeDaVenda, AnOwnSaleUnderADeletedCopysNumberIsNeverTakenForIt) {
+    if (IsSkipped()) return;
+    tudo();
+    const std::vector<std::pair<const char*, std::string>> umFato{
+        {"DATA_HORA_VENDA", "'2024/02/01 10:00:00'"}, {"DATA_PEDIDO", "'2024/02/01'"}, {"CLIENTE", "NULL"},
+        {"NATUREZA_OPERACAO", "NATUREZA_OPERACAO + 1000"}, {"CONDICAO_PAGAMENTO", "CONDICAO_PAGAMENTO + 1000"},
+        {"COMISSIONADO", "'9999'"}, {"USUARIO", "'OUTRO'"}};
+    const std::vector<std::string> v = vendas();
+    ASSERT_GT(v.size(), umFato.size() + 1);
+    std::map<std::string, std::string> proprias;
+    std::vector<std::string> numeros;
+    for (std::size_t i = 0; i <= umFato.size(); ++i) {
+        const std::string numero = copias().at(v[i]);
+        numeros.push_back(numero);
+        if (i < umFato.size()) {
+            // The own sale keeps the copy's header but for one fact; the copy's rows go, its own item comes.
+            apagaCopia(numero, false);
+            run(contingencia, std::string("UPDATE DBA.TBVENPEDIDO SET ") + umFato[i].first + " = " + umFato[i].second +
+                                  " WHERE EMPRESA = '001' AND PEDIDO = '" + numero + "'");
+            itemProprio(numero, "2024/03/05", 900100 + static_cast<int>(i));
+        } else {  // nothing of the copy at all: a plain own sale
+            apagaCopia(numero);
+            vendaPropria(numero, "NULL", "2024/03/05", 900100 + static_cast<int>(i));
+        }
+        proprias[numero] = propria(numero);
+    }
+    tudo();
+    nadaPerdido(proprias);
+    for (std::size_t i = 0; i < numeros.size(); ++i)
+        EXPECT_NE(copias().at(v[i]), numeros[i]) << (i < umFato.size() ? umFato[i].first : "venda própria");
+    confere();
+}
+
+// Proposals sent by the dialog (one under its own number, one under a drawn one), then sold in the
+// official database to another customer, with other quantities and values: each copy becomes that
+// sale whole, header, customer, items and values, under the number it has there.
+TEST_F(IdentidadeDaVenda, AProposalSoldToAnotherCustomerBecomesThatSaleWhole) {
+    if (IsSkipped()) return;
+    const Rows propostas = rows(oficial, "SELECT PEDIDO, CLIENTE FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND "
+                                         "PROPOSTA = 'S' AND CLIENTE IS NOT NULL AND CLIENTE <> '' ORDER BY PEDIDO");
+    ASSERT_GE(propostas.size(), 2u);
+    ajustes.enviandopropostas = true;
+    for (std::size_t i = 0; i < 2; ++i) ASSERT_TRUE(copia(propostas[i][0], i == 1).copia.ok());
+    ajustes.enviandopropostas = false;
+    const std::map<std::string, std::string> enviadas = copias();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& p = propostas[i][0];
+        const std::string outro = one(oficial, "SELECT MIN(CODIGO) FROM DBA.TBUNICLIFOR WHERE EMPRESA = '001' AND CODIGO <> '" +
+                                                   propostas[i][1] + "'");
+        run(oficial, "UPDATE DBA.TBVENPEDIDO SET PROPOSTA = 'N', STATUS = 'E', DATA_VENDA = '2024/03/15', DATA_HORA_VENDA "
+                     "= '2024/03/15 10:0" + std::to_string(i) + ":00', NOTA_FISCAL = '" + std::to_string(8100000 + i) +
+                         "', SERIE_NF = '1', CLIENTE = '" + outro + "', TOTAL_PEDIDO = TOTAL_PEDIDO + 10, USUARIO = "
+                         "'VENDEU' WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'");
+        run(oficial, "UPDATE DBA.TBVENITENSPEDIDO SET QUANTIDADE = QUANTIDADE + 1, VALOR_UNIT_VENDIDO = "
+                     "VALOR_UNIT_VENDIDO + 1 WHERE EMPRESA = '001' AND PEDIDO = '" + p + "'");
+    }
+    tudo();
+    nadaPerdido();
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(copias().at(propostas[i][0]), enviadas.at(propostas[i][0]));
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE PROPOSTA = 'S'"), 0);
+    confere();
+}
+
+// A contingency database written before the record existed: of its copies, the one that holds what a
+// copy writes is adopted, each that differs from its official sale in exactly one fact is another
+// sale, left as it is, the official sale then written under a number of its own.
+TEST_F(IdentidadeDaVenda, AdoptionTakesOnlyTheOrderThatHoldsEverythingTheCopyWrites) {
+    if (IsSkipped()) return;
+    tudo();
+    const std::map<std::string, std::string> antes = copias();
+    run(contingencia, "DELETE FROM DBA.TVFC_COPIA_PEDIDO");
+    struct Caso {
+        const char* fato;
+        std::string venda;               // the official sale's condition on P
+        std::vector<std::string> muda;   // on its copy (:N, its number)
+    };
+    const std::string item = "UPDATE DBA.TBVENITENSPEDIDO SET ";
+    const std::string doItem = " WHERE EMPRESA = '001' AND PEDIDO = :N AND AGRUPAMENTO = (SELECT MIN(AGRUPAMENTO) FROM "
+                               "DBA.TBVENITENSPEDIDO WHERE EMPRESA = '001' AND PEDIDO = :N)";
+    const std::string doPedido = " WHERE EMPRESA = '001' AND PEDIDO = :N";
+    const std::string cabecalho = "UPDATE DBA.TBVENPEDIDO SET ";
+    const std::vector<Caso> casos{
+        {"nada", "P.STATUS <> 'C'", {}},
+        {"cliente", "P.STATUS <> 'C' AND P.CLIENTE IS NOT NULL", {cabecalho + "CLIENTE = '999999'" + doPedido}},
+        {"produto do item", "P.STATUS <> 'C'", {item + "PRODUTO = 'OUTRO'" + doItem}},
+        {"cor do item", "P.STATUS <> 'C'", {item + "COR = 'ZZ'" + doItem}},
+        {"tamanho do item", "P.STATUS <> 'C'", {item + "TAMANHO = 'ZZ'" + doItem}},
+        {"quantidade do item", "P.STATUS <> 'C'", {item + "QUANTIDADE = QUANTIDADE + 1" + doItem}},
+        {"série da nota", "P.STATUS <> 'C' AND P.NOTA_FISCAL <> '0000000'", {cabecalho + "SERIE_NF = 'X'" + doPedido}},
+        {"chave da NF-e", "P.STATUS <> 'C' AND P.CHAVE_ACESSO_DANFE IS NOT NULL",
+         {cabecalho + "CHAVE_ACESSO_DANFE = 'OUTRA'" + doPedido}},
+        {"chave da NFC-e", "P.STATUS <> 'C' AND P.CHAVEACESSO_NFCE IS NOT NULL",
+         {cabecalho + "CHAVEACESSO_NFCE = 'OUTRA'" + doPedido}},
+        {"série do ECF", "P.STATUS <> 'C' AND P.SERIE_ECF IS NOT NULL", {cabecalho + "SERIE_ECF = 'OUTRA'" + doPedido}},
+        {"momento da venda", "P.STATUS <> 'C'", {cabecalho + "DATA_HORA_VENDA = '2024/02/01 10:00:00'" + doPedido}},
+        {"total", "P.STATUS <> 'C'", {cabecalho + "TOTAL_PEDIDO = TOTAL_PEDIDO + 1" + doPedido}},
+        {"dia da venda", "P.STATUS <> 'C'", {cabecalho + "DATA_VENDA = '2024/02/01'" + doPedido}},
+        {"dia do pedido", "P.STATUS <> 'C'", {cabecalho + "DATA_PEDIDO = '2024/02/01'" + doPedido}},
+    };
+    // Each case on a sale of its own, whose copy stands under the official number where one does (a
+    // candidate by its number, not only by its documents). A look-alike is a sale of the contingency
+    // database's own: it holds no receivable or cheque of the official sale's (the official sale would
+    // be refused).
+    std::set<std::string> usadas;
+    std::map<std::string, std::string> vendaDo, proprias;
+    for (const Caso& c : casos) {
+        std::string s;
+        for (const auto& r : rows(oficial, "SELECT P.PEDIDO FROM DBA.TBVENPEDIDO P WHERE " + vendasComDocumento("001") +
+                                               " AND " + c.venda + " ORDER BY 1"))
+            if (!usadas.contains(r[0]) && (s.empty() || (antes.at(r[0]) == r[0] && antes.at(s) != s))) s = r[0];
+        ASSERT_FALSE(s.empty()) << c.fato;
+        usadas.insert(s);
+        vendaDo[c.fato] = s;
+        const std::string n = antes.at(s);
+        if (c.muda.empty()) continue;
+        for (std::string sql : c.muda) {
+            for (std::size_t i = sql.find(":N"); i != std::string::npos; i = sql.find(":N")) sql.replace(i, 2, "'" + n + "'");
+            run(contingencia, sql);
+        }
+        for (const char* t : {"TBRECBAIXA", "TBRECDOCUMENTO"})
+            run(contingencia, std::string("DELETE FROM DBA.") + t + " WHERE EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O "
+                              "WHERE O.EMPRESA = " + t + ".EMPRESA AND O.CLIENTE = " + t + ".CLIENTE AND O.SERIE = " + t +
+                                  ".SERIE AND O.NR_DOCUMENTO = " + t + ".NR_DOCUMENTO AND O.EMPRESA = '001' AND "
+                                  "O.PEDIDO_VENDA = '" + n + "')");
+        for (const char* t : {"TBRECORIGEM", "TBRECPREDATADO"})
+            run(contingencia, std::string("DELETE FROM DBA.") + t + " WHERE EMPRESA = '001' AND PEDIDO_VENDA = '" + n + "'");
+        proprias[n] = propria(n);
+    }
+    tudo();
+    nadaPerdido(proprias);
+    const std::map<std::string, std::string> m = copias();
+    EXPECT_EQ(m.at(vendaDo.at("nada")), antes.at(vendaDo.at("nada")));
+    for (const Caso& c : casos)
+        if (!c.muda.empty()) {
+            EXPECT_NE(m.at(vendaDo.at(c.fato)), antes.at(vendaDo.at(c.fato))) << c.fato;
+        }
+    confere();
+}
+
+// A copy written before the record existed is adopted, and recorded, by the first path that meets
+// it, also one that only names its sale (the write-offs and cheques of the period, which write onto
+// the instalments of the sale's copy).
+TEST_F(IdentidadeDaVenda, APathThatOnlyNamesASaleRecordsTheCopyItAdopts) {
+    if (IsSkipped()) return;
+    tudo();
+    const std::map<std::string, std::string> antes = copias();
+    run(contingencia, "DELETE FROM DBA.TVFC_COPIA_PEDIDO");
+    for (bool AjustesCopia::*caixa :
+         {&AjustesCopia::Vendas, &AjustesCopia::VendasCanc, &AjustesCopia::Cupom, &AjustesCopia::MovRegistradora,
+          &AjustesCopia::MovCaixa, &AjustesCopia::MovRec, &AjustesCopia::DocFiscal, &AjustesCopia::DadosPAF,
+          &AjustesCopia::MovNfeSAI, &AjustesCopia::VinculaReducao})
+        ajustes.*caixa = false;
+    ASSERT_TRUE(semFalha(movimento()));
+    // The sales of the period's write-offs and cheques, each recorded on the copy it had.
+    const std::map<std::string, std::string> m = copias();
+    EXPECT_GE(m.size(), 10u);
+    for (const auto& [daVenda, numero] : m) EXPECT_EQ(numero, antes.at(daVenda)) << daVenda;
+}
+
+// An order the record names as the copy of a sale, identical to a later official sale of its number
+// (a number drawn for the first sale, which the official database then gave to a sale alike it in
+// everything else): the later sale is another sale, written under a number of its own, and the copy
+// stays the first sale's.
+TEST_F(IdentidadeDaVenda, ARecordedOrderIsNeverAdoptedForALaterSaleOfItsNumber) {
+    if (IsSkipped()) return;
+    const std::string primeira = venda("P.STATUS <> 'C' AND P.NOTA_FISCAL <> '0000000'");
+    const ResultadoVenda r = copia(primeira, true);
+    ASSERT_TRUE(r.copia.ok()) << r.copia.primeiroErro;
+    ASSERT_EQ(one(oficial, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE PEDIDO = '" + r.pedido + "'"), "0");
+    clonaOficial(primeira, r.pedido);
+    tudo();
+    const std::map<std::string, std::string> m = copias();
+    EXPECT_EQ(m.at(primeira), r.pedido);
+    ASSERT_EQ(m.count(r.pedido), 1u);
+    EXPECT_NE(m.at(r.pedido), r.pedido);
+    confere();
+}
+
+// Two official sales of one coupon (the same printer, coupon, day, total and items) and one coupon
+// file of that sale, written before the movement run: the file's order is the first sale's copy,
+// and the second sale is written as a sale of its own.
+TEST_F(IdentidadeDaVenda, TwoOfficialSalesOfOneCouponFileAreNotBothItsOrder) {
+    if (IsSkipped()) return;
+    const std::string a = venda("P.NUMERO_ECF IS NOT NULL AND P.STATUS <> 'C' AND P.SERIE_ECF IS NOT NULL");
+    const std::string b = "0990031";
+    clonaOficial(a, b);
+    ASSERT_TRUE(gravaCupom(vendaDoCupom(a), "PV0800011_" + campo(a, "NUMERO_COO") + ".TXT", campo(a, "SERIE_ECF")));
+    tudo();
+    const std::map<std::string, std::string> m = copias();
+    EXPECT_EQ(m.at(a), "0800011");
+    ASSERT_EQ(m.count(b), 1u);
+    EXPECT_NE(m.at(b), "0800011");
+    umaVezCada();
+    // The runs again: nothing written.
+    const auto antes = retrato();
+    tudo();
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(copias(), m);
+}
+
+// A coupon file of an official sale's printer, coupon, day and items but another total: another sale,
+// which keeps its order; the official sale arrives as one of its own.
+TEST_F(IdentidadeDaVenda, ACouponFileOfAnotherTotalIsAnotherSale) {
+    if (IsSkipped()) return;
+    const std::string a = venda("P.NUMERO_ECF IS NOT NULL AND P.STATUS <> 'C' AND P.SERIE_ECF IS NOT NULL");
+    VendaDaVisao v = vendaDoCupom(a);
+    v.total = decimal(one(oficial, "SELECT TOTAL_PEDIDO + 1 FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001' AND PEDIDO = '" + a + "'"));
+    ASSERT_TRUE(gravaCupom(v, "PV0800021_" + campo(a, "NUMERO_COO") + ".TXT", campo(a, "SERIE_ECF")));
+    const std::map<std::string, std::string> proprias{{"0800021", propria("0800021")}};
+    tudo();
+    nadaPerdido(proprias);
+    EXPECT_NE(copias().at(a), "0800021");
+}
+
+// A failure writing the record undoes the order: no order is ever left without its record (here the
+// record's table refuses every row), and once the cause is gone the sale arrives once, recorded.
+TEST_F(IdentidadeDaVenda, AnOrderIsNeverLeftWithoutItsRecord) {
+    if (IsSkipped()) return;
+    const std::string s = venda("P.STATUS <> 'C' AND P.NOTA_FISCAL <> '0000000'");
+    venda::GaranteRegistro(ctx);
+    run(contingencia, "ALTER TABLE DBA.TVFC_COPIA_PEDIDO ADD RECUSA INTEGER NOT NULL");
+    EXPECT_FALSE(copia(s, false).copia.ok());
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001'"), 0);
+    run(contingencia, "ALTER TABLE DBA.TVFC_COPIA_PEDIDO DROP RECUSA");
+    ASSERT_TRUE(copia(s, false).copia.ok());
+    EXPECT_EQ(copias().at(s), s);
+    EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBVENPEDIDO WHERE EMPRESA = '001'"), 1);
 }
 
 class DuasEmpresas : public IdentidadeDaVenda {

@@ -150,7 +150,7 @@ TEST_F(VendasLidas, AnOrderChangedInTheDestinationIsCompletedByTheRerun) {
           "TBRECDOCUMENTO.EMPRESA AND O.CLIENTE = TBRECDOCUMENTO.CLIENTE AND O.SERIE = TBRECDOCUMENTO.SERIE AND "
           "O.NR_DOCUMENTO = TBRECDOCUMENTO.NR_DOCUMENTO AND O.EMPRESA = '001' AND O.PEDIDO_VENDA = " + n + ")",
           "DELETE FROM DBA.TBRECORIGEM WHERE EMPRESA = '001' AND PEDIDO_VENDA = " + n}},
-        {"uma coluna do cabeçalho em NULL", {"UPDATE DBA.TBVENPEDIDO SET DATA_HORA_VENDA = NULL" + doPedido}},
+        {"uma coluna do cabeçalho em NULL", {"UPDATE DBA.TBVENPEDIDO SET VALOR_ICMS = NULL" + doPedido}},
         {"a nota fiscal mudada", {"UPDATE DBA.TBVENPEDIDO SET NOTA_FISCAL = '9999999'" + doPedido}},
         {"as parcelas apagadas", {"DELETE FROM DBA.TBVENPEDIDO_PARCELAS" + doPedido}},
         {"a linha do registro apagada", {"DELETE FROM DBA.TVFC_COPIA_PEDIDO" + doPedido}},

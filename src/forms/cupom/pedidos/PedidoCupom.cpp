@@ -105,7 +105,7 @@ public:
     Desfecho Virtual() {
         const venda::CupomGravado cupom = Identidade('V');
         if (!venda::CopiaDoCupom(cont_, empresa_, cupom).empty()) return Desfecho::Ignorado;
-        if (JaEscrito(Existe(), cupom, "")) return Desfecho::Ignorado;
+        if (JaEscrito(Existe(), cupom, nullptr)) return Desfecho::Ignorado;
         Cabecalho(false, std::nullopt);
         Itens(false);
         Totais(false);
@@ -125,12 +125,12 @@ public:
             Registra(std::move(r));
             return Desfecho::Ignorado;
         }
-        if (JaEscrito(O ? !O->copia.proprioLivre : Existe(), cupom, O ? Pedido : "")) return Desfecho::Ignorado;
+        if (JaEscrito(O ? !O->copia.proprioLivre : Existe(), cupom, O ? &O->copia : nullptr)) return Desfecho::Ignorado;
         Cabecalho(true, O);
         Itens(true);
         Totais(true);
         if (O) ParcelasOficiais();
-        Registra(venda::Registra(empresa_, numero_, {empresa_, O ? Pedido : "", cupom}));
+        Registra(Registro(numero_, cupom, O ? &O->copia : nullptr));
         return Desfecho::Copiado;
     }
 
@@ -149,13 +149,26 @@ private:
                 db::Value(db::Date{d.year, d.month, d.day})};
     }
 
+    // The record's lines of the file's order `numero`, the sale of the official order the file names
+    // when `oficial` (where the contingency database holds no copy of it) says so: the rows of the
+    // record that name that sale's copy no more go with them.
+    std::vector<std::string> Registro(const std::string& numero, const venda::CupomGravado& cupom,
+                                      const venda::Copia* oficial) {
+        std::vector<std::string> l = oficial ? venda::Limpeza(*oficial, empresa_, numero) : std::vector<std::string>{};
+        for (std::string& s : venda::Registra(empresa_, numero,
+                                              {empresa_, oficial ? Pedido : "", cupom,
+                                               oficial ? std::optional(oficial->fatos) : std::nullopt}))
+            l.push_back(std::move(s));
+        return l;
+    }
+
     // Whether the file's order is there already under the file's number, written before the record
     // existed (the record names nothing there, and the file's coupon, day and items are its own):
-    // then it is recorded, official order `oficial` included. Otherwise the order's number: the
-    // file's when `emUso` is false, else a free one.
-    bool JaEscrito(bool emUso, const venda::CupomGravado& cupom, const std::string& oficial) {
+    // then it is recorded, the official order the file names (`oficial`) included. Otherwise the
+    // order's number: the file's when `emUso` is false, else a free one.
+    bool JaEscrito(bool emUso, const venda::CupomGravado& cupom, const venda::Copia* oficial) {
         if (emUso && !venda::RegistroDe(cont_, empresa_, Pedido) && EscritoDoArquivo(cupom)) {
-            Registra(venda::Registra(empresa_, Pedido, {empresa_, oficial, cupom}));
+            Registra(Registro(Pedido, cupom, oficial));
             return true;
         }
         numero_ = emUso ? venda::NumeroLivre(cont_, ofi_, empresa_, empresa_, c_.copia.ajustes.idImpressoInformado) : Pedido;
