@@ -144,8 +144,9 @@ TEST_F(ConjuntosDoPeriodo, RowsLostBetweenRunsComeBackWhole) {
 
 // With the triggers left on, a rerun leaves a write-off, a settled cheque, an NF-e record and a cancelled
 // sale that read as the official ones unsent only while their tables hold no update trigger there: an
-// update fires one even when it changes nothing. Once they hold one, each row's update is sent again
-// and fires it once.
+// update fires one even when it changes nothing. Once they hold one (alone or with other events), each
+// row's update is sent again and fires it once. With the run's switch on, the NF-e record's update
+// alone (its statement never switches the triggers) is still sent and fires it; the others stay unsent.
 TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTriggers) {
     if (IsSkipped()) return;
     ajustes.DesabilitarTrigger = false;
@@ -155,18 +156,21 @@ TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTr
                                        "PEDIDO_VENDA IS NOT NULL AND " + noPeriodo("DATA_BAIXA")))
         ASSERT_TRUE(copia(p[0], false).copia.ok()) << p[0];
     ASSERT_TRUE(executa().total.ok());
-    // Each step with the table its update writes, the trigger that sees it and what counts its updates:
-    // the rows written again, or, for the cancelled sales (each is cancelled again, counted as passed
-    // over), every one read. The sales' trigger is of their status, which only a cancellation sets then.
+    // Each step with the table its update writes, the trigger that sees it, what counts its updates
+    // (the rows written again, or, for the cancelled sales (each is cancelled again, counted as passed
+    // over), every one read), and whether its batch switches the triggers off with the run's switch.
+    // The sales' trigger is of their status, which only a cancellation sets then.
     struct Passo {
         const char* nome;
         std::string tabela, gatilho;
         long long ResultadoCopia::*conta;
+        bool desligaNoLote;
     };
-    const Passo passos[] = {{"Baixas", "TBRECDOCUMENTO", "BEFORE UPDATE", &ResultadoCopia::copiados},
-                            {"Baixas Cheque", "TBRECPREDATADO", "BEFORE UPDATE", &ResultadoCopia::copiados},
-                            {"Dados NFE-Saida", "TBVENNFECORVANE", "BEFORE UPDATE", &ResultadoCopia::copiados},
-                            {"Vendas N.F. Canc.", "TBVENPEDIDO", "BEFORE UPDATE OF STATUS", &ResultadoCopia::lidos}};
+    const Passo passos[] = {
+        {"Baixas", "TBRECDOCUMENTO", "BEFORE UPDATE", &ResultadoCopia::copiados, true},
+        {"Baixas Cheque", "TBRECPREDATADO", "BEFORE DELETE, UPDATE", &ResultadoCopia::copiados, true},
+        {"Dados NFE-Saida", "TBVENNFECORVANE", "BEFORE INSERT, UPDATE", &ResultadoCopia::copiados, false},
+        {"Vendas N.F. Canc.", "TBVENPEDIDO", "BEFORE UPDATE OF STATUS", &ResultadoCopia::lidos, true}};
     run(contingencia, "CREATE TABLE DBA.DISPAROS (TABELA VARCHAR(30) NOT NULL)");
     const auto gatilho = [&](const std::string& nome, const std::string& quando, const std::string& tabela) {
         run(contingencia, "CREATE TRIGGER " + nome + " " + quando + " ON DBA." + tabela +
@@ -200,6 +204,22 @@ TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTr
         EXPECT_EQ(disparos(p.tabela), doPasso(r, p.nome).*p.conta);
     }
     EXPECT_NE(fireTriggers(), "OFF");
+
+    ajustes.DesabilitarTrigger = true;
+    run(contingencia, "DELETE FROM DBA.DISPAROS");
+    r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(p.nome) + ", com a chave");
+        if (p.desligaNoLote) {
+            EXPECT_EQ(doPasso(r, p.nome).copiados, 0);
+            EXPECT_EQ(disparos(p.tabela), 0);
+        } else {
+            EXPECT_GT(doPasso(r, p.nome).copiados, 0);
+            EXPECT_EQ(disparos(p.tabela), doPasso(r, p.nome).copiados);
+        }
+    }
+    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // Sets longer than they may be held are left whole to the rows' own probes: the same rows come back.
