@@ -16,7 +16,7 @@ namespace {
 
 // The write-offs of the period, each to its own document, with the progress bar of the tab. With a
 // financial cash each cash payment is booked once whatever else the run ticks: the write-off books
-// none where an entry of the box links the payment or its official receipt is there, and the
+// none where an entry (of any box) links the payment or its official receipt is there, and the
 // cash-book step, later in the run, puts the official entry in the place of the write-off's own.
 ResultadoCopia Baixas(ContextoCopia& ctx) {
     return VerificaBaixas(ctx, ctx.ajustes.Inicio, ctx.ajustes.Fim, &ctx.ProgressBarUni, false);

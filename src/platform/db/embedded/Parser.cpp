@@ -750,11 +750,11 @@ private:
         }
         // One event or several ("INSERT, UPDATE"), each once; UPDATE may name its columns.
         do {
-            const std::size_t at = this->at().pos;
+            const std::size_t onde = at().pos;
             std::string e = word();
             if ((e != "INSERT" && e != "UPDATE" && e != "DELETE") ||
                 std::find(s->events.begin(), s->events.end(), e) != s->events.end())
-                error("Unexpected trigger event '" + e + "'", at);
+                error("Unexpected trigger event '" + e + "'", onde);
             s->events.push_back(e);
             if (e == "UPDATE" && acceptWord("OF")) {
                 const auto evento = [&](std::size_t k) {
