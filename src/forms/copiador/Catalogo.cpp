@@ -23,7 +23,7 @@ std::vector<std::string> ChavesDoCatalogo(db::Query& q, const std::string& tabel
 bool TemGatilhoDeAtualizacao(db::Query& q, const std::string& tabela) {
     q.Reset();
     AdicionaLiteral(q.SQL(), {"SELECT COUNT(*) FROM SYSTRIGGER WHERE TABLE_ID = (SELECT TABLE_ID FROM SYSTABLE WHERE "
-                              "TABLE_NAME = " + LiteralTexto(tabela) + ") AND EVENT IN ('U', 'C')"});
+                              "TABLE_NAME = " + LiteralTexto(tabela) + ") AND EVENT IN ('U', 'C', 'B', 'E', 'M')"});
     q.Open();
     const bool tem = !q.Eof() && q.Fields(0).AsInteger() > 0;
     q.Close();

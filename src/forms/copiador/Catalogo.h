@@ -13,7 +13,7 @@ namespace talvex::copiador {
 std::vector<std::string> ChavesDoCatalogo(db::Query& q, const std::string& tabela, const std::string& filtroChave);
 
 // Whether the database of `q` holds a trigger on updates of `tabela` (of any of its columns, before or
-// after), read on `q`.
+// after, alone or with inserts or deletes: the catalogue's events U, C, B, E and M), read on `q`.
 bool TemGatilhoDeAtualizacao(db::Query& q, const std::string& tabela);
 
 // Whether one of the columns is EMPRESA.

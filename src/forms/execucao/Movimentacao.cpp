@@ -14,16 +14,12 @@ using namespace copiador;
 
 namespace {
 
-// The write-offs of the period, each to its own document. With the period's cash book copied in the
-// same run, the official cash entry of each payment arrives with it: the write-off books none of its
-// own, or the payment would be in the cash book twice.
+// The write-offs of the period, each to its own document, with the progress bar of the tab. With a
+// financial cash each cash payment is booked once whatever else the run ticks: the write-off books
+// none where an entry (of any box) links the payment or its official receipt is there, and the
+// cash-book step, later in the run, puts the official entry in the place of the write-off's own.
 ResultadoCopia Baixas(ContextoCopia& ctx) {
-    if (!ctx.ajustes.MovCaixa || ctx.ajustes.CaixaFinanceiro.empty())
-        return VerificaBaixas(ctx, ctx.ajustes.Inicio, ctx.ajustes.Fim, &ctx.ProgressBarUni, false);
-    AjustesCopia a = ctx.ajustes;
-    a.CaixaFinanceiro.clear();
-    ContextoCopia semCaixa = ctx.com(std::move(a));
-    return VerificaBaixas(semCaixa, semCaixa.ajustes.Inicio, semCaixa.ajustes.Fim, &semCaixa.ProgressBarUni, false);
+    return VerificaBaixas(ctx, ctx.ajustes.Inicio, ctx.ajustes.Fim, &ctx.ProgressBarUni, false);
 }
 
 // A step asked for by one box of the tab; the run goes on after it fails (its failure is in the run

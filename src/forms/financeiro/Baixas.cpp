@@ -51,8 +51,8 @@ struct Caixa {
 };
 
 // One write-off's batch: the instalment's update; only when the write-off row is still missing, that
-// row with its register movement; only when no entry of the cash box links the payment, the cash
-// entry and its link. A rerun books nothing twice, whichever copy brought the write-off row.
+// row with its register movement; only when no entry (of any box) links the payment, the cash entry
+// and its link. A rerun books nothing twice, whichever copy brought the write-off row.
 void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, const std::string* registradora,
                  const std::optional<Caixa>& caixa) {
     const std::string& destino = a.SisCodEmpresaDestino;
@@ -105,8 +105,8 @@ void escreveLote(Lote& l, db::Query& s, const Alvo& k, const AjustesCopia& a, co
     l << "   end ";
     if (caixa) {
         const std::string dia = Literal(caixa->hoje);
-        l << ("   if not exists (SELECT NULL FROM DBA.TBCxaLancto_Lig_Rec Where " + chave(destino, k) + " AND CAIXA = " +
-              LiteralTexto(a.CaixaFinanceiro) + " and data_pagamento = " + valor(f("DATA_PAGAMENTO")) + ") ");
+        l << ("   if not exists (SELECT NULL FROM DBA.TBCxaLancto_Lig_Rec Where " + chave(destino, k) +
+              " and data_pagamento = " + valor(f("DATA_PAGAMENTO")) + ") ");
         l << "   begin ";
         l << (
             "INSERT INTO DBA.TBCxaLancto(Empresa, Caixa, Data, Codigo, Valor_DH, Valor_CH, Historico, Complemento1, "
@@ -361,14 +361,13 @@ private:
         return igual;
     }
 
-    // An entry of the box links the payment: under the instalment it goes to, or under the official
-    // one (the official link the cash-book copy brought, by value another document's).
+    // An entry links the payment, in whichever box: under the instalment it goes to, or under the
+    // official one (the official link the cash-book copy brought, by value another document's).
     bool ligada(db::Query& s, const Alvo& k) {
         const Alvo o = alvoDe(s);
         for (const Alvo* x : {&k, &o}) {
             if (x == &o && o.serie == k.serie && o.documento == k.documento && o.parcela == k.parcela) break;
             if (base_.existeComTexto(LigacoesDaBaixa(), ParametrosDaBaixa({.empresa = a_.SisCodEmpresaDestino,
-                                                                           .caixa = a_.CaixaFinanceiro,
                                                                            .cliente = db::Value(x->cliente),
                                                                            .serie = db::Value(x->serie),
                                                                            .documento = db::Value(x->documento),

@@ -76,15 +76,14 @@ std::vector<std::string> LancamentosPropriosDoPagamento() {
 }
 
 std::vector<std::string> LigacoesDaBaixa() {
-    return {"SELECT L.DATA, L.CODIGO FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = :EMPRESA AND L.CAIXA = :CAIXA "
+    return {"SELECT L.CAIXA, L.DATA, L.CODIGO FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = :EMPRESA "
             "AND L.CLIENTE = :CLIENTE AND L.SERIE = :SERIE AND L.NR_DOCUMENTO = :NR_DOCUMENTO AND L.PARCELA = :PARCELA "
             "AND L.DATA_PAGAMENTO = :DATA_PAGAMENTO "};
 }
 
 copiador::Chave ParametrosDaBaixa(const BaixaNoCaixa& b) {
-    return {{"EMPRESA", db::Value(b.empresa)}, {"CAIXA", db::Value(b.caixa)},     {"CLIENTE", b.cliente},
-            {"SERIE", b.serie},                {"NR_DOCUMENTO", b.documento},      {"PARCELA", b.parcela},
-            {"DATA_PAGAMENTO", b.pagamento}};
+    return {{"EMPRESA", db::Value(b.empresa)}, {"CLIENTE", b.cliente},   {"SERIE", b.serie},
+            {"NR_DOCUMENTO", b.documento},     {"PARCELA", b.parcela},   {"DATA_PAGAMENTO", b.pagamento}};
 }
 
 std::vector<std::string> LancamentoLigado() {

@@ -31,11 +31,12 @@ std::vector<std::string> LancamentoOficialDoPagamento();
 // The payment's entries with a link dated the day it was paid: their DATA and CODIGO, the earliest first.
 std::vector<std::string> LancamentosPropriosDoPagamento();
 
-// The entries of a box that link one write-off's payment, whichever copy booked them: their DATA and
-// CODIGO (found by the write-off, not in the key's order).
+// The entries that link one write-off's payment, whichever copy booked them and in whichever box (the
+// official cash book may book a receipt in another box than the financial cash the write-off copy
+// books in): their CAIXA, DATA and CODIGO (found by the write-off, not in the key's order).
 std::vector<std::string> LigacoesDaBaixa();
 struct BaixaNoCaixa {
-    std::string empresa, caixa;
+    std::string empresa;
     db::Value cliente, serie, documento, parcela, pagamento;
 };
 copiador::Chave ParametrosDaBaixa(const BaixaNoCaixa& b);

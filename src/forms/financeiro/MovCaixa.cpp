@@ -276,7 +276,6 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
                 textosDasLigacoes.push_back(t.Lines());
                 chavesDasLigacoes.push_back(std::move(lk));
                 pagamentos.push_back({.empresa = destino,
-                                      .caixa = f("CAIXA").AsString(),
                                       .cliente = l("CLIENTE"),
                                       .serie = l("SERIE"),
                                       .documento = l("NR_DOCUMENTO"),
@@ -285,11 +284,11 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
             }
             ligacoes.Close();
 
-            // The write-off copy's own entries of the same payment: those linking its write-offs, or,
-            // for a receipt without links, the earliest that reads as the same payment.
+            // The write-off copy's own entries of the same payment: those linking its write-offs, in
+            // whichever box, or, for a receipt without links, the earliest that reads as the same payment.
             std::vector<Chave> candidatas;
-            const auto candidata = [&](const db::Value& data, const db::Value& codigo) {
-                const Chave c = chaveDe(destino, data, codigo, f("CAIXA").value());
+            const auto candidata = [&](const db::Value& caixa, const db::Value& data, const db::Value& codigo) {
+                const Chave c = chaveDe(destino, data, codigo, caixa);
                 for (const Chave& x : candidatas)
                     if (mesmaChave(x, c)) return;
                 candidatas.push_back(c);
@@ -297,7 +296,8 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
             if (!pagamentos.empty()) {
                 for (const BaixaNoCaixa& p : pagamentos) {
                     AbreVinculado(sonda, LigacoesDaBaixa(), ParametrosDaBaixa(p));
-                    for (; !sonda.Eof(); sonda.Next()) candidata(sonda.Fields(0).value(), sonda.Fields(1).value());
+                    for (; !sonda.Eof(); sonda.Next())
+                        candidata(sonda.Fields(0).value(), sonda.Fields(1).value(), sonda.Fields(2).value());
                     sonda.Close();
                 }
             } else if (f("ORIGEM").AsString() == "REC") {
@@ -309,7 +309,8 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
                                                      .dinheiro = f("VALOR_DH").value(),
                                                      .cheque = f("VALOR_CH").value(),
                                                      .dia = f("DATA").value()}));
-                for (; !sonda.Eof(); sonda.Next()) candidata(sonda.Fields(0).value(), sonda.Fields(1).value());
+                for (; !sonda.Eof(); sonda.Next())
+                    candidata(f("CAIXA").value(), sonda.Fields(0).value(), sonda.Fields(1).value());
                 sonda.Close();
             }
             std::vector<Chave> proprias;

@@ -135,13 +135,14 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
         if (!c.ok()) throw FalhaRegistrada(c.primeiroErro);
     };
 
-    // The invoice data of a present order, where it differs.
+    // The invoice data of a present order, where it differs, or where a trigger would see the update
+    // (its statement never switches them).
     auto atualiza = [&](const std::string& numero) {
         const std::vector<std::string> tem = NotaNoDestino(lote, destino, numero);
         bool difere = false;
         for (std::size_t k = 0; k < std::size(kNota) && !difere; ++k)
             difere = Literal(selecao.FieldByName(kNota[k]).value()) != tem[k];
-        if (!difere) return false;
+        if (!difere && base.igualDispensa("TBVENPEDIDO", false)) return false;
         db::SqlText u;
         u.Add("UPDATE TBVENPEDIDO SET NOTA_FISCAL = :NOTA_FISCAL, ");
         for (std::size_t k = 1; k < std::size(kNota); ++k)
@@ -174,11 +175,13 @@ ResultadoCopia copiaDoPeriodo(ContextoCopia& ctx, const std::string& pEmpresa, c
         const std::optional<venda::Falta> falta =
             venda::OQueFaltaLido(fonte, l->cabecalho, l->oficial, l->destino, inteiro.has_value());
         if (!falta || falta->algo()) return false;
-        if (notas)
+        if (notas) {
             for (const char* n : kNota) {
                 const db::Value* tem = l->cabecalho.campo(n);
                 if (!tem || Literal(selecao.FieldByName(n).value()) != Literal(*tem)) return false;
             }
+            if (!base.igualDispensa("TBVENPEDIDO", false)) return false;
+        }
         venda::GuardaPedidoInteiro(ctx, pEmpresa, proprio, l->numero, falta->cabecalhoDaEspecifica);
         return true;
     };

@@ -240,6 +240,9 @@ class Generator {
   // The register movements and closings, the cash book and the sales' stock movements (movements.cpp).
   struct Movements;
   bool movementRows(const Table& t);
+  // The write-off receipts (type '6' movements) of a company: "'yyyy/mm/dd <register>" -> operation.
+  const std::map<std::string, long>& receiptMoves(int e);
+  std::map<int, std::map<std::string, long>> receiptMoves_;
 
   const Options& o_;
   const std::vector<Table>& schema_;

@@ -320,6 +320,14 @@ struct Generator::Movements {
   }
 };
 
+const std::map<std::string, long>& Generator::receiptMoves(int e) {
+  if (const auto it = receiptMoves_.find(e); it != receiptMoves_.end()) return it->second;
+  std::map<std::string, long> m;
+  for (const Movements::Move& v : Movements{*this}.book(e).moves)
+    if (v.type == quote("6")) m.emplace(v.when.substr(0, 11) + " " + v.reg, v.operation);
+  return receiptMoves_[e] = std::move(m);
+}
+
 bool Generator::movementRows(const Table& t) {
   const std::string name = upper(t.name);
   const bool stock = name == "TBUNIMOV_ALMOX";

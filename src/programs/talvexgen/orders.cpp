@@ -207,7 +207,11 @@ Generator::Orders::Order Generator::Orders::order(int e, long i) const {
       o.cheques.push_back(std::move(c));
     }
   }
-  if (o.doc == Nfe && !o.cancelled) o.nfe.push_back(record(e, i, back, true, rng));
+  if (o.doc == Nfe && !o.cancelled) {
+    Record r = record(e, i, back, true, rng);
+    if (i % 4 == 0) r.voidXml = xml("procInutNFe", e, i + 1, rng);  // its number voided (NUMERO_NF_INUTILIZADO)
+    o.nfe.push_back(std::move(r));
+  }
   if (o.doc == Nfe && o.cancelled) {
     Record r = record(e, i, back, true, rng);
     r.status = quote("101");
@@ -215,13 +219,16 @@ Generator::Orders::Order Generator::Orders::order(int e, long i) const {
     o.nfe.push_back(std::move(r));
   }
   if (o.doc == Nfce) {
-    if (i % 5 == 3) {  // rejected first, then authorised
+    if (i % 5 == 3) {  // rejected first, its number voided, then authorised
       Record r = record(e, i, back, false, rng);
       r.status = quote("539");
       r.message = quote("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+      r.voidXml = xml("procInutNFe", e, i + 1, rng);
       o.nfce.push_back(std::move(r));
     }
-    o.nfce.push_back(record(e, i, back, false, rng));
+    Record r = record(e, i, back, false, rng);
+    if (o.cancelled) r.cancelXml = xml("procEventoNFe", e, i + 1, rng);
+    o.nfce.push_back(std::move(r));
   }
   if (o.doc != Proposal && o.doc != NoDocument) {
     static constexpr const char* kinds[] = {"CF", "NF", "NFE", "NFCE"};
@@ -281,7 +288,7 @@ Generator::Orders::Record Generator::Orders::record(int e, long i, long back, bo
     case 2: r.message = quote("Autorizado o uso da NF-e"); break;
     default: r.message = quote("Lote processado: 'protocolo' \"135\" nº 1");
   }
-  r.printed = quote(i % 3 ? "S" : "N");
+  r.printed = quote((nfe ? i : i / 6) % 3 ? "S" : "N");
   r.xml = xml(nfe ? "nfeProc" : "nfceProc", e, i, rng);
   if (!nfe && i % 4 == 1) r.backupXml = xml("backup", e, i, rng);
   // Some consulted today for a sale of an earlier day.
@@ -390,8 +397,10 @@ void Generator::Orders::receivableRows(std::string_view name, int e, const Recei
       f["DATA_BAIXA"] = n.closedOn;
       f["DATA_VEN_UTIL"] = f["DATA_VENCIMENTO"] = n.due;
       f["DATA_VENCTO_BASE"] = i % 4 == 1 ? "NULL" : n.due;
-      f["BLOQUEADO"] = quote("N");
-      f["USUARIO_BLOQUEIO"] = "NULL";
+      // Blocked where the block register holds the instalment (TBUNIBLOQUEIO below).
+      const bool bloqueada = n.number == quote("001") && i % 5 == 2;
+      f["BLOQUEADO"] = quote(bloqueada ? "S" : "N");
+      f["USUARIO_BLOQUEIO"] = bloqueada ? quote("gerência") : "NULL";
       f["ORIGEM"] = quote("VEN");
       put(std::move(f), i);
     } else if (name == "TBUNIBLOQUEIO" || name == "TBRECDOCOCORRENCIA") {
@@ -406,7 +415,11 @@ void Generator::Orders::receivableRows(std::string_view name, int e, const Recei
       }
       put(std::move(f), i);
     } else if (name == "TBRECBAIXA") {
+      const std::vector<std::string>& locais = g.codes("TBRECLOCAL_COBRANCA", "CODIGO");
+      const long parcela = std::atol(n.number.substr(1).c_str());
+      long m = 0;
       for (const Pay& pay : n.payments) {
+        const long x = i + parcela + m++;
         Values b = f;
         b["DATA_PAGAMENTO"] = b["DATA_BAIXA"] = pay.when;
         b["VALOR_BAIXA"] = pay.value;
@@ -420,6 +433,28 @@ void Generator::Orders::receivableRows(std::string_view name, int e, const Recei
         for (const char* c : {"REGISTRADORA", "OPERACAO", "CCUSTO_OUTROS", "ID_INTEGRACAO_CTB", "ID_RETORNO",
                               "PAG_AUTORIZACAO", "DOCUMENTO", "AUTORIZADO", "LOCAL_COBRANCA"})
           b[c] = "NULL";
+        // A deposit comes back from the bank through its collection place, with its slip and the
+        // bank's authorisation; a cheque names itself; cash received at a register is that register's
+        // write-off receipt (a type '6' movement) of the day, where it has one.
+        if (pay.deposit != "0") {
+          b["DOCUMENTO"] = quote("DEP " + pad(x * 37 % 100000, 5));
+          if (!locais.empty()) b["LOCAL_COBRANCA"] = locais[static_cast<std::size_t>(x) % locais.size()];
+          b["ID_RETORNO"] = std::to_string(1000 + x);
+          b["PAG_AUTORIZACAO"] = quote("AUT" + pad(x * 7919 % 1000000, 6));
+        } else if (pay.cheque != "0") {
+          b["DOCUMENTO"] = quote("CH " + pad(x * 53 % 1000000, 6));
+        } else if (pay.cash != "0") {
+          const std::map<std::string, long>& recebimentos = g.receiptMoves(e);
+          for (const char* reg : x % 2 ? std::array{"002", "001"} : std::array{"001", "002"})
+            if (const auto op = recebimentos.find(pay.when.substr(0, 11) + " " + reg); op != recebimentos.end()) {
+              b["REGISTRADORA"] = quote(reg);
+              b["OPERACAO"] = std::to_string(op->second);
+              break;
+            }
+        }
+        if (x % 5 == 3) b["AUTORIZADO"] = quote("gerência");
+        if (x % 7 == 2) b["CCUSTO_OUTROS"] = std::to_string(1 + x % 3);
+        if (x % 3 == 0) b["ID_INTEGRACAO_CTB"] = std::to_string(5000 + x);
         b["ORIGEM"] = quote("VEN");
         b["TIPO_BAIXA"] = quote(n.closedOn == "NULL" ? "P" : "T");
         b["EMPRESA_BAIXA"] = quote(pad(e, 3));
@@ -475,10 +510,15 @@ void Generator::Orders::rowsOf(std::string_view name, int e, long i, const Put& 
     f["USUARIONFCE_TRANSMISSAO_CORVANE"] = nfce ? quote("caixa 01") : "NULL";
     f["CODIGOAUTORIZA_NFCE"] = nfce ? quote(pad(i % 1000, 3)) : "NULL";
     for (const char* c : {"NFCE_AUTORIZADA", "NFCE", "IMPRESSO_NFCE"}) f[c] = quote(nfce ? "S" : "N");
-    for (const char* c : {"CONTINGENCIA_NFCE", "AGUARDANDO_NFCE", "NUMERO_NF_DENEGADO", "NUMERO_NF_INUTILIZADO"})
-      f[c] = quote("N");
+    // Some NFC-e issued in contingency, some still waiting for their authorisation; some NF-e numbers
+    // denied, some voided (inutilizadas).
+    f["CONTINGENCIA_NFCE"] = quote(nfce && i % 4 == 3 ? "S" : "N");
+    f["AGUARDANDO_NFCE"] = quote(nfce && i % 4 == 1 ? "S" : "N");
+    f["NUMERO_NF_DENEGADO"] = quote(o.doc == Nfe && i % 4 == 2 ? "S" : "N");
+    f["NUMERO_NF_INUTILIZADO"] = quote(o.doc == Nfe && i % 4 == 0 ? "S" : "N");
     f["NRPROTOLOCOCANCELAMENTONFCE"] = nfce && o.cancelled ? quote("1352401" + pad(i + 1, 8)) : "NULL";
-    f["PEDIDO_ORIGEM"] = "NULL";
+    // A sale made again from an earlier order.
+    f["PEDIDO_ORIGEM"] = i % 10 == 7 ? quote(pad(i - 1, 7)) : "NULL";
     return put(std::move(f), i);
   }
   if (name == "TBVENITENSPEDIDO") {
@@ -546,7 +586,7 @@ void Generator::Orders::rowsOf(std::string_view name, int e, long i, const Put& 
       f[nfe ? "DANFE_IMPRESSO" : "DANFCE_IMPRESSO"] = r.printed;
       f["XML_DISTRIBUICAO"] = r.xml;
       f["XML_CANCELAMENTO"] = r.cancelXml;
-      f["XML_INUTILIZACAO"] = "NULL";
+      f["XML_INUTILIZACAO"] = r.voidXml;
       if (!nfe) f["XML_BACKUP"] = r.backupXml;
       f["ULTIMA_CONSULTA"] = r.consulted;
       f["QTD_CONSULTAS"] = r.queries;

@@ -12,6 +12,11 @@
 // fiscal printer closes every day but today with a Z reduction whose coupon-number range holds the
 // coupons of that printer and day. Receivables without an order are a shape of their own here.
 //
+// Every column of an order and of the rows that hang on it holds, in some sale of a month, a value
+// other than its default and other than NULL (NF-e numbers denied or voided, NFC-e in contingency or
+// waiting, blocked instalments, the documents of write-offs, the register receipt a cash write-off
+// was taken in), so a column a copy leaves out never passes a column-for-column comparison.
+//
 // The period copies read these tables and more: a table in kTables without rows of its own yet
 // (register movements, closings, cash-book entries, fiscal books) gets none until its shape is
 // written here, from the orders it belongs to.
@@ -51,7 +56,8 @@ struct Generator::Orders {
     std::string bank, agency, account, number, due, value, settled = "NULL";
   };
   struct Record {  // an NF-e or NFC-e transmission record
-    std::string status, message, printed, xml, cancelXml = "NULL", backupXml = "NULL", consulted, queries;
+    std::string status, message, printed, xml, cancelXml = "NULL", voidXml = "NULL", backupXml = "NULL", consulted,
+        queries;
   };
   struct Order {
     Document doc = NoDocument;

@@ -269,6 +269,43 @@ TEST_F(KitCopia, AFailingBatchWritesNothingAndTheTriggersAreOnAgain) {
     }
 }
 
+// A batch that would update a row only to what it holds goes unsent only where no trigger would see
+// the update: while the batch switches them off with the run's switch, or where the destination's
+// catalogue holds no trigger on the table's updates, whatever other events that trigger has.
+TEST_F(KitCopia, AnUpdateThatChangesNothingIsLeftUnsentOnlyWhereNoTriggerWouldSeeIt) {
+    struct Caso {
+        const char* gatilho;  // the trigger's time and events; empty: none
+        bool veAtualizacao;
+    };
+    const Caso casos[] = {{"", false},
+                          {"AFTER INSERT", false},
+                          {"BEFORE DELETE", false},
+                          {"AFTER INSERT, DELETE", false},
+                          {"BEFORE UPDATE", true},
+                          {"AFTER UPDATE OF DESCRICAO", true},
+                          {"BEFORE INSERT, UPDATE", true},
+                          {"AFTER DELETE, UPDATE", true},
+                          {"BEFORE INSERT, DELETE, UPDATE", true},
+                          {"BEFORE UPDATE OF DESCRICAO, INSERT", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.gatilho);
+        run(contingencia, "DROP TRIGGER IF EXISTS TR_LOCAL");
+        if (*c.gatilho)
+            run(contingencia, std::string("CREATE TRIGGER TR_LOCAL ") + c.gatilho +
+                                  " ON DBA.TBRECLOCAL_COBRANCA FOR EACH ROW BEGIN DELETE FROM DBA.TBGERAGENCIA WHERE "
+                                  "BANCO = '999' END");
+        for (const bool desligaNoLote : {true, false})
+            for (const bool desabilita : {true, false}) {
+                SCOPED_TRACE(std::string(desligaNoLote ? "o lote desliga" : "o lote não desliga") +
+                             (desabilita ? ", com a chave" : ", sem a chave"));
+                ajustes.DesabilitarTrigger = desabilita;
+                Copiador base(contexto(), {.passo = "Teste"});
+                EXPECT_EQ(base.igualDispensa("TBRECLOCAL_COBRANCA", desligaNoLote),
+                          (desligaNoLote && desabilita) || !c.veAtualizacao);
+            }
+    }
+}
+
 // A trace that cannot be saved (a file where the folder Sqls should be) is one warning in the run
 // log for the whole run; every batch still runs.
 TEST_F(KitCopia, ATraceThatCannotBeSavedIsOneWarningAndTheBatchesRun) {

@@ -142,10 +142,12 @@ TEST_F(ConjuntosDoPeriodo, RowsLostBetweenRunsComeBackWhole) {
     perdidasVoltamInteiras();
 }
 
-// With the triggers left on, a rerun leaves a write-off, a settled cheque, an NF-e record and a cancelled
-// sale that read as the official ones unsent only while their tables hold no update trigger there: an
-// update fires one even when it changes nothing. Once they hold one, each row's update is sent again
-// and fires it once.
+// With the triggers left on, a rerun leaves a write-off, a settled cheque, an NF-e record, a sale's
+// invoice data and a cancelled sale that read as the official ones unsent only while their tables hold
+// no update trigger there: an update fires one even when it changes nothing. Once they hold one (alone
+// or with other events), each row's update is sent again and fires it once. With the run's switch on,
+// the NF-e record's and the invoice data's updates (their statements never switch the triggers) are
+// still sent and fire it; the others stay unsent.
 TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTriggers) {
     if (IsSkipped()) return;
     ajustes.DesabilitarTrigger = false;
@@ -155,22 +157,28 @@ TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTr
                                        "PEDIDO_VENDA IS NOT NULL AND " + noPeriodo("DATA_BAIXA")))
         ASSERT_TRUE(copia(p[0], false).copia.ok()) << p[0];
     ASSERT_TRUE(executa().total.ok());
-    // Each step with the table its update writes, the trigger that sees it and what counts its updates:
-    // the rows written again, or, for the cancelled sales (each is cancelled again, counted as passed
-    // over), every one read. The sales' trigger is of their status, which only a cancellation sets then.
+    // Each step with the table its update writes, the trigger that sees it, what counts its updates
+    // (the rows written again, or, for the cancelled sales (each is cancelled again, counted as passed
+    // over), every one read), and whether its batch switches the triggers off with the run's switch.
     struct Passo {
         const char* nome;
         std::string tabela, gatilho;
         long long ResultadoCopia::*conta;
+        bool desligaNoLote;
     };
-    const Passo passos[] = {{"Baixas", "TBRECDOCUMENTO", "BEFORE UPDATE", &ResultadoCopia::copiados},
-                            {"Baixas Cheque", "TBRECPREDATADO", "BEFORE UPDATE", &ResultadoCopia::copiados},
-                            {"Dados NFE-Saida", "TBVENNFECORVANE", "BEFORE UPDATE", &ResultadoCopia::copiados},
-                            {"Vendas N.F. Canc.", "TBVENPEDIDO", "BEFORE UPDATE OF STATUS", &ResultadoCopia::lidos}};
-    run(contingencia, "CREATE TABLE DBA.DISPAROS (TABELA VARCHAR(30) NOT NULL)");
-    const auto gatilho = [&](const std::string& nome, const std::string& quando, const std::string& tabela) {
-        run(contingencia, "CREATE TRIGGER " + nome + " " + quando + " ON DBA." + tabela +
-                              " FOR EACH ROW BEGIN INSERT INTO DBA.DISPAROS (TABELA) VALUES ('" + tabela + "') END");
+    // The sales' triggers are of the columns each update sets: the invoice's of the invoice data, the
+    // status of a cancellation, which only a cancellation sets then.
+    const Passo passos[] = {
+        {"Baixas", "TBRECDOCUMENTO", "BEFORE UPDATE", &ResultadoCopia::copiados, true},
+        {"Baixas Cheque", "TBRECPREDATADO", "BEFORE DELETE, UPDATE", &ResultadoCopia::copiados, true},
+        {"Dados NFE-Saida", "TBVENNFECORVANE", "BEFORE INSERT, UPDATE", &ResultadoCopia::copiados, false},
+        {"Vendas N.F.", "TBVENPEDIDO", "BEFORE UPDATE OF NOTA_FISCAL", &ResultadoCopia::copiados, false},
+        {"Vendas N.F. Canc.", "TBVENPEDIDO", "BEFORE UPDATE OF STATUS", &ResultadoCopia::lidos, true}};
+    run(contingencia, "CREATE TABLE DBA.DISPAROS (PASSO VARCHAR(30) NOT NULL)");
+    int gatilhos = 0;
+    const auto gatilho = [&](const std::string& quando, const Passo& p) {
+        run(contingencia, "CREATE TRIGGER TR_" + std::to_string(++gatilhos) + " " + quando + " ON DBA." + p.tabela +
+                              " FOR EACH ROW BEGIN INSERT INTO DBA.DISPAROS (PASSO) VALUES ('" + p.nome + "') END");
     };
     const auto doPasso = [](const copiador::ResultadoPassos& r, const char* passo) {
         for (const auto& [nome, c] : r.passos)
@@ -178,28 +186,44 @@ TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTr
         ADD_FAILURE() << passo << " não rodou";
         return ResultadoCopia{};
     };
-    const auto disparos = [&](const std::string& tabela) {
-        return conta(contingencia, "SELECT COUNT(*) FROM DBA.DISPAROS WHERE TABELA = '" + tabela + "'");
+    const auto disparos = [&](const Passo& p) {
+        return conta(contingencia, std::string("SELECT COUNT(*) FROM DBA.DISPAROS WHERE PASSO = '") + p.nome + "'");
     };
     // Triggers of inserts only: nothing to fire, nothing sent.
-    for (const Passo& p : passos) gatilho("TR_INS_" + p.tabela, "AFTER INSERT", p.tabela);
+    for (const Passo& p : passos) gatilho("AFTER INSERT", p);
     copiador::ResultadoPassos r = executa();
     ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
     for (const Passo& p : passos) {
         SCOPED_TRACE(p.nome);
         EXPECT_EQ(doPasso(r, p.nome).copiados, 0);
-        EXPECT_EQ(disparos(p.tabela), 0);
+        EXPECT_EQ(disparos(p), 0);
     }
 
-    for (const Passo& p : passos) gatilho("TR_UPD_" + p.tabela, p.gatilho, p.tabela);
+    for (const Passo& p : passos) gatilho(p.gatilho, p);
     r = executa();
     ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
     for (const Passo& p : passos) {
         SCOPED_TRACE(p.nome);
         EXPECT_GT(doPasso(r, p.nome).*p.conta, 0);
-        EXPECT_EQ(disparos(p.tabela), doPasso(r, p.nome).*p.conta);
+        EXPECT_EQ(disparos(p), doPasso(r, p.nome).*p.conta);
     }
     EXPECT_NE(fireTriggers(), "OFF");
+
+    ajustes.DesabilitarTrigger = true;
+    run(contingencia, "DELETE FROM DBA.DISPAROS");
+    r = executa();
+    ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(p.nome) + ", com a chave");
+        if (p.desligaNoLote) {
+            EXPECT_EQ(doPasso(r, p.nome).copiados, 0);
+            EXPECT_EQ(disparos(p), 0);
+        } else {
+            EXPECT_GT(doPasso(r, p.nome).copiados, 0);
+            EXPECT_EQ(disparos(p), doPasso(r, p.nome).copiados);
+        }
+    }
+    EXPECT_EQ(fireTriggers(), "ON");
 }
 
 // Sets longer than they may be held are left whole to the rows' own probes: the same rows come back.

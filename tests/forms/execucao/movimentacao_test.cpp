@@ -62,6 +62,100 @@ TEST_F(Movimentacao, WriteOffsAndTheCashBookInOneRunBookEachPaymentOnce) {
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
+// Every step ticked, with a financial cash: a cash write-off whose entry the official cash book lacks
+// (taken out of it, or never booked there) gets the write-off copy's own entry and link; one whose
+// official entry is there ends with that one, which replaced the write-off copy's. Either way each
+// payment has one entry and one link, after the run and after a rerun, and nothing else is booked.
+TEST_F(Movimentacao, ACashWriteOffIsBookedOnceWhetherOrNotTheOfficialCashBookHoldsItsEntry) {
+    if (IsSkipped()) return;
+    copiaVendasPagasEmCaixa();
+    if (HasFatalFailure()) return;
+    run(contingencia, "DELETE FROM DBA.TBRECBAIXA");
+    run(contingencia, "UPDATE DBA.TBRECDOCUMENTO SET VALOR_AMORTIZADO = 0, DATA_BAIXA = NULL");
+    // A write-off of an invoiced sale's receivable (X), the ones the write-off step takes.
+    const auto daVenda = [](const std::string& x) {
+        return "EXISTS (SELECT NULL FROM DBA.TBRECORIGEM O JOIN DBA.TBVENPEDIDO P ON P.EMPRESA = O.EMPRESA AND P.PEDIDO = "
+               "O.PEDIDO_VENDA WHERE O.EMPRESA = " + x + ".EMPRESA AND O.CLIENTE = " + x + ".CLIENTE AND O.SERIE = " + x +
+               ".SERIE AND O.NR_DOCUMENTO = " + x + ".NR_DOCUMENTO AND (P.NOTA_FISCAL <> '0000000' OR P.SERIE_ECF IS NOT "
+               "NULL))";
+    };
+    // The official entries of every other such payment of the period taken out, with their links.
+    const std::string semOficial = "EMPRESA = '001' AND " + noPeriodo("DATA") + " AND CAST(CODIGO AS INTEGER) - CAST(CODIGO AS INTEGER) / 2 * 2 = 1 AND "
+                                   "EXISTS (SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = "
+                                   "TBCXALANCTO.EMPRESA AND L.CAIXA = TBCXALANCTO.CAIXA AND L.DATA = TBCXALANCTO.DATA AND "
+                                   "L.CODIGO = TBCXALANCTO.CODIGO AND " + daVenda("L") + ")";
+    const Rows tiradas = rows(oficial, "SELECT CAIXA, DATA, CODIGO FROM DBA.TBCXALANCTO WHERE " + semOficial);
+    ASSERT_GT(tiradas.size(), 3u);
+    for (const char* t : {"TBCXALANCTO_LIG_REC", "TBCXALANCTO"})
+        for (const Rows::value_type& k : tiradas)
+            run(oficial, std::string("DELETE FROM DBA.") + t + " WHERE EMPRESA = '001' AND CAIXA = '" + k[0] +
+                             "' AND DATA = '" + k[1] + "' AND CODIGO = '" + k[2] + "'");
+    // The registers run has brought the natures of operation the stock entries name.
+    test::runScriptText(contingencia.connection(),
+                        test::geraDados(dir, "--rows 60 --companies 1 --today 2024-03-20 --tables TBESTNATUREZA"));
+    ajustes.CaixaFinanceiro = "001";
+    ajustes.HistoricoCaixa = "RECEBIMENTO";
+    for (bool AjustesCopia::*caixa :
+         {&AjustesCopia::EntradasNF, &AjustesCopia::EntradasNFCanc, &AjustesCopia::Vendas, &AjustesCopia::VendasCanc,
+          &AjustesCopia::Cupom, &AjustesCopia::Baixas, &AjustesCopia::MovRegistradora, &AjustesCopia::MovCaixa,
+          &AjustesCopia::MovRec, &AjustesCopia::DocFiscal, &AjustesCopia::DadosPAF, &AjustesCopia::MovNfeSAI,
+          &AjustesCopia::VinculaReducao, &AjustesCopia::EstMensal})
+        ajustes.*caixa = true;
+
+    // The period's write-offs of invoiced sales paid in cash or by cheque, as the contingency database
+    // holds them.
+    const std::string pagas = "B.EMPRESA = '001' AND B.DINHEIRO + B.CHEQUE_AVISTA <> 0 AND " +
+                              noPeriodo("B.DATA_PAGAMENTO") + " AND " + daVenda("B");
+    const std::string daBaixa = "L.EMPRESA = B.EMPRESA AND L.CAIXA = '001' AND L.CLIENTE = B.CLIENTE AND L.SERIE = B.SERIE "
+                                "AND L.NR_DOCUMENTO = B.NR_DOCUMENTO AND L.PARCELA = B.PARCELA AND L.DATA_PAGAMENTO = "
+                                "B.DATA_PAGAMENTO";
+    const std::string ligada = "EXISTS (SELECT NULL FROM DBA.TBCXALANCTO_LIG_REC L WHERE " + daBaixa +
+                               " AND L.DATA = C.DATA AND L.CODIGO = C.CODIGO)";
+    const auto doCaixa = [&] {
+        std::vector<Rows> r;
+        for (const char* t : {"TBCXALANCTO", "TBCXALANCTO_LIG_REC", "TBRECBAIXA"})
+            r.push_back(rows(contingencia, std::string("SELECT * FROM DBA.") + t + " ORDER BY 1, 2, 3, 4, 5"));
+        return r;
+    };
+    std::vector<Rows> primeira;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const copiador::ResultadoPassos r = executa();
+        ASSERT_TRUE(r.total.ok()) << r.total.primeiroErro;
+        ASSERT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECBAIXA B WHERE " + pagas), 3);
+        // Each payment: one link of the box, and one entry linking it.
+        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECBAIXA B WHERE " + pagas +
+                                          " AND ((SELECT COUNT(*) FROM DBA.TBCXALANCTO_LIG_REC L WHERE " + daBaixa +
+                                          ") <> 1 OR (SELECT COUNT(*) FROM DBA.TBCXALANCTO C WHERE C.EMPRESA = B.EMPRESA "
+                                          "AND C.CAIXA = '001' AND " + ligada + ") <> 1)"),
+                  0);
+        // The payments the official cash book lacks: the write-off copy's own entry, dated the day it ran.
+        EXPECT_EQ(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECBAIXA B WHERE " + pagas +
+                                          " AND EXISTS (SELECT NULL FROM DBA.TBCXALANCTO C WHERE C.EMPRESA = B.EMPRESA AND "
+                                          "C.CAIXA = '001' AND C.HISTORICO = 'RECEBIMENTO' AND C.DATA = '2024/03/20' AND " +
+                                          ligada + ")"),
+                  static_cast<long long>(tiradas.size()));
+        // No receipt without its link, nor a link without its entry.
+        EXPECT_EQ(linhas(contingencia, "TBCXALANCTO", "X.ORIGEM = 'REC' AND NOT EXISTS (SELECT NULL FROM "
+                                                      "DBA.TBCXALANCTO_LIG_REC L WHERE L.EMPRESA = X.EMPRESA AND L.CAIXA = "
+                                                      "X.CAIXA AND L.DATA = X.DATA AND L.CODIGO = X.CODIGO)"),
+                  0);
+        EXPECT_EQ(linhas(contingencia, "TBCXALANCTO_LIG_REC", "NOT EXISTS (SELECT NULL FROM DBA.TBCXALANCTO C WHERE "
+                                                              "C.EMPRESA = X.EMPRESA AND C.CAIXA = X.CAIXA AND C.DATA = "
+                                                              "X.DATA AND C.CODIGO = X.CODIGO)"),
+                  0);
+        // The official cash book's entries, each with its links, beside the write-off copy's own.
+        const std::string oficiais = "(HISTORICO IS NULL OR HISTORICO <> 'RECEBIMENTO')";
+        confere("TBCXALANCTO", "EMPRESA = '001' AND " + noPeriodo("DATA"), {},
+                {"EMPRESA_CCUSTO", "CODIGO_CCUSTO", "EMPRESA_APL", "CODIGO_APL", "ID_MOV_CCUSTO", "ID_TRANSFERENCIA",
+                 "ID_INTEGRACAO_CTB", "CONTA_CTB"},
+                oficiais);
+        if (vez == 0) primeira = doCaixa();
+        else EXPECT_EQ(doCaixa(), primeira);
+    }
+    EXPECT_EQ(fireTriggers(), "ON");
+}
+
 // The write-offs of the period arrive with their sales, before the write-off step. With a financial
 // cash each one paid in cash or by cheque gets its cash entry and link once: the write-off copy's own,
 // or, with the cash book in the run, the official ones with their official links, which replace the

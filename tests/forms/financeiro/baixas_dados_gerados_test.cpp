@@ -40,8 +40,8 @@ protected:
 
     // The write-offs `copiadas` selects, each in the instalment of its own key (the generated
     // documents are alike on both sides), with their instalments and cash entries.
-    void confere(const std::string& copiadas) {
-        const Conferencia baixas{
+    void confere(const std::string& copiadas, bool porValor) {
+        Conferencia baixas{
             .tabela = "TBRECBAIXA",
             .origem = copiadas,
             .destino = "",
@@ -54,13 +54,30 @@ protected:
                          {"ORIGEM", vira::VazioNulo()}, {"DOCUMENTO", vira::VazioNulo()},
                          {"MOTIVO_DESCONTO", vira::VazioNulo()}, {"TIPO_BAIXA", vira::VazioNulo()},
                          {"LOCAL_COBRANCA", vira::VazioNulo()},
-                         // No register set and none in the source: no movement.
-                         {"REGISTRADORA", vira::Nulo()}, {"OPERACAO", vira::Nulo()},
                          {"EMPRESA_BAIXA", vira::Fixo("001")},
                          // Not written by the copy.
                          {"ID_INTEGRACAO_CTB", vira::Nulo()}, {"OBSERVACAO", vira::Nulo()},
                          {"ID_RETORNO", vira::Nulo()}, {"PAG_AUTORIZACAO", vira::Nulo()}, {"PERMUTA", vira::Nulo()}}};
+        // By document no register movement, whatever the source's; by value, no register set, the source's
+        // register with a movement of the contingency's own numbering.
+        if (porValor) {
+            baixas.excecoes["OPERACAO"] = vira::NaoComparada();
+        } else {
+            baixas.excecoes["REGISTRADORA"] = vira::Nulo();
+            baixas.excecoes["OPERACAO"] = vira::Nulo();
+        }
         EXPECT_TRUE(test::ConfereLinhas(oficial.connection(), contingencia.connection(), baixas));
+        // Each write-off with a register: its own write-off receipt there, once, of the source company.
+        const long long comRegistradora =
+            std::stoll(one(oficial, "SELECT COUNT(*) FROM DBA.TBRECBAIXA WHERE REGISTRADORA IS NOT NULL AND " + copiadas));
+        EXPECT_EQ(conta(contingencia, "TBVENMOVIMENTO"), porValor ? comRegistradora : 0);
+        if (porValor) {
+            EXPECT_GT(comRegistradora, 0);
+            EXPECT_EQ(one(contingencia, "SELECT COUNT(*) FROM DBA.TBRECBAIXA B WHERE B.REGISTRADORA IS NOT NULL AND "
+                                        "(SELECT COUNT(*) FROM DBA.TBVENMOVIMENTO M WHERE M.EMPRESA = B.EMPRESA_BAIXA AND "
+                                        "M.REGISTRADORA = B.REGISTRADORA AND M.OPERACAO = B.OPERACAO AND M.TIPO = '6') <> 1"),
+                      "0");
+        }
 
         // Every instalment: a written-off one takes the official amortised value and write-off
         // date, the others keep what they had.
@@ -140,7 +157,7 @@ TEST_F(BaixasGeradas, SampleReceivablesAreCopiedOnceByDocument) {
         const ResultadoCopia r = copia(false, "01/01/2024", "20/03/2024");
         EXPECT_TRUE(r.ok()) << r.primeiroErro;
     }
-    confere(kFaturada);
+    confere(kFaturada, false);
 }
 
 // By value: the closed instalments, among them those paid in two parts.
@@ -152,7 +169,7 @@ TEST_F(BaixasGeradas, ClosedInstalmentsAreCopiedOnceByValueEveryPartOfThem) {
         const ResultadoCopia r = copia(true, "01/01/2024", "20/03/2024");
         EXPECT_TRUE(r.ok()) << r.primeiroErro;
     }
-    confere(kQuitada);
+    confere(kQuitada, true);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(Baixas, TheSavedBatch) {
               "'R01',@OPERACAO,0,NULL,'T','1','001')\r\n"
               "   end \r\n"
               "   if not exists (SELECT NULL FROM DBA.TBCxaLancto_Lig_Rec Where EMPRESA = '001' AND CLIENTE = '000001' AND "
-              "NR_DOCUMENTO = '8000' AND SERIE = 'NF' AND PARCELA = '001' AND CAIXA = '001' and data_pagamento = "
+              "NR_DOCUMENTO = '8000' AND SERIE = 'NF' AND PARCELA = '001' and data_pagamento = "
               "'2024/03/05 10:00:00') \r\n"
               "   begin \r\n"
               "INSERT INTO DBA.TBCxaLancto(Empresa, Caixa, Data, Codigo, Valor_DH, Valor_CH, Historico, Complemento1, "

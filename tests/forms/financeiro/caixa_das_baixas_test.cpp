@@ -72,14 +72,22 @@ protected:
     }
 };
 
+// The official cash book books the receipts in the financial cash, or in a box of its own: the
+// write-off copy's entry in the financial cash is the same payment all the same.
 TEST_F(CaixaDasBaixas, EachPaymentOnceWhicheverCopyRunsFirst) {
     if (IsSkipped()) return;
     struct Caso {
         bool baixasPrimeiro, porValor;
+        const char* caixaOficial;
     };
-    for (const Caso c : {Caso{true, false}, Caso{false, false}, Caso{true, true}, Caso{false, true}}) {
+    for (const Caso c : {Caso{true, false, "001"}, Caso{false, false, "001"}, Caso{true, true, "001"},
+                         Caso{false, true, "001"}, Caso{true, false, "003"}, Caso{false, false, "003"},
+                         Caso{true, true, "003"}, Caso{false, true, "003"}}) {
         SCOPED_TRACE(std::string(c.baixasPrimeiro ? "baixas, depois caixa" : "caixa, depois baixas") +
-                     (c.porValor ? " (pelo valor)" : " (pelo documento)"));
+                     (c.porValor ? " (pelo valor)" : " (pelo documento)") + ", recebimentos oficiais no caixa " +
+                     c.caixaOficial);
+        run(oficial, std::string("UPDATE DBA.TBCXALANCTO SET CAIXA = '") + c.caixaOficial + "' WHERE ORIGEM = 'REC'");
+        run(oficial, std::string("UPDATE DBA.TBCXALANCTO_LIG_REC SET CAIXA = '") + c.caixaOficial + "'");
         limpa();
         if (c.baixasPrimeiro) {
             // The write-offs book the payments of their own; the day's codes are the official ones too.

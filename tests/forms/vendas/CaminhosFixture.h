@@ -185,8 +185,9 @@ protected:
                    ".CLIENTE AND O.SERIE = " + x + ".SERIE AND O.NR_DOCUMENTO = " + x + ".NR_DOCUMENTO AND " +
                    naVenda("O", "PEDIDO_VENDA") + ")";
         };
+        // The block is not written by the copy: the destination's default.
         confereTabela({.tabela = "TBRECDOCUMENTO", .origem = doReceber("TBRECDOCUMENTO"),
-                       .excecoes = {{"USUARIO_BLOQUEIO", Nulo()}}});
+                       .excecoes = {{"BLOQUEADO", Fixo(db::Value("N"))}, {"USUARIO_BLOQUEIO", Nulo()}}});
         std::map<std::string, test::Esperado> baixa;
         for (const char* c : {"CCUSTO_OUTROS", "ID_INTEGRACAO_CTB", "OBSERVACAO", "ID_RETORNO", "PAG_AUTORIZACAO", "PERMUTA"})
             baixa[c] = Nulo();

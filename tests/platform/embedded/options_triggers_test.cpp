@@ -210,6 +210,74 @@ TEST_F(Triggers, TheCatalogNamesEachTriggerWithItsTable) {
     EXPECT_EQ(rows(deProduto), gatilhos);
 }
 
+// A trigger of several events fires on each of them and on no other, is one trigger in the catalogue
+// with the event SQL Anywhere gives such a trigger (A: INSERT, DELETE; B: INSERT, UPDATE; E: DELETE,
+// UPDATE; M: all three), and goes whole when dropped. A file whose SYSTRIGGER was made before such
+// triggers gets the view again on opening.
+TEST_F(Triggers, ATriggerOfSeveralEventsFiresOnEachAndIsOneInTheCatalog) {
+    run("CREATE TABLE DBA.ITEM (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)");
+    run("CREATE TABLE DBA.DISPAROS (N INTEGER)");
+    struct Caso {
+        const char* eventos;
+        const char* evento;           // in the catalogue
+        bool insere, altera, apaga;   // what fires it
+    };
+    const Caso casos[] = {{"INSERT, UPDATE", "B", true, true, false},
+                          {"DELETE, UPDATE", "E", false, true, true},
+                          {"INSERT, DELETE, UPDATE", "M", true, true, true},
+                          {"UPDATE, INSERT, DELETE", "M", true, true, true},
+                          {"INSERT, DELETE", "A", true, false, true},
+                          {"UPDATE OF V, INSERT", "B", true, true, false},
+                          {"INSERT, UPDATE OF V, DELETE", "M", true, true, true}};
+    const std::string doItem = "SELECT TRIGGER_NAME, EVENT, TRIGGER_TIME FROM SYSTRIGGER WHERE TABLE_ID = (SELECT "
+                               "TABLE_ID FROM SYSTABLE WHERE TABLE_NAME = 'ITEM')";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.eventos);
+        run(std::string("CREATE TRIGGER TR_ITEM BEFORE ") + c.eventos +
+            " ON DBA.ITEM FOR EACH ROW BEGIN INSERT INTO DBA.DISPAROS (N) VALUES (1) END");
+        EXPECT_EQ(rows(doItem), (Rows{{"TR_ITEM", c.evento, "B"}}));
+        EXPECT_EQ(one("SELECT COUNT(*) FROM SYSOBJECTS WHERE TYPE = 'TR' AND NAME LIKE '%TR_ITEM%'"), "1");
+        const auto dispara = [&](const std::string& sql, bool deve) {
+            SCOPED_TRACE(sql);
+            run("DELETE FROM DBA.DISPAROS");
+            run(sql);
+            EXPECT_EQ(one("SELECT COUNT(*) FROM DBA.DISPAROS"), deve ? "1" : "0");
+        };
+        dispara("INSERT INTO DBA.ITEM VALUES (1, 1)", c.insere);
+        dispara("UPDATE DBA.ITEM SET V = 2 WHERE ID = 1", c.altera);
+        dispara("DELETE FROM DBA.ITEM WHERE ID = 1", c.apaga);
+        run("DROP TRIGGER tr_item");
+        EXPECT_TRUE(rows(doItem).empty());
+        dispara("INSERT INTO DBA.ITEM VALUES (1, 1)", false);
+        dispara("UPDATE DBA.ITEM SET V = 2 WHERE ID = 1", false);
+        dispara("DELETE FROM DBA.ITEM WHERE ID = 1", false);
+    }
+    // Each event once; none that is not one.
+    EXPECT_THROW(run("CREATE TRIGGER TR_ITEM BEFORE INSERT, INSERT ON DBA.ITEM FOR EACH ROW BEGIN INSERT INTO "
+                     "DBA.DISPAROS (N) VALUES (1) END"),
+                 DbError);
+    EXPECT_THROW(run("CREATE TRIGGER TR_ITEM BEFORE INSERT, SELECT ON DBA.ITEM FOR EACH ROW BEGIN INSERT INTO "
+                     "DBA.DISPAROS (N) VALUES (1) END"),
+                 DbError);
+    EXPECT_TRUE(rows(doItem).empty());
+
+    run("CREATE TRIGGER TR_ITEM AFTER DELETE, UPDATE ON DBA.ITEM FOR EACH ROW BEGIN INSERT INTO DBA.DISPAROS (N) "
+        "VALUES (1) END");
+    conn_.reset();
+    sqlite3* antigo = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "test.db").c_str(), &antigo), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(antigo,
+                           "DROP VIEW SYSTRIGGER; CREATE VIEW SYSTRIGGER AS SELECT 200000 + g.rowid AS TRIGGER_ID, "
+                           "t.rowid AS TABLE_ID, g.name AS TRIGGER_NAME, 'D' AS EVENT, 'A' AS TRIGGER_TIME FROM "
+                           "sqlite_schema g JOIN sqlite_schema t ON t.type = 'table' AND t.name = g.tbl_name WHERE "
+                           "g.type = 'trigger' AND g.name NOT LIKE '\\_sa\\_%' ESCAPE '\\'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(antigo);
+    reconnect();
+    EXPECT_EQ(rows(doItem), (Rows{{"TR_ITEM", "E", "A"}}));
+}
+
 // What the connection knows of the stored setting outlives a commit (an explicit one, one inside a group,
 // the group's own), but never another connection's change made after it.
 TEST_F(StoredSetting, ChangedByAnotherConnectionAfterACommit) {

@@ -37,29 +37,41 @@ CREATE VIEW IF NOT EXISTS SYSOPTIONS AS
   SELECT user_name AS USER_NAME, option_name AS "OPTION", setting AS SETTING FROM _sa_option;
 CREATE VIEW IF NOT EXISTS SYSTRIGGER AS
   SELECT TRIGGER_ID, TABLE_ID, TRIGGER_NAME,
-         CASE WHEN r LIKE 'BEFORE UPDATE OF %' OR r LIKE 'AFTER UPDATE OF %' THEN 'C'
-              WHEN r LIKE 'BEFORE UPDATE %' OR r LIKE 'AFTER UPDATE %' THEN 'U'
-              WHEN r LIKE 'BEFORE INSERT %' OR r LIKE 'AFTER INSERT %' THEN 'I'
-              WHEN r LIKE 'BEFORE DELETE %' OR r LIKE 'AFTER DELETE %' THEN 'D' END AS EVENT,
-         CASE WHEN r LIKE 'BEFORE %' THEN 'B' WHEN r LIKE 'AFTER %' THEN 'A' END AS TRIGGER_TIME
-  FROM (SELECT 200000 + g.rowid AS TRIGGER_ID, t.rowid AS TABLE_ID, g.name COLLATE SA_NOCASE AS TRIGGER_NAME,
-               substr(g.sql, length('CREATE TRIGGER "' || replace(g.name, '"', '""') || '" ') + 1) AS r
-        FROM sqlite_schema g JOIN sqlite_schema t ON t.type = 'table' AND t.name = g.tbl_name
-        WHERE g.type = 'trigger' AND g.name NOT LIKE '\_sa\_%' ESCAPE '\');
+         CASE i + u + d WHEN 1 THEN CASE WHEN c THEN 'C' WHEN u THEN 'U' WHEN i THEN 'I' ELSE 'D' END
+              ELSE CASE WHEN NOT d THEN 'B' WHEN NOT u THEN 'A' WHEN NOT i THEN 'E' ELSE 'M' END END AS EVENT,
+         TRIGGER_TIME
+  FROM (SELECT TRIGGER_ID, TABLE_ID, TRIGGER_NAME,
+               CASE WHEN r LIKE 'BEFORE %' THEN 'B' WHEN r LIKE 'AFTER %' THEN 'A' END AS TRIGGER_TIME,
+               (r LIKE 'BEFORE UPDATE OF %' OR r LIKE 'AFTER UPDATE OF %') AS c,
+               (r LIKE 'BEFORE INSERT %' OR r LIKE 'AFTER INSERT %' OR EXISTS (SELECT NULL FROM sqlite_schema p
+                  WHERE p.type = 'trigger' AND p.name = '_sa_ev_INSERT_' || n)) AS i,
+               (r LIKE 'BEFORE UPDATE %' OR r LIKE 'AFTER UPDATE %' OR EXISTS (SELECT NULL FROM sqlite_schema p
+                  WHERE p.type = 'trigger' AND p.name = '_sa_ev_UPDATE_' || n)) AS u,
+               (r LIKE 'BEFORE DELETE %' OR r LIKE 'AFTER DELETE %' OR EXISTS (SELECT NULL FROM sqlite_schema p
+                  WHERE p.type = 'trigger' AND p.name = '_sa_ev_DELETE_' || n)) AS d
+        FROM (SELECT 200000 + g.rowid AS TRIGGER_ID, t.rowid AS TABLE_ID, g.name COLLATE SA_NOCASE AS TRIGGER_NAME,
+                     g.name AS n, substr(g.sql, length('CREATE TRIGGER "' || replace(g.name, '"', '""') || '" ') + 1) AS r
+              FROM sqlite_schema g JOIN sqlite_schema t ON t.type = 'table' AND t.name = g.tbl_name
+              WHERE g.type = 'trigger' AND g.name NOT LIKE '\_sa\_%' ESCAPE '\'));
 )SQL";
 
 
 }  // namespace
 
 void Engine::bootstrap() {
-    // A file made before SYSTRIGGER lists it among its tables: its SYSTABLE is made again.
-    if (sqlite3_stmt* st = nullptr; sqlite3_prepare_v2(db_,
-                                                       "SELECT NULL FROM sqlite_schema WHERE type = 'view' AND name = "
-                                                       "'SYSTABLE' AND sql NOT LIKE '%''SYSTRIGGER''%'",
-                                                       -1, &st, nullptr) == SQLITE_OK) {
-        const bool antigo = sqlite3_step(st) == SQLITE_ROW;
+    // A file made before a catalogue view knew what it knows now has that view made again: SYSTABLE
+    // made before SYSTRIGGER lists it among the tables; SYSTRIGGER made before triggers of several
+    // events names only their first.
+    for (const auto& [vista, marca] : {std::pair{"SYSTABLE", "'SYSTRIGGER'"}, std::pair{"SYSTRIGGER", "_sa_ev_"}}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT NULL FROM sqlite_schema WHERE type = 'view' AND name = ?1 AND instr(sql, ?2) = 0",
+                               -1, &st, nullptr) != SQLITE_OK)
+            continue;
+        sqlite3_bind_text(st, 1, vista, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, marca, -1, SQLITE_STATIC);
+        const bool antiga = sqlite3_step(st) == SQLITE_ROW;
         sqlite3_finalize(st);
-        if (antigo) exec("DROP VIEW SYSTABLE");
+        if (antiga) exec(std::string("DROP VIEW ") + vista);
     }
     exec(kBootstrap);
     indexAutoincrements();
@@ -186,6 +198,9 @@ void Engine::runDdl(const Stmt& s, Exec& ex) {
                 sqlite3_finalize(st);
             } else if (k == "TRIGGER" || k == "INDEX") {
                 execAt("DROP " + k + (s.ifNotExists ? " IF EXISTS " : " ") + quoteIdent(s.name), ex, s.pos);
+                if (k == "TRIGGER")
+                    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+                        execAt("DROP TRIGGER IF EXISTS " + quoteIdent(eventTriggerName(s.name, event)), ex, s.pos);
             } else {
                 fail(ex, s.pos, "DROP " + k + " is not supported");
             }
@@ -336,22 +351,38 @@ void Engine::indexAutoincrements() {
     for (const auto& q : missing) exec(q);
 }
 
+std::string Engine::eventTriggerName(const std::string& trigger, const std::string& event) {
+    return "_sa_ev_" + event + "_" + trigger;
+}
+
 void Engine::createTrigger(const Stmt& s, Exec& ex) {
     const TableInfo* t = table(s.table);
     if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
-    std::string body = translateTriggerBody(*this, s, ex);
-    auto sep = body.find('\x1f');
-    std::string cond = body.substr(0, sep);
-    body = body.substr(sep + 1);
-    std::string q = "CREATE TRIGGER " + quoteIdent(s.name) + " " + s.timing + " " + s.event;
-    if (!s.names.empty()) {
-        q += " OF ";
-        for (std::size_t i = 0; i < s.names.size(); ++i) q += (i ? "," : "") + quoteIdent(s.names[i]);
+    const std::vector<std::string> events = s.events.empty() ? std::vector<std::string>{s.event} : s.events;
+    std::vector<std::string> made;
+    try {
+        for (const std::string& event : events) {
+            std::string body = translateTriggerBody(*this, s, event, ex);
+            auto sep = body.find('\x1f');
+            std::string cond = body.substr(0, sep);
+            body = body.substr(sep + 1);
+            const std::string name = made.empty() ? s.name : eventTriggerName(s.name, event);
+            std::string q = "CREATE TRIGGER " + quoteIdent(name) + " " + s.timing + " " + event;
+            if (event == "UPDATE" && !s.names.empty()) {
+                q += " OF ";
+                for (std::size_t i = 0; i < s.names.size(); ++i) q += (i ? "," : "") + quoteIdent(s.names[i]);
+            }
+            q += " ON " + quoteIdent(t->name) + " FOR EACH ROW WHEN sa_fire_triggers()";
+            if (!cond.empty()) q += " AND (" + cond + ")";
+            q += " BEGIN " + body + " END";
+            execAt(q, ex, s.pos);
+            made.push_back(name);
+        }
+    } catch (...) {
+        // A trigger is made whole or not at all.
+        for (const std::string& m : made) exec("DROP TRIGGER IF EXISTS " + quoteIdent(m));
+        throw;
     }
-    q += " ON " + quoteIdent(t->name) + " FOR EACH ROW WHEN sa_fire_triggers()";
-    if (!cond.empty()) q += " AND (" + cond + ")";
-    q += " BEGIN " + body + " END";
-    execAt(q, ex, s.pos);
 }
 
 }  // namespace talvex::db::embedded

@@ -246,7 +246,8 @@ struct Stmt {
     std::string routineKind;      // PROCEDURE / FUNCTION
     std::vector<ParamDef> params;
     SqlType returns;
-    std::string timing, event, table;  // trigger
+    std::string timing, event, table;  // trigger (event: the first of events)
+    std::vector<std::string> events;    // a trigger's events, as written ("INSERT", "UPDATE", ...)
     std::string newAlias, oldAlias;
 
     mutable std::shared_ptr<Compiled> compiled;  // filled lazily by the engine

@@ -373,6 +373,9 @@ private:
     void runDdl(const Stmt& s, Exec& ex);
     void createTable(const Stmt& s, Exec& ex);
     void createTrigger(const Stmt& s, Exec& ex);
+    // A trigger of several events is a SQLite trigger per event: the first under its own name, each
+    // other under this hidden one, which the catalogue reads its events from.
+    static std::string eventTriggerName(const std::string& trigger, const std::string& event);
     static std::string autoincrementIndex(const std::string& table, const std::string& column);
     void indexAutoincrements();
     void bumpCatalog();
@@ -445,6 +448,6 @@ private:
 // Translates a plain statement (or an expression list) of the dialect into SQLite SQL.
 void translate(Engine& engine, const Stmt& s, Exec& ex, Compiled& out);
 // Translates the body of a trigger into SQLite statements with literals inlined.
-std::string translateTriggerBody(Engine& engine, const Stmt& trigger, Exec& ex);
+std::string translateTriggerBody(Engine& engine, const Stmt& trigger, const std::string& event, Exec& ex);
 
 }  // namespace talvex::db::embedded

@@ -748,12 +748,23 @@ private:
         } else {
             error("Only AFTER and BEFORE triggers are supported", at().pos);
         }
-        s->event = word();
-        if (s->event != "INSERT" && s->event != "UPDATE" && s->event != "DELETE") syntax();
-        if (acceptWord("OF")) {
-            do s->names.push_back(name());
-            while (acceptOp(","));
-        }
+        // One event or several ("INSERT, UPDATE"), each once; UPDATE may name its columns.
+        do {
+            const std::size_t onde = at().pos;
+            std::string e = word();
+            if ((e != "INSERT" && e != "UPDATE" && e != "DELETE") ||
+                std::find(s->events.begin(), s->events.end(), e) != s->events.end())
+                error("Unexpected trigger event '" + e + "'", onde);
+            s->events.push_back(e);
+            if (e == "UPDATE" && acceptWord("OF")) {
+                const auto evento = [&](std::size_t k) {
+                    return isWord("INSERT", k) || isWord("UPDATE", k) || isWord("DELETE", k);
+                };
+                do s->names.push_back(name());
+                while (isOp(",") && !evento(1) && acceptOp(","));
+            }
+        } while (acceptOp(","));
+        s->event = s->events.front();
         expectWord("ON");
         s->table = objectName();
         if (acceptWord("REFERENCING")) {

@@ -1428,7 +1428,7 @@ void translate(Engine& engine, const Stmt& s, Exec& ex, Compiled& out) {
     }
 }
 
-std::string translateTriggerBody(Engine& engine, const Stmt& trigger, Exec& ex) {
+std::string translateTriggerBody(Engine& engine, const Stmt& trigger, const std::string& event, Exec& ex) {
     std::vector<const Stmt*> flat;
     std::function<void(const Stmt&)> walk = [&](const Stmt& s) {
         if (s.kind == Stmt::Block) {
@@ -1455,8 +1455,8 @@ std::string translateTriggerBody(Engine& engine, const Stmt& trigger, Exec& ex) 
             src.sqlName = sqlName;
             tr.scopes.back().push_back(src);
         };
-        if (trigger.event != "DELETE") addPseudo(trigger.newAlias.empty() ? "NEW" : trigger.newAlias, "NEW");
-        if (trigger.event != "INSERT") addPseudo(trigger.oldAlias.empty() ? "OLD" : trigger.oldAlias, "OLD");
+        if (event != "DELETE") addPseudo(trigger.newAlias.empty() ? "NEW" : trigger.newAlias, "NEW");
+        if (event != "INSERT") addPseudo(trigger.oldAlias.empty() ? "OLD" : trigger.oldAlias, "OLD");
         if (s->kind == Stmt::Insert) tr.insert(*s);
         else if (s->kind == Stmt::Update) tr.update(*s);
         else tr.remove(*s);
