@@ -147,6 +147,18 @@ void Linha(db::MemTable& t, const char* nr, const char* parcela, const char* nom
               {"cep", cep}, {"cidade", cidade}, {"uf", uf}, {"bairro", bairro}, {"localcobranca", ""}, {"SEL", "S"}});
 }
 
+// The amounts print in the fields' plain number format, and whole: an amount cut at its box's edge
+// would read as another amount (98765432,1).
+TEST_F(Protesto, ThePrintedAmountsAndTheirTotalAreNeverCut) {
+    tabela->recreate();
+    Linha(*tabela, "123451A2", "002", "José D'Ávila", 98765432.19, 0, "123.456.789-09", "66000000", "Belém", "PA", "");
+    Linha(*tabela, "7771A1", "001", "Comércio Ltda", 901234567.81, 0, "12345678000195", "68005100", "Belém", "PA", "");
+    imprime();
+    const std::string t = impresso();
+    for (const char* s : {"98765432,19", "901234567,81", "1000000000"})
+        EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
+}
+
 class ArquivoProtesto : public Protesto {
 protected:
     void SetUp() override {
