@@ -41,11 +41,7 @@ void Uso(std::ostream& o) {
          "execução agendada\n";
 }
 
-int ErroDeUso(const std::string& motivo) {
-    std::cerr << "talvexfc: " << motivo << '\n';
-    Uso(std::cerr);
-    return 2;
-}
+int ErroDeUso(const std::string& motivo) { return talvex::programas::RecusaArgumentos("talvexfc", motivo, Uso); }
 
 // The home's Conexao.ini is named when it is not there. Without a screen nobody can answer the
 // connection dialog, so a home folder that does not exist stops the start before anything is made

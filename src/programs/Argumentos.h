@@ -1,7 +1,9 @@
 #pragma once
 // The command line of the programs: a long option's value given as "--opcao=valor" reads as
 // "--opcao valor", so each program parses one form only.
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvex::programas {
@@ -24,5 +26,13 @@ inline std::vector<std::string> Argumentos(int argc, char** argv) {
 
 // A help option: the usage goes to the standard output and the program ends well.
 inline bool PedeAjuda(const std::string& a) { return a == "--help" || a == "-h"; }
+
+// A command line refused: the program and why on the error output, then its usage; the status of
+// wrong arguments.
+inline int RecusaArgumentos(std::string_view programa, const std::string& motivo, void (*uso)(std::ostream&)) {
+    std::cerr << programa << ": " << motivo << '\n';
+    uso(std::cerr);
+    return 2;
+}
 
 }  // namespace talvex::programas

@@ -43,11 +43,7 @@ void Uso(std::ostream& o) {
          "bancos. Saída: 0 tudo replicado; 1 uma falha; 2 argumentos errados.\n";
 }
 
-int ErroDeUso(const std::string& motivo) {
-    std::cerr << "talvexdemo: " << motivo << '\n';
-    Uso(std::cerr);
-    return 2;
-}
+int ErroDeUso(const std::string& motivo) { return talvex::programas::RecusaArgumentos("talvexdemo", motivo, Uso); }
 
 // The movement period as the window's period edits take it: two valid dates, the start not after
 // the end. Empty when it is; otherwise what is wrong with it.

@@ -39,11 +39,7 @@ void Uso(std::ostream& o) {
          "errados.\n";
 }
 
-int ErroDeUso(const std::string& motivo) {
-    std::cerr << "talvexsql: " << motivo << '\n';
-    Uso(std::cerr);
-    return 2;
-}
+int ErroDeUso(const std::string& motivo) { return talvex::programas::RecusaArgumentos("talvexsql", motivo, Uso); }
 
 }  // namespace
 
