@@ -2,8 +2,9 @@
 //   --once: the main window closes right after it is first shown (a start-up check); on the
 //           schedule of the automatic mode, after the first run that ended.
 // Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
-// stopped (no usable database, or invalid settings); 4 the last scheduled run failed or could not
-// finish; 5 a run log could not be written.
+// stopped (no usable database, invalid settings, no screen without --headless, or a headless home
+// folder that does not exist); 4 the last scheduled run failed or could not finish; 5 a run log
+// could not be written.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
