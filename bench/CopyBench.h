@@ -216,7 +216,7 @@ inline bool PreparaPedidos(const std::filesystem::path& dir, int pedidos, const 
     if (std::system(gera.c_str()) != 0) return false;
     const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexsql").string() + " " +
                             (dir / "data" / "OFICIAL.db").string() + " ";
-    if (std::system((sql + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
+    if (std::system((sql + "--create " + (esquema / "business.sql").string() + " > /dev/null").c_str()) != 0 ||
         std::system((sql + dados.string() + " > /dev/null").c_str()) != 0)
         return false;
     auto off = db::openEmbedded(dir / "data" / "OFICIAL.db", "DBA");

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     if (std::system((gera + " > " + dados.string()).c_str()) != 0 ||
         std::system((gera + " --tables TBESTENTRADA,TBESTITENSENTRADA,TBUNIMOV_ALMOX > " + entradas.string()).c_str()) != 0)
         return 1;
-    // Loaded by other processes: the peak memory measured is the copies'.
-    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexsql").string() + " ";
+    // Loaded by other processes: the peak memory measured is the copies'. The files are new.
+    const std::string sql = (fs::path(TALVEX_BINARY_DIR) / "src" / "programs" / "talvexsql").string() + " --create ";
     const std::string oficial = (dir / "data" / "OFICIAL.db").string(), cont = (dir / "data" / "CONTINGENCIA.db").string();
     for (const auto& [banco, script] : {std::pair{oficial, esquema / "business.sql"}, std::pair{oficial, dados},
                                         std::pair{cont, esquema / "business.sql"}, std::pair{cont, esquema / "procedures.sql"},

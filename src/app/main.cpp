@@ -2,12 +2,14 @@
 //   --once: the main window closes right after it is first shown (a start-up check); on the
 //           schedule of the automatic mode, after the first run that ended.
 // Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
-// stopped (no usable database, or invalid settings); 4 the last scheduled run failed or could not
-// finish; 5 a run log could not be written.
+// stopped (no usable database, invalid settings, no screen without --headless, or a headless home
+// folder that does not exist); 4 the last scheduled run failed or could not finish; 5 a run log
+// could not be written.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "forms/shell/AppHome.h"
 #include "forms/shell/principal/MainBlock.h"
@@ -18,10 +20,12 @@
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventLoop.h"
+#include "programs/Argumentos.h"
 
 #if defined(TALVEX_WITH_GUI) && __has_include("gui/RunWindow.h")
 #include <QApplication>
 
+#include "gui/AberturaDaTela.h"
 #include "gui/PreviaRelatorio.h"
 #include "gui/QtDialogs.h"
 #include "gui/RunWindow.h"
@@ -30,9 +34,26 @@
 
 namespace {
 
-int Uso() {
-    std::cerr << "uso: talvexfc [--home PASTA] [--headless] [--once]\n";
-    return 2;
+void Uso(std::ostream& o) {
+    o << "uso: talvexfc [--home PASTA] [--headless] [--once]\n"
+         "  --home PASTA  a pasta do Config.ini, do Conexao.ini, dos logs e dos bancos (padrão: a pasta do programa)\n"
+         "  --headless    sem tela: as mensagens vão para a saída padrão e o log de execução\n"
+         "  --once        termina logo depois de mostrar a janela ou, no modo automático, depois da primeira "
+         "execução agendada\n";
+}
+
+int ErroDeUso(const std::string& motivo) { return talvex::programas::RecusaArgumentos("talvexfc", motivo, Uso); }
+
+// The home's Conexao.ini is named when it is not there. Without a screen nobody can answer the
+// connection dialog, so a home folder that does not exist stops the start before anything is made
+// in it; with one, the dialog writes the file into the new folder.
+bool ConfereCasa(const talvex::AppHome& casa, bool headless) {
+    std::error_code ec;
+    if (std::filesystem::exists(casa.conexaoIni(), ec)) return true;
+    const bool pasta = std::filesystem::is_directory(casa.dir(), ec);
+    std::cerr << "talvexfc: Conexao.ini não encontrado: " << casa.conexaoIni().string()
+              << (pasta ? "" : " (a pasta de --home não existe)") << '\n';
+    return pasta || !headless;
 }
 
 // Nobody at the screen: every box goes to the standard output and the run log, answered with
@@ -73,18 +94,23 @@ int main(int argc, char** argv) {
     std::filesystem::path home = talvex::AppHome::ExecutableDir();
     bool headless = false;
     bool once = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
+    const std::vector<std::string> args = talvex::programas::Argumentos(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (talvex::programas::PedeAjuda(args[i])) {
+            Uso(std::cout);
+            return 0;
+        } else if (args[i] == "--headless") {
             headless = true;
-        } else if (std::strcmp(argv[i], "--once") == 0) {
+        } else if (args[i] == "--once") {
             once = true;
-        } else if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
-            home = argv[++i];
+        } else if (args[i] == "--home" && i + 1 < args.size()) {
+            home = args[++i];
         } else {
-            return Uso();
+            return ErroDeUso(args[i] == "--home" ? "--home sem a pasta" : "argumento desconhecido: " + args[i]);
         }
     }
     const talvex::AppHome casa(std::filesystem::absolute(home));
+    if (!ConfereCasa(casa, headless)) return talvex::SaidaInicioInterrompido;
     // The embedded databases live in the home; the data sources are the user's ($ODBCINI or
     // ~/.odbc.ini).
     talvex::db::SetDatabaseEnvironment({casa.data(), talvex::odbcini::OdbcDataSources::defaultPath()});
@@ -99,7 +125,9 @@ int main(int argc, char** argv) {
     {
         // Qt's dialogs from the very start: the second-copy message, the connection dialog and
         // the messages of the window's creation are the operator's, not answered unseen.
+        talvex::gui::AberturaDaTela tela("talvexfc", talvex::SaidaInicioInterrompido);
         QApplication qt(argc, argv);
+        tela.aberta();
         talvex::vcl::RealClock clock;
         talvex::vcl::EventLoop loop(clock);
         talvex::gui::QtDialogs dialogos;

@@ -1,5 +1,7 @@
 #include "gui/PreviaRelatorio.h"
 
+#include <sys/stat.h>
+
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,7 +29,13 @@ void PreviaRelatorio::imprime(const report::Documento& documento, const std::str
         }
     });
     previa.showMaximized();
+    // The PDF the printer writes names customers and their debts: for its owner's eyes only, under
+    // whichever name the operator gives it, from its first moment.
+    const mode_t mascara = ::umask(077);
     previa.exec();
+    ::umask(mascara);
+    const std::string escrito = printer.outputFileName().toStdString();
+    if (!escrito.empty()) ::chmod(escrito.c_str(), 0600);
 }
 
 }  // namespace talvex::gui

@@ -1,6 +1,6 @@
 #pragma once
 // Printed reports in the window: Qt's print preview, its printer writing PDF by default into the
-// folder given.
+// folder given, the file readable by its owner only.
 #include <filesystem>
 
 #include "platform/report/Saida.h"

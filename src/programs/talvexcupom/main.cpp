@@ -26,6 +26,7 @@
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
 #include "platform/rtl/FormatFloat.h"
+#include "programs/Argumentos.h"
 
 namespace {
 
@@ -260,10 +261,11 @@ int main(int argc, char** argv) {
                      "[--hoje yyyy-mm-dd]\n";
         return 2;
     };
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) return uso();
-        const std::string v = argv[++i];
+    const std::vector<std::string> args = talvex::programas::Argumentos(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) return uso();
+        const std::string& v = args[++i];
         try {
             if (a == "--banco") o.banco = v;
             else if (a == "--pasta") o.pasta = v;

@@ -8,10 +8,10 @@
 // demo's own (Logs/LogDemo_bd_rep<ddmmyyyy>.txt, Logs/LogDemo_bd_uni<ddmmyyyy>.txt): the window's
 // file of the day is never replaced.
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Passos.h"
@@ -29,15 +29,30 @@
 #include "platform/ini/IniFile.h"
 #include "platform/odbcini/OdbcDataSources.h"
 #include "platform/rtl/DateTime.h"
+#include "programs/Argumentos.h"
 
 namespace {
 
 namespace copiador = talvex::copiador;
 namespace db = talvex::db;
 
-int Uso() {
-    std::cerr << "uso: talvexdemo --home PASTA [--empresa 001] [--movimento DD/MM/AAAA DD/MM/AAAA]\n";
-    return 2;
+void Uso(std::ostream& o) {
+    o << "uso: talvexdemo --home PASTA [--empresa 001] [--movimento DD/MM/AAAA DD/MM/AAAA]\n"
+         "Sem --movimento, a replicação de cadastros da empresa; com --movimento, a movimentação do período\n"
+         "(data inicial e data final), todos os passos marcados. PASTA guarda o Conexao.ini, o Config.ini e os\n"
+         "bancos. Saída: 0 tudo replicado; 1 uma falha; 2 argumentos errados.\n";
+}
+
+int ErroDeUso(const std::string& motivo) { return talvex::programas::RecusaArgumentos("talvexdemo", motivo, Uso); }
+
+// The movement period as the window's period edits take it: two valid dates, the start not after
+// the end. Empty when it is; otherwise what is wrong with it.
+std::string ErroDoPeriodo(const std::string& inicio, const std::string& fim) {
+    for (const std::string* d : {&inicio, &fim})
+        if (!talvex::DataValida(*d, nullptr, false)) return "--movimento: Data inválida: \"" + *d + "\" (DD/MM/AAAA)";
+    if (talvex::rtl::StrToDate(inicio) > talvex::rtl::StrToDate(fim))
+        return "--movimento: A Data Inicial não pode ser maior do que a Data Final!!! (" + inicio + " a " + fim + ")";
+    return {};
 }
 
 // One value of a statement, or "-" when the statement fails (a table the database lacks).
@@ -67,20 +82,34 @@ int main(int argc, char** argv) {
     std::filesystem::path home;
     std::string empresa = "001";
     std::string inicio, fim;  // the movement period; none: the registers run
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
-            home = argv[++i];
-        } else if (std::strcmp(argv[i], "--empresa") == 0 && i + 1 < argc) {
-            empresa = argv[++i];
-        } else if (std::strcmp(argv[i], "--movimento") == 0 && i + 2 < argc) {
-            inicio = argv[++i];
-            fim = argv[++i];
+    const std::vector<std::string> args = talvex::programas::Argumentos(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (talvex::programas::PedeAjuda(a)) {
+            Uso(std::cout);
+            return 0;
+        } else if (a == "--home" && i + 1 < args.size()) {
+            home = args[++i];
+        } else if (a == "--empresa" && i + 1 < args.size()) {
+            empresa = args[++i];
+        } else if (a == "--movimento" && i + 2 < args.size()) {
+            inicio = args[++i];
+            fim = args[++i];
         } else {
-            return Uso();
+            return ErroDeUso(a == "--home" || a == "--empresa" || a == "--movimento" ? a + " sem valor"
+                                                                                     : "argumento desconhecido: " + a);
         }
     }
-    if (home.empty()) return Uso();
+    if (home.empty()) return ErroDeUso("falta --home");
+    if (!inicio.empty() || !fim.empty())
+        if (const std::string erro = ErroDoPeriodo(inicio, fim); !erro.empty()) return ErroDeUso(erro);
     const talvex::AppHome casa(std::filesystem::absolute(home));
+    // The home names the databases: without its Conexao.ini nothing is run on databases it does not name.
+    if (std::error_code ec; !std::filesystem::is_regular_file(casa.conexaoIni(), ec)) {
+        std::cerr << "talvexdemo: Conexao.ini não encontrado: " << casa.conexaoIni().string()
+                  << (std::filesystem::is_directory(casa.dir(), ec) ? "" : " (a pasta de --home não existe)") << '\n';
+        return 2;
+    }
     db::SetDatabaseEnvironment({casa.data(), talvex::odbcini::OdbcDataSources::defaultPath()});
 
     std::string oficial = "OFICIAL", contingencia = "CONTINGENCIA";

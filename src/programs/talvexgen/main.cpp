@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "generator.hpp"
+#include "programs/Argumentos.h"
 
 namespace {
 
@@ -92,11 +93,12 @@ std::chrono::sys_days localToday() {
 Options parse(int argc, char** argv) {
   Options o;
   o.today = localToday();
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+  const std::vector<std::string> args = talvex::programas::Argumentos(argc, argv);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string a = args[i];
     const auto arg = [&]() -> const char* {
-      if (i + 1 >= argc) usage(("missing value for " + a).c_str());
-      return argv[++i];
+      if (i + 1 >= args.size()) usage(("missing value for " + a).c_str());
+      return args[++i].c_str();
     };
     if (a == "--schema") o.schema = arg();
     else if (a == "--rows") o.rows = number(arg(), "--rows");

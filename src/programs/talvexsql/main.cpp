@@ -1,6 +1,9 @@
-// talvexsql DBFILE [SCRIPT] [--user NAME]: runs a script on an embedded database, batch by batch.
-// Batches end at lines holding only "go"; every result row is printed with values separated by '|'.
+// talvexsql DBFILE [SCRIPT] [--user NAME] [--create]: runs a script on an embedded database, batch
+// by batch. Batches end at lines holding only "go"; every result row is printed with values
+// separated by '|'. A database file that does not exist is made only with --create: a mistyped name
+// is refused rather than becoming a new empty database.
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/embedded/EmbeddedConnection.h"
+#include "programs/Argumentos.h"
 
 namespace {
 
@@ -24,31 +28,51 @@ bool isGo(const std::string& line) {
            std::tolower(static_cast<unsigned char>(t[1])) == 'o';
 }
 
-int usage() {
-    std::cerr << "usage: talvexsql DBFILE [SCRIPT] [--user NAME]\n";
-    return 2;
+void Uso(std::ostream& o) {
+    o << "uso: talvexsql ARQUIVO_BD [SCRIPT] [--user NOME] [--create]\n"
+         "Executa o SCRIPT (sem ele, ou com \"-\", a entrada padrão) no banco embutido ARQUIVO_BD, lote a lote\n"
+         "(uma linha só com \"go\" termina o lote), e imprime cada linha de resultado com \"|\" entre os valores.\n"
+         "  --user NOME   usuário da conexão (padrão: DBA)\n"
+         "  --create      cria ARQUIVO_BD quando ele não existe; sem esta opção um arquivo inexistente é recusado\n"
+         "  --help, -h    mostra esta ajuda\n"
+         "Saída: 0 tudo executado; 1 um lote falhou, ou o banco ou o script não pôde ser aberto; 2 argumentos "
+         "errados.\n";
 }
+
+int ErroDeUso(const std::string& motivo) { return talvex::programas::RecusaArgumentos("talvexsql", motivo, Uso); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dbFile, script, user = "DBA";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--user") {
-            if (++i >= argc) return usage();
-            user = argv[i];
-        } else if (a.starts_with("--user=")) {
-            user = a.substr(7);
+    bool cria = false;
+    const std::vector<std::string> args = talvex::programas::Argumentos(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (talvex::programas::PedeAjuda(a)) {
+            Uso(std::cout);
+            return 0;
+        } else if (a == "--user") {
+            if (++i >= args.size()) return ErroDeUso("--user sem o nome do usuário");
+            user = args[i];
+        } else if (a == "--create") {
+            cria = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return ErroDeUso("opção desconhecida: " + a);
         } else if (dbFile.empty()) {
             dbFile = a;
         } else if (script.empty()) {
             script = a;
         } else {
-            return usage();
+            return ErroDeUso("argumento a mais: " + a);
         }
     }
-    if (dbFile.empty()) return usage();
+    if (dbFile.empty()) return ErroDeUso("falta o arquivo do banco de dados");
+    std::error_code ec;
+    if (!cria && !std::filesystem::exists(dbFile, ec)) {
+        std::cerr << "talvexsql: banco de dados não encontrado: " << dbFile << " (--create o cria)\n";
+        return 1;
+    }
 
     std::string text;
     if (script.empty() || script == "-") {

@@ -1,4 +1,5 @@
-// The talvexsql tool: batches split at "go" lines, rows printed with '|', errors on standard error.
+// The talvexsql tool: batches split at "go" lines, rows printed with '|', errors on standard error;
+// a database file made only when asked for, the usage for options.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,11 +28,15 @@ protected:
     ToolRun runTool(const std::string& script, const std::string& extra = "", bool viaStdin = false) {
         auto scriptFile = dir_ / "script.sql";
         std::ofstream(scriptFile) << script;
-        auto errFile = dir_ / "err.txt";
         std::string tool = talvex::test::Programa("talvexsql").string();
-        std::string cmd = "'" + tool + "' '" + (dir_ / "db.sqlite").string() + "' " +
-                          (viaStdin ? std::string() : "'" + scriptFile.string() + "' ") + extra +
-                          (viaStdin ? " < '" + scriptFile.string() + "'" : std::string()) + " 2> '" + errFile.string() + "'";
+        return roda("'" + tool + "' --create '" + (dir_ / "db.sqlite").string() + "' " +
+                    (viaStdin ? std::string() : "'" + scriptFile.string() + "' ") + extra +
+                    (viaStdin ? " < '" + scriptFile.string() + "'" : std::string()));
+    }
+    // A shell command, its error output kept in err.txt of the test's folder.
+    ToolRun roda(const std::string& comando) {
+        const auto errFile = dir_ / "err.txt";
+        const std::string cmd = comando + " 2> '" + errFile.string() + "'";
         ToolRun r;
         FILE* p = popen(cmd.c_str(), "r");
         char buf[4096];
@@ -92,6 +97,46 @@ TEST_F(Talvexsql, LoadsTheFixtureSchema) {
     ToolRun r = runTool(script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "6\n");
+}
+
+// Options and names that are not a database to run on: the usage for --help (and nothing made), a
+// refusal for anything else, and never a new database file under a name that was not asked for.
+TEST_F(Talvexsql, MakesADatabaseFileOnlyWhenAskedTo) {
+    struct Caso {
+        std::vector<std::string> args;
+        int status;
+        const char* saida;  // in the standard output
+        const char* erro;   // in the error output
+    };
+    const std::string db = (dir_ / "novo.db").string();
+    const Caso casos[] = {
+        {{"--help"}, 0, "uso: talvexsql ARQUIVO_BD", ""},
+        {{"-h"}, 0, "uso: talvexsql ARQUIVO_BD", ""},
+        {{db, "--help"}, 0, "--create", ""},
+        {{"--verbose"}, 2, "", "talvexsql: opção desconhecida: --verbose\nuso: talvexsql"},
+        {{db, "-x"}, 2, "", "opção desconhecida: -x"},
+        {{db, "a.sql", "b.sql"}, 2, "", "argumento a mais: b.sql"},
+        {{"--user"}, 2, "", "--user sem o nome do usuário"},
+        {{db}, 1, "", "talvexsql: banco de dados não encontrado: "},
+    };
+    for (const Caso& c : casos) {
+        std::string cmd = "cd '" + dir_.string() + "' && '" + talvex::test::Programa("talvexsql").string() + "'";
+        for (const std::string& a : c.args) cmd += " '" + a + "'";
+        const ToolRun r = roda(cmd + " < /dev/null");
+        const std::string nome = c.args.front();
+        EXPECT_EQ(r.exitCode, c.status) << nome << ": " << r.err;
+        EXPECT_NE(r.out.find(c.saida), std::string::npos) << nome << ": " << r.out;
+        if (*c.erro) EXPECT_NE(r.err.find(c.erro), std::string::npos) << nome << ": " << r.err;
+        else EXPECT_EQ(r.err, "") << nome;
+        // Nothing but the error file in the folder: no database under any of the names given.
+        std::vector<std::string> arquivos;
+        for (const auto& f : std::filesystem::directory_iterator(dir_)) arquivos.push_back(f.path().filename().string());
+        EXPECT_EQ(arquivos, std::vector<std::string>{"err.txt"}) << nome;
+    }
+    // Asked to, it makes the file.
+    ToolRun r = runTool("SELECT 1\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "db.sqlite"));
 }
 
 }  // namespace

@@ -28,7 +28,17 @@ public:
         return files;
     }
     const fs::path& dir() const { return dir_; }
-    fs::path freshDatabase() { return dir_ / ("db" + std::to_string(++count_) + ".sqlite"); }
+    // A data source of its own whose database is a new file (the driver's Database names it): the
+    // connection string names a database as SQL Anywhere does, which the SQLite driver does not read.
+    std::string freshDataSource(fs::path& database) {
+        database = dir_ / ("db" + std::to_string(++count_) + ".sqlite");
+        const std::string dsn = "Talvex Test " + std::to_string(count_);
+        OdbcDataSources ds(dir_ / "odbc.ini");
+        ds.writeValue(dsn, "Driver", "TalvexSQLite");
+        ds.writeValue(dsn, "Database", database.string());
+        ds.writeValue(dsn, "Timeout", "2000");
+        return dsn;
+    }
 
 private:
     OdbcFiles() {
@@ -55,8 +65,10 @@ class OdbcConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kSqliteDriver)) GTEST_SKIP() << "SQLite ODBC driver not installed";
-        database_ = OdbcFiles::get().freshDatabase().string();
-        conn_ = openOdbc("Talvex Test", database_, "dba", "sql");
+        fs::path arquivo;
+        dsn_ = OdbcFiles::get().freshDataSource(arquivo);
+        database_ = arquivo.string();
+        conn_ = openOdbc(dsn_, "", "dba", "sql");
     }
 
     std::vector<std::vector<Value>> rows(std::string_view sql, std::span<const Binding> b = {}) {
@@ -73,7 +85,7 @@ protected:
         return rows("SELECT COUNT(*) FROM " + std::string(table)).at(0).at(0).get<std::int64_t>();
     }
 
-    std::string database_;
+    std::string dsn_, database_;
     std::unique_ptr<odbc::OdbcConnection> conn_;
 };
 
@@ -239,7 +251,7 @@ TEST_F(OdbcConnectionTest, RollbackUndoesAndCommitKeeps) {
     conn_->commit();
     // Seen by another connection: the commit reached the file and autocommit is back on.
     conn_->execute("INSERT INTO X VALUES (3)");
-    auto other = openOdbc("Talvex Test", database_, "dba", "sql");
+    auto other = openOdbc(dsn_, "", "dba", "sql");
     auto rs = other->execute("SELECT COUNT(*) FROM X");
     ASSERT_TRUE(rs->next());
     EXPECT_EQ(rs->value(0), Value(2));
@@ -265,7 +277,7 @@ TEST_F(OdbcConnectionTest, ReconnectsAfterCloseAndOpenResultsFailClearly) {
     EXPECT_THROW(conn_->execute("SELECT 1"), DbError);
     open.reset();
 
-    conn_ = openOdbc("Talvex Test", database_, "dba", "sql");
+    conn_ = openOdbc(dsn_, "", "dba", "sql");
     EXPECT_EQ(count("R"), 2);
     EXPECT_EQ(conn_->user(), "dba");
 }
@@ -294,7 +306,7 @@ TEST(OdbcDecimalText, BringsDriverTextToTheScale) {
 
 TEST(OdbcConnectionString, BracesValuesThatNeedThem) {
     EXPECT_EQ(odbc::odbcConnectionString("ASA 11.0 Sample", "base", "dba", "p;w}d"),
-              "DSN=ASA 11.0 Sample;DATABASE=base;UID=dba;PWD={p;w}}d};");
+              "DSN=ASA 11.0 Sample;DatabaseName=base;UID=dba;PWD={p;w}}d};");
     EXPECT_EQ(odbc::odbcConnectionString("ODBCG", "", "", ""), "DSN=ODBCG;");
 }
 
@@ -326,7 +338,7 @@ TEST_F(OdbcConnectionTest, WorkOutsideTransactionsIsCommittedAtOnce) {
     conn_->execute("INSERT INTO C VALUES (1)");
     auto rs = conn_->execute("SELECT X FROM C");
     ASSERT_TRUE(rs->next());
-    auto other = openOdbc("Talvex Test", database_, "dba", "sql");
+    auto other = openOdbc(dsn_, "", "dba", "sql");
     other->execute("INSERT INTO C VALUES (2)");  // not blocked by the reader
     EXPECT_FALSE(rs->next());
     rs.reset();

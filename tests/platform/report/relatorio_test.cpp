@@ -149,7 +149,12 @@ TEST(Relatorio, ThePdfReadsBackWithEveryPageAndTextsCutToTheirBoxes) {
         EXPECT_NE(texto.find(s), std::string::npos) << s;
     EXPECT_NE(texto.find("UMA"), std::string::npos);
     EXPECT_EQ(texto.find("CAIXA"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Relatorios" / "Modelo.pdf.parcial"));
+    // Nothing beside it, and for its owner's eyes only: reports name customers and their debts.
+    std::vector<std::string> pasta;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "Relatorios")) pasta.push_back(e.path().filename().string());
+    EXPECT_EQ(pasta, std::vector<std::string>{"Modelo.pdf"});
+    EXPECT_EQ(std::filesystem::status(saida.ultimo()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(Relatorio, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {

@@ -153,11 +153,13 @@ report::Relatorio RelatorioProtesto() {
                                  texto(r.titulo, 34.4, 1.6, {12, true}), texto("Nr. Documento", 1.6, 9, cabeca),
                                  texto("Parcela", 26.5, 9, cabeca), texto("Serie", 45.5, 9, cabeca),
                                  texto("Cliente", 64.3, 9, cabeca), texto("Valor Doc.", 176.2, 9, cabeca)}};
-    report::Elemento valor = campo("valortitulo", 176.2, 17.2);
+    // An amount cut at its box's edge would read as another amount: its box holds up to
+    // 999999999,99, reaching left into the name's (same right edge as the designer's).
+    report::Elemento valor = campo("valortitulo", 171.4, 22.0);
     valor.alinhamento = Alinhamento::Direita;
     r.detalhe = {.altura = 5.6,
                  .elementos = {campo("nrdocumento", 0.3, 25.9), campo("Parcela", 26.5, 18.7), campo("Serie", 45.5, 18.5),
-                               campo("cliente", 64.3, 18.2), campo("Nomecliente", 82.8, 91.8), valor}};
+                               campo("cliente", 64.3, 18.2), campo("Nomecliente", 82.8, 88.2), valor}};
     r.rodape = {.altura = 9.8};
     report::Elemento total = texto("TOTAL", 2.9, 1, cabeca);
     total.largura = 20;

@@ -1,13 +1,13 @@
 // The remittance file for the protest notaries: a header, one detail per marked document and a
 // trailer, 600 characters each, in the code page of the files the notaries read.
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 
 #include "forms/financeiro/protesto/Protesto.h"
 #include "framework/SqlLiterals.h"
 #include "framework/UniUteis.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/text/Cp1252.h"
@@ -230,8 +230,6 @@ void BitBtnGerarArqProtestoClick(ContextoProtesto& c) {
     std::filesystem::create_directories(pasta);
     const std::filesystem::path arquivo =
         pasta / ("B" + portador + rtl::FormatDateTime("ddmm", agora) + "." + rtl::FormatDateTime("yy", agora) + "1");
-    std::filesystem::path parcial = arquivo;
-    parcial += ".parcial";
 
     // The number is taken inside a transaction that ends only with the file standing under its name.
     db::Database& oficial = c.DatabaseBDQuorvel;
@@ -253,22 +251,19 @@ void BitBtnGerarArqProtestoClick(ContextoProtesto& c) {
         const auto quantos = static_cast<std::int64_t>(registros.size() + 1);
         registros.push_back("9" + Bytes(portador) + nomePortador + dia + Zeros(quantos, 5) + Valor(total, 18) +
                             std::string(521, ' ') + Zeros(quantos, 4));
-        {
-            std::ofstream out(parcial, std::ios::binary | std::ios::trunc);
-            for (const std::string& linha : registros) {
-                if (linha.size() != kRegistro) throw std::logic_error("registro de protesto fora do tamanho");
-                out << linha << "\r\n";
-            }
-            out.flush();
-            if (!out) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
+        std::string texto;
+        for (const std::string& linha : registros) {
+            if (linha.size() != kRegistro) throw std::logic_error("registro de protesto fora do tamanho");
+            texto += linha + "\r\n";
         }
-        std::filesystem::rename(parcial, arquivo);
+        // Whole under its name or not there at all; the debtors' names and documents are the
+        // owner's to read only.
+        talvex::arquivo::GravaSubstituindo(arquivo, texto, 0600);
         nomeado = true;
         oficial.Commit();
     } catch (...) {
         if (oficial.InTransaction()) oficial.Rollback();
         std::error_code ignora;
-        std::filesystem::remove(parcial, ignora);
         // A file whose number was not kept is no remittance.
         if (nomeado) std::filesystem::remove(arquivo, ignora);
         throw;

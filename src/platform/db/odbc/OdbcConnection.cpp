@@ -531,7 +531,8 @@ SQLHENV environment() {
 std::string odbcConnectionString(std::string_view dsn, std::string_view database, std::string_view user,
                                  std::string_view password) {
     std::string s = "DSN=" + braced(dsn) + ";";
-    if (!database.empty()) s += "DATABASE=" + braced(database) + ";";
+    // SQL Anywhere's own name for it (DATABASE is none of its connection parameters).
+    if (!database.empty()) s += "DatabaseName=" + braced(database) + ";";
     if (!user.empty()) s += "UID=" + braced(user) + ";";
     if (!password.empty()) s += "PWD=" + braced(password) + ";";
     return s;

@@ -13,7 +13,7 @@ struct OdbcHandles;  // environment and connection handles, shared with the open
 class OdbcConnection : public Connection {
 public:
     // Connects to the data source `dsn` of the odbc.ini files; `database` (may be empty) is
-    // passed as DATABASE and overrides the one of the data source. Throws DbError with the
+    // passed as DatabaseName and overrides the one of the data source. Throws DbError with the
     // driver's text when the connection is refused.
     OdbcConnection(std::string dsn, std::string database, std::string user, std::string password);
     ~OdbcConnection() override;
@@ -55,8 +55,9 @@ std::unique_ptr<OdbcConnection> openOdbc(const std::string& dsn, const std::stri
 // half away from zero: money read through a driver that hands out floats keeps its scale.
 Decimal decimalFromText(std::string_view text, int scale);
 
-// The connection text SQLDriverConnect receives; values with ';', braces or blanks at the
-// ends are enclosed in braces.
+// The connection text SQLDriverConnect receives: DSN, then SQL Anywhere's DatabaseName (a
+// database running on the data source's server), UID and PWD, each only when given; values with
+// ';', braces or blanks at the ends are enclosed in braces.
 std::string odbcConnectionString(std::string_view dsn, std::string_view database, std::string_view user,
                                  std::string_view password);
 

@@ -1,5 +1,7 @@
 #include "platform/report/pdf/Pdf.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -8,7 +10,8 @@
 #include <QPen>
 
 #include <stdexcept>
-#include <system_error>
+
+#include "platform/arquivo/Gravacao.h"
 
 namespace talvex::report::pdf {
 
@@ -75,10 +78,13 @@ void DesenhaPagina(QPainter& p, const Pagina& pagina, double pixelsPorMm) {
 
 void GravaPdf(const Documento& d, const std::filesystem::path& arquivo) {
     GaranteAplicacao();
-    std::filesystem::path parcial = arquivo;
-    parcial += ".parcial";
+    // Drawn in memory, then written whole through a temporary file, readable by its owner only: a
+    // report names customers and their debts.
+    QByteArray pdf;
     {
-        QPdfWriter w(QString::fromStdString(parcial.string()));
+        QBuffer saida(&pdf);
+        saida.open(QIODevice::WriteOnly);
+        QPdfWriter w(&saida);
         w.setTitle(QString::fromStdString(d.titulo));
         w.setCreator(QStringLiteral("talvexfc"));
         w.setPageSize(QPageSize(QSizeF(d.largura, d.altura), QPageSize::Millimeter));
@@ -93,12 +99,8 @@ void GravaPdf(const Documento& d, const std::filesystem::path& arquivo) {
         }
         if (!p.end()) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
     }
-    std::error_code erro;
-    std::filesystem::rename(parcial, arquivo, erro);
-    if (erro) {
-        std::filesystem::remove(parcial, erro);
-        throw std::runtime_error("Não foi possível gravar " + arquivo.string());
-    }
+    ::talvex::arquivo::GravaSubstituindo(arquivo, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+                                         0600);
 }
 
 void SaidaPdf::imprime(const Documento& documento, const std::string& nome) {

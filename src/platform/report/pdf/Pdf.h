@@ -15,7 +15,7 @@ namespace talvex::report::pdf {
 void DesenhaPagina(QPainter& p, const Pagina& pagina, double pixelsPorMm);
 
 // The document as a PDF file, written whole or not at all (an older file of that name stays until
-// the new one is complete).
+// the new one is complete), readable by its owner only.
 void GravaPdf(const Documento& d, const std::filesystem::path& arquivo);
 
 // Reports as "<pasta>/<nome>.pdf", the folder made when missing; for runs without a screen.

@@ -2,11 +2,14 @@
 // documents and the remittance file, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "forms/financeiro/protesto/Protesto.h"
 #include "forms/relatorios/RelatoriosFixture.h"
+#include "platform/arquivo/Gravacao.h"
 #include "platform/text/Cp1252.h"
+#include "support/DiscoCheio.h"
 
 namespace talvex::tools::testing {
 namespace {
@@ -144,6 +147,18 @@ void Linha(db::MemTable& t, const char* nr, const char* parcela, const char* nom
               {"cep", cep}, {"cidade", cidade}, {"uf", uf}, {"bairro", bairro}, {"localcobranca", ""}, {"SEL", "S"}});
 }
 
+// The amounts print in the fields' plain number format, and whole: an amount cut at its box's edge
+// would read as another amount (98765432,1).
+TEST_F(Protesto, ThePrintedAmountsAndTheirTotalAreNeverCut) {
+    tabela->recreate();
+    Linha(*tabela, "123451A2", "002", "José D'Ávila", 98765432.19, 0, "123.456.789-09", "66000000", "Belém", "PA", "");
+    Linha(*tabela, "7771A1", "001", "Comércio Ltda", 901234567.81, 0, "12345678000195", "68005100", "Belém", "PA", "");
+    imprime();
+    const std::string t = impresso();
+    for (const char* s : {"98765432,19", "901234567,81", "1000000000"})
+        EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
+}
+
 class ArquivoProtesto : public Protesto {
 protected:
     void SetUp() override {
@@ -257,14 +272,25 @@ TEST_F(ArquivoProtesto, ASecondPressTakesTheNextNumberFromTheSameCounterRow) {
               "1");
 }
 
+// The disk fills while the file is written: the databases have room, the file does not.
 TEST_F(ArquivoProtesto, AFileNotWrittenLeavesTheCounterWhereItWas) {
     gera();
     const std::string antes = contador();
     fs::remove(arquivo());
-    fs::create_directories(fs::path(arquivo()) += ".parcial");  // the file cannot be written
-    EXPECT_THROW(gera(), std::exception);
+    const auto limite = std::max(fs::file_size(dir / "data" / "OFICIAL.db"), fs::file_size(dir / "data" / "CONTINGENCIA.db")) +
+                        (1 << 20);
+    for (std::uintmax_t i = 0; i < limite / 600 + 1; ++i)
+        Linha(*tabela, "7771A1", "001", "Comércio Ltda", 1234.56, 234.56, "12.345.678/0001-95", "68005100", "Santarém",
+              "PA", "Aldeia");
+    EXPECT_EQ(test::ComDiscoCheio(limite, [&] { EXPECT_THROW(gera(), talvex::arquivo::ErroGravacao); }), 0);
     EXPECT_EQ(contador(), antes);
-    EXPECT_FALSE(fs::exists(arquivo()));
+    EXPECT_TRUE(fs::is_empty(dir / "Protesto"));
+}
+
+// The debtors' names and documents are for the owner's eyes only, as the run logs are.
+TEST_F(ArquivoProtesto, TheFileIsReadableByItsOwnerOnly) {
+    gera();
+    EXPECT_EQ(fs::status(arquivo()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The name taken by a folder: the file cannot stand under it, so the number is not taken and no
