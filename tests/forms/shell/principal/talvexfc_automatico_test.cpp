@@ -82,6 +82,38 @@ TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
               "ON");
 }
 
+// Settings saved by an editor that puts a byte-order mark first (Notepad's UTF-8): the mode is read,
+// the scheduled run copies the day, and every settings file keeps its mark and its one section.
+TEST(TalvexfcAutomatico, SettingsSavedWithAByteOrderMarkStillRunUnattended) {
+    TALVEX_PRECISA_DE("talvexfc");
+    const fs::path programa = test::Programa("talvexfc");
+    const talvex::test::TempDir pasta{"talvexfc_automatico_bom"};
+    const fs::path& home = pasta.path();
+    fs::create_directories(home / "data");
+    CriaBanco(home / "data" / "OFICIAL.db", std::string(DadosEmpresas) + kHoje);
+    CriaBanco(home / "data" / "CONTINGENCIA.db");
+    const std::string marca = "\xEF\xBB\xBF";
+    Escreve(home / "Conexao.ini", marca + "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
+    Escreve(home / "Config.ini", marca + "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=S\r\n");
+    Escreve(home / "odbc.ini", marca + "[ASA 11.0 Client Sample]\r\nDriver=talvex-embedded\r\n");
+
+    const fs::path saida = home / "stdout.txt";
+    const Execucao e = Executa(programa, home, {"--home", home.string(), "--headless", "--once"}, saida, saida,
+                               std::chrono::seconds(60));
+    const std::string texto = readText(saida);
+    ASSERT_TRUE(e.terminou) << texto;
+    EXPECT_EQ(e.status, 0) << texto;
+    auto oficial = db::openEmbedded(home / "data" / "OFICIAL.db", "DBA");
+    auto contingencia = db::openEmbedded(home / "data" / "CONTINGENCIA.db", "DBA");
+    const std::string clientes = "SELECT CODIGO, NOME FROM DBA.TBUNICLIFORDADOS ORDER BY 1";
+    EXPECT_EQ(db::testing::rowsOf(*contingencia, clientes), db::testing::rowsOf(*oficial, clientes)) << texto;
+    const std::string config = readText(home / "Config.ini");
+    EXPECT_EQ(config.rfind(marca + "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\n", 0), 0u) << config;
+    EXPECT_EQ(config.find("[Inicial]", marca.size() + 1), std::string::npos) << config;
+    EXPECT_EQ(readText(home / "Conexao.ini").rfind(marca + "Tipo=4\r\nNmBdOficial=OFICIAL\r\n", 0), 0u);
+    EXPECT_EQ(readText(home / "odbc.ini").rfind(marca + "[ASA 11.0 Client Sample]\r\nDriver=talvex-embedded\r\n", 0), 0u);
+}
+
 // A disk that fills during the run: the run cannot finish, and the program says so in its exit status
 // and on standard error; the run log is written, the triggers are on, and the next run (with room
 // again) copies what the first could not.
