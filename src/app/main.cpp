@@ -2,18 +2,21 @@
 //   --once: the main window closes right after it is first shown (a start-up check); on the
 //           schedule of the automatic mode, after the first run that ended.
 // Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
-// stopped (no usable database, or invalid settings); 4 the last scheduled run failed or could not
-// finish; 5 a run log could not be written.
+// stopped or its connection failed (no usable database, or invalid settings); 4 the last scheduled
+// run failed or could not finish; 5 a run log could not be written; 6 headless, a stop was asked
+// (SIGTERM, SIGINT): a run under way ended between two records, its run log says where.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "forms/copiador/Copiador.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/principal/MainBlock.h"
 #include "forms/shell/principal/TFPRIN.h"
 #include "platform/db/Database.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "platform/processo/Parada.h"
 #include "platform/report/pdf/Pdf.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/Dialogs.h"
@@ -25,6 +28,7 @@
 #include "gui/PreviaRelatorio.h"
 #include "gui/QtDialogs.h"
 #include "gui/RunWindow.h"
+#include "gui/Traducoes.h"
 #define TALVEX_HAS_WINDOW 1
 #endif
 
@@ -39,6 +43,8 @@ int Uso() {
 // its default button.
 // After the start-up connection, the connection state and the probes' flags, one per line.
 int RunHeadless(talvex::MainBlock& app, bool once) {
+    // A service manager's stop (SIGTERM) or Ctrl+C ends a run between two records, never inside one.
+    talvex::processo::InstalaParada();
     talvex::vcl::RealClock clock;
     talvex::vcl::EventLoop loop(clock);
     talvex::vcl::HeadlessDialogs dialogs([&app](const std::string& linha) {
@@ -53,7 +59,9 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
         std::cout.flush();
         // A scheduled run that failed is said when it ends; the run log has the details.
         f.aoTerminarExecucao = [&f, once] {
-            if (!f.UltimaReplicacao.ok())
+            if (talvex::processo::ParadaPedida()) {
+                // Said once the program ends.
+            } else if (!f.UltimaReplicacao.ok())
                 std::cerr << "talvexfc: a execução agendada falhou"
                           << (f.UltimaReplicacao.primeiroErro.empty() ? "" : ": " + f.UltimaReplicacao.primeiroErro)
                           << " (ver o log de execução)" << std::endl;
@@ -64,6 +72,8 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
     });
     if (status == talvex::SaidaInicioInterrompido)
         std::cerr << "talvexfc: início interrompido: nenhum banco de dados utilizável ou configuração inválida\n";
+    if (status == talvex::SaidaParada)
+        std::cerr << "talvexfc: " << talvex::copiador::TextoDaParada() << ": encerrado (ver o log de execução)\n";
     return status;
 }
 
@@ -100,6 +110,9 @@ int main(int argc, char** argv) {
         // Qt's dialogs from the very start: the second-copy message, the connection dialog and
         // the messages of the window's creation are the operator's, not answered unseen.
         QApplication qt(argc, argv);
+        if (!talvex::gui::InstalaTraducoesDoQt())
+            std::cerr << "talvexfc: traduções do Qt não encontradas (qtbase_pt_BR.qm, pacote qt6-translations-l10n); "
+                         "os textos do próprio Qt ficam em inglês\n";
         talvex::vcl::RealClock clock;
         talvex::vcl::EventLoop loop(clock);
         talvex::gui::QtDialogs dialogos;
