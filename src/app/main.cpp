@@ -2,20 +2,23 @@
 //   --once: the main window closes right after it is first shown (a start-up check); on the
 //           schedule of the automatic mode, after the first run that ended.
 // Exit status: 0; 1 another copy runs or the lock cannot be taken; 2 wrong arguments; 3 the start
-// stopped (no usable database, invalid settings, no screen without --headless, or a headless home
-// folder that does not exist); 4 the last scheduled run failed or could not finish; 5 a run log
-// could not be written.
+// stopped or its connection failed (no usable database, invalid settings, no screen without
+// --headless, or a headless home folder that does not exist); 4 the last scheduled run failed or
+// could not finish; 5 a run log could not be written; 6 headless, a stop was asked (SIGTERM,
+// SIGINT): a run under way ended between two records, its run log says where.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "forms/copiador/Copiador.h"
 #include "forms/shell/AppHome.h"
 #include "forms/shell/principal/MainBlock.h"
 #include "forms/shell/principal/TFPRIN.h"
 #include "platform/db/Database.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "platform/processo/Parada.h"
 #include "platform/report/pdf/Pdf.h"
 #include "platform/vcl/Clock.h"
 #include "platform/vcl/Dialogs.h"
@@ -29,6 +32,7 @@
 #include "gui/PreviaRelatorio.h"
 #include "gui/QtDialogs.h"
 #include "gui/RunWindow.h"
+#include "gui/Traducoes.h"
 #define TALVEX_HAS_WINDOW 1
 #endif
 
@@ -60,6 +64,8 @@ bool ConfereCasa(const talvex::AppHome& casa, bool headless) {
 // its default button.
 // After the start-up connection, the connection state and the probes' flags, one per line.
 int RunHeadless(talvex::MainBlock& app, bool once) {
+    // A service manager's stop (SIGTERM) or Ctrl+C ends a run between two records, never inside one.
+    talvex::processo::InstalaParada();
     talvex::vcl::RealClock clock;
     talvex::vcl::EventLoop loop(clock);
     talvex::vcl::HeadlessDialogs dialogs([&app](const std::string& linha) {
@@ -74,7 +80,9 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
         std::cout.flush();
         // A scheduled run that failed is said when it ends; the run log has the details.
         f.aoTerminarExecucao = [&f, once] {
-            if (!f.UltimaReplicacao.ok())
+            if (talvex::processo::ParadaPedida()) {
+                // Said once the program ends.
+            } else if (!f.UltimaReplicacao.ok())
                 std::cerr << "talvexfc: a execução agendada falhou"
                           << (f.UltimaReplicacao.primeiroErro.empty() ? "" : ": " + f.UltimaReplicacao.primeiroErro)
                           << " (ver o log de execução)" << std::endl;
@@ -85,6 +93,8 @@ int RunHeadless(talvex::MainBlock& app, bool once) {
     });
     if (status == talvex::SaidaInicioInterrompido)
         std::cerr << "talvexfc: início interrompido: nenhum banco de dados utilizável ou configuração inválida\n";
+    if (status == talvex::SaidaParada)
+        std::cerr << "talvexfc: " << talvex::copiador::TextoDaParada() << ": encerrado (ver o log de execução)\n";
     return status;
 }
 
@@ -128,6 +138,9 @@ int main(int argc, char** argv) {
         talvex::gui::AberturaDaTela tela("talvexfc", talvex::SaidaInicioInterrompido);
         QApplication qt(argc, argv);
         tela.aberta();
+        if (!talvex::gui::InstalaTraducoesDoQt())
+            std::cerr << "talvexfc: traduções do Qt não encontradas (qtbase_pt_BR.qm, pacote qt6-translations-l10n); "
+                         "os textos do próprio Qt ficam em inglês\n";
         talvex::vcl::RealClock clock;
         talvex::vcl::EventLoop loop(clock);
         talvex::gui::QtDialogs dialogos;

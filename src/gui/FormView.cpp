@@ -716,8 +716,11 @@ void FormView::Impl::apply(Control& c, Property p) {
         if (p == Property::ReadOnly) ed->setReadOnly(m->readOnly());
     } else if (auto* pb = dynamic_cast<ProgressBar*>(&c)) {
         auto* bar = static_cast<QProgressBar*>(w);
-        if (p == Property::Min || p == Property::Max) bar->setRange(pb->min(), pb->max());
-        if (p == Property::Position || p == Property::Min || p == Property::Max) bar->setValue(pb->position());
+        // Qt draws an empty range as an endless busy bar; the model's is a bar with nothing to show.
+        const bool vazia = pb->max() <= pb->min();
+        if (p == Property::Min || p == Property::Max) bar->setRange(pb->min(), vazia ? pb->min() + 1 : pb->max());
+        if (p == Property::Position || p == Property::Min || p == Property::Max)
+            bar->setValue(vazia ? pb->min() : pb->position());
     } else if (auto* dg = dynamic_cast<DBGrid*>(&c)) {
         if (p == Property::Cells || p == Property::ColCount) syncDataGrid(*dg, w);
     } else if (auto* g = dynamic_cast<StringGrid*>(&c)) {

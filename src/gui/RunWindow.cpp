@@ -8,13 +8,17 @@
 #include "gui/FormView.h"
 #include "gui/LoopPump.h"
 #include "gui/QtDialogs.h"
+#include "gui/Traducoes.h"
 #include "platform/vcl/Application.h"
 
 namespace talvex::gui {
 
 int RunWindow(int argc, char** argv, vcl::Application& app) {
     std::unique_ptr<QApplication> own;
-    if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) {
+        own = std::make_unique<QApplication>(argc, argv);
+        InstalaTraducoesDoQt();
+    }
     QApplication::setQuitOnLastWindowClosed(false);  // the model says when the program ends
 
     QtDialogs dialogs;

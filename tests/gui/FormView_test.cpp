@@ -517,6 +517,32 @@ TEST_F(FormViewTest, EveryKindIsDrawnAndAnswers) {
     EXPECT_TRUE(gui::saveScreenshot(kv, file.string()));
 }
 
+// A run ends with its bars at maximum 0 ("Replicado com SUCESSO"): drawn as an empty bar, never as
+// Qt's endless busy one, which is what a range with nothing in it means to Qt.
+TEST_F(FormViewTest, AProgressBarWithAnEmptyRangeIsDrawnEmptyNotBusy) {
+    auto& k = app.createForm<KindsForm>();
+    FormView kv(k);
+    k.show();
+    auto* bar = kv.widgetAs<QProgressBar>(k.bar);
+    ASSERT_TRUE(bar);
+    k.bar.setMax(50);
+    k.bar.setPosition(25);
+    EXPECT_EQ(bar->value(), 25);
+    for (int fim : {0, 7}) {
+        SCOPED_TRACE(fim);
+        k.bar.setMin(fim);
+        k.bar.setMax(fim);
+        k.bar.setPosition(fim);
+        EXPECT_LT(bar->minimum(), bar->maximum()) << "a range Qt draws as busy";
+        EXPECT_EQ(bar->value(), bar->minimum());
+        k.bar.setMin(0);
+    }
+    k.bar.setMax(10);
+    k.bar.setPosition(4);
+    EXPECT_EQ(bar->maximum(), 10);
+    EXPECT_EQ(bar->value(), 4);
+}
+
 TEST_F(FormViewTest, ScreenshotIsWritten) {
     form.setClientWidth(400);
     form.setClientHeight(240);

@@ -7,8 +7,25 @@
 #include "forms/copiador/Catalogo.h"
 #include "framework/SqlLiterals.h"
 #include "platform/arquivo/Gravacao.h"
+#include "platform/processo/Parada.h"
 
 namespace talvex::copiador {
+
+namespace {
+// Rows (and single records) of copies under way on this thread: a copy one of them calls runs inside it.
+thread_local int linhasEmCurso = 0;
+struct LinhaEmCurso {
+    LinhaEmCurso() { ++linhasEmCurso; }
+    ~LinhaEmCurso() { --linhasEmCurso; }
+    LinhaEmCurso(const LinhaEmCurso&) = delete;
+    LinhaEmCurso& operator=(const LinhaEmCurso&) = delete;
+};
+}  // namespace
+
+std::string TextoDaParada() {
+    const std::string sinal = processo::NomeDaParada();
+    return std::string(kExecucaoInterrompida) + (sinal.empty() ? "" : " (" + sinal + ")");
+}
 
 std::function<std::string(long long, long long)> Contador(std::string prefixo) {
     return [prefixo = std::move(prefixo)](long long n, long long total) {
@@ -242,6 +259,7 @@ ResultadoCopia Copiador::copia(long long linhas, const std::function<Desfecho(lo
 }
 
 ResultadoCopia Copiador::um(const std::string& registro, const std::function<Desfecho()>& corpo) {
+    const LinhaEmCurso emCurso;
     return percorre(registro, [&](ResultadoCopia& r, Percurso&) {
         r.lidos = 1;
         std::optional<TriggersDesligados> triggers;
@@ -280,6 +298,14 @@ void Copiador::ligaDeNovo(std::optional<TriggersDesligados>& triggers, Resultado
 
 bool Copiador::umaLinha(ResultadoCopia& r, Percurso& p, const std::function<Desfecho()>& linha,
                         const std::function<std::string()>& registro) {
+    // A stop asked of the process ends the copy between two of its rows, never inside one: a copy
+    // that a row calls goes to its end, and the row with it.
+    if (linhasEmCurso == 0 && processo::ParadaPedida()) {
+        r.falhou(TextoDaParada());
+        r.parada = r.interrompida = true;
+        return false;
+    }
+    const LinhaEmCurso emCurso;
     const Progresso& pg = d_.progresso;
     // However the row ends, also when the loss of its group ends the copy.
     struct Acompanha {

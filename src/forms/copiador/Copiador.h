@@ -30,6 +30,9 @@ namespace talvex::copiador {
 
 inline constexpr const char* kLegendaSucesso = "Replicado com SUCESSO";
 inline constexpr const char* kLegendaFalhas = "Replicado com FALHAS (ver log de execução)";
+// A run ended by a stop asked of the process (processo/Parada): "Execução interrompida (SIGTERM)".
+inline constexpr const char* kExecucaoInterrompida = "Execução interrompida";
+std::string TextoDaParada();
 
 // The database a copy writes (and whose triggers it switches).
 enum class Destino { Contingencia, Oficial };

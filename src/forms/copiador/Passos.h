@@ -40,8 +40,13 @@ bool Executa(const Passo& p, const AjustesCopia& a);
 
 // Runs the steps in order. When a step stops, the line "<titulo>: interrompida em <passo>; não
 // executados: <steps>[; <seguintes>]" goes to the run log (no line when nothing was left).
-// `seguintes` names what the caller will not run either (the later companies).
+// `seguintes` names what the caller will not run either (the later companies). A stop asked of the
+// process (processo/Parada) ends the run in the step it finds under way, or before the next one, with
+// the line "<titulo>: Execução interrompida (<sinal>) em <passo>; não executados: ..." whatever is
+// left. `aoTerminar` hears each step that ran as it ends.
+using AoTerminarPasso = std::function<void(const std::string& passo, const ResultadoCopia&)>;
 ResultadoPassos ExecutaPassos(ContextoCopia& ctx, const std::vector<Passo>& passos, const std::string& titulo,
-                              const std::string& seguintes = {}, Painel painel = Painel::Cadastros);
+                              const std::string& seguintes = {}, Painel painel = Painel::Cadastros,
+                              const AoTerminarPasso& aoTerminar = {});
 
 }  // namespace talvex::copiador

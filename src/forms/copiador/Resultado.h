@@ -12,6 +12,9 @@ struct ResultadoCopia {
     long long falhas = 0;
     std::string primeiroErro;
     bool interrompida = false;  // ended before its last row (the rest was not read)
+    // A stop asked of the process ended it between two rows: counted as a failure (never a success,
+    // its transaction undone), with no line of its own; the run says it once.
+    bool parada = false;
 
     bool ok() const { return falhas == 0; }
     void falhou(const std::string& erro) {
@@ -24,6 +27,7 @@ struct ResultadoCopia {
         if (o.falhas > 0 && falhas == 0) primeiroErro = o.primeiroErro;
         falhas += o.falhas;
         interrompida = interrompida || o.interrompida;
+        parada = parada || o.parada;
         return *this;
     }
     // "copiados 3, ignorados 1, falhas 0" for the run's own report.

@@ -48,7 +48,7 @@ void Database::Open() {
     if (Connected()) return;
     if (DatabaseName.empty()) throw DbError("Nome do banco de dados não informado (" + name_ + ")");
     // Queries find their connection by this name: a second one would be served by the first.
-    if (find(DatabaseName)) throw DbError("Duplicate database name '" + DatabaseName + "'");
+    if (find(DatabaseName)) throw DbError("Nome de banco de dados duplicado: '" + DatabaseName + "'");
     const std::string user = paramValue("USER NAME");
     const auto& env = environment();
     if (!File.empty()) {
@@ -59,7 +59,9 @@ void Database::Open() {
                sources.servedByEmbeddedEngine(AliasName)) {
         const auto file = env.dataFolder / (DatabaseName + ".db");
         // A missing file is a database that does not exist, not a new empty one.
-        if (!std::filesystem::exists(file)) throw DbError("Specified database not found: " + DatabaseName);
+        if (!std::filesystem::exists(file))
+            throw DbError("Banco de dados " + DatabaseName + " não encontrado: o arquivo " + file.string() +
+                          " não existe");
         conn_ = openEmbedded(file, user.empty() ? "DBA" : user);
     } else {
         conn_ = odbc::openOdbc(AliasName, DatabaseName, user, paramValue("PASSWORD"));

@@ -50,12 +50,12 @@ double FieldFloat(const Value& value) {
         double operator()(const Timestamp& v) const { return toDateTime(v.date) + toDateTime(v.time); }
         double operator()(const TimeOfDay& v) const { return toDateTime(v); }
         double operator()(bool v) const { return v ? 1 : 0; }
-        double operator()(const Blob&) const { throw rtl::EConvertError("Invalid conversion of a binary field"); }
+        double operator()(const Blob&) const { throw rtl::EConvertError("Conversão inválida de um campo binário"); }
     };
     try {
         return std::visit(Visitor{}, value.storage());
     } catch (const rtl::EConvertError&) {
-        throw rtl::EConvertError("'" + FieldString(value) + "' is not a valid floating point value");
+        throw rtl::EConvertError("'" + FieldString(value) + "' não é um valor de ponto flutuante válido");
     }
 }
 

@@ -118,11 +118,11 @@ const Column& MemTable::field(std::string_view name) const {
             std::equal(c.name.begin(), c.name.end(), name.begin(),
                        [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
             return c;
-    throw DbError("Field '" + std::string(name) + "' not found");
+    throw DbError("Campo '" + std::string(name) + "' não encontrado");
 }
 
 void MemTable::append(const std::vector<std::pair<std::string, Value>>& values) {
-    if (!active_) throw DbError("Cannot perform this operation on a closed dataset");
+    if (!active_) throw DbError("Não é possível executar esta operação em um conjunto de dados fechado");
     std::string cols, marks;
     for (std::size_t i = 0; i < values.size(); ++i) {
         cols += (i ? ", " : "") + quoted(field(values[i].first).name);
@@ -145,7 +145,7 @@ Value MemTable::value(int row, std::string_view name) const {
 }
 
 void MemTable::setValue(int row, std::string_view name, const Value& v) {
-    if (row < 0 || row >= recordCount()) throw DbError("Row " + std::to_string(row) + " not found");
+    if (row < 0 || row >= recordCount()) throw DbError("Linha " + std::to_string(row) + " não encontrada");
     const Column& c = field(name);
     runBeforePost(row);
     Statement st(db_, "UPDATE " + quoted(table_) + " SET " + quoted(c.name) + " = ? WHERE rowid = ?");
@@ -162,7 +162,7 @@ double MemTable::sum(std::string_view name) const {
 }
 
 RowSet MemTable::select(const std::string& resto, const std::vector<Value>& valores) const {
-    if (!active_) throw DbError("Cannot perform this operation on a closed dataset");
+    if (!active_) throw DbError("Não é possível executar esta operação em um conjunto de dados fechado");
     Statement st(db_, "SELECT * FROM " + quoted(table_) + " " + resto);
     for (std::size_t i = 0; i < valores.size(); ++i) bind(st.get(), static_cast<int>(i + 1), valores[i]);
     std::vector<std::vector<Value>> rows;
@@ -174,7 +174,7 @@ RowSet MemTable::select(const std::string& resto, const std::vector<Value>& valo
 }
 
 int MemTable::erase(const std::string& condicao, const std::vector<Value>& valores) {
-    if (!active_) throw DbError("Cannot perform this operation on a closed dataset");
+    if (!active_) throw DbError("Não é possível executar esta operação em um conjunto de dados fechado");
     Statement st(db_, "DELETE FROM " + quoted(table_) + " WHERE " + condicao + " RETURNING rowid");
     for (std::size_t i = 0; i < valores.size(); ++i) bind(st.get(), static_cast<int>(i + 1), valores[i]);
     std::vector<std::int64_t> foram;

@@ -8,7 +8,7 @@ namespace talvex::db {
 namespace {
 // A parameter's value as a native binding.
 Value bindingValue(const Param& p) {
-    if (p.DataType() == ParamType::Unknown) throw DbError("No value for parameter '" + p.Name() + "'");
+    if (p.DataType() == ParamType::Unknown) throw DbError("Nenhum valor para o parâmetro '" + p.Name() + "'");
     return p.AsValue();
 }
 }  // namespace
@@ -178,7 +178,7 @@ Field* Query::FindField(std::string_view name) {
 
 Field& Query::FieldByName(std::string_view name) {
     if (Field* f = FindField(name)) return *f;
-    throw DbError("Field '" + std::string(name) + "' not found");
+    throw DbError("Campo '" + std::string(name) + "' não encontrado");
 }
 
 }  // namespace talvex::db

@@ -89,7 +89,7 @@ public:
     std::size_t FieldCount() const { return fields_.size(); }
     Field& Fields(std::size_t index) { return fields_.at(index); }
     Field* FindField(std::string_view name);
-    Field& FieldByName(std::string_view name);  // DbError "Field 'X' not found"
+    Field& FieldByName(std::string_view name);  // DbError "Campo 'X' não encontrado"
 
 private:
     friend class Database;

@@ -18,8 +18,8 @@ Value RowSet::value(int row, std::string_view field) const {
 
 void RowSet::setValue(int row, std::string_view field, const Value& v) {
     const int i = index(field);
-    if (row < 0 || row >= recordCount()) throw DbError("Row " + std::to_string(row) + " not found");
-    if (i < 0) throw DbError("Field '" + std::string(field) + "' not found");
+    if (row < 0 || row >= recordCount()) throw DbError("Linha " + std::to_string(row) + " não encontrada");
+    if (i < 0) throw DbError("Campo '" + std::string(field) + "' não encontrado");
     rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)] = v;
     changed();
 }

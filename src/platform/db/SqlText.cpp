@@ -336,13 +336,13 @@ void SqlText::Add(std::string line) {
 }
 
 void SqlText::Insert(std::size_t index, std::string line) {
-    if (index > lines_.size()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index > lines_.size()) throw std::out_of_range("Índice da lista fora dos limites (" + std::to_string(index) + ")");
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
     changed();
 }
 
 void SqlText::Delete(std::size_t index) {
-    if (index >= lines_.size()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    if (index >= lines_.size()) throw std::out_of_range("Índice da lista fora dos limites (" + std::to_string(index) + ")");
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
     changed();
 }
@@ -371,7 +371,7 @@ void SqlText::setLines(std::vector<std::string> lines) {
 
 void SqlText::replaceLines(std::vector<std::pair<std::size_t, std::string>> changes, bool withoutParams) {
     for (const auto& c : changes)
-        if (c.first >= lines_.size()) throw std::out_of_range("List index out of bounds (" + std::to_string(c.first) + ")");
+        if (c.first >= lines_.size()) throw std::out_of_range("Índice da lista fora dos limites (" + std::to_string(c.first) + ")");
     for (auto& c : changes) lines_[c.first] = std::move(c.second);
     if (!withoutParams || !paramCheck_) return changed();
     stamp_ = proximoCarimbo();
@@ -415,7 +415,7 @@ Param* SqlText::FindParam(std::string_view name) {
 
 Param& SqlText::ParamByName(std::string_view name) {
     if (Param* p = FindParam(name)) return *p;
-    throw EParamNotFound("Parameter '" + std::string(name) + "' not found");
+    throw EParamNotFound("Parâmetro '" + std::string(name) + "' não encontrado");
 }
 
 void SqlText::RefreshParams() { refresh(); }

@@ -158,7 +158,7 @@ public:
     std::size_t ParamCount() const { return params_.size(); }
     Param& Params(std::size_t index) { return params_.at(index); }
     const Param& Params(std::size_t index) const { return params_.at(index); }
-    // Throws EParamNotFound "Parameter 'X' not found".
+    // Throws EParamNotFound "Parâmetro 'X' não encontrado".
     Param& ParamByName(std::string_view name);
     Param* FindParam(std::string_view name);
     // Positions of the parameters in the current text, parallel to Params; nullptr when the text

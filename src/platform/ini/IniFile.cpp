@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/arquivo/Gravacao.h"
-#include "platform/text/Cp1252.h"
+#include "platform/text/Encoding.h"
 
 namespace talvex::ini {
 namespace fs = std::filesystem;
@@ -69,6 +69,7 @@ void IniFile::Refresh() const {
         if (errno != ENOENT) throw IniFileError("Não foi possível ler o arquivo " + fileName_.string() + ": " + ErrnoText());
         lines_.clear();
         bytes_.clear();
+        encoding_ = text::Encoding::Cp1252;
         return;
     }
     std::string bytes;
@@ -86,12 +87,21 @@ void IniFile::Refresh() const {
     }
     ::close(fd);
     if (bytes == bytes_ && !lines_.empty()) return;
+    text::DecodedText decoded;
+    try {
+        decoded = text::DecodeText(bytes);
+    } catch (const text::EncodingError& e) {
+        // Nothing is taken from it, and nothing is written over it.
+        lines_.clear();
+        bytes_.clear();
+        throw IniFileError("O arquivo " + fileName_.string() + " não pode ser lido como configurações: " + e.what());
+    }
     bytes_ = std::move(bytes);
-    Parse();
+    encoding_ = decoded.encoding;
+    Parse(decoded.text);
 }
 
-void IniFile::Parse() const {
-    const std::string text = text::Cp1252ToUtf8(bytes_);
+void IniFile::Parse(const std::string& text) const {
 
     lines_.clear();
     std::size_t start = 0;
@@ -124,7 +134,7 @@ void IniFile::Parse() const {
 void IniFile::Save() {
     std::string text;
     for (const Line& line : lines_) text.append(line.text).append("\r\n");
-    const std::string bytes = text::Utf8ToCp1252(text);
+    const std::string bytes = text::EncodeText(text, encoding_);
     try {
         // The file may hold passwords: it keeps the mode its owner gave it, 0600 when new.
         arquivo::GravaSubstituindo(fileName_, bytes, 0600, true);

@@ -14,8 +14,10 @@
 //   when the file is not empty. An existing key keeps its place and its spelling; only its value
 //   changes. Lines that are not sections or keys (blank lines, ";" comments, text without "=")
 //   are kept as they are.
-// - On disk: Windows-1252 with CRLF line ends; in the program: UTF-8. A line break inside a
-//   written value would split the line, so it is written as a blank.
+// - On disk: CRLF line ends, in the file's own encoding (text/Encoding: Windows-1252, or UTF-8 or
+//   UTF-16 as another editor saved it, its byte-order mark kept), Windows-1252 for a new file; in the
+//   program: UTF-8. A line break inside a written value would split the line, so it is written as a
+//   blank. A file that is no text in any of them throws IniFileError naming it, and is never written.
 // - Every read and write starts from the file as it is on disk, as with the original: another
 //   object or process may have written it in between.
 #include <filesystem>
@@ -24,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/Encoding.h"
 
 namespace talvex::ini {
 
@@ -70,7 +74,7 @@ private:
         std::string value;  // key value, trimmed
     };
     void Refresh() const;
-    void Parse() const;
+    void Parse(const std::string& text) const;
     // A failed save drops what was changed in memory: the next use reads the disk again.
     void Save();
     void Put(std::string_view section, std::string_view key, std::string_view value);
@@ -83,6 +87,7 @@ private:
     std::filesystem::path fileName_;
     mutable std::vector<Line> lines_;
     mutable std::string bytes_;  // the file as last read or written
+    mutable text::Encoding encoding_ = text::Encoding::Cp1252;  // how it is written back
 };
 
 // Comparison without regard to case, as the settings file finds names.

@@ -13,6 +13,9 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/text/Encoding.h"
+#include "platform/text/Utf.h"
+
 namespace talvex::odbcini {
 
 namespace fs = std::filesystem;
@@ -37,6 +40,8 @@ bool sameName(std::string_view a, std::string_view b) {
 struct IniText {
     std::vector<std::string> lines;
     bool endsWithNewline = true;
+    // Written back as it was read; UTF-8, as unixODBC's own tools write it, for a new file or one in ASCII.
+    talvex::text::Encoding encoding = talvex::text::Encoding::Utf8;
 
     static IniText load(const fs::path& path) {
         IniText t;
@@ -49,7 +54,21 @@ struct IniText {
         }
         std::ostringstream all;
         all << in.rdbuf();
-        const std::string text = all.str();
+        talvex::text::DecodedText decoded;
+        try {
+            decoded = talvex::text::DecodeText(all.str());
+        } catch (const talvex::text::EncodingError& e) {
+            throw DataSourceFileError("O arquivo de fontes de dados " + path.string() +
+                                      " não pode ser lido como configurações: " + e.what());
+        }
+        // unixODBC reads the file as it is on disk: a form it does not read is refused here too.
+        if (decoded.encoding == talvex::text::Encoding::Utf16LeBom || decoded.encoding == talvex::text::Encoding::Utf16BeBom)
+            throw DataSourceFileError("O arquivo de fontes de dados " + path.string() +
+                                      " não pode ser lido como configurações: está em UTF-16, que o unixODBC não lê; "
+                                      "grave-o em UTF-8 ou Windows-1252");
+        if (decoded.encoding != talvex::text::Encoding::Cp1252 || !talvex::text::IsValidUtf8(all.str()))
+            t.encoding = decoded.encoding;
+        const std::string& text = decoded.text;
         std::size_t pos = 0;
         while (pos < text.size()) {
             const auto nl = text.find('\n', pos);
@@ -142,7 +161,7 @@ struct IniText {
         std::string tmp = target.string() + ".XXXXXX";
         const int fd = ::mkstemp(tmp.data());
         if (fd < 0) throw fail("criar");
-        const std::string data = text();
+        const std::string data = talvex::text::EncodeText(text(), encoding);
         std::size_t done = 0;
         while (done < data.size()) {
             const auto n = ::write(fd, data.data() + done, data.size() - done);

@@ -1,6 +1,8 @@
 #pragma once
 // The user's ODBC data-source file (unixODBC's odbc.ini) standing in for the registry's
-// ODBC.INI key: one section per data source, one "Key=Value" line per value.
+// ODBC.INI key: one section per data source, one "Key=Value" line per value. The file is read and
+// written back in its own encoding (UTF-8, with its byte-order mark when it has one, or
+// Windows-1252); one in UTF-16, or no text at all, is a DataSourceFileError naming it.
 #include <filesystem>
 #include <optional>
 #include <stdexcept>

@@ -135,13 +135,13 @@ std::optional<TDateTime> TryEncodeDate(int year, int month, int day) {
 
 TDateTime EncodeDate(int year, int month, int day) {
     if (auto v = TryEncodeDate(year, month, day)) return *v;
-    throw EConvertError("Invalid argument to date encode");
+    throw EConvertError("Argumento inválido para codificar data");
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
         millisecond > 999)
-        throw EConvertError("Invalid argument to time encode");
+        throw EConvertError("Argumento inválido para codificar hora");
     return (hour * 3'600'000.0 + minute * 60'000.0 + second * 1000.0 + millisecond) / static_cast<double>(MsPerDay);
 }
 
@@ -270,12 +270,12 @@ std::optional<TDateTime> TryStrToDateTime(std::string_view text) {
 
 TDateTime StrToDate(std::string_view text) {
     if (auto v = TryStrToDate(text)) return *v;
-    throw EConvertError("'" + std::string(text) + "' is not a valid date");
+    throw EConvertError("'" + std::string(text) + "' não é uma data válida");
 }
 
 TDateTime StrToDateTime(std::string_view text) {
     if (auto v = TryStrToDateTime(text)) return *v;
-    throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
+    throw EConvertError("'" + std::string(text) + "' não é uma data e hora válida");
 }
 
 }  // namespace talvex::rtl

@@ -126,7 +126,7 @@ std::optional<double> TryStrToFloat(std::string_view text) {
 
 double StrToFloat(std::string_view text) {
     if (auto v = TryStrToFloat(text)) return *v;
-    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw EConvertError("'" + std::string(text) + "' não é um valor de ponto flutuante válido");
 }
 
 std::optional<long long> TryStrToInt(std::string_view text) {
@@ -141,7 +141,7 @@ std::optional<long long> TryStrToInt(std::string_view text) {
 
 long long StrToInt(std::string_view text) {
     if (auto v = TryStrToInt(text)) return *v;
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError("'" + std::string(text) + "' não é um valor inteiro válido");
 }
 
 }  // namespace talvex::rtl

@@ -64,6 +64,26 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
     return alto && IsValidUtf8(bytes);
 }
 
+std::string Utf8ToUtf16(std::string_view utf8, bool bigEndian) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    auto unidade = [&](char32_t u) {
+        const char alto = static_cast<char>(u >> 8), baixo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? alto : baixo;
+        out += bigEndian ? baixo : alto;
+    };
+    for (char32_t cp : Utf8ToUtf32(utf8)) {
+        if (cp < 0x10000) {
+            unidade(cp);
+        } else {
+            cp -= 0x10000;
+            unidade(0xD800 + (cp >> 10));
+            unidade(0xDC00 + (cp & 0x3FF));
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0) return std::nullopt;
     auto unidade = [&](std::size_t i) -> char32_t {

@@ -15,6 +15,8 @@ bool IsUtf8BeyondAscii(std::string_view bytes);
 
 // UTF-16 without its byte-order mark; nothing when the byte count is odd or a surrogate is unpaired.
 std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+// UTF-16 without a byte-order mark; a byte that is not valid UTF-8 becomes U+FFFD.
+std::string Utf8ToUtf16(std::string_view utf8, bool bigEndian);
 
 // One code point per character; a byte that is not valid UTF-8 becomes U+FFFD.
 std::u32string Utf8ToUtf32(std::string_view utf8);

@@ -6,7 +6,11 @@
 // movement run of that period instead, every step ticked (the window hides its tab). A company the
 // official database lacks runs nothing and ends in failure. The run log goes to a file of the
 // demo's own (Logs/LogDemo_bd_rep<ddmmyyyy>.txt, Logs/LogDemo_bd_uni<ddmmyyyy>.txt): the window's
-// file of the day is never replaced.
+// file of the day is never replaced. Each step's result is printed as the step ends, and on a terminal a
+// count while a step runs. SIGTERM or SIGINT ends the run between two records (the run log says where)
+// with exit status 6.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "forms/copiador/Contexto.h"
+#include "forms/copiador/Copiador.h"
 #include "forms/copiador/Passos.h"
 #include "forms/execucao/Movimentacao.h"
 #include "forms/execucao/Registros.h"
@@ -22,12 +27,14 @@
 #include "forms/shell/AppHome.h"
 #include "forms/shell/conexao/ConexaoIni.h"
 #include "forms/shell/conexao/Sondas.h"
+#include "forms/shell/principal/MainBlock.h"
 #include "framework/UniUteis.h"
 #include "platform/arquivo/Gravacao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ini/IniFile.h"
 #include "platform/odbcini/OdbcDataSources.h"
+#include "platform/processo/Parada.h"
 #include "platform/rtl/DateTime.h"
 #include "programs/Argumentos.h"
 
@@ -69,6 +76,35 @@ std::string Valor(db::Query& q, const std::string& sql) {
     }
 }
 
+// While a step runs, on a terminal: its caption and its bar's count, on one line written over.
+class Andamento {
+public:
+    Andamento(const talvex::vcl::Label& legenda, const talvex::vcl::ProgressBar& barra)
+        : legenda_(legenda), barra_(barra), terminal_(::isatty(STDOUT_FILENO) == 1) {}
+    void operator()() {
+        if (!terminal_) return;
+        const auto agora = std::chrono::steady_clock::now();
+        if (agora - ultima_ < std::chrono::milliseconds(250)) return;
+        ultima_ = agora;
+        std::cout << "\r\033[K   " << legenda_.caption();
+        if (barra_.max() > 0) std::cout << ' ' << barra_.position() << " de " << barra_.max();
+        std::cout << std::flush;
+        mostrada_ = true;
+    }
+    // The count's line taken away before a line of its own.
+    void limpa() {
+        if (mostrada_) std::cout << "\r\033[K";
+        mostrada_ = false;
+    }
+
+private:
+    const talvex::vcl::Label& legenda_;
+    const talvex::vcl::ProgressBar& barra_;
+    const bool terminal_;
+    bool mostrada_ = false;
+    std::chrono::steady_clock::time_point ultima_{};
+};
+
 void Abre(db::Database& d, const std::string& nome) {
     d.AliasName = "ASA 11.0 Sample";
     d.DatabaseName = nome;
@@ -103,6 +139,7 @@ int main(int argc, char** argv) {
     if (home.empty()) return ErroDeUso("falta --home");
     if (!inicio.empty() || !fim.empty())
         if (const std::string erro = ErroDoPeriodo(inicio, fim); !erro.empty()) return ErroDeUso(erro);
+    talvex::processo::InstalaParada();
     const talvex::AppHome casa(std::filesystem::absolute(home));
     // The home names the databases: without its Conexao.ini nothing is run on databases it does not name.
     if (std::error_code ec; !std::filesystem::is_regular_file(casa.conexaoIni(), ec)) {
@@ -113,12 +150,12 @@ int main(int argc, char** argv) {
     db::SetDatabaseEnvironment({casa.data(), talvex::odbcini::OdbcDataSources::defaultPath()});
 
     std::string oficial = "OFICIAL", contingencia = "CONTINGENCIA";
-    talvex::LeConexaoIni(casa.dir() / "Conexao.ini", [&](talvex::ChaveConexao k, const std::string& v) {
-        if (k == talvex::ChaveConexao::NmBdOficial && !v.empty()) oficial = v;
-        if (k == talvex::ChaveConexao::NmBdContigencia && !v.empty()) contingencia = v;
-    });
     db::Database bdOficial{"DatabaseBDQuorvel"}, bdContingencia{"DatabaseContingencia"};
     try {
+        talvex::LeConexaoIni(casa.dir() / "Conexao.ini", [&](talvex::ChaveConexao k, const std::string& v) {
+            if (k == talvex::ChaveConexao::NmBdOficial && !v.empty()) oficial = v;
+            if (k == talvex::ChaveConexao::NmBdContigencia && !v.empty()) contingencia = v;
+        });
         Abre(bdOficial, oficial);
         Abre(bdContingencia, contingencia);
     } catch (const std::exception& e) {
@@ -175,7 +212,9 @@ int main(int argc, char** argv) {
         std::cout << "Empresa " << empresa << "; marcados: cadastros gerais (com NBM NCM e atualização), clientes novos, "
                                               "regras dos clientes, produtos novos, fornecedores dos produtos, preços\n";
 
-    copiador::ContextoCopia ctx = componentes.contexto(a);
+    Andamento andamento(movimento ? componentes.LabelInfo : componentes.LabelInfoCad,
+                        movimento ? componentes.ProgressBarUni : componentes.ProgressBarSec);
+    copiador::ContextoCopia ctx = componentes.contexto(a, [&andamento] { andamento(); });
     const talvex::rtl::TDateTime comeco = talvex::rtl::Now();
     const std::string nome = movimento ? talvex::transfer::NomeDaMovimentacao(empresa) : "Replicação - " + empresa;
     // The window's company check: a company the official database lacks runs nothing.
@@ -187,22 +226,28 @@ int main(int argc, char** argv) {
     if (movimento) memo.add(talvex::transfer::kExecucaoIniciada);
     copiador::ResultadoPassos r;
     long long ms = 0;
+    std::cout << "-- Passos: lidos, copiados, ignorados, falhas" << std::endl;
     if (existe) {
         const auto t0 = std::chrono::steady_clock::now();
+        // Each step as it ends: a long run is seen going.
+        const copiador::AoTerminarPasso mostra = [&andamento](const std::string& passo, const copiador::ResultadoCopia& p) {
+            andamento.limpa();
+            std::cout << "   " << passo << ": " << p.lidos << ", " << p.copiados << ", " << p.ignorados << ", "
+                      << p.falhas << std::endl;
+        };
         r = movimento ? copiador::ExecutaPassos(ctx, talvex::transfer::PassosMovimentacao(), nome, {},
-                                                copiador::Painel::Movimentacao)
-                      : copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), nome);
+                                                copiador::Painel::Movimentacao, mostra)
+                      : copiador::ExecutaPassos(ctx, talvex::replication::PassosCadastros(), nome, {},
+                                                copiador::Painel::Cadastros, mostra);
+        andamento.limpa();
         ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     } else {
         log.add(movimento ? talvex::transfer::EmpresaNaoEncontrada(empresa)
                           : nome + ": empresa não encontrada no banco de dados");
     }
-
-    std::cout << "-- Passos: lidos, copiados, ignorados, falhas\n";
-    for (const auto& [passo, p] : r.passos)
-        std::cout << "   " << passo << ": " << p.lidos << ", " << p.copiados << ", " << p.ignorados << ", " << p.falhas
-                  << '\n';
     std::cout << "   " << r.passos.size() << " passos em " << ms << " ms; " << r.total.resumo() << '\n';
+    const bool parada = talvex::processo::ParadaPedida();
+    if (parada) std::cout << copiador::TextoDaParada() << '\n';
 
     for (const std::string& l : log.lines()) memo.add(l);
     if (movimento) memo.add(talvex::transfer::kExecucaoFinalizada);
@@ -229,5 +274,6 @@ int main(int argc, char** argv) {
               << Valor(componentes.QueryContingencia,
                        "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'")
               << '\n';
+    if (parada) return talvex::SaidaParada;
     return existe && r.total.ok() && gravado ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The copier frame: filling by name, inlining, literal text, where a batch's switch goes, the
 // batch written whole with the triggers on again after it fails, the trace that cannot be saved,
 // the existence probe, the failure channels, group commit and a run's table of steps.
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "forms/copiador/Passos.h"
 #include "forms/copiador/Preenchimento.h"
 #include "framework/SqlLiterals.h"
+#include "platform/processo/Parada.h"
 
 #include "forms/copiador/CopiaFixture.h"
 #include "support/Conferencia.h"
@@ -784,6 +787,74 @@ TEST_F(KitCopia, ARunStopsAtAStepThatStopsAndSaysWhatDidNotRun) {
     EXPECT_EQ(r.naoExecutados, (std::vector<std::string>{"Preços", "For/Prod"}));
     EXPECT_EQ(log(), std::vector<std::string>{
                          "Replicação - 001: interrompida em Produto; não executados: Preços, For/Prod; empresas 002 a 005"});
+}
+
+// A stop asked of the process (SIGTERM) ends a run between two rows of its copy, never inside one: a
+// copy the row calls goes to its end with it, the stop counts as the copy's failure (a copy written
+// in one transaction is undone), the triggers are on again, and one run-log line says where the run
+// stopped and what did not run.
+TEST_F(KitCopia, AStopAskedEndsTheRunBetweenTwoRowsAndSaysWhere) {
+    struct Esquece {
+        ~Esquece() { processo::PedeParada(0); }
+    } esquece;
+    run(oficial, "CREATE TABLE DBA.PARADA (ID INTEGER NOT NULL, PRIMARY KEY (ID))");
+    run(oficial, "INSERT INTO DBA.PARADA VALUES (1), (2), (3), (4), (5)");
+    for (const bool transacao : {false, true}) {
+        SCOPED_TRACE(transacao ? "one transaction" : "row by row");
+        processo::PedeParada(0);
+        MemoLogExecucao.lines().clear();
+        run(contingencia, "DELETE FROM DBA.TBRECLOCAL_COBRANCA");
+        std::vector<std::string> rodaram;
+        const auto insere = [](Copiador& c, const std::string& codigo) {
+            Lote l = c.lote();
+            l << "INSERT INTO DBA.TBRECLOCAL_COBRANCA (CODIGO, DESCRICAO) VALUES (" + codigo + ", 'x')";
+            c.grava(l, "");
+            return Desfecho::Copiado;
+        };
+        ResultadoCopia locais;
+        const Passo primeiro{
+            .nome = "Locais", .copia = [&](ContextoCopia& c) {
+                rodaram.push_back("Locais");
+                Copiador base(c, {.passo = "Locais", .gatilho = Gatilho::EmVolta, .transacao = transacao});
+                db::Query& q = c.QueryTrabalho;
+                locais = base.copia(
+                    {.query = &q, .linhas = [](db::Query& s) { s.SQL().Add("SELECT ID FROM DBA.PARADA ORDER BY ID"); }},
+                    [&] {
+                        const std::string id = q.FieldByName("ID").AsString();
+                        if (id == "2") {
+                            processo::PedeParada(SIGTERM);
+                            // Called by the row after the stop was asked: it goes to its end.
+                            Copiador chamada(c, {.passo = "Chamada"});
+                            const ResultadoCopia r = chamada.copia(
+                                3, [&](long long i) { return insere(chamada, std::to_string(100 + i)); },
+                                [](long long i) { return std::to_string(i); });
+                            EXPECT_EQ(r.copiados, 3);
+                            EXPECT_FALSE(r.parada);
+                        }
+                        return insere(base, id);
+                    },
+                    [&] { return "PARADA " + q.FieldByName("ID").AsString(); });
+                return locais;
+            }};
+        const Passo depois{.nome = "Depois", .copia = [&](ContextoCopia&) {
+                               rodaram.push_back("Depois");
+                               return ResultadoCopia{};
+                           }};
+        const ResultadoPassos r = ExecutaPassos(ctx, {primeiro, depois}, "Teste - 001");
+        EXPECT_EQ(rodaram, std::vector<std::string>{"Locais"});
+        EXPECT_TRUE(locais.parada);
+        EXPECT_TRUE(locais.interrompida);
+        EXPECT_FALSE(locais.ok());
+        EXPECT_EQ(locais.lidos, 2);
+        EXPECT_TRUE(r.total.parada);
+        EXPECT_FALSE(r.total.ok());
+        EXPECT_EQ(r.naoExecutados, std::vector<std::string>{"Depois"});
+        EXPECT_EQ(log(), std::vector<std::string>{
+                             "Teste - 001: Execução interrompida (SIGTERM) em Locais; não executados: Depois"});
+        EXPECT_EQ(rows(contingencia, "SELECT CODIGO FROM DBA.TBRECLOCAL_COBRANCA ORDER BY CODIGO"),
+                  transacao ? Rows{} : (Rows{{"1"}, {"2"}, {"100"}, {"101"}, {"102"}}));
+        EXPECT_EQ(fireTriggers(), "ON");
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,15 +23,25 @@ namespace talvex::testing {
 struct Execucao {
     bool terminou = false;  // ended by itself within the limit (otherwise killed)
     int status = -1;        // its exit status when it ended by itself
+    bool interrompido = false;  // the stop was sent to it
+};
+
+// A stop sent to the running program (a service manager's SIGTERM, Ctrl+C's SIGINT) once `quando`
+// holds, looked at while it runs.
+struct Interrupcao {
+    std::function<bool()> quando;
+    int sinal = SIGTERM;
 };
 
 // Runs `programa` with `args`; standard output to `saida`, errors to `erros` (the same file when
 // equal). `env` is the whole environment besides ODBCINI and HOME, which point into `home`. With
-// `discoCheioEm`, no file of the program can grow past that many bytes: a disk that fills.
+// `discoCheioEm`, no file of the program can grow past that many bytes: a disk that fills. With
+// `interrompe`, its signal goes to the program once its condition holds.
 inline Execucao Executa(const std::filesystem::path& programa, const std::filesystem::path& home,
                         std::vector<std::string> args, const std::filesystem::path& saida,
                         const std::filesystem::path& erros, std::chrono::milliseconds limite,
-                        std::vector<std::string> env = {}, rlim_t discoCheioEm = 0) {
+                        std::vector<std::string> env = {}, rlim_t discoCheioEm = 0,
+                        const Interrupcao& interrompe = {}) {
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -72,7 +83,11 @@ inline Execucao Executa(const std::filesystem::path& programa, const std::filesy
     const auto fim = std::chrono::steady_clock::now() + limite;
     while (!r.terminou && std::chrono::steady_clock::now() < fim) {
         r.terminou = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!r.terminou) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!r.terminou && interrompe.quando && !r.interrompido && interrompe.quando()) {
+            ::kill(pid, interrompe.sinal);
+            r.interrompido = true;
+        }
+        if (!r.terminou) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!r.terminou) {
         ::kill(pid, SIGKILL);

@@ -171,7 +171,7 @@ TEST_F(DatabaseQuery, ASecondComponentOfAnOpenDatabaseNameDoesNotOpen) {
         other.Open();
         ADD_FAILURE() << "opened a second component named OFICIAL";
     } catch (const DbError& e) {
-        EXPECT_STREQ(e.what(), "Duplicate database name 'OFICIAL'");
+        EXPECT_STREQ(e.what(), "Nome de banco de dados duplicado: 'OFICIAL'");
     }
     EXPECT_FALSE(other.Connected());
     EXPECT_EQ(Database::find("OFICIAL"), &db);

@@ -174,7 +174,7 @@ TEST(SqlText, TextLinesAndErrors) {
         q.ParamByName("NOPE");
         FAIL();
     } catch (const EParamNotFound& e) {
-        EXPECT_STREQ(e.what(), "Parameter 'NOPE' not found");
+        EXPECT_STREQ(e.what(), "Parâmetro 'NOPE' não encontrado");
     }
 }
 

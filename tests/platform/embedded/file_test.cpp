@@ -168,17 +168,30 @@ TEST(DatabaseFileModes, NewFilesAreTheOwnersOnly) {
     std::filesystem::remove_all(dir);
 }
 
+// An empty file, or a text copied over the database, is said at the open in the operator's words,
+// with what is true to do, and left as it is.
 TEST(DatabaseFileEmpty, IsNoDatabase) {
     auto dir = freshDir();
-    const auto file = dir / "vazio.db";
-    std::ofstream(file).close();
-    try {
-        EmbeddedConnection c(file, "DBA");
-        ADD_FAILURE() << "an empty file was opened as a database";
-    } catch (const DbError& e) {
-        EXPECT_NE(std::string(e.what()).find("'" + file.string() + "' está vazio"), std::string::npos) << e.what();
+    const struct {
+        const char* nome;
+        std::string conteudo;
+        const char* mensagem;
+    } casos[] = {
+        {"vazio.db", "", "está vazio e não é um banco de dados: restaure uma cópia do banco de dados"},
+        {"texto.db", std::string(2048, 'x'), "não é um banco de dados: restaure uma cópia do banco de dados"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto file = dir / c.nome;
+        std::ofstream(file, std::ios::binary) << c.conteudo;
+        try {
+            EmbeddedConnection conexao(file, "DBA");
+            ADD_FAILURE() << "opened as a database";
+        } catch (const DbError& e) {
+            EXPECT_EQ(std::string(e.what()), "O arquivo '" + file.string() + "' " + c.mensagem);
+        }
+        EXPECT_EQ(std::filesystem::file_size(file), c.conteudo.size());
     }
-    EXPECT_EQ(std::filesystem::file_size(file), 0u);
     {
         EmbeddedConnection c(dir / "novo.db", "DBA");  // a missing file is still made
         c.execute("CREATE TABLE T (A INTEGER)");

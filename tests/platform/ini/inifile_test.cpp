@@ -193,4 +193,55 @@ TEST_F(IniFileTest, AFileThatCannotBeReadThrowsOnUseNotOnCreation) {
     }
 }
 
+// A file another editor saved (Notepad's UTF-8 puts a byte-order mark first) reads as the same
+// settings and is written back in its own form, its mark kept.
+TEST_F(IniFileTest, AFileSavedByAnotherEditorKeepsItsEncoding) {
+    const struct {
+        const char* nome;
+        std::string antes;
+        std::string depois;  // after a new key and a changed one
+    } casos[] = {
+        {"Windows-1252", "[Inicial]\r\nExecucaoAutomatica=S\r\nHist=Ca\xE7\x61\r\n",
+         "[Inicial]\r\nExecucaoAutomatica=N\r\nHist=Ca\xE7\x61\r\nUsuario=Jo\xE3o\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[Inicial]\r\nExecucaoAutomatica=S\r\nHist=Ca\xC3\xA7\x61\r\n",
+         "\xEF\xBB\xBF[Inicial]\r\nExecucaoAutomatica=N\r\nHist=Ca\xC3\xA7\x61\r\nUsuario=Jo\xC3\xA3o\r\n"},
+        {"UTF-8 without a mark", "[Inicial]\r\nExecucaoAutomatica=S\r\nHist=Ca\xC3\xA7\x61\r\n",
+         "[Inicial]\r\nExecucaoAutomatica=N\r\nHist=Ca\xC3\xA7\x61\r\nUsuario=Jo\xC3\xA3o\r\n"},
+        {"UTF-16 with its mark", std::string("\xFF\xFE[\0I\0]\0\n\0k\0=\0\xE7\0", 16),
+         std::string("\xFF\xFE[\0I\0]\0\r\0\n\0k\0=\0\xE7\0\r\0\n\0n\0=\0\xE3\0\r\0\n\0", 32)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Put(c.antes);
+        IniFile ini(path_);
+        if (ini.SectionExists("I")) {
+            EXPECT_EQ(ini.ReadString("I", "k", ""), "ç");
+            ini.WriteString("I", "n", "ã");
+        } else {
+            ASSERT_EQ(ini.ReadSections(), std::vector<std::string>{"Inicial"});
+            EXPECT_EQ(ini.ReadString("Inicial", "ExecucaoAutomatica", ""), "S");
+            EXPECT_EQ(ini.ReadString("Inicial", "Hist", ""), "Caça");
+            ini.WriteStrings("Inicial", {{"ExecucaoAutomatica", "N"}, {"Usuario", "João"}});
+        }
+        EXPECT_EQ(Bytes(), c.depois);
+    }
+}
+
+// Bytes that are no text in any form are named in the error, and nothing is written over them.
+TEST_F(IniFileTest, AFileThatIsNoTextIsNamedAndLeftAsItIs) {
+    const std::string binario("\xEF\xBB\xBF[Inicial]\r\nk=\xFF\r\n", 19);
+    Put(binario);
+    IniFile ini(path_);
+    try {
+        ini.ValueExists("Inicial", "k");
+        ADD_FAILURE() << "read as settings";
+    } catch (const IniFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "O arquivo " + path_.string() +
+                                             " não pode ser lido como configurações: texto que não é UTF-8 válido "
+                                             "após a marca de ordem de bytes UTF-8");
+    }
+    EXPECT_THROW(ini.WriteString("Inicial", "k", "v"), IniFileError);
+    EXPECT_EQ(Bytes(), binario);
+}
+
 }  // namespace

@@ -135,6 +135,33 @@ TEST(DataSourceFileWrite, KeepsTheFileModeAndRefusesLineBreaks) {
     EXPECT_EQ(slurp(file), "[A]\nK=2\n");
 }
 
+// Saved by an editor that puts a byte-order mark first: its first section is found, and the mark
+// stays; UTF-16, which unixODBC does not read, is refused naming the file.
+TEST(DataSourceFileRead, AByteOrderMarkIsReadAndKept) {
+    TempDir dir;
+    const auto file = dir.path() / "odbc.ini";
+    spit(file, "\xEF\xBB\xBF[ASA 11.0 Sample]\r\nServerName=CONTING\xC3\x8A" "NCIA\r\n");
+    OdbcDataSources ds(file);
+    EXPECT_TRUE(ds.hasSection("ASA 11.0 Sample"));
+    EXPECT_EQ(ds.readValue("ASA 11.0 Sample", "ServerName"), "CONTINGÊNCIA");
+    ds.writeValue("ASA 11.0 Sample", "LiveNessTimeout", "28600");
+    EXPECT_EQ(slurp(file),
+              "\xEF\xBB\xBF[ASA 11.0 Sample]\r\nServerName=CONTING\xC3\x8A" "NCIA\r\nLiveNessTimeout=28600\r\n");
+
+    const std::string utf16("\xFF\xFE[\0A\0]\0", 8);
+    spit(file, utf16);
+    try {
+        ds.hasSection("A");
+        ADD_FAILURE() << "read as settings";
+    } catch (const talvex::odbcini::DataSourceFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string() + " não pode ser lido como configurações"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(ds.writeValue("A", "K", "1"), talvex::odbcini::DataSourceFileError);
+    EXPECT_EQ(slurp(file), utf16);
+}
+
 TEST(DataSourceFileWrite, CreatesTheFolderAndEmptySection) {
     TempDir dir;
     const auto file = dir.path() / "home" / ".odbc.ini";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "platform/rtl/ConvertError.h"
@@ -89,4 +90,23 @@ TEST(DateTime, StrToDateRejectsImpossibleDates) {
     EXPECT_EQ(DateToStr(StrToDate("01/02/10")), "01/02/2010");
     EXPECT_EQ(DateToStr(StrToDate("01/02/09")), "01/02/2109");
     SetClock(nullptr);
+}
+
+// A conversion error reaches the run log and the boxes as the original's localized run-time library
+// gives it: in the operator's words, the text that failed quoted.
+TEST(ConvertError, TheMessageIsTheOperatorsLanguage) {
+    const std::pair<std::function<void()>, const char*> casos[] = {
+        {[] { StrToDate("31/02/2026"); }, "'31/02/2026' não é uma data válida"},
+        {[] { StrToDateTime("31/02/2026 10:00:00"); }, "'31/02/2026 10:00:00' não é uma data e hora válida"},
+        {[] { StrToFloat("1.000,5"); }, "'1.000,5' não é um valor de ponto flutuante válido"},
+        {[] { StrToInt("12a"); }, "'12a' não é um valor inteiro válido"},
+    };
+    for (const auto& [converte, mensagem] : casos) {
+        try {
+            converte();
+            ADD_FAILURE() << mensagem;
+        } catch (const EConvertError& e) {
+            EXPECT_STREQ(e.what(), mensagem);
+        }
+    }
 }

@@ -6,7 +6,7 @@
 
 #include "forms/settings/Validacao.h"
 #include "platform/arquivo/Gravacao.h"
-#include "platform/text/Cp1252.h"
+#include "platform/text/Encoding.h"
 
 namespace talvex {
 
@@ -35,13 +35,26 @@ std::optional<std::string> ErroNomeBanco(std::string_view arquivo, ChaveConexao 
     return inicio + "\"" + std::string(nome) + "\" (use um nome sem /, \\ ou ..)";
 }
 
-void LeConexaoIni(const std::filesystem::path& arquivo,
-                  const std::function<void(ChaveConexao, const std::string&)>& aplica) {
+namespace {
+// The file's text, and how it is written; nothing when there is none to read.
+std::optional<text::DecodedText> LeTexto(const std::filesystem::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
-    if (!in) return;
+    if (!in) return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    std::istringstream texto(text::Cp1252ToUtf8(bytes.str()));
+    try {
+        return text::DecodeText(bytes.str());
+    } catch (const text::EncodingError& e) {
+        throw ConexaoInvalida("O arquivo " + arquivo.string() + " não pode ser lido como configurações: " + e.what());
+    }
+}
+}  // namespace
+
+void LeConexaoIni(const std::filesystem::path& arquivo,
+                  const std::function<void(ChaveConexao, const std::string&)>& aplica) {
+    const auto lido = LeTexto(arquivo);
+    if (!lido) return;
+    std::istringstream texto(lido->text);
     for (std::string linha; std::getline(texto, linha);) {
         if (!linha.empty() && linha.back() == '\r') linha.pop_back();
         for (std::size_t i = 0; i < TotalChavesConexao; ++i) {
@@ -56,7 +69,13 @@ void GravaConexaoIni(const std::filesystem::path& arquivo,
     std::string texto;
     for (std::size_t i = 0; i < TotalChavesConexao; ++i)
         texto.append(NomesChavesConexao[i]).append("=").append(valores[i]).append("\r\n");
-    const std::string bytes = text::Utf8ToCp1252(texto);
+    // In the encoding the file has (an editor's byte-order mark kept); Windows-1252 when new or unreadable.
+    text::Encoding codificacao = text::Encoding::Cp1252;
+    try {
+        if (const auto antes = LeTexto(arquivo)) codificacao = antes->encoding;
+    } catch (const ConexaoInvalida&) {
+    }
+    const std::string bytes = text::EncodeText(texto, codificacao);
 
     // It holds the database password: readable by its owner only, whatever it was before.
     arquivo::GravaSubstituindo(arquivo, bytes, 0600);

@@ -51,11 +51,12 @@ std::string ValorDaLinha(std::string_view linha);
 std::optional<std::string> ErroNomeBanco(std::string_view arquivo, ChaveConexao chave, std::string_view nome);
 
 // Walks the file line by line, calling `aplica` for the key a line gives. A missing file gives
-// nothing.
+// nothing; one that is no text (text/Encoding) is a ConexaoInvalida naming it.
 void LeConexaoIni(const std::filesystem::path& arquivo,
                   const std::function<void(ChaveConexao, const std::string& valor)>& aplica);
 
-// Writes the file anew with one "Key=Value" line per key in file order (Windows-1252, CRLF),
+// Writes the file anew with one "Key=Value" line per key in file order (CRLF, in the encoding the
+// file had, its byte-order mark kept; Windows-1252 when new),
 // mode 0600, through a temporary file in the same folder renamed over the old one: a crash or a
 // failed write leaves the old file whole. std::runtime_error when it cannot be written.
 void GravaConexaoIni(const std::filesystem::path& arquivo,

@@ -10,6 +10,7 @@
 
 #include "forms/shell/principal/TFPRIN.h"
 #include "framework/UniUteis.h"
+#include "platform/processo/Parada.h"
 
 namespace talvex {
 
@@ -101,16 +102,27 @@ int MainBlock::Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMos
     } esquece{*this};
     if (!Inicia(app)) return SaidaOutraInstancia;
     if (antes) antes(app, *fprin_);
+    // A stop asked of the process: a run under way ends between two records on its own, then the
+    // window closes as soon as it waits for nothing (never inside a run's breath).
+    vcl::Timer parada;
+    parada.setInterval(200);
+    parada.onTimer = [&app, this] {
+        if (!processo::ParadaPedida() || app.breathing() || !fprin_ || fprin_->EmExecucaoAgendada) return;
+        fprin_->close();
+    };
     app.run();
     return StatusDeSaida();
 }
 
-int MainBlock::StatusDoInicio() const { return fprin_ && !fprin_->PodeContinuarQk ? SaidaInicioInterrompido : 0; }
+int MainBlock::StatusDoInicio() const {
+    return fprin_ && (!fprin_->PodeContinuarQk || fprin_->ConexaoDoInicioFalhou) ? SaidaInicioInterrompido : 0;
+}
 
 int MainBlock::StatusDeSaida() const {
     if (const int s = StatusDoInicio()) return s;
     if (!fprin_) return 0;
     if (fprin_->LogNaoGravado) return SaidaLogNaoGravado;
+    if (processo::ParadaPedida()) return SaidaParada;
     if (fprin_->ExecucaoAgendadaFalhou) return SaidaExecucaoFalhou;
     return 0;
 }

@@ -16,9 +16,10 @@ inline constexpr const char* MensagemOutraInstancia = "Já existe uma instancia 
 
 // Exit statuses of the program, for a calling script.
 inline constexpr int SaidaOutraInstancia = 1;      // another copy runs, or the lock cannot be taken
-inline constexpr int SaidaInicioInterrompido = 3;  // no usable database, or invalid settings
+inline constexpr int SaidaInicioInterrompido = 3;  // no usable database, a connection that failed, or invalid settings
 inline constexpr int SaidaExecucaoFalhou = 4;      // the last scheduled run failed or could not finish
 inline constexpr int SaidaLogNaoGravado = 5;       // a run log could not be written
+inline constexpr int SaidaParada = 6;              // a stop was asked (SIGTERM, SIGINT): the run ended between records
 
 // The utility unit's messages shown by the current application's dialog service (looked up at each
 // message: the window swaps in its own dialogs later), captioned by their icon when they have none.
@@ -51,15 +52,18 @@ public:
     // Runs after the main window is created and before it is shown.
     using AntesDeMostrar = std::function<void(vcl::Application&, TFPRIN&)>;
     // The whole start on a loop and a dialog service: Inicia, then the loop until the main
-    // window closes. 0, SaidaOutraInstancia, or StatusDeSaida().
+    // window closes (also once a stop asked of the process (processo/Parada) finds the window idle:
+    // a run under way stops between its records first). 0, SaidaOutraInstancia, or StatusDeSaida().
     int Run(vcl::EventLoop& loop, vcl::Dialogs& dialogs, const AntesDeMostrar& antes = {});
 
     // Once the main window was shown: SaidaInicioInterrompido when its start stopped (it found no
-    // usable database, or the settings were invalid), else 0. While FPRIN() is valid.
+    // usable database, or the settings were invalid) or its connection reported a failure, else 0.
+    // While FPRIN() is valid.
     int StatusDoInicio() const;
     // The status the program ends with once its window closed: StatusDoInicio() when the start
-    // stopped; else SaidaLogNaoGravado when a run log could not be written; else SaidaExecucaoFalhou
-    // when the last scheduled run did not succeed; else 0. While FPRIN() is valid.
+    // stopped; else SaidaLogNaoGravado when a run log could not be written; else SaidaParada when a
+    // stop was asked; else SaidaExecucaoFalhou when the last scheduled run did not succeed; else 0.
+    // While FPRIN() is valid.
     int StatusDeSaida() const;
 
     // The main window created by Inicia, while its application lives; nullptr before.

@@ -434,6 +434,9 @@ public:
 
     // ---------------------------------------------------------------- fields
     bool PodeContinuarQk = true;
+    // The creation's connection reported a failure (a database that did not open, a probe, a value of
+    // Conexao.ini): the window goes on as the system has it, and the exit status says so.
+    bool ConexaoDoInicioFalhou = false;
     std::string TipoProcessamento;  // "OF" manual, "OA" automatic
     std::string MascaraNumerica;
     std::string DirSql;
@@ -508,6 +511,8 @@ public:
     // plain identifier) is reported the same way, neither database is opened and both names are
     // cleared; after ErrosConfiguracao nothing is opened either.
     void FazConecaoBD();
+    // The last FazConecaoBD reported a failure.
+    bool ConexaoFalhou() const { return conexaoFalhou_; }
     bool OficialConectado() const { return DatabaseBDQuorvel.Connected(); }
     void FechaBancos();
     // Runs a trivial query on the contingency (when configured) or the official database and,
@@ -727,7 +732,8 @@ private:
     // whether the official database holds it (looked up on `q`).
     bool PoeEmpresa(const std::string& codigo, bool todas, db::Query& q);
     // The movement run of company n.
-    void MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r);
+    // False when a stop asked of the process ended the company's run.
+    bool MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r);
     void ArquivoFiscalMarcado();
     void LigaMovimentacao();
     // The run of company n; false when a step stopped and the run ends. `ultima`: the range's last.
@@ -769,6 +775,7 @@ private:
     vcl::HeadlessDialogs dialogosDoLog_{[this](const std::string& linha) { MemoLogExecucao.lines().add(linha); }};
     // The keep-alive already reported the outage of this connection.
     bool quedaOficialAvisada_ = false;
+    bool conexaoFalhou_ = false;
     bool quedaContingenciaAvisada_ = false;
 
     DialogosDaAplicacao dialogos_;

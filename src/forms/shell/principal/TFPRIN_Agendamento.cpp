@@ -5,6 +5,7 @@
 #include "forms/shell/agendamento/Agendamento.h"
 #include "forms/shell/principal/TFPRIN.h"
 #include "framework/UniUteis.h"
+#include "platform/processo/Parada.h"
 #include "platform/rtl/DateTime.h"
 
 namespace talvex {
@@ -17,6 +18,8 @@ std::string Dia(rtl::TDateTime t) { return rtl::DateToStr(t); }
 
 void TFPRIN::TimerExecucaoAutomaticaTimer() {
     if (enviandopropostas) return;
+    // The program is stopping: no run starts now.
+    if (processo::ParadaPedida()) return;
     // A run or a copy is going (the tick came in its breath, or a registers run is under way): a
     // run started inside it would close its databases under it. The next tick decides again.
     if (!BitBtnRepCad.enabled()) return;

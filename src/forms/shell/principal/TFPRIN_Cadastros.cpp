@@ -113,6 +113,8 @@ bool TFPRIN::ReplicaEmpresa(int n, bool todas, int ultima, ResultadoReplicacao& 
     const copiador::ResultadoPassos p =
         copiador::ExecutaPassos(ctx, replication::PassosCadastros(ganchos), "Replicação - " + codigo, seguintes);
     for (const auto& [nome, resultado] : p.passos) r.conta(resultado);
+    // A stop asked of the process between two steps: never a success.
+    if (p.total.parada && r.ok()) r.falhou(copiador::TextoDaParada());
     if (p.parou) {
         r.parou = true;
         return false;

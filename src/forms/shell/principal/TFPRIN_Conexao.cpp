@@ -39,6 +39,7 @@ void TFPRIN::FechaBancos() {
 // A connection step failed: a run-log line and the name cleared in an automatic run; by hand
 // a box, the name kept.
 void TFPRIN::FalhaConexao(const std::string& mensagem, std::string& nomeALimpar) {
+    conexaoFalhou_ = true;
     const std::string texto = PrefixoErro + mensagem;
     if (Automatico()) {
         MemoLogExecucao.lines().add(texto);
@@ -50,6 +51,7 @@ void TFPRIN::FalhaConexao(const std::string& mensagem, std::string& nomeALimpar)
 
 void TFPRIN::FazConecaoBD() {
     if (!FrmConexao) throw std::logic_error("FazConecaoBD sem o diálogo de conexão");
+    conexaoFalhou_ = false;
     if (!ErrosConfiguracao.empty()) {
         std::string nenhum;
         FalhaConexao(ErrosConfiguracao.front(), nenhum);
@@ -202,6 +204,7 @@ void TFPRIN::ConectaContingencia() {
         if (!SisBdSecundario.empty() && erro.find(SisBdSecundario) == std::string::npos)
             erro = SisBdSecundario + ": " + erro;
         Dialogos().messageBox(MensagemSemContingencia + erro, "Validação", vcl::MsgIcon::Information);
+        conexaoFalhou_ = true;
         SisBdSecundario.clear();
         return;
     }

@@ -65,7 +65,10 @@ void TFPRIN::FormCreate() {
         FrmOpcoes = &adopt(std::make_unique<TFrmOpcoes>(Configuracao, CheckBoxReplicarAlm, ConfigIni.get(), dialogos_));
     });
     Passo([this] {
-        if (!Automatico() && ErrosConfiguracao.empty()) FazConecaoBD();
+        if (!Automatico() && ErrosConfiguracao.empty()) {
+            FazConecaoBD();
+            ConexaoDoInicioFalhou = ConexaoFalhou();
+        }
     });
     Passo([this] { CheckBoxTodasasEmpresasClick(); });
 }

@@ -72,7 +72,8 @@ void TFPRIN::BitBtnIniciaClick() {
             const int primeira = todas ? 1 : static_cast<int>(rtl::StrToInt(XTEditEmpresa.text()));
             const int ultima = todas ? TotalEmpresas : primeira;
             ProgressBarEmp.setMax(ultima);
-            for (int n = primeira; n <= ultima; ++n) MovimentaEmpresa(n, todas, r);
+            for (int n = primeira; n <= ultima; ++n)
+                if (!MovimentaEmpresa(n, todas, r)) break;
         } catch (...) {
             r.falhou(copiador::TextoDoErro());
             MemoLogExecucao.lines().add(transfer::NomeDaMovimentacao(XTEditEmpresa.text()) + ": " + r.primeiroErro);
@@ -98,7 +99,7 @@ void TFPRIN::BitBtnIniciaClick() {
     LabelInfo.setCaption(r.ok() ? copiador::kLegendaSucesso : copiador::kLegendaFalhas);
 }
 
-void TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
+bool TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
     const std::string codigo = StrZero(n, 3, 0);
     if (!PoeEmpresa(codigo, todas, QueryTrabalho)) {
         ProgressBarEmp.setPosition(ProgressBarEmp.position() + 1);
@@ -109,7 +110,7 @@ void TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
             r.falhou(texto);
             MemoLogExecucao.lines().add(texto);
         }
-        return;
+        return true;
     }
     LabelInfoEmpresa.setCaption("EMPRESA (" + codigo + ") ->");
 
@@ -133,8 +134,14 @@ void TFPRIN::MovimentaEmpresa(int n, bool todas, ResultadoReplicacao& r) {
                                                                 transfer::NomeDaMovimentacao(codigo), {},
                                                                 copiador::Painel::Movimentacao);
     for (const auto& [nome, resultado] : p.passos) r.conta(resultado);
+    // A stop asked of the process ends the run here, said once by the steps: never a success.
+    if (p.total.parada) {
+        if (r.ok()) r.falhou(copiador::TextoDaParada());
+        return false;
+    }
     ProgressBarEmp.setPosition(ProgressBarEmp.position() + 1);
     Respira();
+    return true;
 }
 
 // The boxes of the fiscal files, each when just ticked: the copy steps and "Todas as empresas?"

@@ -22,15 +22,20 @@ sqlite3* openDatabaseFile(const std::filesystem::path& file) {
     // SQLite would make a database of an empty file without a word, and a copy gone wrong would then
     // look like an empty database.
     if (!created && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec)
-        throw DbError("O arquivo '" + name + "' está vazio e não é um banco de dados; restaure uma cópia do banco ou " +
-                      "apague o arquivo para que um banco novo seja criado");
+        throw DbError("O arquivo '" + name + "' está vazio e não é um banco de dados: restaure uma cópia do banco de dados");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         if (db) sqlite3_close(db);
         if (created) std::filesystem::remove(file, ec);
-        throw DbError("Unable to open database file '" + name + "': " + msg);
+        throw DbError("Não foi possível abrir o arquivo do banco de dados '" + name + "': " + msg);
+    }
+    // SQLite reads the file only at the first statement: one that is no database (a text copied over
+    // it) is said here, as the server says it of its file, not by a later statement.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_NOTADB) {
+        sqlite3_close(db);
+        throw DbError("O arquivo '" + name + "' não é um banco de dados: restaure uma cópia do banco de dados");
     }
     return db;
 }

@@ -81,6 +81,37 @@ TEST(ConexaoIni, WrittenWholeInOrderReadableByTheOwnerOnly) {
     EXPECT_EQ(lidos[6].second, "CONTINGÊNCIA");
 }
 
+// Saved by another editor: read as the same lines, and rewritten in the form it had (Notepad's
+// byte-order mark kept); a file that is no text is named, never taken for an empty one.
+TEST(ConexaoIni, AFileSavedByAnotherEditorIsReadAndRewrittenInItsForm) {
+    test::TempDir dir("conexaoini");
+    const fs::path arquivo = dir / "Conexao.ini";
+    const std::array<std::string, TotalChavesConexao> valores{"4", "OFICIAL", "S", "", "", "", "CONTINGÊNCIA",
+                                                                "", "N", "ana", "senha"};
+    const std::string linhas = "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nIPBdOficial=\r\nIPBdUnificado=\r\n"
+                               "IPBdContigencia=\r\nNmBdContigencia=CONTINGÊNCIA\r\nNmBdUnificado=\r\n"
+                               "LocalContigencia=N\r\nUsuarioBD=ana\r\nSenhaBD=senha\r\n";
+    for (const std::string marca : {"\xEF\xBB\xBF", ""}) {
+        SCOPED_TRACE(marca.empty() ? "UTF-8" : "UTF-8 with its mark");
+        std::ofstream(arquivo, std::ios::binary) << marca << "NmBdOficial=OFICIAL\r\nNmBdContigencia=CONTINGÊNCIA\r\n";
+        std::vector<std::pair<ChaveConexao, std::string>> lidos;
+        LeConexaoIni(arquivo, [&](ChaveConexao k, const std::string& v) { lidos.emplace_back(k, v); });
+        EXPECT_EQ(lidos, (std::vector<std::pair<ChaveConexao, std::string>>{
+                             {ChaveConexao::NmBdOficial, "OFICIAL"}, {ChaveConexao::NmBdContigencia, "CONTINGÊNCIA"}}));
+        GravaConexaoIni(arquivo, valores);
+        EXPECT_EQ(readText(arquivo), marca + linhas);
+    }
+    std::ofstream(arquivo, std::ios::binary) << std::string("N\0m\0B\0d\0", 8);
+    try {
+        LeConexaoIni(arquivo, [](ChaveConexao, const std::string&) {});
+        ADD_FAILURE() << "read as settings";
+    } catch (const ConexaoInvalida& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("O arquivo " + arquivo.string() + " não pode ser lido como configurações: ", 0),
+                  0u)
+            << e.what();
+    }
+}
+
 // The file is replaced only once the new one is whole: a write that fails half-way (here the
 // size limit of the process) leaves the old file, its mode and no temporary file behind.
 TEST(ConexaoIni, AFailedWriteLeavesTheOldFileWhole) {

@@ -415,7 +415,8 @@ TEST_F(ConexaoTest, AMissingOfficialDatabaseIsReportedOnceAndStartUpGoesOn) {
     fs::remove(home_ / "data" / "OFICIAL.db");
     TFPRIN& f = Abre();
     ASSERT_EQ(dialogs_.messages().size(), 1u);
-    EXPECT_EQ(dialogs_.messages()[0].text, "O Seguinte erro ocorreu: Specified database not found: OFICIAL");
+    EXPECT_EQ(dialogs_.messages()[0].text, "O Seguinte erro ocorreu: Banco de dados OFICIAL não encontrado: o arquivo " +
+                                               (home_ / "data" / "OFICIAL.db").string() + " não existe");
     EXPECT_EQ(dialogs_.messages()[0].caption, "Validação");
     EXPECT_EQ(dialogs_.messages()[0].icon, vcl::MsgIcon::Information);
     EXPECT_EQ(SisBd, "OFICIAL");  // kept by hand
@@ -450,7 +451,8 @@ TEST_F(ConexaoTest, InAnAutomaticRunFailuresGoToTheRunLogAndClearTheName) {
     f.FazConecaoBD();
     EXPECT_TRUE(dialogs_.messages().empty());
     ASSERT_EQ(f.MemoLogExecucao.lines().count(), 1);
-    EXPECT_EQ(f.MemoLogExecucao.lines()[0], "O Seguinte erro ocorreu: Specified database not found: OFICIAL");
+    EXPECT_EQ(f.MemoLogExecucao.lines()[0], "O Seguinte erro ocorreu: Banco de dados OFICIAL não encontrado: o arquivo " +
+                                                (home_ / "data" / "OFICIAL.db").string() + " não existe");
     EXPECT_EQ(SisBd, "");
     EXPECT_TRUE(f.DatabaseContingencia.Connected());
     f.FechaBancos();
@@ -468,7 +470,8 @@ TEST_F(ConexaoTest, AMissingContingencyDatabaseIsShownInBothModes) {
         ASSERT_EQ(dialogs_.messages().size(), 1u);
         EXPECT_EQ(dialogs_.messages()[0].text,
                   "Não foi possivel abrir o bdcontigencia, qk irá trabalhar sem as funções de bdcontigencia! "
-                  "O seguinte erro ocorreu : Specified database not found: CONTINGENCIA");
+                  "O seguinte erro ocorreu : Banco de dados CONTINGENCIA não encontrado: o arquivo " +
+                      (home_ / "data" / "CONTINGENCIA.db").string() + " não existe");
         EXPECT_EQ(SisBdSecundario, "");
         EXPECT_TRUE(f.OficialConectado());
     }
@@ -481,7 +484,7 @@ TEST_F(ConexaoTest, AContingencyDatabaseNamedAsTheOfficialOneDoesNotOpen) {
     ASSERT_EQ(dialogs_.messages().size(), 1u);
     EXPECT_EQ(dialogs_.messages()[0].text,
               "Não foi possivel abrir o bdcontigencia, qk irá trabalhar sem as funções de bdcontigencia! "
-              "O seguinte erro ocorreu : Duplicate database name 'OFICIAL'");
+              "O seguinte erro ocorreu : Nome de banco de dados duplicado: 'OFICIAL'");
     EXPECT_EQ(SisBdSecundario, "");
     EXPECT_TRUE(f.OficialConectado());
     EXPECT_FALSE(f.DatabaseContingencia.Connected());

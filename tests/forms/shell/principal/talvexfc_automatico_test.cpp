@@ -47,21 +47,28 @@ constexpr const char* kHoje =
 
 void Escreve(const fs::path& arquivo, const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; }
 
-TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
-    TALVEX_PRECISA_DE("talvexfc");
-    const fs::path programa = test::Programa("talvexfc");
-    const talvex::test::TempDir pasta{"talvexfc_automatico"};
-    const fs::path& home = pasta.path();
+// A home whose official database registered and typed today, its settings files beginning with
+// `marca`, run unattended once; what the program printed goes to `texto`.
+Execucao UmaExecucaoAgendada(const fs::path& home, const std::string& marca, std::string& texto) {
     fs::create_directories(home / "data");
     CriaBanco(home / "data" / "OFICIAL.db", std::string(DadosEmpresas) + kHoje);
     CriaBanco(home / "data" / "CONTINGENCIA.db");
-    Escreve(home / "Conexao.ini", "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
-    Escreve(home / "Config.ini", "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=S\r\n");
-
+    Escreve(home / "Conexao.ini", marca + "Tipo=4\r\nNmBdOficial=OFICIAL\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
+    Escreve(home / "Config.ini", marca + "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\nTipoAgendamento=S\r\n");
+    if (!marca.empty()) Escreve(home / "odbc.ini", marca + "[ASA 11.0 Client Sample]\r\nDriver=talvex-embedded\r\n");
     const fs::path saida = home / "stdout.txt";
-    const Execucao e = Executa(programa, home, {"--home", home.string(), "--headless", "--once"}, saida, saida,
-                               std::chrono::seconds(60));
-    const std::string texto = readText(saida);
+    const Execucao e = Executa(test::Programa("talvexfc"), home, {"--home", home.string(), "--headless", "--once"},
+                               saida, saida, std::chrono::seconds(60));
+    texto = readText(saida);
+    return e;
+}
+
+TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
+    TALVEX_PRECISA_DE("talvexfc");
+    const talvex::test::TempDir pasta{"talvexfc_automatico"};
+    const fs::path& home = pasta.path();
+    std::string texto;
+    const Execucao e = UmaExecucaoAgendada(home, "", texto);
     ASSERT_TRUE(e.terminou) << texto;
     EXPECT_EQ(e.status, 0) << texto;
 
@@ -80,6 +87,28 @@ TEST(TalvexfcAutomatico, OneScheduledRunCopiesTheCompanysDayAndEnds) {
     EXPECT_EQ(db::testing::scalar(*contingencia,
                                   "SELECT SETTING FROM SYSOPTIONS WHERE USER_NAME = 'DBA' AND \"OPTION\" = 'FIRE_TRIGGERS'"),
               "ON");
+}
+
+// Settings saved by an editor that puts a byte-order mark first (Notepad's UTF-8): the mode is read,
+// the scheduled run copies the day, and every settings file keeps its mark and its one section.
+TEST(TalvexfcAutomatico, SettingsSavedWithAByteOrderMarkStillRunUnattended) {
+    TALVEX_PRECISA_DE("talvexfc");
+    const talvex::test::TempDir pasta{"talvexfc_automatico_bom"};
+    const fs::path& home = pasta.path();
+    const std::string marca = "\xEF\xBB\xBF";
+    std::string texto;
+    const Execucao e = UmaExecucaoAgendada(home, marca, texto);
+    ASSERT_TRUE(e.terminou) << texto;
+    EXPECT_EQ(e.status, 0) << texto;
+    auto oficial = db::openEmbedded(home / "data" / "OFICIAL.db", "DBA");
+    auto contingencia = db::openEmbedded(home / "data" / "CONTINGENCIA.db", "DBA");
+    const std::string clientes = "SELECT CODIGO, NOME FROM DBA.TBUNICLIFORDADOS ORDER BY 1";
+    EXPECT_EQ(db::testing::rowsOf(*contingencia, clientes), db::testing::rowsOf(*oficial, clientes)) << texto;
+    const std::string config = readText(home / "Config.ini");
+    EXPECT_EQ(config.rfind(marca + "[Inicial]\r\nExecucaoAutomatica=S\r\nHblAgn=SAG\r\n", 0), 0u) << config;
+    EXPECT_EQ(config.find("[Inicial]", marca.size() + 1), std::string::npos) << config;
+    EXPECT_EQ(readText(home / "Conexao.ini").rfind(marca + "Tipo=4\r\nNmBdOficial=OFICIAL\r\n", 0), 0u);
+    EXPECT_EQ(readText(home / "odbc.ini").rfind(marca + "[ASA 11.0 Client Sample]\r\nDriver=talvex-embedded\r\n", 0), 0u);
 }
 
 // A disk that fills during the run: the run cannot finish, and the program says so in its exit status

@@ -26,6 +26,7 @@ struct Inicio {
     std::function<void(const fs::path& home)> prepara;
     int status;
     const char* erro;  // in the error output; nullptr: nothing there
+    const char* mensagem = nullptr;  // in the standard output (the boxes of the start)
 };
 [[maybe_unused]] void PrintTo(const Inicio& i, std::ostream* os) { *os << i.nome; }
 
@@ -55,6 +56,37 @@ const Inicio kInicios[] = {
          Escreve(h / "Config.ini", "[ConfigGeral]\r\nEmpresa=x\r\n");
      },
      SaidaInicioInterrompido, kInterrompido},
+    // A database that does not open: said in the connection's own words, and never an exit 0.
+    {"OfficialDatabaseNamedButNone",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "Conexao.ini", "Tipo=4\r\nNmBdOficial=NENHUM\r\nLocal=S\r\nNmBdContigencia=CONTINGENCIA\r\n");
+     },
+     SaidaInicioInterrompido, kInterrompido, "O Seguinte erro ocorreu: Banco de dados NENHUM não encontrado: o arquivo "},
+    {"OfficialDatabaseIsText",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "data" / "OFICIAL.db", "isto não é um banco de dados\n");
+     },
+     SaidaInicioInterrompido, kInterrompido, "não é um banco de dados: restaure uma cópia do banco de dados"},
+    {"OfficialDatabaseIsEmpty",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "data" / "OFICIAL.db", "");
+     },
+     SaidaInicioInterrompido, kInterrompido, "está vazio e não é um banco de dados: restaure uma cópia do banco de dados"},
+    {"ContingencyDatabaseIsText",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "data" / "CONTINGENCIA.db", "isto não é um banco de dados\n");
+     },
+     SaidaInicioInterrompido, kInterrompido, "não é um banco de dados: restaure uma cópia do banco de dados"},
+    {"ContingencyDatabaseIsEmpty",
+     [](const fs::path& h) {
+         Bancos(h);
+         Escreve(h / "data" / "CONTINGENCIA.db", "");
+     },
+     SaidaInicioInterrompido, kInterrompido, "está vazio e não é um banco de dados: restaure uma cópia do banco de dados"},
     {"DatabaseNameIsAPath",
      [](const fs::path& h) {
          Bancos(h);
@@ -110,6 +142,9 @@ TEST_P(TalvexfcHeadlessTest, TheExitStatusSaysWhetherTheStartWentOn) {
         EXPECT_NE(textoErros.find(GetParam().erro), std::string::npos) << textoErros;
     else
         EXPECT_EQ(textoErros, "");
+    if (GetParam().mensagem) {
+        EXPECT_NE(readText(saida).find(GetParam().mensagem), std::string::npos) << readText(saida);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inicios, TalvexfcHeadlessTest, ::testing::ValuesIn(kInicios),
