@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/db/Query.h"
@@ -29,7 +31,49 @@ bool sameText(std::string_view a, std::string_view b) { return text::sameAscii(a
 void SetDatabaseEnvironment(DatabaseEnvironment env) { environment() = std::move(env); }
 const DatabaseEnvironment& GetDatabaseEnvironment() { return environment(); }
 
-Database::Database(std::string name) : name_(std::move(name)) { instances().push_back(this); }
+Database::Database(std::string name) : name_(std::move(name)) {
+    instances().push_back(this);
+    if (std::getenv("TALVEX_VIAGENS") && std::getenv("TALVEX_VIAGENS_FORMAS"))
+        shapes_ = std::make_unique<std::map<std::string, unsigned long long>>();
+}
+
+std::string Database::ShapeOfText(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\'') {
+            // A literal, its doubled apostrophes inside it.
+            for (++i; i < text.size(); ++i)
+                if (text[i] == '\'' && !(i + 1 < text.size() && text[i + 1] == '\'' && ++i)) break;
+            ++i;
+            s += '?';
+        } else if (std::isdigit(static_cast<unsigned char>(c)) &&
+                   (s.empty() || !(std::isalnum(static_cast<unsigned char>(s.back())) || s.back() == '_'))) {
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+            s += '?';
+        } else {
+            s += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+            ++i;
+        }
+    }
+    return s;
+}
+
+void Database::reportTrips() {
+    const char* arquivo = std::getenv("TALVEX_VIAGENS");
+    if (!arquivo || (textsSent_ == textsReported_ && transactionsSent_ == transactionsReported_)) return;
+    if (std::FILE* f = std::fopen(arquivo, "a")) {
+        std::fprintf(f, "%s\t%llu\t%llu\n", DatabaseName.c_str(), textsSent_ - textsReported_,
+                     transactionsSent_ - transactionsReported_);
+        if (shapes_)
+            for (const auto& [forma, n] : *shapes_) std::fprintf(f, "forma\t%s\t%llu\t%s\n", DatabaseName.c_str(), n, forma.c_str());
+        std::fclose(f);
+    }
+    textsReported_ = textsSent_;
+    transactionsReported_ = transactionsSent_;
+    if (shapes_) shapes_->clear();
+}
 
 Database::~Database() {
     Close();
@@ -71,6 +115,7 @@ void Database::Open() {
 }
 
 void Database::Close() {
+    if (conn_) reportTrips();
     // A result reads through its connection: the rows go first.
     for (Query* q : std::exchange(readers_, {})) q->releaseResult();
     conn_.reset();
@@ -83,9 +128,18 @@ Connection& Database::connection() {
     return *conn_;
 }
 
-void Database::StartTransaction() { connection().begin(); }
-void Database::Commit() { connection().commit(); }
-void Database::Rollback() { connection().rollback(); }
+void Database::StartTransaction() {
+    ++transactionsSent_;
+    connection().begin();
+}
+void Database::Commit() {
+    ++transactionsSent_;
+    connection().commit();
+}
+void Database::Rollback() {
+    ++transactionsSent_;
+    connection().rollback();
+}
 bool Database::InTransaction() const { return conn_ && conn_->inTransaction(); }
 
 GroupState Database::groupState() const {

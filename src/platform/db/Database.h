@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,14 +60,22 @@ public:
 
     // Texts the query components sent through this component since it was made.
     unsigned long long textsSent() const { return textsSent_; }
+    // The trips to the server since it was made: each text (a batch is one) and each start, commit
+    // and rollback of a transaction. With TALVEX_VIAGENS naming a file, each close adds a line to it
+    // ("<DatabaseName>\t<texts>\t<transactions>"), and with TALVEX_VIAGENS_FORMAS set one line per
+    // shape of text (its literals lifted out) with its count: what a benchmark reports of a run.
+    unsigned long long transactionsSent() const { return transactionsSent_; }
     // Sees every text the query components send, with its bound values, before it goes: the
     // benchmarks keep a digest of them, so that a change for speed shows it sends the same texts.
     using TextWatcher = std::function<void(std::string_view, std::span<const Binding>)>;
     void setTextWatcher(TextWatcher w) { watcher_ = std::move(w); }
     void sent(std::string_view text, std::span<const Binding> bindings) {
         ++textsSent_;
+        if (shapes_) ++(*shapes_)[ShapeOfText(text)];
         if (watcher_) watcher_(text, bindings);
     }
+    // The text with its string and number literals as "?": its shape.
+    static std::string ShapeOfText(std::string_view text);
 
     // The value of a "KEY=VALUE" parameter (key without regard to case), empty when missing.
     std::string paramValue(std::string_view key) const;
@@ -85,8 +94,11 @@ private:
     std::vector<Query*> readers_;
     unsigned long generation_ = 0;
     bool broken_ = false;
-    unsigned long long textsSent_ = 0;
+    unsigned long long textsSent_ = 0, transactionsSent_ = 0;
+    unsigned long long textsReported_ = 0, transactionsReported_ = 0;
+    std::unique_ptr<std::map<std::string, unsigned long long>> shapes_;
     TextWatcher watcher_;
+    void reportTrips();
 };
 
 // Runs `passos` in a transaction of `d`: committed when they end, rolled back when they throw (their
