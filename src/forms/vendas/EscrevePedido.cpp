@@ -65,6 +65,9 @@ Escrito EscrevePedido(Copiador& base, const PedidoAEscrever& p) {
             base.gravaComValores(texto, p.traco, &contingencia);
             Registra(base, contingencia, RegistroDoAchado(copia, destino, e.numero, empresa, proprio));
             e.desfecho = Desfecho::Copiado;
+            // What the batch wrote is what the order holds while no trigger changes it: a later
+            // single copy of it in the run has nothing to read again.
+            especificaInteira = a.DesabilitarTrigger && CabecalhoEscritoDaEspecifica(fonte);
         }
         if (p.depois) p.depois(e.numero, e.presente);
     });

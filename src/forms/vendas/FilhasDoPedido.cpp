@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "forms/vendas/VendaPassos.h"
+#include "framework/SqlLiterals.h"
 
 namespace talvex::transfer::venda {
 
@@ -48,6 +49,40 @@ Contagem ContagemDaLinha(db::Query& q, std::size_t de) {
     for (std::size_t i = 0; i < kNumeroDeFilhas; ++i) c.filhas[i] = q.Fields(de + i).AsInteger();
     c.comAliquota = q.Fields(de + kNumeroDeFilhas).AsInteger();
     return c;
+}
+
+db::SqlText LeituraDaFilha(const FilhaDoPedido& filha, const std::string& empresa, const std::string& pedido) {
+    db::SqlText t;
+    // The receivables' read has always had two blanks after its asterisk.
+    t.Add((filha.tabela == "TBRECORIGEM" ? std::string("SELECT *  FROM DBA.") : std::string("SELECT * FROM DBA.")) +
+          std::string(filha.tabela) + " WHERE EMPRESA = :EMPRESA AND " + std::string(filha.ligacao) + " = :PEDIDO ");
+    t.ParamByName("EMPRESA").setAsString(empresa);
+    t.ParamByName("PEDIDO").setAsString(pedido);
+    Parametros(t);
+    return t;
+}
+
+db::SqlText LeituraDosMovimentos(const std::string& empresa, long long identificador) {
+    db::SqlText t;
+    t.Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
+    t.Add("WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = :ID ");
+    t.ParamByName("EMPRESA").setAsString(empresa);
+    t.ParamByName("ID").setAsInteger(identificador);
+    Parametros(t);
+    return t;
+}
+
+db::SqlText LeituraDoTitulo(std::string_view tabela, const std::string& empresa, const db::Value& cliente,
+                            const db::Value& serie, const db::Value& documento) {
+    db::SqlText t;
+    t.Add("SELECT * FROM DBA." + std::string(tabela) +
+          " WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NRDOC");
+    t.ParamByName("EMPRESA").setAsString(empresa);
+    t.ParamByName("CLIENTE").setValue(cliente);
+    t.ParamByName("SERIE").setValue(serie);
+    t.ParamByName("NRDOC").setValue(documento);
+    Parametros(t);
+    return t;
 }
 
 std::vector<std::string> EliminacaoDe(const FilhaDoPedido& filha) {

@@ -14,6 +14,7 @@
 
 #include "forms/copiador/Ajustes.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 
 namespace talvex::transfer::venda {
 
@@ -163,6 +164,16 @@ std::string SubconsultasDaContagem(const copiador::AjustesCopia& a, const std::s
                                    const std::string& pedido);
 // The counts from fields `de` on of the current row of `q`.
 Contagem ContagemDaLinha(db::Query& q, std::size_t de);
+
+// ---- what the order writer reads of one order on the official database, each read's text with its
+// values inlined: the block's reads ahead (LeituraDoBloco) answer exactly these texts.
+// The rows of table `filha` of order `pedido` of `empresa`, by its link column.
+db::SqlText LeituraDaFilha(const FilhaDoPedido& filha, const std::string& empresa, const std::string& pedido);
+// The stock movements of an item, by its identifier.
+db::SqlText LeituraDosMovimentos(const std::string& empresa, long long identificador);
+// The documents (TBRECDOCUMENTO) or write-offs (TBRECBAIXA) of the receivable of this key.
+db::SqlText LeituraDoTitulo(std::string_view tabela, const std::string& empresa, const db::Value& cliente,
+                            const db::Value& serie, const db::Value& documento);
 
 // The deletes of one table's rows of order :PEDIDO of company :EMPRESA.
 std::vector<std::string> EliminacaoDe(const FilhaDoPedido& filha);

@@ -141,15 +141,16 @@ bool vazio(const db::Field& f) {
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// A read of the order's rows (FilhasDoPedido.h), opened on `q`: the same text the block's reads ahead
+// answer.
+void abre(db::Query& q, const db::SqlText& leitura) {
+    PoeLiteral(q, leitura.Lines());
+    q.Open();
+}
+
 // The rows of the table of the order (by its source number), opened on `q`.
 void abreDoPedido(db::Query& q, const FilhaDoPedido& filha, const std::string& empresa, const std::string& pedido) {
-    q.Reset();
-    q.SQL().Add("SELECT * FROM DBA." + std::string(filha.tabela) + " WHERE EMPRESA = :EMPRESA AND " +
-                std::string(filha.ligacao) + " = :PEDIDO ");
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("PEDIDO").setAsString(pedido);
-    Parametros(q.SQL());
-    q.Open();
+    abre(q, LeituraDaFilha(filha, empresa, pedido));
 }
 
 
@@ -285,13 +286,7 @@ void movimentos(Texto& t, const Fonte& f, db::Query& item) {
     const db::Field& id = item.FieldByName("IDENTIFICADOR");
     if (id.IsNull() || id.AsInteger() == 0) return;
     db::Query& m = f.filhas;
-    m.Reset();
-    m.SQL().Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
-    m.SQL().Add("WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = :ID ");
-    m.ParamByName("EMPRESA").setAsString(f.empresa);
-    m.ParamByName("ID").setAsInteger(id.AsInteger());
-    Parametros(m.SQL());
-    m.Open();
+    abre(m, LeituraDosMovimentos(f.empresa, id.AsInteger()));
     for (; !m.Eof(); m.Next()) {
         db::SqlText s;
         s.setLines({"IF NOT EXISTS (SELECT NULL FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = "
@@ -448,12 +443,7 @@ void Receber(const Escrita& e, const FilhaDoPedido& filha) {
     const Fonte& f = e.f;
     Texto& t = e.t;
     db::Query& o = f.filhas;
-    o.Reset();
-    o.SQL().Add("SELECT *  FROM DBA.TBRECORIGEM WHERE EMPRESA = :EMPRESA AND PEDIDO_VENDA = :PEDIDO ");
-    o.ParamByName("EMPRESA").setAsString(f.empresa);
-    o.ParamByName("PEDIDO").setAsString(e.pedido);
-    Parametros(o.SQL());
-    o.Open();
+    abreDoPedido(o, filha, f.empresa, e.pedido);
     for (; !o.Eof(); o.Next()) {
         const Chave chave = chaveDe(f, o, filha);
         alheio(f, filha.tabela, chave,
@@ -471,15 +461,8 @@ void Receber(const Escrita& e, const FilhaDoPedido& filha) {
 
             db::Query& d = f.detalhe;
             for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
-                d.Reset();
-                d.SQL().Add(std::string("SELECT * FROM DBA.") + tabela +
-                            " WHERE EMPRESA = :EMPRESA AND CLIENTE = :CLIENTE AND SERIE = :SERIE AND NR_DOCUMENTO = :NRDOC");
-                d.ParamByName("EMPRESA").setAsString(f.empresa);
-                d.ParamByName("CLIENTE").setValue(o.FieldByName("CLIENTE").value());
-                d.ParamByName("SERIE").setValue(o.FieldByName("SERIE").value());
-                d.ParamByName("NRDOC").setValue(o.FieldByName("NR_DOCUMENTO").value());
-                Parametros(d.SQL());
-                d.Open();
+                abre(d, LeituraDoTitulo(tabela, f.empresa, o.FieldByName("CLIENTE").value(), o.FieldByName("SERIE").value(),
+                                        o.FieldByName("NR_DOCUMENTO").value()));
                 for (; !d.Eof(); d.Next())
                     preenche(t,
                              std::string(tabela) == "TBRECDOCUMENTO"
@@ -805,6 +788,23 @@ Falta OQueFalta(const Fonte& f, db::Query& sonda, bool filhasInteiras) {
             if (const auto it = oficiais.find(k); it != oficiais.end()) falta.aliquotas.emplace_back(k, it->second);
     }
     return falta;
+}
+
+bool CabecalhoEscritoDaEspecifica(const Fonte& f) {
+    // The header as the batch wrote it: its statement's values, and what it writes as fixed text.
+    const db::SqlText cabecalho = insercaoDoCabecalho(f);
+    auto nomes = std::make_shared<CabecalhoLido::Nomes>();
+    std::vector<db::Value> valores;
+    const auto poe = [&](std::string n, db::Value v) {
+        for (char& c : n) c = text::upperAscii(c);
+        if (nomes->emplace(std::move(n), valores.size()).second) valores.push_back(std::move(v));
+    };
+    for (std::size_t k = 0; k < cabecalho.ParamCount(); ++k) poe(cabecalho.Params(k).Name(), cabecalho.Params(k).AsValue());
+    for (const std::string& n : colunasDoCabecalho(f).nomes())
+        if (fixaNoCabecalho(f, n)) poe(n, n == "REGISTRADO" ? db::Value("S") : db::Value());
+    Falta falta;
+    cabecalhoQueFalta(f, CabecalhoLido(std::move(nomes), std::move(valores)), falta);
+    return falta.cabecalhoDaEspecifica;
 }
 
 std::optional<Falta> OQueFaltaLido(const Fonte& f, const CabecalhoLido& cabecalho, const Contagem& oficial,

@@ -132,6 +132,10 @@ private:
 std::optional<Falta> OQueFaltaLido(const Fonte& f, const CabecalhoLido& cabecalho, const Contagem& oficial,
                                    const Contagem& destino, bool filhasInteiras = false);
 
+// Whether the single copy would find nothing to write in the header of the order of `f` just written
+// whole by its batch (Lote): told from what the batch wrote, not read again.
+bool CabecalhoEscritoDaEspecifica(const Fonte& f);
+
 // The batch that gives a present order what it lacks, into `t`, each row only when the destination
 // has not got it: the same statements as Lote, guarded.
 void Complemento(const Fonte& f, const Antes& antes, const Falta& falta, Texto& t);

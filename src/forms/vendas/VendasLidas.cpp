@@ -1,6 +1,7 @@
 #include "forms/vendas/VendasLidas.h"
 
 #include "forms/copiador/Lote.h"
+#include "forms/vendas/LeituraDoBloco.h"
 #include "forms/vendas/RegistroDaCopia.h"
 #include "framework/SqlLiterals.h"
 #include "platform/text/Ascii.h"
@@ -18,6 +19,13 @@ VendasLidas::VendasLidas(copiador::ContextoCopia& ctx, std::string empresa, Sele
       destino_("QueryVendasLidasDestino") {
     oficial_.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     destino_.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+}
+
+VendasLidas::~VendasLidas() {
+    try {
+        EsqueceBlocoDePedidos(oficial_);
+    } catch (...) {  // a database already closed holds nothing
+    }
 }
 
 const VendaLida* VendasLidas::procura(const db::Value& pedido) {
@@ -109,6 +117,12 @@ void VendasLidas::carrega(const std::string& desde) {
         lida.oficial = o->second.contagem;
         lidas_.emplace(p, std::move(lida));
     }
+    // What the copies of the block's other orders will read on the official database, read now.
+    std::vector<std::string> aEscrever;
+    for (const auto& [p, o] : oficiais_)
+        if (!lidas_.contains(p)) aEscrever.push_back(p);
+    ctx_.probe(false);
+    LeBlocoDePedidos(oficial_, a, empresa_, aEscrever);
 }
 
 }  // namespace talvex::transfer::venda

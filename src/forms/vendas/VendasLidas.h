@@ -37,6 +37,10 @@ public:
     // `contagens`: read both sides' counts, for OQueFaltaLido.
     VendasLidas(copiador::ContextoCopia& ctx, std::string empresa, Selecao selecao, bool contagens = true,
                 std::size_t bloco = 500);
+    // What the last block read ahead for its orders' copies, and left unread, goes.
+    ~VendasLidas();
+    VendasLidas(const VendasLidas&) = delete;
+    VendasLidas& operator=(const VendasLidas&) = delete;
 
     // The official order `pedido` (the selection's current row) as read; none when the block cannot
     // say what the probes would find.

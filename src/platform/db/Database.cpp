@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,39 @@ std::string Database::ShapeOfText(std::string_view text) {
     return s;
 }
 
+namespace {
+// The rows of a read-ahead answer, handed out as a stream.
+class RowsReadAhead final : public ResultSet {
+public:
+    RowsReadAhead(std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows)
+        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+    const std::vector<Column>& columns() const override { return *columns_; }
+    bool next() override { return ++at_ < rows_.size(); }
+    const Value& value(std::size_t column) const override { return rows_[at_][column]; }
+    std::optional<long long> rowsLeft() override {
+        return static_cast<long long>(rows_.size() - std::min(rows_.size(), at_ + 1));
+    }
+
+private:
+    std::shared_ptr<const std::vector<Column>> columns_;
+    std::vector<std::vector<Value>> rows_;
+    std::size_t at_ = static_cast<std::size_t>(-1);
+};
+}  // namespace
+
+void Database::readAhead(std::string text, std::shared_ptr<const std::vector<Column>> columns,
+                         std::vector<std::vector<Value>> rows) {
+    readAhead_.insert_or_assign(std::move(text), Antecipado{std::move(columns), std::move(rows)});
+}
+
+std::unique_ptr<ResultSet> Database::takeReadAhead(const std::string& text) {
+    const auto it = readAhead_.find(text);
+    if (it == readAhead_.end()) return nullptr;
+    auto r = std::make_unique<RowsReadAhead>(std::move(it->second.columns), std::move(it->second.rows));
+    readAhead_.erase(it);
+    return r;
+}
+
 void Database::reportTrips() {
     const char* arquivo = std::getenv("TALVEX_VIAGENS");
     if (!arquivo || (textsSent_ == textsReported_ && transactionsSent_ == transactionsReported_)) return;
@@ -116,6 +150,7 @@ void Database::Open() {
 
 void Database::Close() {
     if (conn_) reportTrips();
+    readAhead_.clear();
     // A result reads through its connection: the rows go first.
     for (Query* q : std::exchange(readers_, {})) q->releaseResult();
     conn_.reset();

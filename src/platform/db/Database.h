@@ -77,6 +77,17 @@ public:
     // The text with its string and number literals as "?": its shape.
     static std::string ShapeOfText(std::string_view text);
 
+    // Rows read ahead: the answer of a text this component would send (one without bound values),
+    // read before in a statement that read many such answers at once. A query sending that exact text
+    // gets the rows from memory, once, and no trip is made. A text sent that reads nothing (one that
+    // may change the database) drops every answer held, as does dropReadAhead().
+    void readAhead(std::string text, std::shared_ptr<const std::vector<Column>> columns,
+                   std::vector<std::vector<Value>> rows);
+    void dropReadAhead() { readAhead_.clear(); }
+    std::size_t readAheadHeld() const { return readAhead_.size(); }
+    // The rows read ahead for `text`, taken out; none when none are held.
+    std::unique_ptr<ResultSet> takeReadAhead(const std::string& text);
+
     // The value of a "KEY=VALUE" parameter (key without regard to case), empty when missing.
     std::string paramValue(std::string_view key) const;
 
@@ -97,6 +108,11 @@ private:
     unsigned long long textsSent_ = 0, transactionsSent_ = 0;
     unsigned long long textsReported_ = 0, transactionsReported_ = 0;
     std::unique_ptr<std::map<std::string, unsigned long long>> shapes_;
+    struct Antecipado {
+        std::shared_ptr<const std::vector<Column>> columns;
+        std::vector<std::vector<Value>> rows;
+    };
+    std::map<std::string, Antecipado, std::less<>> readAhead_;
     TextWatcher watcher_;
     void reportTrips();
 };

@@ -6,6 +6,13 @@
 namespace talvex::db {
 
 namespace {
+// A text that only reads: a SELECT (what rows read ahead stay good after).
+bool LeSomente(std::string_view text) {
+    const auto i = text.find_first_not_of(" \t\r\n");
+    return i != std::string_view::npos && text.size() - i >= 6 &&
+           (text.substr(i, 6) == "SELECT" || text.substr(i, 6) == "select" || text.substr(i, 6) == "Select");
+}
+
 // A parameter's value as a native binding.
 Value bindingValue(const Param& p) {
     if (p.DataType() == ParamType::Unknown) throw DbError("Nenhum valor para o parâmetro '" + p.Name() + "'");
@@ -57,6 +64,15 @@ std::unique_ptr<ResultSet> Query::run() {
         bindings.reserve(sql_.ParamCount());
         for (std::size_t i = 0; i < sql_.ParamCount(); ++i) bindings.push_back({"", bindingValue(sql_.Params(i))});
         text = &markedText_;
+    }
+    if (db.readAheadHeld()) {
+        if (auto lido = bindings.empty() ? db.takeReadAhead(*text) : nullptr) {
+            db.connection();  // a closed or lost connection fails as a sent text would
+            db_ = &db;
+            generation_ = db.generation();
+            return lido;
+        }
+        if (!LeSomente(*text)) db.dropReadAhead();
     }
     db.sent(*text, bindings);
     auto result = db.connection().execute(*text, bindings);

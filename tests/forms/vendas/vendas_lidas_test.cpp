@@ -105,6 +105,28 @@ TEST_F(VendasLidas, TheRerunOfAnUnchangedPeriodSendsNoStatementPerOrder) {
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
+// A first run reads the official rows of the orders it writes a block at a time: no statement that
+// reads a table hanging on an order (nor an item's stock movements, a receivable's documents or
+// write-offs) runs once per order on the official database, and what is written is every row of
+// every sale, column for column.
+TEST_F(VendasLidas, AFirstRunReadsTheOfficialRowsOfItsOrdersABlockAtATime) {
+    if (IsSkipped()) return;
+    observa();
+    const Execucoes o0 = execucoes(oficial);
+    ASSERT_TRUE(semFalha(soAsVendas()));
+    const long long pedidos = static_cast<long long>(vendas().size());
+    ASSERT_GE(pedidos, 20);
+    for (const auto& [sql, n] : desde(o0, execucoes(oficial)))
+        for (const char* tabela : {"TBVENITENSPEDIDO", "TBUNIMOV_ALMOX", "TBVENCONSUMIDOR", "TBVENNFECORVANE", "TBVENNFCE",
+                                   "TBRECORIGEM", "TBRECPREDATADO", "TBVENPEDIDO_PARCELAS", "TBVENPEDIDO_DOC_FISCAL",
+                                   "TBRECDOCUMENTO", "TBRECBAIXA"})
+            if (sql.find(std::string("\"") + tabela + "\"") != std::string::npos) {
+                EXPECT_LT(n, 4) << sql;
+            }
+    umaVezCada();
+    vendasInteiras();
+}
+
 // An order changed in the contingency database between two runs: the rerun of the period copies
 // gives it what it lacks, as the copy of the single order does, and leaves the rest as it was.
 TEST_F(VendasLidas, AnOrderChangedInTheDestinationIsCompletedByTheRerun) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -132,6 +133,44 @@ TEST_F(DatabaseQuery, ALongResultCountsTheRowsItsWalkMeets) {
     }
     EXPECT_EQ(visto, total);
     EXPECT_EQ(q.RecordCount(), total);
+}
+
+// Rows read ahead answer their exact text once, with their columns, and cost no trip; a text that
+// may change the database drops them; every trip (texts, transactions) is counted.
+TEST_F(DatabaseQuery, RowsReadAheadAnswerTheirTextOnceWithoutATrip) {
+    q.SQL().Add("SELECT * FROM DBA.T WHERE EMPRESA = '002'");
+    q.Open();
+    auto colunas = std::make_shared<std::vector<Column>>();
+    for (std::size_t i = 0; i < q.FieldCount(); ++i)
+        colunas->push_back({q.Fields(i).FieldName(), q.Fields(i).DataType(), q.Fields(i).Size(), q.Fields(i).Scale()});
+    q.Close();
+    const std::string texto = "SELECT * FROM DBA.T WHERE EMPRESA = '001' AND CODIGO = 1";
+    SqlText comoEnviado;  // the text as the query sends it
+    comoEnviado.Add(texto);
+    db.readAhead(comoEnviado.Text(), colunas, {{Value("001"), Value(1), Value("lida antes"), Value(), Value()}});
+    const unsigned long long antes = db.textsSent();
+    for (int vez = 0; vez < 2; ++vez) {
+        q.SQL().Clear();
+        q.SQL().Add(texto);
+        q.Open();
+        ASSERT_FALSE(q.Eof());
+        // The first time from memory, then from the database.
+        EXPECT_EQ(q.FieldByName("NOME").AsString(), vez == 0 ? "lida antes" : "Ana");
+        EXPECT_EQ(q.FieldByName("CODIGO").DataType(), FieldType::Integer);
+        q.Next();
+        EXPECT_TRUE(q.Eof());
+        q.Close();
+    }
+    EXPECT_EQ(db.textsSent(), antes + 1);
+    // A text that writes drops what is held.
+    db.readAhead(comoEnviado.Text(), colunas, {});
+    q.SQL().Clear();
+    q.SQL().Add("UPDATE DBA.T SET NOME = 'Ana' WHERE CODIGO = 1");
+    q.ExecSQL();
+    EXPECT_EQ(db.readAheadHeld(), 0u);
+    db.StartTransaction();
+    db.Commit();
+    EXPECT_EQ(db.transactionsSent(), 2u);
 }
 
 TEST_F(DatabaseQuery, ExecAndTransactions) {
