@@ -7,6 +7,7 @@ void Sabido::acrescenta(Sabido&& novo) {
     clientes.merge(novo.clientes);
     produtosAtualizados.merge(novo.produtosAtualizados);
     precos.merge(novo.precos);
+    reducoes.merge(novo.reducoes);
     for (auto& [pedido, visto] : novo.pedidos) pedidos.insert_or_assign(pedido, std::move(visto));
     registroDasCopias = registroDasCopias || novo.registroDasCopias;
 }

@@ -42,6 +42,7 @@ struct Sabido {
     std::set<CodigoNoDestino> clientes;             // found or written
     std::set<CodigoNoDestino> produtosAtualizados;  // written by the update path, the triggers off
     std::set<ItemDePreco> precos;                   // found or written
+    std::set<CodigoNoDestino> reducoes;             // Z reductions found or written
     std::map<CodigoNoDestino, PedidoVisto> pedidos;  // found or made whole
     bool registroDasCopias = false;                 // the copies' record table made sure of
 

@@ -21,13 +21,18 @@ void PoeLiteral(db::Query& q, std::vector<std::string> linhas) {
     q.SQL().setLines(std::move(linhas));
 }
 
-void AbreVinculado(db::Query& q, std::vector<std::string> linhas,
-                   const std::vector<std::pair<std::string, db::Value>>& valores) {
+void PoeVinculado(db::Query& q, std::vector<std::string> linhas,
+                  const std::vector<std::pair<std::string, db::Value>>& valores) {
     q.Reset();
     q.SQL().setLines(std::move(linhas));
     for (std::size_t k = 0; k < q.SQL().ParamCount(); ++k)
         for (const auto& [nome, valor] : valores)
             if (db::SameName(q.SQL().Params(k).Name(), nome)) q.SQL().Params(k).setValue(valor);
+}
+
+void AbreVinculado(db::Query& q, std::vector<std::string> linhas,
+                   const std::vector<std::pair<std::string, db::Value>>& valores) {
+    PoeVinculado(q, std::move(linhas), valores);
     q.Open();
 }
 

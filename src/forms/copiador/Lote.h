@@ -46,6 +46,9 @@ void PoeLiteral(db::Query& q, std::vector<std::string> linhas);
 // values given, never inlined: the engine reads the text once for the whole run. Opened.
 void AbreVinculado(db::Query& q, std::vector<std::string> linhas,
                    const std::vector<std::pair<std::string, db::Value>>& valores);
+// The same, not opened: to answer it ahead (db::Query::answerAhead).
+void PoeVinculado(db::Query& q, std::vector<std::string> linhas,
+                  const std::vector<std::pair<std::string, db::Value>>& valores);
 
 // ---- the trigger switch
 // What the run says of the switch: whether triggers go off, and whose.

@@ -3,6 +3,7 @@
 
 #include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
+#include "forms/copiador/LeituraEmBloco.h"
 #include "forms/copiador/PeriodoMovimento.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/financeiro/CaixaLancamento.h"
@@ -201,6 +202,37 @@ private:
     bool usavel_ = true;
 };
 
+// The official links of the period's entries, read a day at a time: each entry's own read of its
+// links is answered ahead.
+class LigacoesDoDia {
+public:
+    LigacoesDoDia(db::Query& q, std::string empresa) : q_(q), empresa_(std::move(empresa)), guarda_(q) {}
+    // Before an entry of day `data` reads its links.
+    void antes(const db::Value& data) {
+        const db::Value dia = data.is<db::Timestamp>() ? db::Value(data.get<db::Timestamp>().date) : data;
+        if (!dia.is<db::Date>() || dia == lido_) return;
+        lido_ = dia;
+        std::optional<LinhasEmBloco> l =
+            LeEmBloco(q_,
+                      {"SELECT X.DATA, X.CODIGO, X.CAIXA, L.* FROM dba.TBCXALANCTO X LEFT OUTER JOIN dba.TBCXALANCTO_LIG_REC L "
+                       "ON L.EMPRESA = X.EMPRESA AND L.DATA = X.DATA AND L.CODIGO = X.CODIGO AND L.CAIXA = X.CAIXA",
+                       "WHERE X.EMPRESA = " + LiteralTexto(empresa_) + " AND DATE(X.DATA) = " + Literal(dia)},
+                      {"DATA", "CODIGO", "CAIXA"}, 3);
+        if (!l) return;
+        for (const auto& [k, valores] : l->valoresDaChave) {
+            PoeVinculado(q_, {std::string("SELECT * FROM dba.TBCXALANCTO_LIG_REC WHERE ") + kChaveVinculada},
+                         {{"EMPRESA", db::Value(empresa_)}, {"DATA", valores[0]}, {"CODIGO", valores[1]}, {"CAIXA", valores[2]}});
+            q_.answerAhead(l->colunas, l->tira(k));
+        }
+    }
+
+private:
+    db::Query& q_;
+    std::string empresa_;
+    LidasEmBlocoDaCopia guarda_;
+    db::Value lido_;
+};
+
 }  // namespace
 
 ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa) {
@@ -242,6 +274,9 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
     };
     bool primeira = true;
     CaixaDoPeriodo doPeriodo;
+    db::Query lidas("QueryMovCaixaEmBloco");
+    lidas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    LigacoesDoDia doDia(lidas, pEmpresa);
     Selecao selecao = SelecaoDoPeriodo(ctx, lancamentos, kSelecao, pEmpresa, "DtIni", "DtFim");
     selecao.prepara = [&] {
         doPeriodo.carrega(ctx, oficialQ, sonda, pEmpresa, destino);
@@ -257,6 +292,7 @@ ResultadoCopia VerificaMovcAIXA(ContextoCopia& ctx, const std::string& pEmpresa)
             if (doPeriodo.copiadoInteiro(k, oficial, f("ORIGEM").AsString() == "REC")) return Desfecho::Ignorado;
 
             // The entry's official links, each written with it once.
+            doDia.antes(k[1].second);
             std::vector<std::vector<std::string>> textosDasLigacoes;
             std::vector<Chave> chavesDasLigacoes;
             std::vector<BaixaNoCaixa> pagamentos;

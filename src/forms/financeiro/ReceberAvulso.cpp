@@ -1,9 +1,13 @@
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
+#include "forms/copiador/LeituraEmBloco.h"
+#include "forms/copiador/Lote.h"
 #include "forms/copiador/PeriodoMovimento.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/financeiro/ChequesReceber.h"
@@ -64,15 +68,93 @@ const std::vector<std::string> kSelecao{
     " AND (DATE(TBRECORIGEM.data_emissao)  >= :DtIni AND DATE(TBRECORIGEM.data_emissao) <= :DtFim) ",
     "ORDER BY CLIENTE, SERIE, NR_DOCUMENTO"};
 
-// The rows of `tabela` of the origin's key (source company), in instalment order, opened on `q`.
-void abreDaOrigem(db::Query& q, const std::string& tabela, const std::string& empresa, db::Query& origem) {
+const char* const kChaveDaOrigem[] = {"CLIENTE", "SERIE", "NR_DOCUMENTO"};
+
+// The rows of `tabela` of the origin of key `chave` (CLIENTE, SERIE, NR_DOCUMENTO; source company),
+// in instalment order, on `q` (not opened).
+void poeDaOrigem(db::Query& q, const std::string& tabela, const std::string& empresa, const std::vector<db::Value>& chave) {
     q.Reset();
     q.SQL().setLines({"SELECT * FROM DBA." + tabela, kChave, "order by parcela "});
     q.ParamByName("EMPRESA").setAsString(empresa);
-    for (const char* c : {"SERIE", "CLIENTE", "NR_DOCUMENTO"}) q.ParamByName(c).setValue(origem.FieldByName(c).value());
+    for (std::size_t i = 0; i < chave.size(); ++i) q.ParamByName(kChaveDaOrigem[i]).setValue(chave[i]);
     Parametros(q.SQL());
-    q.Open();
 }
+
+std::vector<db::Value> chaveDaOrigem(db::Query& origem) {
+    std::vector<db::Value> k;
+    for (const char* c : kChaveDaOrigem) k.push_back(origem.FieldByName(c).value());
+    return k;
+}
+
+// The documents and write-offs of the period's origins, read for a block of them at a time: each
+// origin's own two reads are answered ahead.
+class DaOrigemEmBloco {
+public:
+    DaOrigemEmBloco(db::Query& q, std::string empresa) : q_(q), empresa_(std::move(empresa)), guarda_(q) {}
+    // The origins of the period (`condicoes`, the selection's), in the selection's order.
+    void carrega(const std::string& condicoes) {
+        condicoes_ = condicoes;
+        PoeLiteral(q_, {"SELECT CLIENTE, SERIE, NR_DOCUMENTO FROM DBA.TBRECORIGEM " + condicoes +
+                        " ORDER BY CLIENTE, SERIE, NR_DOCUMENTO"});
+        for (q_.Open(); !q_.Eof(); q_.Next()) {
+            std::vector<db::Value> k{q_.Fields(0).value(), q_.Fields(1).value(), q_.Fields(2).value()};
+            if (const std::optional<std::string> t = texto(k)) posicao_.emplace(*t, origens_.size());
+            origens_.push_back(std::move(k));
+        }
+        q_.Close();
+    }
+    // Before the origin of `chave` reads its rows: the block it begins read, when it was not.
+    void antes(const std::vector<db::Value>& chave) {
+        const std::optional<std::string> t = texto(chave);
+        if (!t || lidas_.contains(*t)) return;
+        if (const auto it = posicao_.find(*t); it != posicao_.end()) le(it->second);
+    }
+
+private:
+    // An origin's key as one text; none when the block could not tell it apart (ChaveDoValor).
+    static std::optional<std::string> texto(const std::vector<db::Value>& k) {
+        std::string t;
+        for (const db::Value& v : k) {
+            const std::optional<std::string> c = ChaveDoValor(v);
+            if (!c) return std::nullopt;
+            t += *c + '|';
+        }
+        return t;
+    }
+    void le(std::size_t de) {
+        const std::size_t ate = std::min(origens_.size(), de + 500);
+        std::string nrs;
+        for (std::size_t i = de; i < ate; ++i)
+            if (texto(origens_[i])) nrs += (nrs.empty() ? "" : ",") + LiteralTexto(origens_[i][2].get<std::string>());
+        if (nrs.empty()) return;
+        for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
+            std::optional<LinhasEmBloco> l =
+                LeEmBloco(q_,
+                          {std::string("SELECT X.* FROM DBA.") + tabela + " X JOIN DBA.TBRECORIGEM ON TBRECORIGEM.EMPRESA = "
+                           "X.EMPRESA AND TBRECORIGEM.CLIENTE = X.CLIENTE AND TBRECORIGEM.SERIE = X.SERIE AND "
+                           "TBRECORIGEM.NR_DOCUMENTO = X.NR_DOCUMENTO " + condicoes_ + " AND TBRECORIGEM.NR_DOCUMENTO IN (" +
+                               nrs + ") ORDER BY X.CLIENTE, X.SERIE, X.NR_DOCUMENTO, X.PARCELA"},
+                          {"CLIENTE", "SERIE", "NR_DOCUMENTO"});
+            if (!l) return;
+            for (std::size_t i = de; i < ate; ++i) {
+                if (!texto(origens_[i])) continue;
+                std::vector<std::string> k;
+                for (const db::Value& v : origens_[i]) k.push_back(*ChaveDoValor(v));
+                poeDaOrigem(q_, tabela, empresa_, origens_[i]);
+                q_.answerAhead(l->colunas, l->tira(k));
+            }
+        }
+        for (std::size_t i = de; i < ate; ++i)
+            if (const std::optional<std::string> t = texto(origens_[i])) lidas_.insert(*t);
+    }
+
+    db::Query& q_;
+    std::string empresa_, condicoes_;
+    LidasEmBlocoDaCopia guarda_;
+    std::vector<std::vector<db::Value>> origens_;
+    std::map<std::string, std::size_t> posicao_;
+    std::set<std::string> lidas_;
+};
 
 }  // namespace
 
@@ -110,9 +192,16 @@ ResultadoCopia GravaReceber(ContextoCopia& ctx) {
     // The destination's origins issued in the period, read before the first row: one found there is
     // present without a probe of its own; one not found is probed as before.
     ConjuntoDoDestino doPeriodo;
+    db::Query lidas("QueryReceberEmBloco");
+    lidas.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    DaOrigemEmBloco emBloco(lidas, empresa);
     Selecao selecao = SelecaoDoPeriodo(ctx, origens, kSelecao, empresa, "DtIni", "DtFim");
     selecao.prepara = [&] {
         const auto [inicio, fim] = vendas::Periodo(a);
+        // The selection's own conditions, for the block reads of its origins' rows.
+        emBloco.carrega("WHERE TBRECORIGEM.EMPRESA = " + LiteralTexto(empresa) + " AND TBRECORIGEM.PEDIDO_VENDA IS NULL "
+                        "AND (DATE(TBRECORIGEM.data_emissao) >= " + Literal(inicio) +
+                        " AND DATE(TBRECORIGEM.data_emissao) <= " + Literal(fim) + ")");
         ctx.probe(true);
         doPeriodo.carrega(ctx.QueryContingencia,
                           {"SELECT CLIENTE, SERIE, NR_DOCUMENTO FROM DBA.TBRECORIGEM",
@@ -133,12 +222,16 @@ ResultadoCopia GravaReceber(ContextoCopia& ctx) {
             Lote l = base.lote();
             junta(l, insercao("TBRECORIGEM", kOrigem, kOrigemFixa), origens);
             ctx.probe(false);
-            abreDaOrigem(filhas, "TBRECDOCUMENTO", empresa, origens);
+            const std::vector<db::Value> k = chaveDaOrigem(origens);
+            emBloco.antes(k);
+            poeDaOrigem(filhas, "TBRECDOCUMENTO", empresa, k);
+            filhas.Open();
             const bool documentos = !filhas.Eof();
             for (; !filhas.Eof(); filhas.Next()) junta(l, insercao("TBRECDOCUMENTO", kDocumento, kDocumentoFixo), filhas);
             filhas.Close();
             if (documentos) {
-                abreDaOrigem(filhas, "TBRECBAIXA", empresa, origens);
+                poeDaOrigem(filhas, "TBRECBAIXA", empresa, k);
+                filhas.Open();
                 for (; !filhas.Eof(); filhas.Next()) junta(l, insercao("tbrecbaixa ", kBaixa, kBaixaFixa), filhas);
                 filhas.Close();
             }

@@ -17,10 +17,11 @@
 namespace talvex::transfer::venda {
 
 // The rows of the official orders `pedidos` of `empresa` that their copies read (the tables that
-// hang on an order, the items' stock movements, the receivables' documents and write-offs), read on
-// `q` (official) and held by its database component until the next block or the end of the copy.
+// hang on an order, the items' stock movements, the receivables' documents and write-offs, and with
+// `cabecalhos` the single copy's read of the order itself), read on `q` (official) and held by its
+// database component until the next block or the end of the copy.
 void LeBlocoDePedidos(db::Query& q, const copiador::AjustesCopia& a, const std::string& empresa,
-                      const std::vector<std::string>& pedidos);
+                      const std::vector<std::string>& pedidos, bool cabecalhos = false);
 
 // What the block left unread goes (the copy that read it ends).
 void EsqueceBlocoDePedidos(db::Query& q);

@@ -35,13 +35,17 @@ std::vector<std::string> SelecaoDoPedido() {
     };
 }
 
-void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
+void PoePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
     q.Reset();
     q.SQL().setLines(SelecaoDoPedido());
     q.SQL().Add("WHERE TBVENPEDIDO.EMPRESA = :EMPRESA AND TBVENPEDIDO.PEDIDO = :PEDIDO ");
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("PEDIDO").setAsString(pedido);
     Parametros(q.SQL());
+}
+
+void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    PoePedido(q, empresa, pedido);
     q.Open();
 }
 
@@ -90,7 +94,11 @@ void CopiaPessoas(ContextoCopia& ctx, db::Query& pedido, const std::string& empr
 
 Antes Chamadas(ContextoCopia& ctx, const std::string& empresa, const Chama& chama, bool reducao) {
     Antes antes;
-    if (reducao) antes.reducao = [&ctx, empresa, chama](long long id) { chama(CopiaReducaoZ(ctx, empresa, id)); };
+    if (reducao)
+        antes.reducao = [&ctx, empresa, chama](long long id) {
+            umaVez(ctx, &Sabido::reducoes, CodigoNoDestino{empresa, std::to_string(id), ctx.ajustes.SisCodEmpresaDestino},
+                   chama, [&] { return CopiaReducaoZ(ctx, empresa, id); });
+        };
     antes.item = [&ctx, empresa, chama](db::Query& item) {
         const std::string produto = item.FieldByName("PRODUTO").AsString();
         // A product the update path wrote in this run of steps stays as written while the triggers

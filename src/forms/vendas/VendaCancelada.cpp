@@ -79,7 +79,7 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
         q.ParamByName("DATAF").setAsDate(rtl::StrToDate(a.Fim));
         q.ParamByName("DESDE").setAsString(desde);
         Parametros(q.SQL());
-    });
+    }, true, 500, true);
     // A sale the record names, cancelled there already, with no receivable and no stock movement
     // left: its cancellation's text would change nothing. Where its update of the status would fire
     // triggers, that text is still sent.
@@ -134,8 +134,8 @@ ResultadoCopia VerificaVendaCancelada(ContextoCopia& ctx, const std::string& pEm
                 pedido = v.pedido;
                 ctx.probe(true);
             }
-            // Its receivables and stock movements go: a later copy of it in this run counts them again.
-            venda::EsquecePedido(ctx, pEmpresa, oficial);
+            // Its receivables and stock movements go, which no copy gives a cancelled sale back: a sale
+            // known whole in this run stays so for the later steps' single copies.
             base.emTransacao([&] {
                 venda::Registra(base, sonda, venda::RegistroDoAchado(copia, destino, pedido, pEmpresa, oficial));
                 Lote l = base.lote();

@@ -105,7 +105,8 @@ std::string NumeroParaGravar(db::Query& q, db::Query& oficial, const std::string
 // later steps name the orders the period copies wrote: fiscal documents, register movements, NF-e
 // records), so a later copy of it finds it under that number and reads its header again, not its
 // rows; the single copy, once it found the header whole as well (its columns are its own), reads
-// nothing. A sale whose rows a step deletes (a cancelled one) is forgotten.
+// nothing. A sale cancelled in the run stays as known: its cancellation takes only what no copy gives
+// a cancelled sale back.
 struct Inteiro {
     std::string numero;       // in the destination
     bool especifica = false;  // the single copy found it whole, header included

@@ -29,6 +29,8 @@ std::vector<std::string> SelecaoDoPedido();
 // The order with its nature's GERA_ICMS and its payment condition's CREDIARIO and CLIENTE_FAT,
 // opened on `q` (official). An order whose nature of operation is missing is not found.
 void AbrePedido(db::Query& q, const std::string& empresa, const std::string& pedido);
+// The same text on `q`, not opened.
+void PoePedido(db::Query& q, const std::string& empresa, const std::string& pedido);
 
 // The destination company's next order number (DBA.RetornaUltimoCodigo), seven digits.
 std::string NovoNumero(db::Query& q, const std::string& destino, int impresso);

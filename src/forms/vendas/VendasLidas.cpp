@@ -9,11 +9,12 @@
 namespace talvex::transfer::venda {
 
 VendasLidas::VendasLidas(copiador::ContextoCopia& ctx, std::string empresa, Selecao selecao, bool contagens,
-                         std::size_t bloco)
+                         std::size_t bloco, bool cabecalhos)
     : ctx_(ctx),
       empresa_(std::move(empresa)),
       selecao_(std::move(selecao)),
       contagens_(contagens),
+      cabecalhos_(cabecalhos),
       bloco_(bloco),
       oficial_("QueryVendasLidasOficial"),
       destino_("QueryVendasLidasDestino") {
@@ -32,6 +33,17 @@ const VendaLida* VendasLidas::procura(const db::Value& pedido) {
     if (!pedido.is<std::string>()) return nullptr;
     const std::string& p = pedido.get<std::string>();
     if (!oficiais_.contains(p) && !fora_.contains(p)) carrega(p);
+    // What this order's copy will read on the official database, read with the part of the block it
+    // begins.
+    if (const auto it = posicao_.find(p); it != posicao_.end() && it->second >= lidoAte_) {
+        const std::size_t de = it->second;
+        lidoAte_ = std::min(aEscrever_.size(), de + kParteLida);
+        ctx_.probe(false);
+        LeBlocoDePedidos(oficial_, ctx_.ajustes, empresa_,
+                         std::vector<std::string>(aEscrever_.begin() + static_cast<std::ptrdiff_t>(de),
+                                                  aEscrever_.begin() + static_cast<std::ptrdiff_t>(lidoAte_)),
+                         cabecalhos_);
+    }
     const auto it = lidas_.find(p);
     return it == lidas_.end() ? nullptr : &it->second;
 }
@@ -40,6 +52,10 @@ void VendasLidas::carrega(const std::string& desde) {
     oficiais_.clear();
     lidas_.clear();
     fora_.clear();
+    aEscrever_.clear();
+    posicao_.clear();
+    lidoAte_ = 0;
+    std::vector<std::string> ordem;  // the block's orders in the selection's order
     const copiador::AjustesCopia& a = ctx_.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
 
@@ -58,8 +74,10 @@ void VendasLidas::carrega(const std::string& desde) {
         const db::Value& v = oficial_.Fields(0).value();
         if (!v.is<std::string>()) continue;
         Oficial o{FatosDe(oficial_), contagens_ ? ContagemDaLinha(oficial_, kDaContagem) : Contagem{}};
-        if (oficiais_.emplace(v.get<std::string>(), std::move(o)).second)
+        if (oficiais_.emplace(v.get<std::string>(), std::move(o)).second) {
             lista.push_back(LiteralTexto(v.get<std::string>()));
+            ordem.push_back(v.get<std::string>());
+        }
     }
     oficial_.Close();
     // The row of the selection (the frame's) was not among them: nothing to look for.
@@ -117,12 +135,12 @@ void VendasLidas::carrega(const std::string& desde) {
         lida.oficial = o->second.contagem;
         lidas_.emplace(p, std::move(lida));
     }
-    // What the copies of the block's other orders will read on the official database, read now.
-    std::vector<std::string> aEscrever;
-    for (const auto& [p, o] : oficiais_)
-        if (!lidas_.contains(p)) aEscrever.push_back(p);
-    ctx_.probe(false);
-    LeBlocoDePedidos(oficial_, a, empresa_, aEscrever);
+    // The block's other orders: their copies' reads of the official database are read ahead (procura).
+    for (const std::string& p : ordem)
+        if (!lidas_.contains(p)) {
+            posicao_.emplace(p, aEscrever_.size());
+            aEscrever_.push_back(p);
+        }
 }
 
 }  // namespace talvex::transfer::venda

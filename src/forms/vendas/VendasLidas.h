@@ -35,8 +35,9 @@ public:
 
     // The orders of `empresa` the selection gives, copied into the destination company of `ctx`.
     // `contagens`: read both sides' counts, for OQueFaltaLido.
+    // `cabecalhos`: the block's orders are written by the single copy, which reads each order itself.
     VendasLidas(copiador::ContextoCopia& ctx, std::string empresa, Selecao selecao, bool contagens = true,
-                std::size_t bloco = 500);
+                std::size_t bloco = 500, bool cabecalhos = false);
     // What the last block read ahead for its orders' copies, and left unread, goes.
     ~VendasLidas();
     VendasLidas(const VendasLidas&) = delete;
@@ -52,7 +53,7 @@ private:
     copiador::ContextoCopia& ctx_;
     std::string empresa_;
     Selecao selecao_;
-    bool contagens_;
+    bool contagens_, cabecalhos_;
     std::size_t bloco_;
     db::Query oficial_, destino_;
     // The block: each official order (by its exact text) with its counts, and what was read of it.
@@ -63,6 +64,12 @@ private:
     std::map<std::string, Oficial> oficiais_;
     std::map<std::string, VendaLida> lidas_;
     std::set<std::string> fora_;  // asked for, not given by the block's selection
+    // The block's orders to be written, in the selection's order, their official rows read ahead a
+    // part of the block at a time (memory: the rows of one part).
+    std::vector<std::string> aEscrever_;
+    std::map<std::string, std::size_t> posicao_;
+    std::size_t lidoAte_ = 0;
+    static constexpr std::size_t kParteLida = 250;
 };
 
 }  // namespace talvex::transfer::venda

@@ -81,13 +81,27 @@ private:
 };
 }  // namespace
 
-void Database::readAhead(std::string text, std::shared_ptr<const std::vector<Column>> columns,
-                         std::vector<std::vector<Value>> rows) {
-    readAhead_.insert_or_assign(std::move(text), Antecipado{std::move(columns), std::move(rows)});
+namespace {
+// A text with its bound values as one key: each value by its type and its text.
+std::string chaveLida(std::string_view text, std::span<const Binding> bindings) {
+    std::string k(text);
+    for (const Binding& b : bindings) {
+        k += '\0';
+        k += std::to_string(b.value.storage().index());
+        k += ':';
+        k += b.value.toText();
+    }
+    return k;
+}
+}  // namespace
+
+void Database::readAhead(std::string_view text, std::span<const Binding> bindings,
+                         std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows) {
+    readAhead_.insert_or_assign(chaveLida(text, bindings), Antecipado{std::move(columns), std::move(rows)});
 }
 
-std::unique_ptr<ResultSet> Database::takeReadAhead(const std::string& text) {
-    const auto it = readAhead_.find(text);
+std::unique_ptr<ResultSet> Database::takeReadAhead(std::string_view text, std::span<const Binding> bindings) {
+    const auto it = readAhead_.find(chaveLida(text, bindings));
     if (it == readAhead_.end()) return nullptr;
     auto r = std::make_unique<RowsReadAhead>(std::move(it->second.columns), std::move(it->second.rows));
     readAhead_.erase(it);

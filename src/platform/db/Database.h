@@ -81,12 +81,17 @@ public:
     // read before in a statement that read many such answers at once. A query sending that exact text
     // gets the rows from memory, once, and no trip is made. A text sent that reads nothing (one that
     // may change the database) drops every answer held, as does dropReadAhead().
-    void readAhead(std::string text, std::shared_ptr<const std::vector<Column>> columns,
-                   std::vector<std::vector<Value>> rows);
+    // A text sent with bound values is answered only with those values, in that order.
+    void readAhead(std::string_view text, std::span<const Binding> bindings,
+                   std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows);
+    void readAhead(std::string_view text, std::shared_ptr<const std::vector<Column>> columns,
+                   std::vector<std::vector<Value>> rows) {
+        readAhead(text, {}, std::move(columns), std::move(rows));
+    }
     void dropReadAhead() { readAhead_.clear(); }
     std::size_t readAheadHeld() const { return readAhead_.size(); }
-    // The rows read ahead for `text`, taken out; none when none are held.
-    std::unique_ptr<ResultSet> takeReadAhead(const std::string& text);
+    // The rows read ahead for `text` with `bindings`, taken out; none when none are held.
+    std::unique_ptr<ResultSet> takeReadAhead(std::string_view text, std::span<const Binding> bindings = {});
 
     // The value of a "KEY=VALUE" parameter (key without regard to case), empty when missing.
     std::string paramValue(std::string_view key) const;

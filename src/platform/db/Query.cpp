@@ -35,11 +35,8 @@ Database& Query::database() const {
     return *db;
 }
 
-std::unique_ptr<ResultSet> Query::run() {
-    Database& db = database();
-    std::vector<Binding> bindings;
+const std::string& Query::textToSend(std::string& plain, std::vector<Binding>& bindings) {
     const std::string* text = nullptr;
-    std::string plain;
     if (sql_.ParamCount() == 0) {
         plain = sql_.Text();
         text = &plain;
@@ -65,8 +62,23 @@ std::unique_ptr<ResultSet> Query::run() {
         for (std::size_t i = 0; i < sql_.ParamCount(); ++i) bindings.push_back({"", bindingValue(sql_.Params(i))});
         text = &markedText_;
     }
+    return *text;
+}
+
+void Query::answerAhead(std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows) {
+    std::vector<Binding> bindings;
+    std::string plain;
+    const std::string& text = textToSend(plain, bindings);
+    database().readAhead(text, bindings, std::move(columns), std::move(rows));
+}
+
+std::unique_ptr<ResultSet> Query::run() {
+    Database& db = database();
+    std::vector<Binding> bindings;
+    std::string plain;
+    const std::string* text = &textToSend(plain, bindings);
     if (db.readAheadHeld()) {
-        if (auto lido = bindings.empty() ? db.takeReadAhead(*text) : nullptr) {
+        if (auto lido = db.takeReadAhead(*text, bindings)) {
             db.connection();  // a closed or lost connection fails as a sent text would
             db_ = &db;
             generation_ = db.generation();

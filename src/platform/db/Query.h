@@ -64,6 +64,9 @@ public:
     void Open();
     // Runs the text; a result it produces is discarded.
     void ExecSQL();
+    // The text as it stands, with its values, is not sent: `rows` are handed to the database's
+    // component as its answer, read ahead (Database::readAhead).
+    void answerAhead(std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows);
     void Close();
     // A text whose values stand as "?" marks, bound in text order: a batch of filled statements runs
     // without parameter names to find again. A text holding ":NAME" parameters is refused; any later
@@ -98,6 +101,8 @@ private:
 
     Database& database() const;
     std::unique_ptr<ResultSet> run();
+    // The text run() sends, with its bound values (`plain` holds it when it is the plain text).
+    const std::string& textToSend(std::string& plain, std::vector<Binding>& bindings);
     void load();
     void checkConnection() const;
 

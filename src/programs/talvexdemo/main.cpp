@@ -11,7 +11,9 @@
 // with exit status 6.
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -229,11 +231,25 @@ int main(int argc, char** argv) {
     std::cout << "-- Passos: lidos, copiados, ignorados, falhas" << std::endl;
     if (existe) {
         const auto t0 = std::chrono::steady_clock::now();
-        // Each step as it ends: a long run is seen going.
-        const copiador::AoTerminarPasso mostra = [&andamento](const std::string& passo, const copiador::ResultadoCopia& p) {
+        // Each step as it ends: a long run is seen going. With TALVEX_VIAGENS, the trips it made to each
+        // database beside it (a text or a transaction's start, commit or rollback is one).
+        const bool viagens = std::getenv("TALVEX_VIAGENS") != nullptr;
+        const auto ate = [&] {
+            return std::array<unsigned long long, 2>{bdOficial.textsSent() + bdOficial.transactionsSent(),
+                                                      bdContingencia.textsSent() + bdContingencia.transactionsSent()};
+        };
+        std::array<unsigned long long, 2> antes = ate();
+        const copiador::AoTerminarPasso mostra = [&](const std::string& passo, const copiador::ResultadoCopia& p) {
             andamento.limpa();
             std::cout << "   " << passo << ": " << p.lidos << ", " << p.copiados << ", " << p.ignorados << ", "
-                      << p.falhas << std::endl;
+                      << p.falhas;
+            if (viagens) {
+                const std::array<unsigned long long, 2> agora = ate();
+                std::cout << " (viagens: oficial " << agora[0] - antes[0] << ", contingência " << agora[1] - antes[1]
+                          << ")";
+                antes = agora;
+            }
+            std::cout << std::endl;
         };
         r = movimento ? copiador::ExecutaPassos(ctx, talvex::transfer::PassosMovimentacao(), nome, {},
                                                 copiador::Painel::Movimentacao, mostra)

@@ -127,6 +127,25 @@ TEST_F(VendasLidas, AFirstRunReadsTheOfficialRowsOfItsOrdersABlockAtATime) {
     vendasInteiras();
 }
 
+// The whole movement run reads the official database a block of records at a time: an order's own
+// reads (its header and its counts too, for the cancelled sales and the later steps), a cash entry's
+// links, a receivable's documents and write-offs are each read with their block, not per record.
+TEST_F(VendasLidas, AFirstMovementRunReadsEachRecordsRowsWithItsBlock) {
+    if (IsSkipped()) return;
+    observa();
+    const Execucoes o0 = execucoes(oficial);
+    ASSERT_TRUE(semFalha(movimento()));
+    ASSERT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBCXALANCTO_LIG_REC"), 10);
+    ASSERT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO"), 10);
+    for (const auto& [sql, n] : desde(o0, execucoes(oficial)))
+        for (const char* tabela : {"TBVENITENSPEDIDO", "TBUNIMOV_ALMOX", "TBVENPEDIDO_PARCELAS", "TBCXALANCTO_LIG_REC",
+                                   "TBRECDOCUMENTO", "TBRECBAIXA", "TBVENECF_REDUCAO"})
+            if (sql.find(std::string("\"") + tabela + "\"") != std::string::npos) {
+                EXPECT_LE(n, 20) << sql;  // a statement per block, or per day of the period's 20 at most
+            }
+    confere();
+}
+
 // An order changed in the contingency database between two runs: the rerun of the period copies
 // gives it what it lacks, as the copy of the single order does, and leaves the rest as it was.
 TEST_F(VendasLidas, AnOrderChangedInTheDestinationIsCompletedByTheRerun) {

@@ -1,0 +1,52 @@
+#pragma once
+// Rows read a block of records at a time, to answer each record's own read ahead
+// (db::Query::answerAhead): a copy that reads one record's rows at a time on the official database
+// (a server across a network) then reads them one statement per block. The record's read is sent as
+// it always was where the block cannot say exactly what it would give.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Query.h"
+
+namespace talvex::copiador {
+
+struct LinhasEmBloco {
+    using Linha = std::vector<db::Value>;
+    std::shared_ptr<const std::vector<db::Column>> colunas;  // of the rows a record's read gives
+    std::map<std::vector<std::string>, std::vector<Linha>> porChave;
+    std::map<std::vector<std::string>, Linha> valoresDaChave;  // each key's values, as read
+    // The rows of a key (none: the record has none).
+    const std::vector<Linha>& de(const std::vector<std::string>& chave) const;
+    // The same, taken out (a record's answer is handed once).
+    std::vector<Linha> tira(const std::vector<std::string>& chave);
+};
+
+// A value as a key the server tells apart as this program does: a text of letters and digits (in
+// upper case: the server compares texts without regard to case), a whole number, a day or a moment.
+// None for any other.
+std::optional<std::string> ChaveDoValor(const db::Value& v);
+
+// Runs `texto` on `q` (closed after): the columns from `de` on are the rows a record's own read
+// gives; each row's key is its columns named `chave` (among all of them, in that order). A row whose
+// columns from `de` on are all NULL (an outer join's record without rows) names its key and is no
+// row. None when a row's key is not one ChaveDoValor tells apart.
+std::optional<LinhasEmBloco> LeEmBloco(db::Query& q, std::vector<std::string> texto, const std::vector<std::string>& chave,
+                                       std::size_t de = 0);
+
+// What a copy read ahead on the database of `q` and left unanswered goes when the guard does (the
+// copy ended, however it ended).
+class LidasEmBlocoDaCopia {
+public:
+    explicit LidasEmBlocoDaCopia(db::Query& q) : q_(q) {}
+    ~LidasEmBlocoDaCopia();
+    LidasEmBlocoDaCopia(const LidasEmBlocoDaCopia&) = delete;
+    LidasEmBlocoDaCopia& operator=(const LidasEmBlocoDaCopia&) = delete;
+
+private:
+    db::Query& q_;
+};
+
+}  // namespace talvex::copiador
