@@ -2,7 +2,8 @@
 // register table and N orders, sold over the last 30 days), the program started once by hand to
 // complete Config.ini, the registers run (talvexdemo), then `talvexdemo --movimento` of the last 30
 // days with every step ticked, and again with nothing new. Each run is timed with its processor time
-// and peak memory, against the floor: SQLite's own INSERT ... SELECT of exactly the rows the first
+// and peak memory, and its trips to each database counted (the official one's time across a network
+// modelled at 0.5 ms and 20 ms per trip), against the floor: SQLite's own INSERT ... SELECT of exactly the rows the first
 // movement run added to the contingency database, into keyed plain tables of a fresh file (the best of
 // three, in the same sitting). For history, the floor the benchmark used before (every table of the
 // official database) is printed beside it. A step that fails fails the benchmark.
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,30 @@ std::string Resumo(const std::string& saida) {
         de = ate + 1;
     }
     return resumo + (log.empty() ? "" : "\n      first run-log line: " + log.substr(0, 160));
+}
+
+// The trips a run made to each database, as the program wrote them at each close (TALVEX_VIAGENS):
+// its texts and its transactions' starts, commits and rollbacks.
+struct Viagens {
+    unsigned long long textosOficial = 0, transacoesOficial = 0, textosContingencia = 0, transacoesContingencia = 0;
+    unsigned long long oficial() const { return textosOficial + transacoesOficial; }
+    unsigned long long contingencia() const { return textosContingencia + transacoesContingencia; }
+};
+Viagens LeViagens(const fs::path& arquivo) {
+    Viagens v;
+    std::istringstream in(talvex::bench::LeTexto(arquivo));
+    std::string banco;
+    unsigned long long textos = 0, transacoes = 0;
+    while (in >> banco >> textos >> transacoes) {
+        if (banco == "OFICIAL") {
+            v.textosOficial += textos;
+            v.transacoesOficial += transacoes;
+        } else if (banco == "CONTINGENCIA") {
+            v.textosContingencia += textos;
+            v.transacoesContingencia += transacoes;
+        }
+    }
+    return v;
 }
 
 struct Caso {
@@ -95,7 +121,12 @@ int main(int argc, char** argv) {
         const auto [oficiais, linhasOficiais] = talvex::bench::tabelasDoArquivo(casa / "data" / "OFICIAL.db");
         c.pisoAntigo = talvex::bench::plainSeconds(casa / "data" / "OFICIAL.db", dir, oficiais);
         for (Medida* m : {&c.primeira, &c.denovo}) {
+            const fs::path viagens = dir / "viagens.txt";
+            fs::remove(viagens);
+            setenv("TALVEX_VIAGENS", viagens.c_str(), 1);
             *m = talvex::bench::Roda({demo, "--home", casa.string(), "--movimento", inicio, fim}, casa, dir / "saida.txt");
+            unsetenv("TALVEX_VIAGENS");
+            const Viagens v = LeViagens(viagens);
             const std::string saida = talvex::bench::LeTexto(dir / "saida.txt");
             if (!SemFalhas(*m, saida)) {
                 std::fprintf(stderr, "the movement run at %d orders failed (status %d):\n%s\n", n, m->status, saida.c_str());
@@ -111,6 +142,16 @@ int main(int argc, char** argv) {
             std::printf("  %-11s %8.2f s  %6.1fx the floor (old floor %5.1fx)  cpu %7.2f s  peak %6.1f MB\n      %s\n",
                         m == &c.primeira ? "first run" : "rerun", m->segundos, m->segundos / c.piso,
                         m->segundos / c.pisoAntigo, m->cpu, m->picoKb / 1024.0, Resumo(saida).c_str());
+            // The network's share, by a model: the measured time plus each trip to the official database
+            // (a server across a network) at a LAN's and a WAN's latency.
+            const double pedidos = static_cast<double>(c.pedidos);
+            std::printf("      trips: official %llu (%llu texts, %llu transaction commands; %.3f per order), contingency "
+                        "%llu (%llu texts, %llu transaction commands; %.2f per order)\n"
+                        "      model: at 0.5 ms per official trip %.2f s (%.2fx local), at 20 ms %.2f s (%.2fx local)\n",
+                        v.oficial(), v.textosOficial, v.transacoesOficial, v.oficial() / pedidos, v.contingencia(),
+                        v.textosContingencia, v.transacoesContingencia, v.contingencia() / pedidos,
+                        m->segundos + v.oficial() * 0.0005, (m->segundos + v.oficial() * 0.0005) / m->segundos,
+                        m->segundos + v.oficial() * 0.020, (m->segundos + v.oficial() * 0.020) / m->segundos);
             std::fflush(stdout);
         }
         casos.push_back(c);

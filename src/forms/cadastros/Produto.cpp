@@ -13,10 +13,15 @@ namespace produto {
 
 // The texts are written with their literals in place, as the inliner would write ":EMPRESA" and
 // ":CODIGO": they run for every product.
-void AbreLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
-                         const std::string& produto) {
+void PoeLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
+                        const std::string& produto) {
     PoeLiteral(q, {"SELECT * FROM DBA." + tabela + " WHERE EMPRESA = " + LiteralTexto(empresa) +
                    " AND PRODUTO = " + LiteralTexto(produto)});
+}
+
+void AbreLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
+                         const std::string& produto) {
+    PoeLinhasDoProduto(q, tabela, empresa, produto);
     q.Open();
 }
 

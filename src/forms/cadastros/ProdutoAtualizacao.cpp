@@ -47,16 +47,29 @@ std::vector<ColunaAtualizada> colunas(const AjustesCopia& a, db::Query* p) {
     return v;
 }
 
-void abreProduto(db::Query& q, const AjustesCopia& a, const std::string& empresa, const std::string& produto) {
+}  // namespace
+
+std::string ColunasDoProdutoAtualizado(const AjustesCopia& a) {
     std::string lista = "EMPRESA,CODIGO_INT";
     for (const ColunaAtualizada& col : colunas(a, nullptr)) lista += std::string(",") + col.nome;
     // The fiscal description may be written from DESCRICAO, already in the list.
     if (lista.find(",DESCRICAO_FISCAL") == std::string::npos) lista += ",DESCRICAO_FISCAL";
+    return lista;
+}
+
+void PoeProdutoAtualizado(db::Query& q, const AjustesCopia& a, const std::string& empresa, const std::string& produto) {
+    const std::string lista = ColunasDoProdutoAtualizado(a);
     q.Reset();
     q.SQL().Add("SELECT " + lista + " FROM DBA.TBESTPRODUTO WHERE EMPRESA = :EMPRESA AND CODIGO_INT = :CODIGO");
     q.ParamByName("EMPRESA").setAsString(empresa);
     q.ParamByName("CODIGO").setAsString(produto);
     Parametros(q.SQL());
+}
+
+namespace {
+
+void abreProduto(db::Query& q, const AjustesCopia& a, const std::string& empresa, const std::string& produto) {
+    PoeProdutoAtualizado(q, a, empresa, produto);
     q.Open();
 }
 

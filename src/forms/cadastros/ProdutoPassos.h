@@ -14,6 +14,14 @@ bool Atualiza(copiador::Copiador& base, const std::string& pEmpresa, const std::
 // product's grid rows or stock places in the official database.
 void AbreLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
                          const std::string& produto);
+// The same text on `q`, not opened.
+void PoeLinhasDoProduto(db::Query& q, const std::string& tabela, const std::string& empresa,
+                        const std::string& produto);
+// The columns the update path reads of the official product.
+std::string ColunasDoProdutoAtualizado(const copiador::AjustesCopia& a);
+// The update path's read of the official product, on `q`, not opened.
+void PoeProdutoAtualizado(db::Query& q, const copiador::AjustesCopia& a, const std::string& empresa,
+                          const std::string& produto);
 
 // The official colour's description ("" when the official database lacks the colour).
 db::Value DescricaoDaCor(db::Query& q, const db::Value& cor);

@@ -25,7 +25,6 @@ std::optional<std::string> ChaveDoValor(const db::Value& v) {
     if (v.is<db::Date>() || v.is<db::Timestamp>()) return v.toText();
     if (!v.is<std::string>()) return std::nullopt;
     const std::string& s = v.get<std::string>();
-    if (s.empty()) return std::nullopt;
     for (const char c : s)
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return std::nullopt;
     return text::upperAscii(s);

@@ -24,8 +24,9 @@ struct LinhasEmBloco {
     std::vector<Linha> tira(const std::vector<std::string>& chave);
 };
 
-// A value as a key the server tells apart as this program does: a text of letters and digits (in
-// upper case: the server compares texts without regard to case), a whole number, a day or a moment.
+// A value as a key the server tells apart as this program does: a text of letters and digits, or
+// empty (in upper case: the server compares texts without regard to case), a whole number, a day or a
+// moment.
 // None for any other.
 std::optional<std::string> ChaveDoValor(const db::Value& v);
 

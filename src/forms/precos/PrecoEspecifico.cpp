@@ -9,6 +9,32 @@ namespace talvex::replication {
 
 using namespace copiador;
 
+std::vector<std::string> SelecaoDoPrecoEspecifico(const AjustesCopia& a) {
+    if (!a.TabelaPrecoNova) return {"SELECT * FROM   dba.TBESTITENSTABELAPRECO "};
+    // STATUS is the values row's; the item's own comes as STATUS1.
+    return {"SELECT  TBESTITENSTABELAPRECO.EMPRESA, TBESTITENSTABELAPRECO.PRODUTO, "
+            "TBESTITENSTABELAPRECO.COR, TBESTITENSTABELAPRECO.TAMANHO, "
+            "TBESTITENSTABELAPRECO.CODIGO_TABELA, TBESTITENSTABELAPRECO.STATUS AS STATUS1, "
+            "TBESTITENSTABELAPRECO.ID_TABPRECOVALORES, ",
+            "TBESTITENSTABELAPRECOVALORES.* ",
+            "FROM dba.TBESTITENSTABELAPRECO JOIN dba.TBESTITENSTABELAPRECOVALORES on "
+            "TBESTITENSTABELAPRECOVALORES.ID_TABPRECOVALORES = TBESTITENSTABELAPRECO.ID_TABPRECOVALORES  "};
+}
+
+void PoePrecoEspecifico(db::Query& o, const AjustesCopia& a, const std::string& Produto, const std::string& Cor,
+                        const std::string& Tamanho, const std::string& Tabela) {
+    o.Reset();
+    for (const std::string& l : SelecaoDoPrecoEspecifico(a)) o.SQL().Add(l);
+    o.SQL().Add("WHERE EMPRESA = :EMPRESA AND CODIGO_TABELA = :TABELA AND PRODUTO = :PRODUTO AND COR = :COR AND "
+                "TAMANHO = :TAMANHO ");
+    o.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
+    o.ParamByName("TABELA").setAsString(Tabela);
+    o.ParamByName("PRODUTO").setAsString(Produto);
+    o.ParamByName("COR").setAsString(Cor);
+    o.ParamByName("TAMANHO").setAsString(Tamanho);
+    Parametros(o.SQL());
+}
+
 ResultadoCopia ReplicaPrecoEspecifico(ContextoCopia& ctx, const std::string& Produto, const std::string& Cor,
                                       const std::string& Tamanho, const std::string& Tabela) {
     if (Tabela.empty() || Produto.empty()) return {};
@@ -23,27 +49,7 @@ ResultadoCopia ReplicaPrecoEspecifico(ContextoCopia& ctx, const std::string& Pro
     db::Query& o = ctx.QueryPrecoOF;
     db::Query& fc = ctx.QueryPrecoFC;
     return base.um(NomeRegistro("TBESTITENSTABELAPRECO", item), [&] {
-        o.Reset();
-        if (a.TabelaPrecoNova) {
-            // STATUS is the values row's; the item's own comes as STATUS1.
-            o.SQL().Add("SELECT  TBESTITENSTABELAPRECO.EMPRESA, TBESTITENSTABELAPRECO.PRODUTO, "
-                        "TBESTITENSTABELAPRECO.COR, TBESTITENSTABELAPRECO.TAMANHO, "
-                        "TBESTITENSTABELAPRECO.CODIGO_TABELA, TBESTITENSTABELAPRECO.STATUS AS STATUS1, "
-                        "TBESTITENSTABELAPRECO.ID_TABPRECOVALORES, ");
-            o.SQL().Add("TBESTITENSTABELAPRECOVALORES.* ");
-            o.SQL().Add("FROM dba.TBESTITENSTABELAPRECO JOIN dba.TBESTITENSTABELAPRECOVALORES on "
-                        "TBESTITENSTABELAPRECOVALORES.ID_TABPRECOVALORES = TBESTITENSTABELAPRECO.ID_TABPRECOVALORES  ");
-        } else {
-            o.SQL().Add("SELECT * FROM   dba.TBESTITENSTABELAPRECO ");
-        }
-        o.SQL().Add("WHERE EMPRESA = :EMPRESA AND CODIGO_TABELA = :TABELA AND PRODUTO = :PRODUTO AND COR = :COR AND "
-                    "TAMANHO = :TAMANHO ");
-        o.ParamByName("EMPRESA").setAsString(a.SisCodEmpresa);
-        o.ParamByName("TABELA").setAsString(Tabela);
-        o.ParamByName("PRODUTO").setAsString(Produto);
-        o.ParamByName("COR").setAsString(Cor);
-        o.ParamByName("TAMANHO").setAsString(Tamanho);
-        Parametros(o.SQL());
+        PoePrecoEspecifico(o, a, Produto, Cor, Tamanho, Tabela);
         ctx.probe(false);
         o.Open();
         if (o.Eof()) return Desfecho::SemPasso;

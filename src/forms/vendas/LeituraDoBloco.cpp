@@ -1,13 +1,17 @@
 #include "forms/vendas/LeituraDoBloco.h"
 
+#include <array>
 #include <optional>
 #include <set>
 
+#include "forms/cadastros/ProdutoPassos.h"
 #include "forms/copiador/LeituraEmBloco.h"
+#include "forms/precos/Precos.h"
 #include "forms/vendas/FilhasDoPedido.h"
 #include "forms/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
 #include "platform/db/Database.h"
+#include "platform/db/FieldConvert.h"
 #include "platform/text/Ascii.h"
 
 namespace talvex::transfer::venda {
@@ -25,10 +29,83 @@ std::size_t coluna(const LinhasEmBloco& l, const char* nome) {
     return l.colunas->size();
 }
 
+// A list of literals of the keys' texts.
+std::string lista(const std::set<std::string>& valores) {
+    std::string l;
+    for (const std::string& v : valores) l += (l.empty() ? "" : ",") + LiteralTexto(v);
+    return l;
+}
+
+// The products and price items the block's items name that the run has not asked for yet: what their
+// copies read of each (the update path's product, its stock places and grid; the price item).
+void registros(db::Query& q, copiador::ContextoCopia& ctx, const std::string& empresa, const LinhasEmBloco& itens) {
+    const copiador::AjustesCopia& a = ctx.ajustes;
+    const std::string& destino = a.SisCodEmpresaDestino;
+    const std::size_t produto = coluna(itens, "PRODUTO"), cor = coluna(itens, "COR"), tamanho = coluna(itens, "TAMANHO"),
+                      tabela = coluna(itens, "TABELA");
+    if (produto >= itens.colunas->size() || cor >= itens.colunas->size() || tamanho >= itens.colunas->size() ||
+        tabela >= itens.colunas->size())
+        return;
+    std::set<std::string> produtos, tabelas;
+    std::set<std::array<std::string, 4>> precos;  // TABELA, PRODUTO, COR, TAMANHO as the items name them
+    // Each value as the copies ask for it (Field::AsString), and whether a block can answer it.
+    const auto texto = [](const db::Value& v) { return v.isNull() ? std::string() : db::FieldString(v); };
+    const auto simples = [](const std::string& v) { return ChaveDoValor(db::Value(v)).has_value(); };
+    for (const auto& [k, linhas] : itens.porChave)
+        for (const LinhasEmBloco::Linha& l : linhas) {
+            const std::string p = texto(l[produto]);
+            if (p.empty() || !simples(p)) continue;
+            if (!(a.DesabilitarTrigger && copiador::Lembrado(ctx, &copiador::Sabido::produtosAtualizados,
+                                                             copiador::CodigoNoDestino{empresa, p, destino})))
+                produtos.insert(p);
+            const std::string t = texto(l[tabela]), c = texto(l[cor]), m = texto(l[tamanho]);
+            if (t.empty() || !simples(t) || !simples(c) || !simples(m)) continue;
+            if (copiador::Lembrado(ctx, &copiador::Sabido::precos, copiador::ItemDePreco{a.SisCodEmpresa, t, p, c, m, destino}))
+                continue;
+            precos.insert({t, p, c, m});
+            tabelas.insert(t);
+        }
+    const std::string e = LiteralTexto(empresa);
+    if (!produtos.empty()) {
+        const std::string de = lista(produtos);
+        if (std::optional<LinhasEmBloco> l =
+                LeEmBloco(q, {"SELECT " + produto::ColunasDoProdutoAtualizado(a) + " FROM DBA.TBESTPRODUTO WHERE EMPRESA = " +
+                              e + " AND CODIGO_INT IN (" + de + ")"},
+                          {"CODIGO_INT"}))
+            for (const std::string& p : produtos) {
+                produto::PoeProdutoAtualizado(q, a, empresa, p);
+                q.answerAhead(l->colunas, l->tira({*ChaveDoValor(db::Value(p))}));
+            }
+        for (const char* t : {"TBESTPRODUTO_ALMOX", "TBESTGRADE"})
+            if (std::optional<LinhasEmBloco> l =
+                    LeEmBloco(q, {"SELECT * FROM DBA." + std::string(t) + " WHERE EMPRESA = " + e + " AND PRODUTO IN (" + de + ")"},
+                              {"PRODUTO"}))
+                for (const std::string& p : produtos) {
+                    produto::PoeLinhasDoProduto(q, t, empresa, p);
+                    q.answerAhead(l->colunas, l->tira({*ChaveDoValor(db::Value(p))}));
+                }
+    }
+    if (!precos.empty()) {
+        std::set<std::string> deProdutos;
+        for (const auto& k : precos) deProdutos.insert(k[1]);
+        std::vector<std::string> texto_ = replication::SelecaoDoPrecoEspecifico(a);
+        texto_.push_back("WHERE EMPRESA = " + LiteralTexto(a.SisCodEmpresa) + " AND CODIGO_TABELA IN (" + lista(tabelas) +
+                         ") AND PRODUTO IN (" + lista(deProdutos) + ")");
+        if (std::optional<LinhasEmBloco> l = LeEmBloco(q, std::move(texto_), {"CODIGO_TABELA", "PRODUTO", "COR", "TAMANHO"}))
+            for (const auto& [t, p, c, m] : precos) {
+                replication::PoePrecoEspecifico(q, a, p, c, m, t);
+                std::vector<std::string> k;
+                for (const std::string* v : {&t, &p, &c, &m}) k.push_back(*ChaveDoValor(db::Value(*v)));
+                q.answerAhead(l->colunas, l->tira(k));
+            }
+    }
+}
+
 }  // namespace
 
-void LeBlocoDePedidos(db::Query& q, const copiador::AjustesCopia& a, const std::string& empresa,
+void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::string& empresa,
                       const std::vector<std::string>& pedidos, bool cabecalhos) {
+    const copiador::AjustesCopia& a = ctx.ajustes;
     db::Database* banco = db::Database::find(q.DatabaseName);
     if (!banco) return;
     banco->dropReadAhead();
@@ -69,6 +146,8 @@ void LeBlocoDePedidos(db::Query& q, const copiador::AjustesCopia& a, const std::
         if (i == kItens) itens = std::move(l);
         else if (i == kOrigens) origens = std::move(l);
     }
+
+    if (itens) registros(q, ctx, empresa, *itens);
 
     // The items' stock movements, by the identifiers the block's items name.
     if (itens) {

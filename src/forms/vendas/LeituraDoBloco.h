@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "forms/copiador/Ajustes.h"
+#include "forms/copiador/Contexto.h"
 #include "platform/db/Query.h"
 
 namespace talvex::transfer::venda {
 
 // The rows of the official orders `pedidos` of `empresa` that their copies read (the tables that
-// hang on an order, the items' stock movements, the receivables' documents and write-offs, and with
-// `cabecalhos` the single copy's read of the order itself), read on `q` (official) and held by its
-// database component until the next block or the end of the copy.
-void LeBlocoDePedidos(db::Query& q, const copiador::AjustesCopia& a, const std::string& empresa,
+// hang on an order, the items' stock movements, the receivables' documents and write-offs, the
+// products and price items the items name that the run has not asked for yet, and with `cabecalhos`
+// the single copy's read of the order itself), read on `q` (official) and held by its database
+// component until the next block or the end of the copy.
+void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::string& empresa,
                       const std::vector<std::string>& pedidos, bool cabecalhos = false);
 
 // What the block left unread goes (the copy that read it ends).

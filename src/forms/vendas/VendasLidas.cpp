@@ -39,7 +39,7 @@ const VendaLida* VendasLidas::procura(const db::Value& pedido) {
         const std::size_t de = it->second;
         lidoAte_ = std::min(aEscrever_.size(), de + kParteLida);
         ctx_.probe(false);
-        LeBlocoDePedidos(oficial_, ctx_.ajustes, empresa_,
+        LeBlocoDePedidos(oficial_, ctx_, empresa_,
                          std::vector<std::string>(aEscrever_.begin() + static_cast<std::ptrdiff_t>(de),
                                                   aEscrever_.begin() + static_cast<std::ptrdiff_t>(lidoAte_)),
                          cabecalhos_);
