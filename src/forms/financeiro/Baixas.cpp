@@ -144,7 +144,7 @@ public:
         escrevendo = &s;
         if (inteiroRodou_) ctx_.probe(true);
         if (!porValor_) {
-            if (!carregado_) carregaPeriodo(p);
+            conjuntosPara(s, p);
             if (const std::optional<Desfecho> d = peloPeriodo(s)) return *d;
         }
         db::Query& d = ctx_.QueryContingencia;
@@ -211,11 +211,41 @@ public:
     }
 
 private:
-    // By document, what the period's rows hold on both sides, read before the first row: which order
-    // each receivable is of in the official database, the copy the record names for each of those
-    // orders, and the destination's write-offs of the period with their instalment and origin.
+    // The period's sets, read before its first row. A period with more rows than a set holds is read
+    // a day at a time instead (the rows come in the order of their payment): a statement or so per
+    // day, not two trips to the official database per row. A row whose day is unknown asks the
+    // databases itself.
+    void conjuntosPara(db::Query& s, const Periodo& p) {
+        if (!carregado_) {
+            carregado_ = true;
+            carregaPeriodo(p);
+            porDia_ = !origens_.completo() || !baixas_.completo();
+        }
+        if (!porDia_) return;
+        const db::Value pago = s.FieldByName("DATA_PAGAMENTO").value();
+        std::optional<db::Value> d;
+        if (pago.is<db::Timestamp>()) d = db::Value(pago.get<db::Timestamp>().date);
+        else if (pago.is<db::Date>()) d = pago;
+        if (d && dia_ == d) return;
+        dia_ = d;
+        if (d) {
+            carregaPeriodo({true, *d, *d});
+        } else {
+            origens_.limpa();
+            baixas_.limpa();
+            registro_.limpa();
+            documentos_.clear();
+            documentosLidos_ = false;
+        }
+    }
+
+    // By document, what the period's rows hold on both sides: which order each receivable is of in
+    // the official database, the copy the record names for each of those orders, and the
+    // destination's write-offs of the period with their instalment and origin.
     void carregaPeriodo(const Periodo& p) {
-        carregado_ = true;
+        registro_.limpa();
+        documentos_.clear();
+        documentosLidos_ = true;
         ctx_.probe(false);
         origens_.carrega(ctx_.QueryPesquisa, OrigensDoPeriodo(a_.EmpresaOrigem, p), 3);
         ctx_.probe(true);
@@ -425,6 +455,8 @@ private:
     bool porValor_;
     bool inteiroRodou_ = false;
     bool carregado_ = false;
+    bool porDia_ = false;
+    std::optional<db::Value> dia_;  // the day the sets were read for, a day at a time
     ConjuntoDoDestino origens_, baixas_, registro_;
     bool documentosLidos_ = true;
     std::set<std::string> documentos_;  // the destination's documents of the period's numbers, coarse

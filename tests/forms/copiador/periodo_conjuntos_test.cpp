@@ -226,15 +226,41 @@ TEST_F(ConjuntosDoPeriodo, UnchangedRowsAreUpdatedAgainWhereTheUpdateWouldFireTr
     EXPECT_EQ(fireTriggers(), "ON");
 }
 
+struct Limite {
+    std::size_t antes = copiador::ConjuntoDoDestino::limite();
+    explicit Limite(std::size_t n) { copiador::ConjuntoDoDestino::limite() = n; }
+    ~Limite() { copiador::ConjuntoDoDestino::limite() = antes; }
+};
+
 // Sets longer than they may be held are left whole to the rows' own probes: the same rows come back.
 TEST_F(ConjuntosDoPeriodo, SetsTooLongToHoldLeaveEveryRowToItsOwnProbes) {
     if (IsSkipped()) return;
-    struct Limite {
-        std::size_t antes = copiador::ConjuntoDoDestino::limite();
-        Limite() { copiador::ConjuntoDoDestino::limite() = 2; }
-        ~Limite() { copiador::ConjuntoDoDestino::limite() = antes; }
-    } limite;
+    const Limite limite(2);
     perdidasVoltamInteiras();
+}
+
+// The write-offs of a period too long to hold, whose days are not, are read a day at a time: the
+// same rows come back, and the official database is asked a few texts a day, not two per row.
+TEST_F(ConjuntosDoPeriodo, AWriteOffPeriodTooLongToHoldIsReadADayAtATime) {
+    if (IsSkipped()) return;
+    const std::string pagas = " FROM DBA.TBRECBAIXA WHERE EMPRESA = '001' AND " + noPeriodo("DATA_PAGAMENTO");
+    const long long todas = conta(oficial, "SELECT COUNT(*)" + pagas);
+    const long long dias = conta(oficial, "SELECT COUNT(DISTINCT DATE(DATA_PAGAMENTO))" + pagas);
+    const long long porDia =
+        conta(oficial, "SELECT MAX(N) FROM (SELECT COUNT(*) AS N" + pagas + " GROUP BY DATE(DATA_PAGAMENTO)) D");
+    ASSERT_GT(todas, porDia);
+    const Limite limite(static_cast<std::size_t>(porDia));
+    perdidasVoltamInteiras();
+
+    auto& conexao = dynamic_cast<db::EmbeddedConnection&>(oficial.connection());
+    conexao.watchScans(true);
+    const ResultadoCopia b = VerificaBaixas(ctx, ajustes.Inicio, ajustes.Fim, &ProgressBarUni, false);
+    ASSERT_TRUE(b.ok()) << b.primeiroErro;
+    long long textos = 0;
+    for (const auto& [sql, s] : conexao.scans()) textos += s.executions;
+    conexao.watchScans(false);
+    EXPECT_LE(textos, 3 * dias + 4) << textos << " textos, " << b.lidos << " linhas em " << dias << " dias";
+    EXPECT_GT(b.lidos, 3 * dias + 4);
 }
 
 // A write-off there already whose instalment belongs to another order than the one the record names
