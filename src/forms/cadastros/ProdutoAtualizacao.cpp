@@ -2,6 +2,7 @@
 // the grid and stock-place rows it lacks added; one batch, saved and written whole or not at all.
 #include "forms/cadastros/ProdutoColunas.h"
 #include "forms/cadastros/ProdutoPassos.h"
+#include "forms/copiador/LeituraEmBloco.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/copiador/Valores.h"
 #include "framework/SqlLiterals.h"
@@ -162,6 +163,31 @@ bool Atualiza(Copiador& base, const std::string& pEmpresa, const std::string& PP
     lote.liga();
     base.grava(lote, "VexFCLogProduto.txt");
     return true;
+}
+
+void LeProdutosAtualizadosEmBloco(db::Query& q, const AjustesCopia& a, const std::string& empresa,
+                                  const std::set<std::string>& produtos) {
+    std::string de;
+    for (const std::string& p : produtos)
+        if (ChaveDoValor(db::Value(p))) de += (de.empty() ? "" : ",") + LiteralTexto(p);
+    if (de.empty()) return;
+    const std::string e = LiteralTexto(empresa);
+    const auto responde = [&](std::optional<LinhasEmBloco> l, const auto& poe) {
+        if (!l) return;
+        for (const std::string& p : produtos)
+            if (const std::optional<std::string> k = ChaveDoValor(db::Value(p))) {
+                poe(p);
+                q.answerAhead(l->colunas, l->tira({*k}));
+            }
+    };
+    responde(LeEmBloco(q, {"SELECT " + ColunasDoProdutoAtualizado(a) + " FROM DBA.TBESTPRODUTO WHERE EMPRESA = " + e +
+                           " AND CODIGO_INT IN (" + de + ")"},
+                       {"CODIGO_INT"}),
+             [&](const std::string& p) { PoeProdutoAtualizado(q, a, empresa, p); });
+    for (const char* t : {"TBESTPRODUTO_ALMOX", "TBESTGRADE"})
+        responde(LeEmBloco(q, {"SELECT * FROM DBA." + std::string(t) + " WHERE EMPRESA = " + e + " AND PRODUTO IN (" + de + ")"},
+                           {"PRODUTO"}),
+                 [&](const std::string& p) { PoeLinhasDoProduto(q, t, empresa, p); });
 }
 
 }  // namespace talvex::transfer::produto

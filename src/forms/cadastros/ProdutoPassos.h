@@ -1,6 +1,7 @@
 #pragma once
 // The two paths of the product copy, each writing one batch on the contingency database; false
 // when the official database has no such product (nothing is written).
+#include <set>
 #include <string>
 
 #include "forms/copiador/Copiador.h"
@@ -22,6 +23,12 @@ std::string ColunasDoProdutoAtualizado(const copiador::AjustesCopia& a);
 // The update path's read of the official product, on `q`, not opened.
 void PoeProdutoAtualizado(db::Query& q, const copiador::AjustesCopia& a, const std::string& empresa,
                           const std::string& produto);
+
+// The update path's reads of the official products `produtos` of `empresa` (the product, its stock
+// places and grid), read one statement per table on `q` and handed to its database component as
+// each product's own reads' answers.
+void LeProdutosAtualizadosEmBloco(db::Query& q, const copiador::AjustesCopia& a, const std::string& empresa,
+                                  const std::set<std::string>& produtos);
 
 // The official colour's description ("" when the official database lacks the colour).
 db::Value DescricaoDaCor(db::Query& q, const db::Value& cor);

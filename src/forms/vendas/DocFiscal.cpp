@@ -5,6 +5,7 @@
 
 #include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
+#include "forms/copiador/LeituraEmBloco.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/vendas/Venda.h"
 #include "framework/SqlLiterals.h"
@@ -61,8 +62,9 @@ void poeReducoes(db::Query& q, const std::string& empresa, long long id, const A
 // The current reduction of `z` with its totalizers, when the destination company lacks it: false
 // when it has it.
 // `doPeriodo`: the destination's reductions of the period, when read; one found there is present.
+// `totaisLidos`: the period's totalizers, read with one statement; the reduction's are taken from them.
 bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& totais, const std::string& empresa,
-                  const ConjuntoDoDestino* doPeriodo = nullptr) {
+                  const ConjuntoDoDestino* doPeriodo = nullptr, LinhasEmBloco* totaisLidos = nullptr) {
     const std::string& destino = ctx.ajustes.SisCodEmpresaDestino;
     const db::Value id = z.FieldByName("ID_ECFREDUCAO").value();
     ctx.probe(true);
@@ -75,8 +77,10 @@ bool copiaReducao(ContextoCopia& ctx, Copiador& base, db::Query& z, db::Query& t
     PreenchePorNome(t, z, {&destino, RegraObservacao::NaoSeAplica});
     Parametros(t);
     ctx.probe(false);
-    abre(totais, {"SELECT * FROM  dba.TBVENECF_REDUCAO_TOTALIZADOR", "WHERE EMPRESA = :EMPRESA AND ID_ECFREDUCAO = :ID "},
-         {{"EMPRESA", db::Value(empresa)}, {"ID", id}});
+    PoeTotaisDaReducao(totais, empresa, id);
+    if (const std::optional<std::string> k = ChaveDoValor(id); k && totaisLidos)
+        totais.answerAhead(totaisLidos->colunas, totaisLidos->tira({*k}));
+    totais.Open();
     for (; !totais.Eof(); totais.Next()) {
         t.Add("if not exists(SELECT NULL FROM DBA.TBVENECF_REDUCAO_TOTALIZADOR WHERE EMPRESA = :EMPRESA AND "
               "ID_ECFTOTALIZADOR = :ID_ECFTOTALIZADOR) BEGIN ");
@@ -152,7 +156,7 @@ ResultadoCopia CopiaReducaoZ(ContextoCopia& ctx, const std::string& pEmpresa, lo
     return base.um(NomeRegistro("TBVENECF_REDUCAO", chaveReducao(pEmpresa, db::Value(static_cast<std::int64_t>(id)))),
                    [&] {
                        ctx.probe(false);
-                       poeReducoes(z, pEmpresa, id, nullptr);
+                       PoeReducao(z, pEmpresa, id);
                        z.Open();
                        if (z.Eof()) return Desfecho::SemPasso;
                        const Desfecho d =
@@ -169,8 +173,11 @@ ResultadoCopia VerificaDadosPAFECF(ContextoCopia& ctx, const std::string& pEmpre
     db::Query z("QueryReducao"), totais("QueryReducaoTotais"), pedidos("QueryReducaoPedidos"), sonda("QueryReducaoSonda");
     z.DatabaseName = totais.DatabaseName = pedidos.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
     sonda.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
-    // The destination's reductions printed in the period, read before the first row.
+    // The destination's reductions printed in the period, read before the first row; the official
+    // totalizers of the period's reductions too.
     ConjuntoDoDestino doPeriodo;
+    std::optional<LinhasEmBloco> totaisLidos;
+    const LidasEmBlocoDaCopia guarda(totais);
     return base.copia(
         {.query = &z,
          .prepara =
@@ -183,12 +190,19 @@ ResultadoCopia VerificaDadosPAFECF(ContextoCopia& ctx, const std::string& pEmpre
                                     Literal(fim)},
                                    1);
                  ctx.probe(false);
+                 const std::string e = LiteralTexto(pEmpresa);
+                 totaisLidos = LeEmBloco(totais, {"SELECT * FROM DBA.TBVENECF_REDUCAO_TOTALIZADOR WHERE EMPRESA = " + e +
+                                                  " AND ID_ECFREDUCAO IN (SELECT ID_ECFREDUCAO FROM DBA.TBVENECF_REDUCAO "
+                                                  "WHERE EMPRESA = " + e + " AND DATE(DTHORAEMISSAO) >= " + Literal(inicio) +
+                                                  " AND DATE(DTHORAEMISSAO) <= " + Literal(fim) + ")"},
+                                         {"ID_ECFREDUCAO"});
                  return true;
              },
          .linhas = [&](db::Query& q) { poeReducoes(q, pEmpresa, 0, &ctx.ajustes); },
          .contaLinhas = true},
         [&] {
-            if (!copiaReducao(ctx, base, z, totais, pEmpresa, &doPeriodo)) return Desfecho::Ignorado;
+            if (!copiaReducao(ctx, base, z, totais, pEmpresa, &doPeriodo, totaisLidos ? &*totaisLidos : nullptr))
+                return Desfecho::Ignorado;
             ligaPedidos(ctx, base, z, pedidos, sonda, pEmpresa);
             return Desfecho::Copiado;
         },
@@ -249,18 +263,12 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
              },
          .linhas =
              [&](db::Query& q) {
-                 std::vector<std::string> texto{"SELECT * from dba.TBVENPEDIDO_DOC_FISCAL ", "WHERE  EMPRESA = :EMPRESA AND "};
-                 Valores valores{{"EMPRESA", db::Value(pEmpresa)}};
-                 if (!doPeriodo) {
-                     texto.push_back(" PEDIDO = :PEDIDO ");
-                     valores.emplace_back("PEDIDO", db::Value(pPedido));
-                 } else {
-                     texto.push_back("(DATE(DATADOC)  >= :DtIni AND DATE(DATADOC) <= :DtFim)   ");
-                     const auto [inicio, fim] = periodo(ctx.ajustes);
-                     valores.emplace_back("DtIni", inicio);
-                     valores.emplace_back("DtFim", fim);
-                 }
-                 poe(q, std::move(texto), valores);
+                 if (!doPeriodo) return PoeDocFiscalDoPedido(q, pEmpresa, pPedido);
+                 const auto [inicio, fim] = periodo(ctx.ajustes);
+                 poe(q,
+                     {"SELECT * from dba.TBVENPEDIDO_DOC_FISCAL ", "WHERE  EMPRESA = :EMPRESA AND ",
+                      "(DATE(DATADOC)  >= :DtIni AND DATE(DATADOC) <= :DtFim)   "},
+                     {{"EMPRESA", db::Value(pEmpresa)}, {"DtIni", inicio}, {"DtFim", fim}});
              },
          .contaLinhas = true},
         [&] {
@@ -309,6 +317,18 @@ ResultadoCopia VerificaMovDocFisal(ContextoCopia& ctx, const std::string& pEmpre
                                 {{"EMPRESA", db::Value(pEmpresa)},
                                  {"IDSEQPEDIDODOCFISCAL", linhas.FieldByName("IDSEQPEDIDODOCFISCAL").value()}});
         });
+}
+
+void PoeReducao(db::Query& q, const std::string& empresa, long long id) { poeReducoes(q, empresa, id, nullptr); }
+
+void PoeTotaisDaReducao(db::Query& q, const std::string& empresa, const db::Value& id) {
+    poe(q, {"SELECT * FROM  dba.TBVENECF_REDUCAO_TOTALIZADOR", "WHERE EMPRESA = :EMPRESA AND ID_ECFREDUCAO = :ID "},
+        {{"EMPRESA", db::Value(empresa)}, {"ID", id}});
+}
+
+void PoeDocFiscalDoPedido(db::Query& q, const std::string& empresa, const std::string& pedido) {
+    poe(q, {"SELECT * from dba.TBVENPEDIDO_DOC_FISCAL ", "WHERE  EMPRESA = :EMPRESA AND ", " PEDIDO = :PEDIDO "},
+        {{"EMPRESA", db::Value(empresa)}, {"PEDIDO", db::Value(pedido)}});
 }
 
 }  // namespace talvex::transfer

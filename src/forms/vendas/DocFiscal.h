@@ -6,6 +6,7 @@
 
 #include "forms/copiador/Contexto.h"
 #include "forms/copiador/Resultado.h"
+#include "platform/db/Query.h"
 
 namespace talvex::transfer {
 
@@ -34,5 +35,11 @@ copiador::ResultadoCopia VerificaDadosPAFECF(copiador::ContextoCopia& ctx, const
 // MemoLog (kPrefixoDocFiscal) and the run log. An official database without the table is a failure too.
 copiador::ResultadoCopia VerificaMovDocFisal(copiador::ContextoCopia& ctx, const std::string& pEmpresa,
                                              const std::string& pPedido);
+
+// The official reads of the copies above, on `q` (not opened), for what reads them a block at a time:
+// one reduction, its totalizers, and one order's fiscal-document rows.
+void PoeReducao(db::Query& q, const std::string& empresa, long long id);
+void PoeTotaisDaReducao(db::Query& q, const std::string& empresa, const db::Value& id);
+void PoeDocFiscalDoPedido(db::Query& q, const std::string& empresa, const std::string& pedido);
 
 }  // namespace talvex::transfer

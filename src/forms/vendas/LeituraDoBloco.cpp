@@ -7,6 +7,7 @@
 #include "forms/cadastros/ProdutoPassos.h"
 #include "forms/copiador/LeituraEmBloco.h"
 #include "forms/precos/Precos.h"
+#include "forms/vendas/DocFiscal.h"
 #include "forms/vendas/FilhasDoPedido.h"
 #include "forms/vendas/VendaPassos.h"
 #include "framework/SqlLiterals.h"
@@ -65,26 +66,7 @@ void registros(db::Query& q, copiador::ContextoCopia& ctx, const std::string& em
             precos.insert({t, p, c, m});
             tabelas.insert(t);
         }
-    const std::string e = LiteralTexto(empresa);
-    if (!produtos.empty()) {
-        const std::string de = lista(produtos);
-        if (std::optional<LinhasEmBloco> l =
-                LeEmBloco(q, {"SELECT " + produto::ColunasDoProdutoAtualizado(a) + " FROM DBA.TBESTPRODUTO WHERE EMPRESA = " +
-                              e + " AND CODIGO_INT IN (" + de + ")"},
-                          {"CODIGO_INT"}))
-            for (const std::string& p : produtos) {
-                produto::PoeProdutoAtualizado(q, a, empresa, p);
-                q.answerAhead(l->colunas, l->tira({*ChaveDoValor(db::Value(p))}));
-            }
-        for (const char* t : {"TBESTPRODUTO_ALMOX", "TBESTGRADE"})
-            if (std::optional<LinhasEmBloco> l =
-                    LeEmBloco(q, {"SELECT * FROM DBA." + std::string(t) + " WHERE EMPRESA = " + e + " AND PRODUTO IN (" + de + ")"},
-                              {"PRODUTO"}))
-                for (const std::string& p : produtos) {
-                    produto::PoeLinhasDoProduto(q, t, empresa, p);
-                    q.answerAhead(l->colunas, l->tira({*ChaveDoValor(db::Value(p))}));
-                }
-    }
+    produto::LeProdutosAtualizadosEmBloco(q, a, empresa, produtos);
     if (!precos.empty()) {
         std::set<std::string> deProdutos;
         for (const auto& k : precos) deProdutos.insert(k[1]);
@@ -99,6 +81,39 @@ void registros(db::Query& q, copiador::ContextoCopia& ctx, const std::string& em
                 q.answerAhead(l->colunas, l->tira(k));
             }
     }
+}
+
+// The Z reductions the block's orders name that the run has not asked for yet, with their
+// totalizers: what the single reduction copy reads of each.
+void reducoes(db::Query& q, copiador::ContextoCopia& ctx, const std::string& empresa, const std::string& in) {
+    const std::string e = LiteralTexto(empresa);
+    std::optional<LinhasEmBloco> z =
+        LeEmBloco(q, {"SELECT * FROM DBA.TBVENECF_REDUCAO WHERE EMPRESA = " + e + " AND ID_ECFREDUCAO IN (SELECT "
+                      "P.ID_ECFREDUCAO FROM DBA.TBVENPEDIDO P WHERE P.EMPRESA = " + e + " AND P.PEDIDO IN (" + in + "))"},
+                  {"ID_ECFREDUCAO"});
+    if (!z) return;
+    std::vector<std::pair<std::vector<std::string>, db::Value>> novas;
+    std::string ids;
+    for (const auto& [k, valores] : z->valoresDaChave) {
+        if (valores.size() != 1 || !valores[0].is<std::int64_t>()) continue;
+        const std::int64_t id = valores[0].get<std::int64_t>();
+        if (copiador::Lembrado(ctx, &copiador::Sabido::reducoes,
+                               copiador::CodigoNoDestino{empresa, std::to_string(id), ctx.ajustes.SisCodEmpresaDestino}))
+            continue;
+        PoeReducao(q, empresa, id);
+        q.answerAhead(z->colunas, z->tira(k));
+        novas.emplace_back(k, valores[0]);
+        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    }
+    if (novas.empty()) return;
+    if (std::optional<LinhasEmBloco> t =
+            LeEmBloco(q, {"SELECT * FROM DBA.TBVENECF_REDUCAO_TOTALIZADOR WHERE EMPRESA = " + e + " AND ID_ECFREDUCAO IN (" +
+                          ids + ")"},
+                      {"ID_ECFREDUCAO"}))
+        for (const auto& [k, id] : novas) {
+            PoeTotaisDaReducao(q, empresa, id);
+            q.answerAhead(t->colunas, t->tira(k));
+        }
 }
 
 }  // namespace
@@ -148,6 +163,7 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
     }
 
     if (itens) registros(q, ctx, empresa, *itens);
+    reducoes(q, ctx, empresa, in);
 
     // The items' stock movements, by the identifiers the block's items name.
     if (itens) {

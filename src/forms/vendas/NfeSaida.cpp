@@ -1,6 +1,7 @@
 #include "forms/vendas/NfeSaida.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Copiador.h"
+#include "forms/copiador/LeituraEmBloco.h"
 #include "forms/copiador/Preenchimento.h"
 #include "forms/vendas/DocFiscal.h"
 #include "forms/vendas/RegistroDaCopia.h"
@@ -262,6 +264,64 @@ std::map<std::int64_t, std::vector<db::Value>> vendasDasReducoes(db::Query& q, c
     return r;
 }
 
+// The official fiscal-document rows of the orders the period's reductions take, read ahead from the
+// reduction of `id` on, for about 500 orders at a time: each order's own read (VerificaMovDocFisal)
+// is then answered without a trip. The orders are found by the record, as the copy finds them.
+class DocumentosEmBloco {
+public:
+    DocumentosEmBloco(copiador::ContextoCopia& ctx, const std::string& empresa,
+                      const std::map<std::int64_t, std::vector<db::Value>>& vendas)
+        : empresa_(empresa),
+          destino_(ctx.ajustes.SisCodEmpresaDestino),
+          vendas_(vendas),
+          registro_("QueryVinculoRegistros"),
+          oficial_("QueryVinculoDocumentos"),
+          guarda_(oficial_) {
+        registro_.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+        oficial_.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    }
+    void antes(std::int64_t id) {
+        if (id < lidasAte_) return;
+        std::string numeros;
+        std::size_t n = 0;
+        auto r = vendas_.lower_bound(id);
+        for (; r != vendas_.end() && n < 500; ++r)
+            for (const db::Value& p : r->second)
+                if (p.is<std::string>()) {
+                    numeros += (numeros.empty() ? "" : ",") + LiteralTexto(p.get<std::string>());
+                    ++n;
+                }
+        lidasAte_ = r == vendas_.end() ? std::numeric_limits<std::int64_t>::max() : r->first;
+        if (numeros.empty()) return;
+        std::set<std::string> origens;
+        PoeLiteral(registro_, {"SELECT R.PEDIDO_ORIGEM FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA = " +
+                               LiteralTexto(destino_) + " AND R.EMPRESA_ORIGEM = " + LiteralTexto(empresa_) +
+                               " AND R.PEDIDO IN (" + numeros + ")"});
+        for (registro_.Open(); !registro_.Eof(); registro_.Next())
+            if (const db::Value& o = registro_.Fields(0).value(); o.is<std::string>() && ChaveDoValor(o))
+                origens.insert(o.get<std::string>());
+        registro_.Close();
+        if (origens.empty()) return;
+        std::string in;
+        for (const std::string& o : origens) in += (in.empty() ? "" : ",") + LiteralTexto(o);
+        std::optional<LinhasEmBloco> l = LeEmBloco(oficial_, {"SELECT * FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = " +
+                                                             LiteralTexto(empresa_) + " AND PEDIDO IN (" + in + ")"},
+                                                   {"PEDIDO"});
+        if (!l) return;
+        for (const std::string& o : origens) {
+            PoeDocFiscalDoPedido(oficial_, empresa_, o);
+            oficial_.answerAhead(l->colunas, l->tira({*ChaveDoValor(db::Value(o))}));
+        }
+    }
+
+private:
+    std::string empresa_, destino_;
+    const std::map<std::int64_t, std::vector<db::Value>>& vendas_;
+    std::int64_t lidasAte_ = std::numeric_limits<std::int64_t>::min();  // the reductions before this one are read
+    db::Query registro_, oficial_;
+    LidasEmBlocoDaCopia guarda_;
+};
+
 }  // namespace
 
 ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa) {
@@ -271,6 +331,7 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
     reducoes.DatabaseName = vendasQ.DatabaseName = lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
     std::map<std::int64_t, std::vector<db::Value>> vendasDoPeriodo;  // reduction -> its sales
     std::set<std::string> ligadas;
+    DocumentosEmBloco documentos(ctx, pEmpresa, vendasDoPeriodo);
     Copiador base(ctx, {.passo = "Vincula Red.Z",
                         .canal = {.memo = true, .prefixoMemo = kPrefixoVinculo},
                         .paraNaFalha = true,
@@ -303,7 +364,13 @@ ResultadoCopia VerificaCupomMFD(ContextoCopia& ctx, const std::string& pEmpresa)
         [&] {
             // A sale a reduction before took in this run has one now: the next one does not take it.
             std::vector<db::Value> pedidos;
-            if (const auto v = vendasDoPeriodo.find(reducoes.FieldByName("ID_ECFREDUCAO").AsInteger());
+            const std::int64_t id = reducoes.FieldByName("ID_ECFREDUCAO").AsInteger();
+            if (a.ExisteTabelaDocFiscal) {
+                ctx.probe(false);
+                documentos.antes(id);
+                ctx.probe(true);
+            }
+            if (const auto v = vendasDoPeriodo.find(id);
                 v != vendasDoPeriodo.end())
                 for (const db::Value& p : v->second)
                     if (ligadas.insert(p.toText()).second) pedidos.push_back(p);

@@ -129,7 +129,8 @@ TEST_F(VendasLidas, AFirstRunReadsTheOfficialRowsOfItsOrdersABlockAtATime) {
 
 // The whole movement run reads the official database a block of records at a time: an order's own
 // reads (its header and its counts too, for the cancelled sales and the later steps), a cash entry's
-// links, a receivable's documents and write-offs are each read with their block, not per record.
+// links, a receivable's documents and write-offs, a Z reduction's are each read with their block,
+// not per record.
 TEST_F(VendasLidas, AFirstMovementRunReadsEachRecordsRowsWithItsBlock) {
     if (IsSkipped()) return;
     observa();
@@ -139,9 +140,14 @@ TEST_F(VendasLidas, AFirstMovementRunReadsEachRecordsRowsWithItsBlock) {
     ASSERT_GT(conta(contingencia, "SELECT COUNT(*) FROM DBA.TBRECDOCUMENTO"), 10);
     for (const auto& [sql, n] : desde(o0, execucoes(oficial)))
         for (const char* tabela : {"TBVENITENSPEDIDO", "TBUNIMOV_ALMOX", "TBVENPEDIDO_PARCELAS", "TBCXALANCTO_LIG_REC",
-                                   "TBRECDOCUMENTO", "TBRECBAIXA", "TBVENECF_REDUCAO"})
+                                   "TBRECDOCUMENTO", "TBRECBAIXA", "TBVENECF_REDUCAO", "TBVENECF_REDUCAO_TOTALIZADOR",
+                                   "TBVENPEDIDO_DOC_FISCAL"})
             if (sql.find(std::string("\"") + tabela + "\"") != std::string::npos) {
-                EXPECT_LE(n, 20) << sql;  // a statement per block, or per day of the period's 20 at most
+                // A statement per block, or per day of the period's 20 at most; a fiscal record's own
+                // read (no list of keys) is sent once at most: the period's few are read ahead.
+                const bool fiscal = std::string_view(tabela).starts_with("TBVENECF_REDUCAO") ||
+                                    std::string_view(tabela) == "TBVENPEDIDO_DOC_FISCAL";
+                EXPECT_LE(n, fiscal && sql.find(" IN (") == std::string::npos ? 1 : 20) << sql;
             }
     confere();
 }

@@ -1,13 +1,22 @@
 #include "forms/estoque/entradas/Entrada.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
 #include "forms/cadastros/Cliente.h"
 #include "forms/cadastros/FiltroSigla.h"
 #include "forms/cadastros/ForProd.h"
 #include "forms/cadastros/Produto.h"
+#include "forms/cadastros/ProdutoPassos.h"
 #include "forms/copiador/Copiador.h"
+#include "forms/copiador/LeituraEmBloco.h"
 #include "forms/estoque/entradas/EntradaPassos.h"
 #include "framework/SqlLiterals.h"
+#include "platform/db/FieldConvert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/text/Ascii.h"
 
 namespace talvex::transfer {
 
@@ -80,6 +89,111 @@ bool preparaEntrada(Copiador& base, db::Query& e, const std::string& pEmpresa) {
     return true;
 }
 
+// The official rows the batches of the period's entries read (their items and other rows, the items'
+// stock movements, the update path's reads of the products they name), read for 100 entries at a
+// time and handed to the official database's component as each entry's own reads' answers.
+class EntradasEmBloco {
+public:
+    EntradasEmBloco(ContextoCopia& ctx, std::string empresa, bool movimentos)
+        : ctx_(ctx), empresa_(std::move(empresa)), movimentos_(movimentos), q_("QueryEntradasEmBloco"), guarda_(q_) {
+        q_.DatabaseName = ctx.DatabaseBDQuorvel.DatabaseName;
+    }
+    // Before entry `e` (the selection's row) is written: the part of the period it begins, when not read.
+    void antes(db::Query& e) {
+        if (!listadas_) lista();
+        const std::optional<std::vector<std::string>> k = chave(chaveDe(e));
+        if (!k || lidas_.contains(*k)) return;
+        if (const auto it = posicao_.find(*k); it != posicao_.end()) le(it->second);
+    }
+
+private:
+    static entrada::ChaveDaEntrada chaveDe(db::Query& e) {
+        return {e.FieldByName("FORNECEDOR").value(), e.FieldByName("NUMERO_NF").value(), e.FieldByName("SERIE").value()};
+    }
+    // The key as the block's rows name it; none when the block could not tell it apart.
+    static std::optional<std::vector<std::string>> chave(const entrada::ChaveDaEntrada& k) {
+        std::vector<std::string> t;
+        for (const db::Value* v : {&k.fornecedor, &k.nf, &k.serie}) {
+            const std::optional<std::string> c = ChaveDoValor(*v);
+            if (!c) return std::nullopt;
+            t.push_back(*c);
+        }
+        return t;
+    }
+    void lista() {
+        listadas_ = true;
+        entrada::Selecao(ctx_.ajustes, q_, empresa_);
+        for (q_.Open(); !q_.Eof(); q_.Next()) {
+            entrada::ChaveDaEntrada k = chaveDe(q_);
+            if (const auto t = chave(k)) posicao_.emplace(*t, entradas_.size());
+            entradas_.push_back(std::move(k));
+        }
+        q_.Close();
+    }
+    void le(std::size_t de) {
+        const std::size_t ate = std::min(entradas_.size(), de + 100);
+        std::set<std::string> nfs;
+        for (std::size_t i = de; i < ate; ++i)
+            if (chave(entradas_[i])) nfs.insert(Literal(entradas_[i].nf));
+        for (std::size_t i = de; i < ate; ++i)
+            if (const auto k = chave(entradas_[i])) lidas_.insert(*k);
+        if (nfs.empty()) return;
+        std::string in;
+        for (const std::string& n : nfs) in += (in.empty() ? "" : ",") + n;
+        const std::string e = LiteralTexto(empresa_);
+        std::set<long long> ids;
+        std::set<std::string> produtos;
+        for (const std::string& tabela : entrada::TabelasDaEntrada()) {
+            std::optional<LinhasEmBloco> l = LeEmBloco(
+                q_, {"SELECT * FROM DBA." + tabela + " WHERE EMPRESA = " + e + " AND NUMERO_NF IN (" + in + ")"},
+                {"FORNECEDOR", "NUMERO_NF", "SERIE"});
+            if (!l) continue;
+            const bool itens = tabela == "TBESTITENSENTRADA";
+            std::size_t produto = l->colunas->size(), id = l->colunas->size();
+            for (std::size_t c = 0; c < l->colunas->size(); ++c) {
+                const std::string nome = text::upperAscii((*l->colunas)[c].name);
+                if (nome == "PRODUTO") produto = c;
+                else if (nome == "IDENTIFICADOR") id = c;
+            }
+            for (std::size_t i = de; i < ate; ++i) {
+                const auto k = chave(entradas_[i]);
+                if (!k) continue;
+                std::vector<LinhasEmBloco::Linha> linhas = l->tira(*k);
+                for (const LinhasEmBloco::Linha& r : linhas) {
+                    if (!itens) break;
+                    if (produto < r.size() && !r[produto].isNull()) produtos.insert(db::FieldString(r[produto]));
+                    if (id < r.size() && r[id].is<std::int64_t>() && r[id].get<std::int64_t>() != 0)
+                        ids.insert(r[id].get<std::int64_t>());
+                }
+                entrada::PoeDaEntrada(q_, tabela, entradas_[i], empresa_);
+                q_.answerAhead(l->colunas, std::move(linhas));
+            }
+        }
+        if (movimentos_ && !ids.empty()) {
+            std::string lista;
+            for (const long long n : ids) lista += (lista.empty() ? "" : ",") + std::to_string(n);
+            if (std::optional<LinhasEmBloco> m = LeEmBloco(
+                    q_, {"SELECT * FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = " + e + " AND IDENTIFICADOR IN (" + lista + ")"},
+                    {"IDENTIFICADOR"}))
+                for (const long long n : ids) {
+                    entrada::PoeMovimentos(q_, empresa_, n);
+                    q_.answerAhead(m->colunas, m->tira({std::to_string(n)}));
+                }
+        }
+        produto::LeProdutosAtualizadosEmBloco(q_, ctx_.ajustes, empresa_, produtos);
+    }
+
+    ContextoCopia& ctx_;
+    std::string empresa_;
+    bool movimentos_;
+    db::Query q_;
+    LidasEmBlocoDaCopia guarda_;
+    bool listadas_ = false;
+    std::vector<entrada::ChaveDaEntrada> entradas_;  // the period's, in the selection's order
+    std::map<std::vector<std::string>, std::size_t> posicao_;
+    std::set<std::vector<std::string>> lidas_;
+};
+
 }  // namespace
 
 ResultadoCopia VerificaEntrada(ContextoCopia& ctx, const std::string& pEmpresa, bool Reprocessando, bool /*RepUni*/,
@@ -101,6 +215,7 @@ ResultadoCopia VerificaEntrada(ContextoCopia& ctx, const std::string& pEmpresa, 
     db::Query& e = ctx.QueryTrabalho;
     db::Query lote("QueryEntrada");
     lote.DatabaseName = ctx.DatabaseContingencia.DatabaseName;
+    EntradasEmBloco emBloco(ctx, pEmpresa, !RepComoCancelado);
     auto chave = [&] {
         return Chave{{"EMPRESA", db::Value(a.SisCodEmpresaDestino)},
                      {"FORNECEDOR", e.FieldByName("FORNECEDOR").value()},
@@ -125,6 +240,8 @@ ResultadoCopia VerificaEntrada(ContextoCopia& ctx, const std::string& pEmpresa, 
             ctx.probe(true);
             if (base.existe("TBESTENTRADA", chave())) return Desfecho::Ignorado;
             const std::string fornecedor = e.FieldByName("FORNECEDOR").AsString();
+            ctx.probe(false);
+            emBloco.antes(e);
             const db::SqlText texto =
                 entrada::TextoDoLote({ctx, e, pEmpresa, Reprocessando, RepComoCancelado}, [&](const std::string& produto) {
                     // Each copy has logged its own failure; the entry is not written without them.

@@ -72,14 +72,9 @@ bool em(const std::vector<std::string>& lista, const std::string& nome) {
 
 // The rows of DBA.<tabela> that belong to the entry, opened on `q`.
 void abreDaEntrada(db::Query& q, const std::string& tabela, db::Query& e, const std::string& empresa) {
-    q.Reset();
-    q.SQL().Add("SELECT * FROM DBA." + tabela + (tabela == "TBESTITENSENTRADA" ? "  " : ""));
-    q.SQL().Add("WHERE EMPRESA = :EMPRESA AND FORNECEDOR = :FORNECEDOR AND NUMERO_NF = :NF AND SERIE = :SERIE ");
-    q.ParamByName("EMPRESA").setAsString(empresa);
-    q.ParamByName("FORNECEDOR").setValue(e.FieldByName("FORNECEDOR").value());
-    q.ParamByName("NF").setValue(e.FieldByName("NUMERO_NF").value());
-    q.ParamByName("SERIE").setValue(e.FieldByName("SERIE").value());
-    Parametros(q.SQL());
+    PoeDaEntrada(q, tabela,
+                 {e.FieldByName("FORNECEDOR").value(), e.FieldByName("NUMERO_NF").value(), e.FieldByName("SERIE").value()},
+                 empresa);
     q.Open();
 }
 
@@ -103,12 +98,7 @@ void cabecalho(db::SqlText& t, const FonteLote& f, const std::string& destino) {
 
 void movimentos(db::SqlText& t, db::Query& m, const FonteLote& f, const db::Field& identificador,
                 const std::string& destino) {
-    m.Reset();
-    m.SQL().Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
-    m.SQL().Add("WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = :ID ");
-    m.ParamByName("EMPRESA").setAsString(f.empresa);
-    m.ParamByName("ID").setAsInteger(identificador.AsInteger());
-    Parametros(m.SQL());
+    PoeMovimentos(m, f.empresa, identificador.AsInteger());
     m.Open();
     for (; !m.Eof(); m.Next()) {
         t.Add("IF NOT EXISTS (SELECT NULL FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = "
@@ -159,6 +149,32 @@ void filhas(db::SqlText& t, db::Query& q, const FonteLote& f, const std::string&
 }
 
 }  // namespace
+
+void PoeDaEntrada(db::Query& q, const std::string& tabela, const ChaveDaEntrada& k, const std::string& empresa) {
+    q.Reset();
+    q.SQL().Add("SELECT * FROM DBA." + tabela + (tabela == "TBESTITENSENTRADA" ? "  " : ""));
+    q.SQL().Add("WHERE EMPRESA = :EMPRESA AND FORNECEDOR = :FORNECEDOR AND NUMERO_NF = :NF AND SERIE = :SERIE ");
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("FORNECEDOR").setValue(k.fornecedor);
+    q.ParamByName("NF").setValue(k.nf);
+    q.ParamByName("SERIE").setValue(k.serie);
+    Parametros(q.SQL());
+}
+
+void PoeMovimentos(db::Query& q, const std::string& empresa, long long identificador) {
+    q.Reset();
+    q.SQL().Add("SELECT * FROM DBA.TBUNIMOV_ALMOX ");
+    q.SQL().Add("WHERE EMPRESA = :EMPRESA AND IDENTIFICADOR = :ID ");
+    q.ParamByName("EMPRESA").setAsString(empresa);
+    q.ParamByName("ID").setAsInteger(identificador);
+    Parametros(q.SQL());
+}
+
+std::vector<std::string> TabelasDaEntrada() {
+    std::vector<std::string> t{"TBESTITENSENTRADA"};
+    for (const Filha& f : kFilhas) t.emplace_back(f.tabela);
+    return t;
+}
 
 std::string CstDoItem(const db::Field& cst, const db::Field& aliquotaNormal, const std::string& padrao) {
     std::string s = cst.IsNull() ? std::string() : cst.AsString();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "EntradaFixture.h"
+#include "platform/db/embedded/EmbeddedConnection.h"
 #include "support/Conferencia.h"
 #include "support/DadosGerados.h"
 
@@ -148,6 +149,24 @@ TEST_F(EntradasGeradas, EveryOpenEntryArrivesWholeOnceWithWhatItNames) {
     ASSERT_TRUE(r.ok()) << r.primeiroErro;
     EXPECT_EQ(r.copiados, abertas - fiscais);
     EXPECT_EQ(r.ignorados, fiscais);
+    inteiras(true);
+    semFalha();
+}
+
+// The rows of the period's entries (items, instalments, additions, the items' stock movements) are
+// read with their block, a statement per table, not per entry.
+TEST_F(EntradasGeradas, TheEntriesRowsAreReadABlockAtATime) {
+    auto& c = dynamic_cast<db::EmbeddedConnection&>(oficial.connection());
+    c.watchScans(true);
+    const ResultadoCopia r = periodo("01/01/2000", true);
+    ASSERT_TRUE(r.ok()) << r.primeiroErro;
+    ASSERT_GT(r.copiados, 4);
+    for (const auto& [sql, s] : c.scans())
+        for (const char* tabela : {"TBESTITENSENTRADA", "TBESTENTRADA_PRAZOCOMPRA", "TBESTENTRADA_ADICIONAIS",
+                                   "TBESTENTRADA_ADICIONAIS_ITENS", "TBUNIMOV_ALMOX"})
+            if (sql.find(std::string("FROM \"") + tabela + "\"") != std::string::npos) {
+                EXPECT_EQ(s.executions, 1) << sql;  // the period's entries are one block
+            }
     inteiras(true);
     semFalha();
 }
