@@ -332,7 +332,7 @@ void Interpreter::execute(const Stmt& s, Exec& ex) {
         for (auto& v : evalList(s, ex)) args.emplace_back(std::string(), std::move(v));
     }
     for (std::size_t i = 0; i < args.size() && i < s.names.size(); ++i) args[i].first = s.names[i];
-    std::size_t pos = static_cast<std::size_t>(std::stoul(s.alias));
+    const std::size_t pos = s.namePos;
     if (!routines_.exists(s.name, false)) fail(ex, pos, "Procedure '" + s.name + "' not found");
     std::vector<Cell> finalParams;
     Cell rc = call(s.name, std::move(args), pos, ex, false, &finalParams);

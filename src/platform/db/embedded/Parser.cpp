@@ -510,7 +510,7 @@ private:
         acceptWord("INTO");
         auto s = make(Stmt::Insert, pos);
         s->pos = pos;
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (isOp("(") && !(isWord("SELECT", 1))) {
             ++p_;
@@ -571,7 +571,7 @@ private:
         std::size_t pos = at().pos;
         expectWord("UPDATE");
         auto s = make(Stmt::Update, pos);
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (atName() && !isWord("SET")) s->table = name();  // alias
         expectWord("SET");
@@ -591,7 +591,7 @@ private:
         expectWord("DELETE");
         acceptWord("FROM");
         auto s = make(Stmt::Delete, pos);
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (atName() && !isWord("WHERE") && !isWord("FROM") && !reserved().count(at().value)) s->table = name();
         if (acceptWord("FROM")) s->from = fromClause();
@@ -917,7 +917,7 @@ private:
             s->expr = expression();
             return s;
         }
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (!endsStatement()) {
             do {
@@ -953,7 +953,7 @@ private:
         std::size_t pos = at().pos;
         expectWord("CALL");
         auto s = make(Stmt::Execute, pos);
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (acceptOp("(")) {
             if (!isOp(")")) {

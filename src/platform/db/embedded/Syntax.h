@@ -159,7 +159,9 @@ struct Stmt {
     std::vector<std::pair<std::string, ExprP>> assignments;
     FromP from;                   // UPDATE ... FROM / DELETE ... FROM
     ExprP where;
-    std::string alias;
+    // Insert / Update / Delete / Execute (a procedure called by name): where the name of its table or
+    // procedure begins
+    std::size_t namePos = 0;
     // CreateTable / AlterTable
     std::vector<ColumnDef> columns;
     std::vector<std::string> primaryKey;

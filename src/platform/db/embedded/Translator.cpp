@@ -1206,7 +1206,7 @@ public:
     // ---------------------------------------------------------------- DML
 
     void insert(const Stmt& s) {
-        const TableInfo* info = tableOrFail(s.name, static_cast<std::size_t>(std::stoul(s.alias)));
+        const TableInfo* info = tableOrFail(s.name, s.namePos);
         std::vector<const TableColumn*> cols;
         if (s.names.empty()) {
             for (const auto& c : info->columns) cols.push_back(&c);
@@ -1266,14 +1266,21 @@ public:
         }
     }
 
-    void update(const Stmt& s) {
-        const TableInfo* info = tableOrFail(s.name, static_cast<std::size_t>(std::stoul(s.alias)));
+    // The table an UPDATE or a DELETE writes, as its clauses name it (its correlation name, or its own), in
+    // a scope of its own that the caller closes.
+    Source writtenTable(const Stmt& s) {
+        const TableInfo* info = tableOrFail(s.name, s.namePos);
         scopes.emplace_back();
         Source src;
         src.info = info;
         src.ref = upper(s.table.empty() ? info->name : s.table);
         src.sqlName = quoteIdent(s.table.empty() ? info->name : s.table);
         scopes.back().push_back(src);
+        return src;
+    }
+
+    void update(const Stmt& s) {
+        const TableInfo* info = writtenTable(s).info;
         std::string from;
         if (s.from) {
             if (containsTable(*s.from, info->name, s.table))
@@ -1310,13 +1317,8 @@ public:
     }
 
     void remove(const Stmt& s) {
-        const TableInfo* info = tableOrFail(s.name, static_cast<std::size_t>(std::stoul(s.alias)));
-        scopes.emplace_back();
-        Source src;
-        src.info = info;
-        src.ref = upper(s.table.empty() ? info->name : s.table);
-        src.sqlName = quoteIdent(s.table.empty() ? info->name : s.table);
-        scopes.back().push_back(src);
+        const Source src = writtenTable(s);
+        const TableInfo* info = src.info;
         std::string& o = out.sql;
         if (s.from) {
             // DELETE t FROM t JOIN ...: the rows of t that the join finds
