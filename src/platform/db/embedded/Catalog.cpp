@@ -70,16 +70,16 @@ void Catalog::bootstrap() {
     // A file made before a catalogue view knew what it knows now has that view made again: SYSTABLE
     // made before SYSTRIGGER lists it among the tables; SYSTRIGGER made before triggers of several
     // events names only their first.
-    for (const auto& [vista, marca] : {std::pair{"SYSTABLE", "'SYSTRIGGER'"}, std::pair{"SYSTRIGGER", "_sa_ev_"}}) {
+    for (const auto& [view, mark] : {std::pair{"SYSTABLE", "'SYSTRIGGER'"}, std::pair{"SYSTRIGGER", "_sa_ev_"}}) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT NULL FROM sqlite_schema WHERE type = 'view' AND name = ?1 AND instr(sql, ?2) = 0",
                                -1, &st, nullptr) != SQLITE_OK)
             continue;
-        sqlite3_bind_text(st, 1, vista, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, marca, -1, SQLITE_STATIC);
-        const bool antiga = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_bind_text(st, 1, view, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, mark, -1, SQLITE_STATIC);
+        const bool older = sqlite3_step(st) == SQLITE_ROW;
         sqlite3_finalize(st);
-        if (antiga) sqlite_.exec(std::string("DROP VIEW ") + vista);
+        if (older) sqlite_.exec(std::string("DROP VIEW ") + view);
     }
     sqlite_.exec(kBootstrap);
     indexAutoincrements();

@@ -16,7 +16,7 @@ namespace {
 bool sameBindingKinds(const std::string& cached, const std::string& now) {
     if (cached == now) return true;
     // An entry: the kind's letter, a decimal's scale, the name.
-    auto nome = [](std::string_view e) {
+    auto nameOf = [](std::string_view e) {
         std::size_t k = 1;
         while (k < e.size() && e[k] >= '0' && e[k] <= '9') ++k;
         return e.substr(std::min(k, e.size()));
@@ -26,8 +26,8 @@ bool sameBindingKinds(const std::string& cached, const std::string& now) {
         const std::size_t ei = cached.find(',', i), ej = now.find(',', j);
         if (ei == std::string::npos || ej == std::string::npos) return false;
         const std::string_view a(cached.data() + i, ei - i), b(now.data() + j, ej - j);
-        const bool nulo = !b.empty() && b[0] == 'a';  // the null alternative of a value
-        if (a != b && !(nulo && nome(a) == nome(b))) return false;
+        const bool isNull = !b.empty() && b[0] == 'a';  // the null alternative of a value
+        if (a != b && !(isNull && nameOf(a) == nameOf(b))) return false;
         i = ei + 1;
         j = ej + 1;
     }

@@ -106,9 +106,9 @@ void Ddl::run(const Stmt& s, Exec& ex) {
                 execAt(q, ex, s.pos);
             } else {
                 if (!t->column(s.names.front())) fail(ex, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
-                const std::string sufixo = t->name + "_" + t->column(s.names.front())->name;
-                execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + sufixo), ex, s.pos);
-                execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + sufixo), ex, s.pos);
+                const std::string suffix = t->name + "_" + t->column(s.names.front())->name;
+                execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + suffix), ex, s.pos);
+                execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + suffix), ex, s.pos);
                 execAt("ALTER TABLE " + quoteIdent(t->name) + " DROP COLUMN " + quoteIdent(s.names.front()), ex, s.pos);
             }
             break;

@@ -17,11 +17,11 @@ const std::string& Frame::declarations() const {
     if (!changed_) return declarations_;
     changed_ = false;
     std::vector<std::pair<std::string_view, std::string_view>> declared;
-    for (const auto& [nome, v] : vars)
-        if (!nome.starts_with("@@") && nome != "SQLCODE" && nome != "SQLSTATE") declared.emplace_back(nome, v.type.name);
+    for (const auto& [name, v] : vars)
+        if (!name.starts_with("@@") && name != "SQLCODE" && name != "SQLSTATE") declared.emplace_back(name, v.type.name);
     std::sort(declared.begin(), declared.end());
     declarations_.clear();
-    for (const auto& [nome, tipo] : declared) ((declarations_ += nome) += ' ') += tipo, declarations_ += ',';
+    for (const auto& [name, type] : declared) ((declarations_ += name) += ' ') += type, declarations_ += ',';
     return declarations_;
 }
 

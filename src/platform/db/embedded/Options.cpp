@@ -142,21 +142,21 @@ void Options::keepSwitchesOn() {
         if (w.name == "FIRE_TRIGGERS" && iequals(w.value, "ON")) kept += w.user + '\t' + w.name + '\t' + w.value + '\n';
     written_.clear();
     if (kept.empty()) return;
-    const std::string arquivo = sqlite_.file().string() + "-options";
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const std::string keptFile = sqlite_.file().string() + "-options";
+    const int fd = ::open(keptFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0) return;
     [[maybe_unused]] const auto n = ::write(fd, kept.data(), kept.size());
     ::close(fd);
 }
 
 void Options::storeKept() {
-    const std::filesystem::path arquivo = sqlite_.file().string() + "-options";
-    std::ifstream in(arquivo);
+    const std::filesystem::path keptFile = sqlite_.file().string() + "-options";
+    std::ifstream in(keptFile);
     if (!in) return;
     std::vector<PendingOption> kept;
-    for (std::string linha; std::getline(in, linha);) {
-        const auto a = linha.find('\t'), b = linha.find('\t', a == std::string::npos ? a : a + 1);
-        if (b != std::string::npos) kept.push_back({linha.substr(0, a), linha.substr(a + 1, b - a - 1), linha.substr(b + 1)});
+    for (std::string line; std::getline(in, line);) {
+        const auto a = line.find('\t'), b = line.find('\t', a == std::string::npos ? a : a + 1);
+        if (b != std::string::npos) kept.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
     }
     in.close();
     try {
@@ -172,7 +172,7 @@ void Options::storeKept() {
         }
         sqlite_.exec("COMMIT");
         std::error_code ec;
-        std::filesystem::remove(arquivo, ec);
+        std::filesystem::remove(keptFile, ec);
     } catch (const DbError&) {
         // still no room: kept for the next opening
         if (!sqlite3_get_autocommit(sqlite_.db())) sqlite3_exec(sqlite_.db(), "ROLLBACK", nullptr, nullptr, nullptr);

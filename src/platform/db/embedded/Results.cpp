@@ -146,16 +146,16 @@ public:
         if (!st_) return 0;
         if (!sqlite3_stmt_readonly(st_) || c_->sql.find("sa_udf") != std::string::npos) return std::nullopt;
         std::size_t bytes = 0;
-        std::string erro;
-        sqlite3_stmt* again = statements_.takeOrPrepare(*c_, bytes, erro);
-        if (!again) throw DbError(erro);
-        struct Devolve {
+        std::string error;
+        sqlite3_stmt* again = statements_.takeOrPrepare(*c_, bytes, error);
+        if (!again) throw DbError(error);
+        struct GiveBack {
             Statements& statements;
             const Compiled& c;
             sqlite3_stmt* st;
             std::size_t bytes;
-            ~Devolve() { statements.caches().giveIdle(c, st, bytes); }
-        } devolve{statements_, *c_, again, bytes};
+            ~GiveBack() { statements.caches().giveIdle(c, st, bytes); }
+        } giveBack{statements_, *c_, again, bytes};
         for (std::size_t i = 0; i < bound_.size(); ++i) bindCell(again, static_cast<int>(i + 1), bound_[i]);
         long long rows = 0;
         int rc;

@@ -72,15 +72,15 @@ std::shared_ptr<Compiled> Statements::compiled(const Stmt& s, Exec& ex) {
     // the new translation goes into a fresh one.
     // a native binding's type decides the translation (a number compared with a text converts the text);
     // a statement of a text bound by position needs only its own bindings' types
-    const bool partilha = !s.shapeKey.empty() && ex.positional;
+    const bool shared = !s.shapeKey.empty() && ex.positional;
     std::string& kinds = kinds_;  // one buffer: a copier's row batch binds tens of values per row
     kinds.clear();
-    std::span<const Binding> proprias = ex.bindings;
-    if (partilha) {
-        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase + ex.nativeShift), proprias.size());
-        proprias = proprias.subspan(de, std::min(static_cast<std::size_t>(s.nativeCount), proprias.size() - de));
+    std::span<const Binding> ownBindings = ex.bindings;
+    if (shared) {
+        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase + ex.nativeShift), ownBindings.size());
+        ownBindings = ownBindings.subspan(de, std::min(static_cast<std::size_t>(s.nativeCount), ownBindings.size() - de));
     }
-    for (const auto& b : proprias) {
+    for (const auto& b : ownBindings) {
         kinds += static_cast<char>('a' + b.value.storage().index());
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
         kinds += b.name;
@@ -92,7 +92,7 @@ std::shared_ptr<Compiled> Statements::compiled(const Stmt& s, Exec& ex) {
     // A statement of a parsed text keeps its translation among the translations; one bound by position
     // takes another statement's of its shape.
     std::string key = s.shapeKey.empty() ? std::string() : translationKey(s, ex);
-    std::shared_ptr<Compiled> c = partilha ? caches_.translation(key, catalogVersion, declared, kinds) : nullptr;
+    std::shared_ptr<Compiled> c = shared ? caches_.translation(key, catalogVersion, declared, kinds) : nullptr;
     if (!c) {
         c = std::make_shared<Compiled>();
         translator_.translate(s, ex, *c);
@@ -106,7 +106,7 @@ std::shared_ptr<Compiled> Statements::compiled(const Stmt& s, Exec& ex) {
         for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
         if (!key.empty()) {
             c->key = std::move(key);
-            c->shared = partilha;
+            c->shared = shared;
             caches_.keep(c);
         }
     }
@@ -131,9 +131,9 @@ sqlite3_stmt* Statements::takeOrPrepare(const Compiled& c, std::size_t& bytes, s
 
 sqlite3_stmt* Statements::acquire(Compiled& c, Exec& ex, const Stmt& s) {
     if (!c.busy) {
-        std::string erro;
-        c.stmt = takeOrPrepare(c, c.stmtBytes, erro);
-        if (!c.stmt) fail(ex, s.pos, erro);
+        std::string error;
+        c.stmt = takeOrPrepare(c, c.stmtBytes, error);
+        if (!c.stmt) fail(ex, s.pos, error);
         c.busy = true;
         return c.stmt;
     }
