@@ -13,8 +13,9 @@
 
 #include "CopyBench.h"
 #include "RegisterTable.h"
-#include "platform/db/embedded/Dialect.h"
 #include "platform/db/embedded/EmbeddedConnection.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Parser.h"
 
 namespace {
 

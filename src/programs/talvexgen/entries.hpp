@@ -18,44 +18,44 @@
 namespace talvex::gen {
 
 struct Generator::Entries {
-  struct Item {
-    std::string product, colour, size, place, quantity, unitValue, cst, rate;
-    long id = 0;
-  };
-  struct Instalment {
-    std::string number, document, due, value;
-  };
-  struct Addition {
-    std::string code, value;
-    std::vector<std::string> perItem;  // the addition's share of each item
-  };
-  struct Entry {
-    std::string supplier, series, number, typed, emitted, entered, nature, term, status, value, note;
-    std::string cancelledAt = "NULL", cancelledBy = "NULL";
-    bool open = true;
-    std::vector<Item> items;
-    std::vector<Instalment> instalments;
-    std::vector<Addition> additions;
-  };
+    struct Item {
+        std::string product, colour, size, place, quantity, unitValue, cst, rate;
+        long id = 0;
+    };
+    struct Instalment {
+        std::string number, document, due, value;
+    };
+    struct Addition {
+        std::string code, value;
+        std::vector<std::string> perItem;  // the addition's share of each item
+    };
+    struct Entry {
+        std::string supplier, series, number, typed, emitted, entered, nature, term, status, value, note;
+        std::string cancelledAt = "NULL", cancelledBy = "NULL";
+        bool open = true;
+        std::vector<Item> items;
+        std::vector<Instalment> instalments;
+        std::vector<Addition> additions;
+    };
 
-  Generator& g;
+    Generator& g;
 
-  static bool isPart(std::string_view name);
+    static bool isPart(std::string_view name);
 
-  // Three natures in four take part in the fiscal books (both flags 'S'); of the rest one flag
-  // is 'N', GERA_ICMS or INTEGRADO_ESF in turn.
-  static bool fiscal(const std::string& code);
+    // Three natures in four take part in the fiscal books (both flags 'S'); of the rest one flag
+    // is 'N', GERA_ICMS or INTEGRADO_ESF in turn.
+    static bool fiscal(const std::string& code);
 
-  long count(int e) const;
+    long count(int e) const;
 
-  // The suppliers (TIPOCF 'F' or 'A') the company keeps; the customers it keeps when it has none.
-  const std::vector<std::string>& suppliers(int e) const;
+    // The suppliers (TIPOCF 'F' or 'A') the company keeps; the customers it keeps when it has none.
+    const std::vector<std::string>& suppliers(int e) const;
 
-  static std::string money(long cents);
+    static std::string money(long cents);
 
-  Entry entry(int e, long i);
+    Entry entry(int e, long i);
 
-  mutable std::map<int, std::vector<std::string>> suppliers_;
+    mutable std::map<int, std::vector<std::string>> suppliers_;
 };
 
 }  // namespace talvex::gen

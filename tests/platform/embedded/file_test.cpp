@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "EmbeddedTestSupport.h"
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/embedded/File.h"
 
 namespace talvex::db::testing {
 namespace {

@@ -89,6 +89,8 @@ TEST_P(Errors, MessageNamesObjectAndPosition) {
 
 const ErrorCase kErrors[] = {
     {"UnknownTable", "BEGIN\n INSERT INTO DBA.T VALUES ('002', 2)\n SELECT * FROM DBA.NAO_HA\nEND", "Table 'NAO_HA' not found|line 3, column 16"},
+    {"UnknownInsertTable", "BEGIN\n INSERT INTO DBA.T VALUES ('002', 2)\n INSERT INTO DBA.NAO_HA VALUES (1)\nEND", "Table 'NAO_HA' not found|line 3, column 14"},
+    {"UnknownUpdateTable", "BEGIN\n INSERT INTO DBA.T VALUES ('002', 2)\n UPDATE  DBA.NAO_HA SET N = 1\nEND", "Table 'NAO_HA' not found|line 3, column 10"},
     {"UnknownColumn", "UPDATE DBA.T SET N = 2 WHERE NADA = 1", "Column 'NADA' not found|line 1, column 30"},
     {"UnknownInsertColumn", "INSERT INTO DBA.T (K, NADA) VALUES ('009', 1)", "Column 'NADA' not found in table 'T'"},
     {"UnknownProcedure", "EXECUTE DBA.NENHUM", "Procedure 'NENHUM' not found"},

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/embedded/Compiled.h"
+#include "platform/db/embedded/Parser.h"
 
 namespace talvex::db::embedded {
 

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/db/embedded/Dialect.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Parser.h"
 #include "platform/db/embedded/Lru.h"
 
 namespace talvex::db::embedded {

@@ -1,7 +1,12 @@
-// The catalogue: the private tables and catalogue views, what a table is made of, and the DDL.
+// The catalogue: the private tables and catalogue views, and what a table is made of.
+#include "platform/db/embedded/Catalog.h"
+
+#include <sqlite3.h>
+
 #include <algorithm>
 
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Sqlite.h"
 
 namespace talvex::db::embedded {
 
@@ -58,30 +63,29 @@ CREATE VIEW IF NOT EXISTS SYSTRIGGER AS
 
 }  // namespace
 
-void Engine::bootstrap() {
+Catalog::Catalog(Sqlite& sqlite) : sqlite_(sqlite) {}
+
+void Catalog::bootstrap() {
+    sqlite3* db = sqlite_.db();
     // A file made before a catalogue view knew what it knows now has that view made again: SYSTABLE
     // made before SYSTRIGGER lists it among the tables; SYSTRIGGER made before triggers of several
     // events names only their first.
-    for (const auto& [vista, marca] : {std::pair{"SYSTABLE", "'SYSTRIGGER'"}, std::pair{"SYSTRIGGER", "_sa_ev_"}}) {
+    for (const auto& [view, mark] : {std::pair{"SYSTABLE", "'SYSTRIGGER'"}, std::pair{"SYSTRIGGER", "_sa_ev_"}}) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT NULL FROM sqlite_schema WHERE type = 'view' AND name = ?1 AND instr(sql, ?2) = 0",
+        if (sqlite3_prepare_v2(db, "SELECT NULL FROM sqlite_schema WHERE type = 'view' AND name = ?1 AND instr(sql, ?2) = 0",
                                -1, &st, nullptr) != SQLITE_OK)
             continue;
-        sqlite3_bind_text(st, 1, vista, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, marca, -1, SQLITE_STATIC);
-        const bool antiga = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_bind_text(st, 1, view, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, mark, -1, SQLITE_STATIC);
+        const bool older = sqlite3_step(st) == SQLITE_ROW;
         sqlite3_finalize(st);
-        if (antiga) exec(std::string("DROP VIEW ") + vista);
+        if (older) sqlite_.exec(std::string("DROP VIEW ") + view);
     }
-    exec(kBootstrap);
+    sqlite_.exec(kBootstrap);
     indexAutoincrements();
 }
 
-void Engine::bumpCatalog() {
-    ++catalogVersion_;
-    routines_.clear();
-    routineKinds_.clear();
-}
+void Catalog::changed() { ++version_; }
 
 const TableColumn* TableInfo::column(std::string_view n) const {
     for (const auto& c : columns)
@@ -89,17 +93,18 @@ const TableColumn* TableInfo::column(std::string_view n) const {
     return nullptr;
 }
 
-const TableInfo* Engine::table(std::string_view name) {
-    if (tablesVersion_ != catalogVersion_) {
+const TableInfo* Catalog::table(std::string_view name) {
+    if (tablesVersion_ != version_) {
         tables_.clear();
-        tablesVersion_ = catalogVersion_;
+        tablesVersion_ = version_;
     }
+    sqlite3* db = sqlite_.db();
     std::string key = upper(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) return it->second.get();
     std::shared_ptr<TableInfo> info;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT name, type FROM sqlite_schema WHERE name = ?1 COLLATE SA_NOCASE AND type IN ('table','view')", -1,
+    sqlite3_prepare_v2(db, "SELECT name, type FROM sqlite_schema WHERE name = ?1 COLLATE SA_NOCASE AND type IN ('table','view')", -1,
                        &st, nullptr);
     sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
@@ -110,7 +115,7 @@ const TableInfo* Engine::table(std::string_view name) {
     sqlite3_finalize(st);
     if (info) {
         std::string q = "PRAGMA table_info(" + quoteIdent(info->name) + ")";
-        sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr);
+        sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
             TableColumn c;
             c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -122,7 +127,7 @@ const TableInfo* Engine::table(std::string_view name) {
         }
         sqlite3_finalize(st);
         q = "PRAGMA foreign_key_list(" + quoteIdent(info->name) + ")";
-        sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr);
+        sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr);
         int lastId = -1;
         while (sqlite3_step(st) == SQLITE_ROW) {
             int id = sqlite3_column_int(st, 0);
@@ -143,192 +148,19 @@ const TableInfo* Engine::table(std::string_view name) {
     return info.get();
 }
 
-void Engine::runDdl(const Stmt& s, Exec& ex) {
-    switch (s.kind) {
-        case Stmt::CreateTable: createTable(s, ex); break;
-        case Stmt::CreateIndex: {
-            const TableInfo* t = table(s.table);
-            if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
-            std::string q = std::string("CREATE ") + (s.temporary ? "UNIQUE " : "") + "INDEX " + quoteIdent(s.name) + " ON " + quoteIdent(t->name) + " (";
-            for (std::size_t i = 0; i < s.names.size(); ++i) {
-                if (!t->column(s.names[i])) fail(ex, s.pos, "Column '" + s.names[i] + "' not found in table '" + t->name + "'");
-                q += (i ? "," : "") + quoteIdent(s.names[i]);
-            }
-            execAt(q + ")", ex, s.pos);
-            break;
-        }
-        case Stmt::CreateView: {
-            if (table(s.name)) fail(ex, s.pos, "Table or view '" + s.name + "' already exists");
-            Compiled c;
-            translate(*this, s, ex, c);
-            execAt(c.sql, ex, s.pos);
-            break;
-        }
-        case Stmt::CreateRoutine: {
-            if (routineExists(s.name, false)) fail(ex, s.pos, "Procedure '" + s.name + "' already exists");
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db_, "INSERT INTO _sa_procedure(name, kind, source) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
-            sqlite3_bind_text(st, 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, s.routineKind.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, s.source.c_str(), -1, SQLITE_TRANSIENT);
-            int rc = sqlite3_step(st);
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) fail(ex, s.pos, sqlite3_errmsg(db_));
-            break;
-        }
-        case Stmt::CreateTrigger: createTrigger(s, ex); break;
-        case Stmt::Drop: {
-            const std::string& k = s.objectKind;
-            if (k == "TABLE" || k == "VIEW") {
-                const TableInfo* t = table(s.name);
-                if (!t) {
-                    if (s.ifNotExists) break;
-                    fail(ex, s.pos, (k == "TABLE" ? "Table '" : "View '") + s.name + "' not found");
-                }
-                execAt("DROP " + std::string(t->isView ? "VIEW " : "TABLE ") + quoteIdent(t->name), ex, s.pos);
-            } else if (k == "PROCEDURE" || k == "FUNCTION") {
-                if (!routineExists(s.name, false)) {
-                    if (s.ifNotExists) break;
-                    fail(ex, s.pos, "Procedure '" + s.name + "' not found");
-                }
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db_, "DELETE FROM _sa_procedure WHERE name = ?1", -1, &st, nullptr);
-                sqlite3_bind_text(st, 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_step(st);
-                sqlite3_finalize(st);
-            } else if (k == "TRIGGER" || k == "INDEX") {
-                execAt("DROP " + k + (s.ifNotExists ? " IF EXISTS " : " ") + quoteIdent(s.name), ex, s.pos);
-                if (k == "TRIGGER")
-                    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-                        execAt("DROP TRIGGER IF EXISTS " + quoteIdent(eventTriggerName(s.name, event)), ex, s.pos);
-            } else {
-                fail(ex, s.pos, "DROP " + k + " is not supported");
-            }
-            break;
-        }
-        case Stmt::AlterTable: {
-            const TableInfo* t = table(s.name);
-            if (!t) fail(ex, s.pos, "Table '" + s.name + "' not found");
-            if (s.objectKind == "ADD") {
-                const ColumnDef& c = s.columns.front();
-                if (t->column(c.name)) fail(ex, s.pos, "Column '" + c.name + "' already exists in table '" + t->name + "'");
-                std::string q = "ALTER TABLE " + quoteIdent(t->name) + " ADD COLUMN " + quoteIdent(c.name) + " " + c.type.name;
-                if (c.type.isText()) q += " COLLATE SA_NOCASE";
-                if (c.defaultExpr) {
-                    Cell d;
-                    if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex, s.pos, "Only constant defaults are supported");
-                    q += " DEFAULT " + cellSqlLiteral(convert(d, convFor(c.type), c.type.scale));
-                }
-                if (c.notNull) q += " NOT NULL";
-                execAt(q, ex, s.pos);
-            } else {
-                if (!t->column(s.names.front())) fail(ex, s.pos, "Column '" + s.names.front() + "' not found in table '" + t->name + "'");
-                const std::string sufixo = t->name + "_" + t->column(s.names.front())->name;
-                execAt("DROP TRIGGER IF EXISTS " + quoteIdent("_sa_ai_" + sufixo), ex, s.pos);
-                execAt("DROP INDEX IF EXISTS " + quoteIdent("_sa_aix_" + sufixo), ex, s.pos);
-                execAt("ALTER TABLE " + quoteIdent(t->name) + " DROP COLUMN " + quoteIdent(s.names.front()), ex, s.pos);
-            }
-            break;
-        }
-        default: break;
-    }
-    bumpCatalog();
-}
-
-void Engine::createTable(const Stmt& s, Exec& ex) {
-    if (table(s.name)) {
-        if (s.ifNotExists) return;
-        fail(ex, s.pos, "Table '" + s.name + "' already exists");
-    }
-    std::vector<std::string> pk = s.primaryKey;
-    for (const auto& c : s.columns)
-        if (c.primaryKey) pk.push_back(c.name);
-    auto inPk = [&](const std::string& n) {
-        return std::any_of(pk.begin(), pk.end(), [&](const std::string& p) { return iequals(p, n); });
-    };
-    std::string q = "CREATE TABLE " + quoteIdent(s.name) + " (";
-    std::vector<std::string> autoinc;
-    bool rowidPk = false;
-    for (std::size_t i = 0; i < s.columns.size(); ++i) {
-        const ColumnDef& c = s.columns[i];
-        if (i) q += ", ";
-        bool ai = c.defaultSpecial == "AUTOINCREMENT";
-        if (ai && pk.size() == 1 && inPk(c.name) && c.type.type == FieldType::Integer) {
-            q += quoteIdent(c.name) + " INTEGER PRIMARY KEY";
-            rowidPk = true;
-            continue;
-        }
-        q += quoteIdent(c.name) + " " + c.type.name;
-        if (c.type.isText()) q += " COLLATE SA_NOCASE";
-        if ((c.notNull || inPk(c.name)) && !ai) q += " NOT NULL";
-        if (c.unique) q += " UNIQUE";
-        if (ai) autoinc.push_back(c.name);
-        if (c.defaultExpr) {
-            Cell d;
-            if (!simpleValue(*c.defaultExpr, ex, d)) fail(ex, s.pos, "Only constant defaults are supported (column '" + c.name + "')");
-            try {
-                q += " DEFAULT " + cellSqlLiteral(convert(d, convFor(c.type), c.type.type == FieldType::Decimal ? c.type.scale : -1));
-            } catch (const DbError& e) {
-                fail(ex, s.pos, std::string(e.what()) + " (default of column '" + c.name + "')");
-            }
-        } else if (c.defaultSpecial == "CURRENT TIMESTAMP" || c.defaultSpecial == "CURRENT UTC TIMESTAMP") {
-            q += " DEFAULT (sa_now())";
-        } else if (c.defaultSpecial == "CURRENT DATE") {
-            q += " DEFAULT (sa_today())";
-        } else if (c.defaultSpecial == "CURRENT TIME") {
-            q += " DEFAULT (sa_curtime())";
-        } else if (c.defaultSpecial == "USER" || c.defaultSpecial == "CURRENT USER") {
-            q += " DEFAULT " + sqlQuote(user_);
-        }
-    }
-    for (const auto& n : pk)
-        if (!std::any_of(s.columns.begin(), s.columns.end(), [&](const ColumnDef& c) { return iequals(c.name, n); }))
-            fail(ex, s.pos, "Column '" + n + "' of the primary key not found in table '" + s.name + "'");
-    if (!pk.empty() && !rowidPk) {
-        q += ", PRIMARY KEY (";
-        for (std::size_t i = 0; i < pk.size(); ++i) q += (i ? "," : "") + quoteIdent(pk[i]);
-        q += ")";
-    }
-    for (const auto& u : s.uniques) {
-        q += ", UNIQUE (";
-        for (std::size_t i = 0; i < u.size(); ++i) q += (i ? "," : "") + quoteIdent(u[i]);
-        q += ")";
-    }
-    for (const auto& fk : s.foreignKeys) {
-        q += ", FOREIGN KEY (";
-        for (std::size_t i = 0; i < fk.columns.size(); ++i) q += (i ? "," : "") + quoteIdent(fk.columns[i]);
-        q += ") REFERENCES " + quoteIdent(fk.refTable);
-        if (!fk.refColumns.empty()) {
-            q += " (";
-            for (std::size_t i = 0; i < fk.refColumns.size(); ++i) q += (i ? "," : "") + quoteIdent(fk.refColumns[i]);
-            q += ")";
-        }
-        if (!fk.onDelete.empty()) q += " ON DELETE " + fk.onDelete;
-    }
-    q += ")";
-    execAt(q, ex, s.pos);
-    for (const auto& c : autoinc) {
-        std::string trig = "CREATE TRIGGER " + quoteIdent("_sa_ai_" + s.name + "_" + c) + " AFTER INSERT ON " + quoteIdent(s.name) +
-                           " FOR EACH ROW WHEN NEW." + quoteIdent(c) + " IS NULL BEGIN UPDATE " + quoteIdent(s.name) + " SET " +
-                           quoteIdent(c) + " = (SELECT COALESCE(MAX(" + quoteIdent(c) + "),0)+1 FROM " + quoteIdent(s.name) +
-                           ") WHERE rowid = NEW.rowid; END";
-        execAt(trig, ex, s.pos);
-        execAt(autoincrementIndex(s.name, c), ex, s.pos);
-    }
-}
-
 // The largest value of an autoincrement column that is not the key, which every insert without one
 // asks for, read from an index of its own instead of a scan of the table.
-std::string Engine::autoincrementIndex(const std::string& table, const std::string& column) {
+std::string Catalog::autoincrementIndex(const std::string& table, const std::string& column) {
     return "CREATE INDEX IF NOT EXISTS " + quoteIdent("_sa_aix_" + table + "_" + column) + " ON " + quoteIdent(table) + " (" +
            quoteIdent(column) + ")";
 }
 
 // Files written before autoincrement columns had their index get it.
-void Engine::indexAutoincrements() {
+void Catalog::indexAutoincrements() {
+    sqlite3* db = sqlite_.db();
     std::vector<std::string> missing;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_,
+    sqlite3_prepare_v2(db,
                        "SELECT t.tbl_name, t.sql FROM sqlite_schema t WHERE t.type = 'trigger' AND t.name LIKE '\\_sa\\_ai\\_%' "
                        "ESCAPE '\\' AND NOT EXISTS (SELECT NULL FROM sqlite_schema i WHERE i.type = 'index' AND "
                        "i.name = '_sa_aix_' || substr(t.name, 8))",
@@ -348,41 +180,7 @@ void Engine::indexAutoincrements() {
         missing.push_back(autoincrementIndex(table, column));
     }
     sqlite3_finalize(st);
-    for (const auto& q : missing) exec(q);
-}
-
-std::string Engine::eventTriggerName(const std::string& trigger, const std::string& event) {
-    return "_sa_ev_" + event + "_" + trigger;
-}
-
-void Engine::createTrigger(const Stmt& s, Exec& ex) {
-    const TableInfo* t = table(s.table);
-    if (!t) fail(ex, s.pos, "Table '" + s.table + "' not found");
-    const std::vector<std::string> events = s.events.empty() ? std::vector<std::string>{s.event} : s.events;
-    std::vector<std::string> made;
-    try {
-        for (const std::string& event : events) {
-            std::string body = translateTriggerBody(*this, s, event, ex);
-            auto sep = body.find('\x1f');
-            std::string cond = body.substr(0, sep);
-            body = body.substr(sep + 1);
-            const std::string name = made.empty() ? s.name : eventTriggerName(s.name, event);
-            std::string q = "CREATE TRIGGER " + quoteIdent(name) + " " + s.timing + " " + event;
-            if (event == "UPDATE" && !s.names.empty()) {
-                q += " OF ";
-                for (std::size_t i = 0; i < s.names.size(); ++i) q += (i ? "," : "") + quoteIdent(s.names[i]);
-            }
-            q += " ON " + quoteIdent(t->name) + " FOR EACH ROW WHEN sa_fire_triggers()";
-            if (!cond.empty()) q += " AND (" + cond + ")";
-            q += " BEGIN " + body + " END";
-            execAt(q, ex, s.pos);
-            made.push_back(name);
-        }
-    } catch (...) {
-        // A trigger is made whole or not at all.
-        for (const std::string& m : made) exec("DROP TRIGGER IF EXISTS " + quoteIdent(m));
-        throw;
-    }
+    for (const auto& q : missing) sqlite_.exec(q);
 }
 
 }  // namespace talvex::db::embedded

@@ -1,9 +1,10 @@
 // Decimal digits as a NUMERIC column keeps them: SQLite's double holds about 15 of them.
+#include "platform/db/embedded/Decimals.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-
-#include "platform/db/embedded/Engine.h"
 
 namespace talvex::db::embedded {
 
@@ -103,15 +104,18 @@ double roundedDecimal(double x, int scale) {
     return r;
 }
 
-Cell slotCell(const Literal& l, const ParamSrc& p) {
-    if (l.isString || p.conv != Conv::Number) return cellFromLiteral(l);
-    return Cell::text((p.negative ? "-" : "") + std::string(l.text));
-}
-
-Cell nativeCell(const Value& v, const ParamSrc& p) {
-    // Bound decimals reach a number's place by their digits, as a literal does.
-    if (v.is<Decimal>() && p.conv == Conv::Number) return Cell::text(v.get<Decimal>().digits);
-    return cellFromValue(v);
+double roundTo(double x, int n) {
+    static const double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double p = n >= 0 && n <= 22 ? kExact[n] : std::pow(10.0, n);
+    double y = x * p;
+    const double slack = std::fabs(y) * 1e-13 + 1e-12;
+    if (std::fabs(std::fabs(y - std::trunc(y)) - 0.5) > slack) return std::round(y) / p;
+    // Near a half, or too large for the slack to stay below one: the decimal the double stands for
+    // decides (1.005 is 1.01, 9999999999999.99 stays).
+    if (n >= 0 && n <= 22 && std::isfinite(x)) return roundedDecimal(x, n);
+    y += std::copysign(slack, y);
+    return std::round(y) / p;
 }
 
 }  // namespace talvex::db::embedded

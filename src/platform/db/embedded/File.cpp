@@ -1,4 +1,6 @@
 // The database file: how it is opened, and files of older versions of this engine brought up to date.
+#include "platform/db/embedded/File.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/Connection.h"
+#include "platform/db/embedded/Lexer.h"
 
 namespace talvex::db::embedded {
 

@@ -1,88 +1,48 @@
-// The interpreter: control flow, variables, cursors and the plain statements of a text, run in C++
-// around their translations.
-#include <algorithm>
+// The interpreter: control flow, variables, cursors, calls of procedures and functions and the plain
+// statements of a text, run in C++ around their translations.
+#include "platform/db/embedded/Interpreter.h"
 
-#include "platform/db/embedded/Engine.h"
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/db/embedded/Compiled.h"
+#include "platform/db/embedded/Ddl.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Options.h"
+#include "platform/db/embedded/Routines.h"
+#include "platform/db/embedded/Statements.h"
 
 namespace talvex::db::embedded {
 
 namespace {
 struct StmtGuard {
-    Engine& eng;
+    Statements& owner;
     Compiled& c;
     sqlite3_stmt* st;
-    ~StmtGuard() { eng.releaseStatement(c, st); }
+    ~StmtGuard() { owner.release(c, st); }
 };
 }  // namespace
 
-Variable& Frame::declare(const std::string& name, Variable v) {
-    changed_ = true;
-    return vars[name] = std::move(v);
-}
+Interpreter::Interpreter(Statements& statements, Ddl& ddl, Options& options, Routines& routines)
+    : statements_(statements), ddl_(ddl), options_(options), routines_(routines) {}
 
-const std::string& Frame::declarations() const {
-    if (!changed_) return declarations_;
-    changed_ = false;
-    std::vector<std::pair<std::string_view, std::string_view>> declared;
-    for (const auto& [nome, v] : vars)
-        if (!nome.starts_with("@@") && nome != "SQLCODE" && nome != "SQLSTATE") declared.emplace_back(nome, v.type.name);
-    std::sort(declared.begin(), declared.end());
-    declarations_.clear();
-    for (const auto& [nome, tipo] : declared) ((declarations_ += nome) += ' ') += tipo, declarations_ += ',';
-    return declarations_;
-}
-
-Variable* Engine::findVar(Exec& ex, const std::string& name) {
-    if (!ex.frame) return nullptr;
-    auto it = ex.frame->vars.find(name);
-    if (it != ex.frame->vars.end()) return &it->second;
-    if (name.starts_with("@@") || name == "SQLCODE" || name == "SQLSTATE") {
-        static const SqlType kInteger = typeFromName("INTEGER"), kState = typeFromName("CHAR(5)");
-        Variable v;
-        v.type = name == "SQLSTATE" ? kState : kInteger;
-        v.value = name == "SQLSTATE" ? Cell::text("00000") : Cell::integer(0);
-        return &ex.frame->vars.emplace(name, std::move(v)).first->second;
-    }
-    return nullptr;
-}
-
-bool Engine::simpleValue(const Expr& e, Exec& ex, Cell& out) {
-    switch (e.kind) {
-        case Expr::Lit: out = cellFromLiteral(ex.literal(e.slot)); return true;
-        case Expr::Null: out = Cell::null(); return true;
-        case Expr::Var: {
-            Variable* v = findVar(ex, e.op);
-            if (!v) return false;
-            out = v->value;
-            return true;
-        }
-        case Expr::Unary:
-            if (e.op == "-" && e.args[0]->kind == Expr::Lit && !e.args[0]->isString) {
-                out = cellFromLiteral(ex.literal(e.args[0]->slot));
-                if (out.k == Cell::Int) out.i = -out.i;
-                else if (out.k == Cell::Real) out.r = -out.r;
-                return true;
-            }
-            return false;
-        default: return false;
-    }
-}
-
-std::vector<Cell> Engine::evalList(const Stmt& s, Exec& ex) {
-    auto hold = compiled(s, ex);
+std::vector<Cell> Interpreter::evalList(const Stmt& s, Exec& ex) {
+    auto hold = statements_.compiled(s, ex);
     Compiled& c = *hold;
-    sqlite3_stmt* st = acquire(c, ex, s);
-    StmtGuard g{*this, c, st};
-    bind(c, st, ex, s);
+    sqlite3_stmt* st = statements_.acquire(c, ex, s);
+    StmtGuard g{statements_, c, st};
+    statements_.bind(c, st, ex, s);
     std::vector<Cell> out;
-    if (stepRow(st, ex, s)) {
+    if (statements_.stepRow(st, ex, s)) {
         int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) out.push_back(columnCell(st, i));
     }
     return out;
 }
 
-Cell Engine::evalExpr(const Stmt& s, Exec& ex) {
+Cell Interpreter::evalExpr(const Stmt& s, Exec& ex) {
     const Expr* e = s.expr ? s.expr.get() : s.cond.get();
     Cell v;
     if (e && s.kind != Stmt::If && s.kind != Stmt::While && simpleValue(*e, ex, v)) return v;
@@ -90,7 +50,7 @@ Cell Engine::evalExpr(const Stmt& s, Exec& ex) {
     return list.empty() ? Cell::null() : list.front();
 }
 
-void Engine::assign(Exec& ex, const std::string& var, const Cell& v, const Stmt& s) {
+void Interpreter::assign(Exec& ex, const std::string& var, const Cell& v, const Stmt& s) {
     Variable* target = findVar(ex, var);
     if (!target) fail(ex, s.pos, "Variable '" + var + "' not found");
     try {
@@ -101,7 +61,7 @@ void Engine::assign(Exec& ex, const std::string& var, const Cell& v, const Stmt&
     }
 }
 
-Engine::Flow Engine::run(const std::vector<StmtP>& stmts, Exec& ex) {
+Interpreter::Flow Interpreter::run(const std::vector<StmtP>& stmts, Exec& ex) {
     for (const auto& s : stmts) {
         Flow f = runOne(*s, ex);
         if (f != Flow::Normal) return f;
@@ -109,7 +69,7 @@ Engine::Flow Engine::run(const std::vector<StmtP>& stmts, Exec& ex) {
     return Flow::Normal;
 }
 
-Engine::Flow Engine::run(const std::vector<Placed>& stmts, Exec& ex) {
+Interpreter::Flow Interpreter::run(const std::vector<Placed>& stmts, Exec& ex) {
     for (const Placed& p : stmts) {
         Flow f = Flow::Normal;
         if (p.kind == Placed::Block) {
@@ -126,12 +86,12 @@ Engine::Flow Engine::run(const std::vector<Placed>& stmts, Exec& ex) {
     return Flow::Normal;
 }
 
-bool Engine::holds(const Stmt& s, Exec& ex) {
+bool Interpreter::holds(const Stmt& s, Exec& ex) {
     Cell c = evalExpr(s, ex);
     return c.k == Cell::Int ? c.i != 0 : c.k == Cell::Real ? c.r != 0 : false;
 }
 
-Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
+Interpreter::Flow Interpreter::runOne(const Stmt& s, Exec& ex) {
     switch (s.kind) {
         case Stmt::Block: return run(s.body, ex);
         case Stmt::If: return run(holds(s, ex) ? s.body : s.elseBody, ex);
@@ -169,21 +129,22 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
             return Flow::Normal;
         }
         case Stmt::Set: assign(ex, s.name, evalExpr(s, ex), s); return Flow::Normal;
-        case Stmt::SetOption: setOption(s, ex); return Flow::Normal;
+        case Stmt::SetOption: options_.set(s, ex); return Flow::Normal;
         case Stmt::Select: runSelect(s, ex); return Flow::Normal;
         case Stmt::Insert:
         case Stmt::Update:
         case Stmt::Delete: {
-            auto hold = compiled(s, ex);
+                    auto hold = statements_.compiled(s, ex);
             Compiled& c = *hold;
-            sqlite3_stmt* st = acquire(c, ex, s);
-            StmtGuard g{*this, c, st};
-            bind(c, st, ex, s);
-            while (stepRow(st, ex, s)) {
+            sqlite3_stmt* st = statements_.acquire(c, ex, s);
+            StmtGuard g{statements_, c, st};
+            statements_.bind(c, st, ex, s);
+            while (statements_.stepRow(st, ex, s)) {
             }
             static const std::string kRowCount = "@@ROWCOUNT", kIdentity = "@@IDENTITY";
-            findVar(ex, kRowCount)->value = Cell::integer(sqlite3_changes(db_));
-            if (s.kind == Stmt::Insert) findVar(ex, kIdentity)->value = Cell::integer(sqlite3_last_insert_rowid(db_));
+            sqlite3* db = statements_.db();
+            findVar(ex, kRowCount)->value = Cell::integer(sqlite3_changes(db));
+            if (s.kind == Stmt::Insert) findVar(ex, kIdentity)->value = Cell::integer(sqlite3_last_insert_rowid(db));
             return Flow::Normal;
         }
         case Stmt::CreateTable:
@@ -192,8 +153,8 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
         case Stmt::CreateRoutine:
         case Stmt::CreateTrigger:
         case Stmt::Drop:
-        case Stmt::AlterTable: runDdl(s, ex); return Flow::Normal;
-        case Stmt::Execute: runExecute(s, ex); return Flow::Normal;
+        case Stmt::AlterTable: ddl_.run(s, ex); return Flow::Normal;
+        case Stmt::Execute: execute(s, ex); return Flow::Normal;
         case Stmt::Return:
             if (s.expr) ex.frame->returnValue = evalExpr(s, ex);
             ex.frame->returned = true;
@@ -291,16 +252,16 @@ Engine::Flow Engine::runOne(const Stmt& s, Exec& ex) {
     return Flow::Normal;
 }
 
-void Engine::runSelect(const Stmt& s, Exec& ex) {
-    auto hold = compiled(s, ex);
+void Interpreter::runSelect(const Stmt& s, Exec& ex) {
+    auto hold = statements_.compiled(s, ex);
     Compiled& c = *hold;
-    sqlite3_stmt* st = acquire(c, ex, s);
-    StmtGuard g{*this, c, st};
-    bind(c, st, ex, s);
+    sqlite3_stmt* st = statements_.acquire(c, ex, s);
+    StmtGuard g{statements_, c, st};
+    statements_.bind(c, st, ex, s);
     if (!c.assignVars.empty()) {
         bool any = false;
         std::int64_t number = 0;
-        while (stepRow(st, ex, s)) {
+        while (statements_.stepRow(st, ex, s)) {
             any = true;
             ++number;
             for (std::size_t i = 0; i < c.assignVars.size(); ++i) {
@@ -315,7 +276,7 @@ void Engine::runSelect(const Stmt& s, Exec& ex) {
         MaterialRows rows;
         rows.columns = c.columns;
         const int n = sqlite3_column_count(st);
-        while (stepRow(st, ex, s)) {
+        while (statements_.stepRow(st, ex, s)) {
             std::vector<Cell> r;
             r.reserve(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i) r.push_back(columnCell(st, i));
@@ -325,16 +286,146 @@ void Engine::runSelect(const Stmt& s, Exec& ex) {
         *ex.result = std::move(rows);
         return;
     }
-    while (stepRow(st, ex, s)) {
+    while (statements_.stepRow(st, ex, s)) {
     }
 }
 
-MaterialRows Engine::readAll(const Stmt& s, Exec& ex) {
+MaterialRows Interpreter::readAll(const Stmt& s, Exec& ex) {
     std::optional<MaterialRows> rows;
     Exec reading = ex;
     reading.result = &rows;
     runSelect(s, reading);
     return rows ? std::move(*rows) : MaterialRows{};
+}
+
+void Interpreter::execute(const Stmt& s, Exec& ex) {
+    if (s.expr) {
+        Cell text = convert(evalExpr(s, ex), Conv::Text);
+        if (text.k == Cell::Null) return;
+        Lexed lexed = lex(text.s, false);
+        auto prog = statements_.program(text.s, lexed);
+        Exec inner = ex;
+        inner.sql = text.s;
+        inner.literals = &lexed.literals;
+        inner.bindings = {};
+        try {
+            run(prog->statements, inner);
+        } catch (const RaisedError&) {
+            throw;
+        } catch (const DbError& e) {
+            fail(ex, s.pos, std::string(e.what()) + " in the executed text");
+        }
+        return;
+    }
+    std::vector<std::pair<std::string, Cell>> args;
+    bool allSimple = true;
+    for (const auto& e : s.exprs) {
+        Cell v;
+        if (!simpleValue(*e, ex, v)) {
+            allSimple = false;
+            break;
+        }
+        args.emplace_back(std::string(), v);
+    }
+    if (!allSimple) {
+        args.clear();
+        for (auto& v : evalList(s, ex)) args.emplace_back(std::string(), std::move(v));
+    }
+    for (std::size_t i = 0; i < args.size() && i < s.names.size(); ++i) args[i].first = s.names[i];
+    const std::size_t pos = s.namePos;
+    if (!routines_.exists(s.name, false)) fail(ex, pos, "Procedure '" + s.name + "' not found");
+    std::vector<Cell> finalParams;
+    Cell rc = call(s.name, std::move(args), pos, ex, false, &finalParams);
+    // variables passed to OUTPUT parameters receive their final values
+    if (auto r = routines_.routine(s.name, false)) {
+        for (std::size_t i = 0; i < s.exprs.size() && i < r->params.size() && i < finalParams.size(); ++i) {
+            if (r->params[i].output && s.exprs[i]->kind == Expr::Var && s.names[i].empty())
+                assign(ex, s.exprs[i]->op, finalParams[i], s);
+        }
+    }
+    if (!s.retVar.empty()) assign(ex, s.retVar, rc, s);
+}
+
+Cell Interpreter::callFunction(const std::string& name, std::vector<Cell> args) {
+    std::vector<std::pair<std::string, Cell>> named;
+    for (auto& a : args) named.emplace_back(std::string(), std::move(a));
+    Exec dummy;
+    return call(name, std::move(named), 0, dummy, true, nullptr);
+}
+
+Cell Interpreter::call(const std::string& name, std::vector<std::pair<std::string, Cell>> args, std::size_t pos, Exec& caller,
+                       bool function, std::vector<Cell>* finalParams) {
+    auto r = routines_.routine(name, function);
+    if (!r) fail(caller, pos, std::string(function ? "Function '" : "Procedure '") + name + "' not found");
+    if (++depth_ > 64) {
+        --depth_;
+        fail(caller, pos, "Procedures nested too deeply in '" + name + "'");
+    }
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depthGuard{depth_};
+    Frame frame;
+    Exec ex;
+    ex.sql = r->source;
+    ex.literals = &r->lexed.literals;
+    ex.frame = &frame;
+    ex.result = function ? nullptr : caller.result;
+    std::size_t positional = 0;
+    std::vector<bool> given(r->params.size(), false);
+    for (auto& [argName, value] : args) {
+        std::size_t idx = r->params.size();
+        if (!argName.empty()) {
+            for (std::size_t i = 0; i < r->params.size(); ++i) {
+                std::string pn = r->params[i].name;
+                if (iequals(pn, argName) || (pn.starts_with("@") && iequals(pn.substr(1), argName)) ||
+                    (argName.starts_with("@") && iequals(argName.substr(1), pn)))
+                    idx = i;
+            }
+            if (idx == r->params.size()) fail(caller, pos, "Parameter '" + argName + "' not found in procedure '" + name + "'");
+        } else {
+            idx = positional++;
+            if (idx >= r->params.size()) fail(caller, pos, "Wrong number of parameters to '" + name + "'");
+        }
+        const ParamDef& p = r->params[idx];
+        Variable v;
+        v.type = p.type;
+        try {
+            v.value = convert(value, convFor(p.type), p.type.type == FieldType::Decimal ? p.type.scale : -1, p.type.isText() ? p.type.size : 0);
+        } catch (const DbError& e) {
+            fail(caller, pos, std::string(e.what()) + " for parameter '" + p.name + "' of '" + name + "'");
+        }
+        frame.declare(p.name, std::move(v));
+        given[idx] = true;
+    }
+    for (std::size_t i = 0; i < r->params.size(); ++i) {
+        if (given[i]) continue;
+        const ParamDef& p = r->params[i];
+        Variable v;
+        v.type = p.type;
+        if (p.defaultExpr) {
+            Cell d;
+            if (simpleValue(*p.defaultExpr, ex, d)) v.value = convert(d, convFor(p.type));
+        } else if (!p.output) {
+            fail(caller, pos, "Parameter '" + p.name + "' of '" + name + "' has no value");
+        }
+        frame.declare(p.name, std::move(v));
+    }
+    try {
+        run(r->body, ex);
+    } catch (const RaisedError&) {
+        throw;
+    } catch (const DbError& e) {
+        throw DbError(std::string(e.what()) + " in " + (function ? "function '" : "procedure '") + r->name + "'");
+    }
+    if (finalParams)
+        for (const auto& p : r->params) finalParams->push_back(frame.vars[p.name].value);
+    Cell ret = frame.returnValue;
+    if (function && r->returns.type != FieldType::Unknown)
+        ret = convert(ret, convFor(r->returns), r->returns.type == FieldType::Decimal ? r->returns.scale : -1,
+                      r->returns.isText() ? r->returns.size : 0);
+    if (!function && ret.k == Cell::Null) ret = Cell::integer(0);
+    return ret;
 }
 
 }  // namespace talvex::db::embedded

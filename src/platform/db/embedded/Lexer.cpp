@@ -1,9 +1,10 @@
+#include "platform/db/embedded/Lexer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/db/Connection.h"
-#include "platform/db/embedded/Dialect.h"
 #include "platform/text/Ascii.h"
 
 namespace talvex::db::embedded {

@@ -1,15 +1,27 @@
 // Options: SET OPTION, written with the text that sets it where it differs from the stored
 // setting, and a switch of FIRE_TRIGGERS back on that a lost transaction would have taken along.
+#include "platform/db/embedded/Options.h"
+
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/Connection.h"
+#include "platform/db/embedded/Frame.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Sqlite.h"
+#include "platform/db/embedded/Syntax.h"
 
 namespace talvex::db::embedded {
 
-void Engine::setOption(const Stmt& s, Exec& ex) {
+Options::Options(Sqlite& sqlite, const std::string& user) : sqlite_(sqlite), user_(user) {}
+
+void Options::set(const Stmt& s, Exec& ex) {
     std::string value;
     if (s.expr) {
         if (s.expr->kind == Expr::Lit) value = ex.literal(s.expr->slot).text;
@@ -39,11 +51,11 @@ void Engine::setOption(const Stmt& s, Exec& ex) {
     }
 }
 
-void Engine::flushOptions() {
+void Options::flush() {
     if (pendingOptions_.empty()) return;
     // The data version is current only inside a read transaction; outside one, look the settings up.
-    bool trust = storedValid_ && !optionsWrittenElsewhere_ && sqlite3_txn_state(db_, "main") != SQLITE_TXN_NONE &&
-                 dataVersion() == storedVersion_;
+    bool trust = storedValid_ && !optionsWrittenElsewhere_ && sqlite3_txn_state(sqlite_.db(), "main") != SQLITE_TXN_NONE &&
+                 sqlite_.dataVersion() == storedVersion_;
     if (!trust) storedOptions_.clear();
     storedValid_ = false;
     bool reload = false;
@@ -56,7 +68,7 @@ void Engine::flushOptions() {
             present = known->present;
             same = present && known->value == p.value;
         } else {
-            sqlite3_stmt* st = own("SELECT setting FROM _sa_option WHERE user_name = ?1 AND option_name = ?2");
+            sqlite3_stmt* st = sqlite_.own("SELECT setting FROM _sa_option WHERE user_name = ?1 AND option_name = ?2");
             sqlite3_bind_text(st, 1, p.user.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, p.name.c_str(), -1, SQLITE_TRANSIENT);
             StoredOption k{p.user, p.name, {}, false};
@@ -76,19 +88,17 @@ void Engine::flushOptions() {
             }
         }
         if (same || (!present && p.value.empty())) continue;
-        sqlite3_stmt* st = own(p.value.empty() ? "DELETE FROM _sa_option WHERE user_name = ?1 AND option_name = ?2"
+        sqlite3_stmt* st = sqlite_.own(p.value.empty() ? "DELETE FROM _sa_option WHERE user_name = ?1 AND option_name = ?2"
                                  : "INSERT OR REPLACE INTO _sa_option(user_name, option_name, setting) VALUES (?1, ?2, ?3)");
         sqlite3_bind_text(st, 1, p.user.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, p.name.c_str(), -1, SQLITE_TRANSIENT);
         if (!p.value.empty()) sqlite3_bind_text(st, 3, p.value.c_str(), -1, SQLITE_TRANSIENT);
-        preparingOwn_ = true;  // a step may prepare the statement again after a schema change
-        int rc = sqlite3_step(st);
-        preparingOwn_ = false;
+        int rc = sqlite_.stepOwn(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
             pendingOptions_.clear();
             storedOptions_.clear();
-            throw DbError(sqlite3_errmsg(db_));
+            throw DbError(sqlite3_errmsg(sqlite_.db()));
         }
         written_.push_back(p);
         // names compare without regard to case in the table: the row written may be one cached under
@@ -99,11 +109,11 @@ void Engine::flushOptions() {
     }
     pendingOptions_.clear();
     storedValid_ = true;
-    if (reload) loadOptions();
+    if (reload) load();
 }
 
-void Engine::loadOptions() {
-    sqlite3_stmt* st = own("SELECT setting FROM _sa_option WHERE option_name = 'FIRE_TRIGGERS' AND user_name IN (?1, 'PUBLIC') "
+void Options::load() {
+    sqlite3_stmt* st = sqlite_.own("SELECT setting FROM _sa_option WHERE option_name = 'FIRE_TRIGGERS' AND user_name IN (?1, 'PUBLIC') "
                            "ORDER BY CASE WHEN user_name = 'PUBLIC' THEN 1 ELSE 0 END LIMIT 1");
     sqlite3_bind_text(st, 1, user_.c_str(), -1, SQLITE_TRANSIENT);
     fireTriggers_ = true;
@@ -112,7 +122,7 @@ void Engine::loadOptions() {
         fireTriggers_ = !(v && iequals(reinterpret_cast<const char*>(v), "OFF"));
     }
     sqlite3_reset(st);
-    st = own("SELECT setting FROM _sa_option WHERE option_name = 'STRING_RTRUNCATION' AND user_name IN (?1, 'PUBLIC') "
+    st = sqlite_.own("SELECT setting FROM _sa_option WHERE option_name = 'STRING_RTRUNCATION' AND user_name IN (?1, 'PUBLIC') "
              "ORDER BY CASE WHEN user_name = 'PUBLIC' THEN 1 ELSE 0 END LIMIT 1");
     sqlite3_bind_text(st, 1, user_.c_str(), -1, SQLITE_TRANSIENT);
     strictLength_ = true;
@@ -126,53 +136,55 @@ void Engine::loadOptions() {
 // A switch of FIRE_TRIGGERS back on that was lost with its transaction (a full disk, an I/O error)
 // would leave the triggers off for good: it is kept in a file beside the database and stored at the
 // next opening.
-void Engine::keepSwitchesOn() {
+void Options::keepSwitchesOn() {
     std::string kept;
     for (const auto& w : written_)
         if (w.name == "FIRE_TRIGGERS" && iequals(w.value, "ON")) kept += w.user + '\t' + w.name + '\t' + w.value + '\n';
     written_.clear();
     if (kept.empty()) return;
-    const std::string arquivo = file_.string() + "-options";
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const std::string keptFile = sqlite_.file().string() + "-options";
+    const int fd = ::open(keptFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0) return;
     [[maybe_unused]] const auto n = ::write(fd, kept.data(), kept.size());
     ::close(fd);
 }
 
-void Engine::storeKeptOptions() {
-    const std::filesystem::path arquivo = file_.string() + "-options";
-    std::ifstream in(arquivo);
+void Options::storeKept() {
+    const std::filesystem::path keptFile = sqlite_.file().string() + "-options";
+    std::ifstream in(keptFile);
     if (!in) return;
     std::vector<PendingOption> kept;
-    for (std::string linha; std::getline(in, linha);) {
-        const auto a = linha.find('\t'), b = linha.find('\t', a == std::string::npos ? a : a + 1);
-        if (b != std::string::npos) kept.push_back({linha.substr(0, a), linha.substr(a + 1, b - a - 1), linha.substr(b + 1)});
+    for (std::string line; std::getline(in, line);) {
+        const auto a = line.find('\t'), b = line.find('\t', a == std::string::npos ? a : a + 1);
+        if (b != std::string::npos) kept.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
     }
     in.close();
     try {
-        beginImmediate();
+        sqlite_.beginImmediate();
         for (const auto& k : kept) {
-            sqlite3_stmt* st = own("INSERT OR REPLACE INTO _sa_option(user_name, option_name, setting) VALUES (?1, ?2, ?3)");
+            sqlite3_stmt* st = sqlite_.own("INSERT OR REPLACE INTO _sa_option(user_name, option_name, setting) VALUES (?1, ?2, ?3)");
             sqlite3_bind_text(st, 1, k.user.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, k.name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 3, k.value.c_str(), -1, SQLITE_TRANSIENT);
             const int rc = sqlite3_step(st);
             sqlite3_reset(st);
-            if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+            if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(sqlite_.db()));
         }
-        exec("COMMIT");
+        sqlite_.exec("COMMIT");
         std::error_code ec;
-        std::filesystem::remove(arquivo, ec);
+        std::filesystem::remove(keptFile, ec);
     } catch (const DbError&) {
         // still no room: kept for the next opening
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(sqlite_.db())) sqlite3_exec(sqlite_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
 
+void Options::watchWrites() { sqlite3_set_authorizer(sqlite_.db(), &Options::authorize, this); }
+
 // Allows everything; only notes a statement other than the engine's own that could change _sa_option.
-int Engine::authorize(void* self, int action, const char* a, const char*, const char*, const char*) {
-    auto* e = static_cast<Engine*>(self);
-    if (e->preparingOwn_ || e->optionsWrittenElsewhere_) return SQLITE_OK;
+int Options::authorize(void* self, int action, const char* a, const char*, const char*, const char*) {
+    auto* e = static_cast<Options*>(self);
+    if (e->sqlite_.preparingOwn() || e->optionsWrittenElsewhere_) return SQLITE_OK;
     switch (action) {
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
@@ -189,14 +201,21 @@ int Engine::authorize(void* self, int action, const char* a, const char*, const 
     return SQLITE_OK;
 }
 
-unsigned Engine::dataVersion() const {
-    unsigned v = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &v);
-    return v;
+void Options::noteStoredVersion() {
+    if (storedValid_) storedVersion_ = sqlite_.dataVersion();
 }
 
-void Engine::noteStoredVersion() {
-    if (storedValid_) storedVersion_ = dataVersion();
+void Options::textUndone(std::size_t written) {
+    pendingOptions_.clear();
+    written_.resize(written);
+    storedValid_ = false;
 }
+
+void Options::transactionRolledBack() {
+    storedValid_ = false;
+    written_.resize(std::min(txWritten_, written_.size()));
+}
+
+bool Options::suspendStored() { return std::exchange(storedValid_, false); }
 
 }  // namespace talvex::db::embedded

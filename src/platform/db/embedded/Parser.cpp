@@ -1,64 +1,13 @@
+#include "platform/db/embedded/Parser.h"
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
 #include <set>
 
 #include "platform/db/Connection.h"
-#include "platform/db/embedded/Dialect.h"
 
 namespace talvex::db::embedded {
-
-SqlType typeFromName(std::string_view declared) {
-    SqlType t;
-    t.name = upper(declared);
-    std::string base = t.name;
-    int a = 0, b = 0;
-    bool hasA = false;
-    auto paren = base.find('(');
-    if (paren != std::string::npos) {
-        auto close = base.find(')', paren);
-        std::string inside = base.substr(paren + 1, close == std::string::npos ? std::string::npos : close - paren - 1);
-        auto comma = inside.find(',');
-        std::string sa = inside.substr(0, comma);
-        std::from_chars(sa.data() + sa.find_first_not_of(' '), sa.data() + sa.size(), a);
-        hasA = true;
-        if (comma != std::string::npos) {
-            std::string sb = inside.substr(comma + 1);
-            auto f = sb.find_first_not_of(' ');
-            if (f != std::string::npos) std::from_chars(sb.data() + f, sb.data() + sb.size(), b);
-        }
-        base = base.substr(0, paren);
-    }
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    auto has = [&](std::string_view w) { return base.find(w) != std::string::npos; };
-    if (base == "LONG VARCHAR" || base == "TEXT" || base == "LONG NVARCHAR" || base == "NTEXT" || base == "XML") {
-        t.type = FieldType::Memo;
-    } else if (has("CHAR") || base == "STRING" || base == "UNIQUEIDENTIFIERSTR" || base == "SYSNAME") {
-        t.type = FieldType::Text;
-        t.size = hasA ? a : (base == "VARCHAR" || base == "CHAR" ? 1 : 0);
-        if (base == "VARCHAR" && !hasA) t.size = 0;
-    } else if (base == "NUMERIC" || base == "DECIMAL" || base == "DEC" || base == "MONEY" || base == "SMALLMONEY") {
-        t.type = FieldType::Decimal;
-        t.size = hasA ? a : (base == "MONEY" ? 19 : 30);
-        t.scale = hasA ? b : (base == "MONEY" || base == "SMALLMONEY" ? 4 : 6);
-    } else if (has("INT") || base == "UNSIGNED BIGINT") {
-        t.type = FieldType::Integer;
-    } else if (base == "FLOAT" || base == "DOUBLE" || base == "REAL" || base == "DOUBLE PRECISION") {
-        t.type = FieldType::Decimal;
-        t.scale = -1;  // floating: no fixed scale
-    } else if (base == "DATE") {
-        t.type = FieldType::Date;
-    } else if (base == "TIMESTAMP" || base == "DATETIME" || base == "SMALLDATETIME" || base == "TIMESTAMP WITH TIME ZONE") {
-        t.type = FieldType::DateTime;
-    } else if (base == "TIME") {
-        t.type = FieldType::Time;
-    } else if (base == "BIT") {
-        t.type = FieldType::Boolean;
-    } else if (has("BINARY") || base == "IMAGE" || base == "BLOB") {
-        t.type = FieldType::Binary;
-    }
-    return t;
-}
 
 namespace {
 
@@ -561,7 +510,7 @@ private:
         acceptWord("INTO");
         auto s = make(Stmt::Insert, pos);
         s->pos = pos;
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (isOp("(") && !(isWord("SELECT", 1))) {
             ++p_;
@@ -622,7 +571,7 @@ private:
         std::size_t pos = at().pos;
         expectWord("UPDATE");
         auto s = make(Stmt::Update, pos);
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (atName() && !isWord("SET")) s->table = name();  // alias
         expectWord("SET");
@@ -642,7 +591,7 @@ private:
         expectWord("DELETE");
         acceptWord("FROM");
         auto s = make(Stmt::Delete, pos);
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (atName() && !isWord("WHERE") && !isWord("FROM") && !reserved().count(at().value)) s->table = name();
         if (acceptWord("FROM")) s->from = fromClause();
@@ -968,7 +917,7 @@ private:
             s->expr = expression();
             return s;
         }
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (!endsStatement()) {
             do {
@@ -1004,7 +953,7 @@ private:
         std::size_t pos = at().pos;
         expectWord("CALL");
         auto s = make(Stmt::Execute, pos);
-        s->alias = std::to_string(at().pos);
+        s->namePos = at().pos;
         s->name = objectName();
         if (acceptOp("(")) {
             if (!isOp(")")) {

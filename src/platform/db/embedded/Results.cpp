@@ -1,6 +1,9 @@
 #include "platform/db/embedded/Results.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/db/embedded/Statements.h"
 
 namespace talvex::db::embedded {
 
@@ -53,18 +56,16 @@ private:
     std::size_t pos_ = 0;
 };
 
-}  // namespace
-
 class StreamingResult : public ResultSet {
 public:
-    StreamingResult(Engine& eng, std::shared_ptr<Compiled> c, sqlite3_stmt* st, std::vector<Cell> bound)
-        : eng_(eng), c_(std::move(c)), st_(st), bound_(std::move(bound)) {
+    StreamingResult(Statements& statements, std::shared_ptr<Compiled> c, sqlite3_stmt* st, std::vector<Cell> bound)
+        : statements_(statements), c_(std::move(c)), st_(st), bound_(std::move(bound)) {
         int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) {
             pending_ = true;
         } else if (rc != SQLITE_DONE) {
-            std::string msg = sqlite3_errmsg(eng_.db());
-            eng_.releaseStatement(*c_, st_);
+            std::string msg = sqlite3_errmsg(statements_.db());
+            statements_.release(*c_, st_);
             st_ = nullptr;
             throw DbError(msg);
         }
@@ -93,7 +94,7 @@ public:
             }
             c_->bytes = c_->bytes - (c_->resultShape ? c_->resultShape->bytes : 0) + shape->bytes;
             c_->resultShape = std::move(shape);
-            eng_.caches_.recharge(*c_);
+            statements_.caches().recharge(*c_);
         }
         shape_ = c_->resultShape;
         if (!pending_) finish();
@@ -108,7 +109,7 @@ public:
         if (!pending_) {
             int rc = sqlite3_step(st_);
             if (rc != SQLITE_ROW) {
-                std::string msg = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(eng_.db());
+                std::string msg = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(statements_.db());
                 finish();
                 row_.clear();
                 if (!msg.empty()) throw DbError(msg);
@@ -145,30 +146,30 @@ public:
         if (!st_) return 0;
         if (!sqlite3_stmt_readonly(st_) || c_->sql.find("sa_udf") != std::string::npos) return std::nullopt;
         std::size_t bytes = 0;
-        std::string erro;
-        sqlite3_stmt* again = eng_.takeOrPrepare(*c_, bytes, erro);
-        if (!again) throw DbError(erro);
-        struct Devolve {
-            Engine& eng;
+        std::string error;
+        sqlite3_stmt* again = statements_.takeOrPrepare(*c_, bytes, error);
+        if (!again) throw DbError(error);
+        struct GiveBack {
+            Statements& statements;
             const Compiled& c;
             sqlite3_stmt* st;
             std::size_t bytes;
-            ~Devolve() { eng.caches_.giveIdle(c, st, bytes); }
-        } devolve{eng_, *c_, again, bytes};
+            ~GiveBack() { statements.caches().giveIdle(c, st, bytes); }
+        } giveBack{statements_, *c_, again, bytes};
         for (std::size_t i = 0; i < bound_.size(); ++i) bindCell(again, static_cast<int>(i + 1), bound_[i]);
         long long rows = 0;
         int rc;
         while ((rc = sqlite3_step(again)) == SQLITE_ROW) ++rows;
-        if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(eng_.db()));
+        if (rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(statements_.db()));
         return rows - number_;
     }
 
 private:
     void finish() {
-        if (st_) eng_.releaseStatement(*c_, st_);
+        if (st_) statements_.release(*c_, st_);
         st_ = nullptr;
     }
-    Engine& eng_;
+    Statements& statements_;
     std::shared_ptr<Compiled> c_;
     sqlite3_stmt* st_;
     std::vector<Cell> bound_;
@@ -178,10 +179,13 @@ private:
     std::int64_t number_ = 0;
 };
 
+}  // namespace
+
 std::unique_ptr<ResultSet> materialResult(MaterialRows rows) { return std::make_unique<MaterialResult>(std::move(rows)); }
 
-std::unique_ptr<ResultSet> streamingResult(Engine& eng, std::shared_ptr<Compiled> c, sqlite3_stmt* st, std::vector<Cell> bound) {
-    return std::make_unique<StreamingResult>(eng, std::move(c), st, std::move(bound));
+std::unique_ptr<ResultSet> streamingResult(Statements& statements, std::shared_ptr<Compiled> c, sqlite3_stmt* st,
+                                           std::vector<Cell> bound) {
+    return std::make_unique<StreamingResult>(statements, std::move(c), st, std::move(bound));
 }
 
 }  // namespace talvex::db::embedded

@@ -1,43 +1,22 @@
 // The statements of a text on their way to SQLite: found parsed or parsed, translated, prepared
 // (or an idle one taken) and bound.
-#include <algorithm>
+#include "platform/db/embedded/Statements.h"
 
-#include "platform/db/embedded/Engine.h"
+#include <algorithm>
+#include <functional>
+#include <span>
+
+#include "platform/db/embedded/Catalog.h"
+#include "platform/db/embedded/Compiled.h"
+#include "platform/db/embedded/Frame.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Options.h"
+#include "platform/db/embedded/Parser.h"
+#include "platform/db/embedded/Sqlite.h"
+#include "platform/db/embedded/Syntax.h"
+#include "platform/db/embedded/Translator.h"
 
 namespace talvex::db::embedded {
-
-Compiled::~Compiled() {
-    if (stmt) sqlite3_finalize(stmt);
-}
-
-namespace {
-// A NULL binding fits any translation: it converts to NULL whatever the place expects, so a row
-// with a NULL where the last one had a value is not translated again.
-bool sameBindingKinds(const std::string& cached, const std::string& now) {
-    if (cached == now) return true;
-    // An entry: the kind's letter, a decimal's scale, the name.
-    auto nome = [](std::string_view e) {
-        std::size_t k = 1;
-        while (k < e.size() && e[k] >= '0' && e[k] <= '9') ++k;
-        return e.substr(std::min(k, e.size()));
-    };
-    std::size_t i = 0, j = 0;
-    while (i < cached.size() && j < now.size()) {
-        const std::size_t ei = cached.find(',', i), ej = now.find(',', j);
-        if (ei == std::string::npos || ej == std::string::npos) return false;
-        const std::string_view a(cached.data() + i, ei - i), b(now.data() + j, ej - j);
-        const bool nulo = !b.empty() && b[0] == 'a';  // the null alternative of a value
-        if (a != b && !(nulo && nome(a) == nome(b))) return false;
-        i = ei + 1;
-        j = ej + 1;
-    }
-    return i == cached.size() && j == now.size();
-}
-}  // namespace
-
-bool Compiled::serves(int catalogVersion, const std::string& vars, const std::string& kinds) const {
-    return version == catalogVersion && !busy && declared == vars && sameBindingKinds(bindingKinds, kinds);
-}
 
 namespace {
 // A translation's places of literals and "?" are relative to its statement's first ones: the same
@@ -51,7 +30,12 @@ void relativize(std::vector<ParamSrc>& params, const Stmt& s) {
 }
 }  // namespace
 
-std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexed) {
+Statements::Statements(Sqlite& sqlite, Catalog& catalog, Options& options, Translator& translator)
+    : sqlite_(sqlite), catalog_(catalog), options_(options), translator_(translator) {}
+
+sqlite3* Statements::db() const { return sqlite_.db(); }
+
+std::shared_ptr<Program> Statements::program(std::string_view sql, const Lexed& lexed) {
     auto p = assemble(
         sql, lexed, [this](const Lexed& l, std::size_t at, bool head) { return caches_.statement(l, at, head); },
         [this](const Lexed& l, std::size_t at, const std::shared_ptr<ParsedStatement>& parsed) {
@@ -65,37 +49,38 @@ std::shared_ptr<Program> Engine::program(std::string_view sql, const Lexed& lexe
     return p;
 }
 
-void Engine::setCacheBudget(std::size_t bytes) { caches_.setBudget(bytes); }
+void Statements::setCacheBudget(std::size_t bytes) { caches_.setBudget(bytes); }
 
-Engine::CacheStats Engine::cacheStats() const {
+Statements::CacheStats Statements::cacheStats() const {
     CacheStats c = stats_;
     c.shapes = caches_.statements();
     c.bytes = caches_.bytes();
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st)) ++c.statements;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db(), nullptr); st; st = sqlite3_next_stmt(db(), st)) ++c.statements;
     return c;
 }
 
-std::string Engine::translationKey(const Stmt& s, Exec& ex) const {
+std::string Statements::translationKey(const Stmt& s, Exec& ex) const {
     std::string key = s.shapeKey;
     key += '\0';
     if (ex.frame) key += ex.frame->declarations();
     return key;
 }
 
-std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
+std::shared_ptr<Compiled> Statements::compiled(const Stmt& s, Exec& ex) {
+    const int catalogVersion = catalog_.version();
     // A statement still being read (an open cursor, a result, a recursive call) keeps its holder;
     // the new translation goes into a fresh one.
     // a native binding's type decides the translation (a number compared with a text converts the text);
     // a statement of a text bound by position needs only its own bindings' types
-    const bool partilha = !s.shapeKey.empty() && ex.positional;
+    const bool shared = !s.shapeKey.empty() && ex.positional;
     std::string& kinds = kinds_;  // one buffer: a copier's row batch binds tens of values per row
     kinds.clear();
-    std::span<const Binding> proprias = ex.bindings;
-    if (partilha) {
-        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase + ex.nativeShift), proprias.size());
-        proprias = proprias.subspan(de, std::min(static_cast<std::size_t>(s.nativeCount), proprias.size() - de));
+    std::span<const Binding> ownBindings = ex.bindings;
+    if (shared) {
+        const std::size_t de = std::min(static_cast<std::size_t>(s.nativeBase + ex.nativeShift), ownBindings.size());
+        ownBindings = ownBindings.subspan(de, std::min(static_cast<std::size_t>(s.nativeCount), ownBindings.size() - de));
     }
-    for (const auto& b : proprias) {
+    for (const auto& b : ownBindings) {
         kinds += static_cast<char>('a' + b.value.storage().index());
         if (b.value.is<Decimal>()) kinds += std::to_string(b.value.get<Decimal>().scale);
         kinds += b.name;
@@ -103,25 +88,25 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     }
     static const std::string kNone;
     const std::string& declared = ex.frame ? ex.frame->declarations() : kNone;
-    if (s.compiled && s.compiled->serves(catalogVersion_, declared, kinds)) return s.compiled;
+    if (s.compiled && s.compiled->serves(catalogVersion, declared, kinds)) return s.compiled;
     // A statement of a parsed text keeps its translation among the translations; one bound by position
     // takes another statement's of its shape.
     std::string key = s.shapeKey.empty() ? std::string() : translationKey(s, ex);
-    std::shared_ptr<Compiled> c = partilha ? caches_.translation(key, catalogVersion_, declared, kinds) : nullptr;
+    std::shared_ptr<Compiled> c = shared ? caches_.translation(key, catalogVersion, declared, kinds) : nullptr;
     if (!c) {
         c = std::make_shared<Compiled>();
-        translate(*this, s, ex, *c);
+        translator_.translate(s, ex, *c);
         ++stats_.translations;
         relativize(c->params, s);
         c->hash = std::hash<std::string>{}(c->sql);
-        c->version = catalogVersion_;
+        c->version = catalogVersion;
         c->bindingKinds = kinds;
         c->declared = declared;
         c->bytes = sizeof(Compiled) + c->sql.size() + c->bindingKinds.size() + c->declared.size() + key.size();
         for (const auto& p : c->params) c->bytes += sizeof(ParamSrc) * (1 + p.byKind.size()) + p.name.size() + p.column.size();
         if (!key.empty()) {
             c->key = std::move(key);
-            c->shared = partilha;
+            c->shared = shared;
             caches_.keep(c);
         }
     }
@@ -130,12 +115,12 @@ std::shared_ptr<Compiled> Engine::compiled(const Stmt& s, Exec& ex) {
     return s.compiled;
 }
 
-sqlite3_stmt* Engine::takeOrPrepare(const Compiled& c, std::size_t& bytes, std::string& error) {
+sqlite3_stmt* Statements::takeOrPrepare(const Compiled& c, std::size_t& bytes, std::string& error) {
     if (sqlite3_stmt* idle = caches_.takeIdle(c, bytes)) return idle;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+    if (sqlite3_prepare_v3(db(), c.sql.c_str(), static_cast<int>(c.sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
         SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
+        error = sqlite3_errmsg(db());
         sqlite3_finalize(st);
         return nullptr;
     }
@@ -144,22 +129,22 @@ sqlite3_stmt* Engine::takeOrPrepare(const Compiled& c, std::size_t& bytes, std::
     return st;
 }
 
-sqlite3_stmt* Engine::acquire(Compiled& c, Exec& ex, const Stmt& s) {
+sqlite3_stmt* Statements::acquire(Compiled& c, Exec& ex, const Stmt& s) {
     if (!c.busy) {
-        std::string erro;
-        c.stmt = takeOrPrepare(c, c.stmtBytes, erro);
-        if (!c.stmt) fail(ex, s.pos, erro);
+        std::string error;
+        c.stmt = takeOrPrepare(c, c.stmtBytes, error);
+        if (!c.stmt) fail(ex, s.pos, error);
         c.busy = true;
         return c.stmt;
     }
     // the same statement read further up (a cursor, a result, a recursive call): one of its own
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, c.sql.c_str(), static_cast<int>(c.sql.size()), &st, nullptr) != SQLITE_OK) fail(ex, s.pos, sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(db(), c.sql.c_str(), static_cast<int>(c.sql.size()), &st, nullptr) != SQLITE_OK) fail(ex, s.pos, sqlite3_errmsg(db()));
     ++stats_.prepares;
     return st;
 }
 
-void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
+void Statements::release(Compiled& c, sqlite3_stmt* st) {
     if (!st) return;
     if (watchScans_) {
         Scans& n = scans_[c.sql];
@@ -177,12 +162,7 @@ void Engine::releaseStatement(Compiled& c, sqlite3_stmt* st) {
     }
 }
 
-const ParamSrc* slotSource(const ParamSrc& p, const Literal& l) {
-    if (l.isNull) return nullptr;
-    return &p.byKind[l.isString ? 0 : l.text.front() == '-' ? 2 : 1];
-}
-
-Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
+Cell Statements::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     Cell v;
     switch (p.kind) {
         case ParamSrc::AnyLiteral: {
@@ -221,13 +201,13 @@ Cell Engine::paramValue(const ParamSrc& p, Exec& ex, const Stmt& s) {
     }
     if (p.conv == Conv::None) return v;
     try {
-        return convert(std::move(v), p.conv, p.scale, p.size, strictLength_);
+        return convert(std::move(v), p.conv, p.scale, p.size, options_.strictLength());
     } catch (const DbError& e) {
         fail(ex, s.pos, std::string(e.what()) + (p.column.empty() ? "" : " for column '" + p.column + "'"));
     }
 }
 
-void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::vector<Cell>* kept) {
+void Statements::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::vector<Cell>* kept) {
     int i = 1;
     const auto bindKept = [&](Cell v) {
         bindCell(st, i++, v);
@@ -258,14 +238,14 @@ void Engine::bind(Compiled& c, sqlite3_stmt* st, Exec& ex, const Stmt& s, std::v
     }
 }
 
-std::string Engine::sqliteError(const std::string& raw, Exec& ex, const Stmt& s) {
+std::string Statements::sqliteError(const std::string& raw, Exec& ex, const Stmt& s) {
     std::string msg = raw;
     auto tableOfCols = [](const std::string& cols) { return cols.substr(0, cols.find('.')); };
     if (raw.starts_with("UNIQUE constraint failed: ")) {
         std::string cols = raw.substr(26);
         std::string t = tableOfCols(cols);
         bool isPk = false;
-        if (const TableInfo* info = table(t)) {
+        if (const TableInfo* info = catalog_.table(t)) {
             std::size_t pkCount = 0, listed = 0;
             for (const auto& c : info->columns)
                 if (c.pk) {
@@ -286,11 +266,11 @@ std::string Engine::sqliteError(const std::string& raw, Exec& ex, const Stmt& s)
     return msg + " (" + positionText(ex.sql, ex.at(s.pos)) + ")";
 }
 
-bool Engine::stepRow(sqlite3_stmt* st, Exec& ex, const Stmt& s) {
+bool Statements::stepRow(sqlite3_stmt* st, Exec& ex, const Stmt& s) {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    std::string raw = sqlite3_errmsg(db_);
+    std::string raw = sqlite3_errmsg(db());
     throw DbError(sqliteError(raw, ex, s));
 }
 

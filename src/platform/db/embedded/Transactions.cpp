@@ -1,7 +1,14 @@
 // Transactions: each text's own, the group's that texts share (group commit), and explicit ones
 // (a savepoint of the group's inside a group).
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/embedded/Transactions.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/db/embedded/Options.h"
+#include "platform/db/embedded/Sqlite.h"
 #include "platform/vcl/EventLoop.h"
 
 namespace talvex::db::embedded {
@@ -15,31 +22,21 @@ vcl::Millis ticks() {
 }
 }  // namespace
 
-void Engine::beginImmediate() {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &err);
-    if (rc == SQLITE_OK) return;
-    std::string msg = err ? err : sqlite3_errmsg(db_);
-    sqlite3_free(err);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        msg = "O banco de dados " + file_.filename().string() + " continua bloqueado por outro processo depois de " +
-              std::to_string(kBusyTimeoutMs / 1000) + " s de espera (" + msg + ")";
-    throw DbError(msg);
-}
+Transactions::Transactions(Sqlite& sqlite, Options& options) : sqlite_(sqlite), options_(options) {}
 
-void Engine::reportGroupLoss() {
+void Transactions::reportGroupLoss() {
     if (!groupLost_.empty()) throw TransactionLost(std::exchange(groupLost_, {}));
 }
 
-bool Engine::openTextTransaction() {
+bool Transactions::openTextTransaction() {
     if (explicitTx_) return false;
     reportGroupLoss();
     if (!group_.active) {
-        beginImmediate();
+        sqlite_.beginImmediate();
         return true;
     }
     if (!group_.open) {
-        beginImmediate();
+        sqlite_.beginImmediate();
         group_.open = true;
         group_.done = 0;
         group_.opened = ticks();
@@ -47,19 +44,20 @@ bool Engine::openTextTransaction() {
     return false;
 }
 
-void Engine::endTextTransaction(bool own, bool ok) {
+void Transactions::endTextTransaction(bool own, bool ok) {
+    sqlite3* db = sqlite_.db();
     if (own) {
         if (ok) {
             try {
-                execOwn("COMMIT");
-                written_.clear();
+                sqlite_.execOwn("COMMIT");
+                options_.committed();
             } catch (...) {
-                if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                keepSwitchesOn();
+                if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                options_.keepSwitchesOn();
                 throw;
             }
-        } else if (!sqlite3_get_autocommit(db_)) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        } else if (!sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
         return;
     }
@@ -68,32 +66,32 @@ void Engine::endTextTransaction(bool own, bool ok) {
     groupTextDone();
 }
 
-void Engine::groupTextDone() {
+void Transactions::groupTextDone() {
     if (!group_.active || ++group_.done >= group_.texts || ticks() - group_.opened >= group_.every)
         commitGroup();
 }
 
-void Engine::commitGroup() {
+void Transactions::commitGroup() {
     if (!group_.open) return;
     group_.open = false;
-    const bool known = std::exchange(storedValid_, false);
+    const bool known = options_.suspendStored();
     try {
-        execOwn("COMMIT");
-        written_.clear();
+        sqlite_.execOwn("COMMIT");
+        options_.committed();
     } catch (const DbError& e) {
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(sqlite_.db())) sqlite3_exec(sqlite_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
         ++groupLosses_;
-        keepSwitchesOn();
+        options_.keepSwitchesOn();
         throw TransactionLost(std::string("A transação em grupo não pôde ser gravada e foi desfeita: ") + e.what());
     }
     ++groupCommits_;
-    storedValid_ = known;
-    noteStoredVersion();
+    options_.resumeStored(known);
+    options_.noteStoredVersion();
 }
 
-void Engine::checkTransactionAlive(const std::string& what) {
-    if (!sqlite3_get_autocommit(db_)) return;
-    keepSwitchesOn();
+void Transactions::checkTransactionAlive(const std::string& what) {
+    if (!sqlite3_get_autocommit(sqlite_.db())) return;
+    options_.keepSwitchesOn();
     if (txInGroup_) {
         explicitTx_ = txInGroup_ = false;
         group_.open = false;
@@ -111,7 +109,7 @@ void Engine::checkTransactionAlive(const std::string& what) {
     }
 }
 
-bool Engine::beginGroup(int texts, std::chrono::milliseconds every) {
+bool Transactions::beginGroup(int texts, std::chrono::milliseconds every) {
     if (group_.active) return false;  // a copy inside another keeps the outer one's group
     group_.active = true;
     group_.texts = texts > 0 ? texts : 1;
@@ -119,65 +117,64 @@ bool Engine::beginGroup(int texts, std::chrono::milliseconds every) {
     return true;
 }
 
-void Engine::endGroup() {
+void Transactions::endGroup() {
     if (!group_.active) return;
     group_.active = false;
     if (!explicitTx_) commitGroup();
     reportGroupLoss();
 }
 
-void Engine::begin() {
+void Transactions::begin() {
     if (explicitTx_) throw DbError("A transaction is already open");
-    txWritten_ = written_.size();
+    options_.transactionBegun();
     if (group_.active) {
         // A savepoint of the group's transaction: the group goes on, uncommitted.
         openTextTransaction();
-        execOwn("SAVEPOINT sa_tran");
+        sqlite_.execOwn("SAVEPOINT sa_tran");
         explicitTx_ = txInGroup_ = true;
         return;
     }
-    beginImmediate();
+    sqlite_.beginImmediate();
     explicitTx_ = true;
 }
 
-void Engine::commit() {
+void Transactions::commit() {
     if (!explicitTx_) return;
     // The settings known stay true once the commit has happened: a copier commits every batch.
-    const bool known = std::exchange(storedValid_, false);
+    const bool known = options_.suspendStored();
     if (txInGroup_) {
         // Its texts become the group's: committed with it, as one text of it.
-        if (sqlite3_get_autocommit(db_)) checkTransactionAlive("COMMIT");
-        execOwn("RELEASE sa_tran");
+        if (sqlite3_get_autocommit(sqlite_.db())) checkTransactionAlive("COMMIT");
+        sqlite_.execOwn("RELEASE sa_tran");
         explicitTx_ = txInGroup_ = false;
-        storedValid_ = known;
+        options_.resumeStored(known);
         groupTextDone();
         return;
     }
     try {
-        execOwn("COMMIT");
-        written_.clear();
+        sqlite_.execOwn("COMMIT");
+        options_.committed();
     } catch (const DbError& e) {
-        if (!sqlite3_get_autocommit(db_)) throw;  // still open: the caller may roll back
+        if (!sqlite3_get_autocommit(sqlite_.db())) throw;  // still open: the caller may roll back
         explicitTx_ = false;
-        keepSwitchesOn();
+        options_.keepSwitchesOn();
         throw TransactionLost(std::string("O banco de dados desfez a transação: ") + e.what());
     }
     explicitTx_ = false;
-    storedValid_ = known;
-    noteStoredVersion();
+    options_.resumeStored(known);
+    options_.noteStoredVersion();
 }
 
-void Engine::rollback() {
+void Transactions::rollback() {
     if (!explicitTx_) return;
-    storedValid_ = false;
     explicitTx_ = false;
-    written_.resize(std::min(txWritten_, written_.size()));
+    options_.transactionRolledBack();
     if (txInGroup_) {
         txInGroup_ = false;
-        if (sqlite3_get_autocommit(db_)) {
+        if (sqlite3_get_autocommit(sqlite_.db())) {
             group_.open = false;  // lost with the group's transaction, which the failing text reported
         } else {
-            exec("ROLLBACK TO sa_tran; RELEASE sa_tran");
+            sqlite_.exec("ROLLBACK TO sa_tran; RELEASE sa_tran");
             // What the group held before the transaction is whole: kept now, as a failure point. A
             // rollback is mostly called on the way out of an error and its errors ignored: a loss
             // here is told by the group's next text or its end.
@@ -187,11 +184,20 @@ void Engine::rollback() {
                 groupLost_ = e.what();
             }
         }
-    } else if (!sqlite3_get_autocommit(db_)) {
-        exec("ROLLBACK");
+    } else if (!sqlite3_get_autocommit(sqlite_.db())) {
+        sqlite_.exec("ROLLBACK");
     }
-    loadOptions();
-    bumpCatalog();
+}
+
+void Transactions::close() {
+    sqlite3* db = sqlite_.db();
+    if (explicitTx_ && !txInGroup_) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        if (txInGroup_) sqlite3_exec(db, "ROLLBACK TO sa_tran; RELEASE sa_tran", nullptr, nullptr, nullptr);
+        // Every text of an open group went through whole: it is kept.
+        if (group_.open && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) options_.keepSwitchesOn();
+    }
 }
 
 }  // namespace talvex::db::embedded

@@ -1,8 +1,18 @@
+// The translator: a plain statement of the dialect as SQLite SQL and the places its values come
+// from; a trigger's body with its literals inlined.
+#include "platform/db/embedded/Translator.h"
+
 #include <algorithm>
 #include <deque>
 #include <functional>
 
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/embedded/Catalog.h"
+#include "platform/db/embedded/Cell.h"
+#include "platform/db/embedded/Compiled.h"
+#include "platform/db/embedded/Frame.h"
+#include "platform/db/embedded/Lexer.h"
+#include "platform/db/embedded/Routines.h"
+#include "platform/db/embedded/Syntax.h"
 
 namespace talvex::db::embedded {
 
@@ -115,9 +125,9 @@ struct Source {
 
 class Tr {
 public:
-    Tr(Engine& e, Exec& x, Compiled& o) : eng(e), ex(x), out(o) {}
+    Tr(Translator& e, Exec& x, Compiled& o) : eng(e), ex(x), out(o) {}
 
-    Engine& eng;
+    Translator& eng;
     Exec& ex;
     Compiled& out;
     bool inlineLits = false;
@@ -167,7 +177,7 @@ public:
         return p;
     }
 
-    [[noreturn]] void fail(std::size_t pos, const std::string& what) { eng.fail(ex, pos, what); }
+    [[noreturn]] void fail(std::size_t pos, const std::string& what) { embedded::fail(ex, pos, what); }
 
     // ---------------------------------------------------------------- parameters
 
@@ -483,7 +493,7 @@ public:
 
     SqlType emitVar(const Expr& e, std::string& o, const SqlType* target) {
         // the status variables (@@ROWCOUNT ...) exist from the start, zero before any statement ran
-        Variable* v = eng.findVar(ex, e.op);
+        Variable* v = findVar(ex, e.op);
         if (!v) fail(e.pos, "Variable '" + e.op + "' not found");
         ParamSrc p;
         p.kind = ParamSrc::Variable;
@@ -837,7 +847,7 @@ public:
 
     SqlType emitFunc(const Expr& e, std::string& o) {
         const std::string& f = e.op;
-        if (e.parts.empty() || eng.routineExists(f, true) == false) {
+        if (e.parts.empty() || eng.routines().exists(f, true) == false) {
             if (const Builtin* b = builtin(f, e.args.size())) {
                 std::vector<SqlType> types;
                 o += fill(*b, e, types);
@@ -913,7 +923,7 @@ public:
                 return t;
             }
         }
-        if (eng.routineExists(f, true)) {
+        if (eng.routines().exists(f, true)) {
             if (inlineLits) fail(e.pos, "User functions are not supported here");
             o += "sa_udf('" + f + "'";
             for (const auto& a : e.args) {
@@ -921,7 +931,7 @@ public:
                 emit(*a, o);
             }
             o += ")";
-            return eng.functionType(f);
+            return eng.routines().functionType(f);
         }
         fail(e.pos, "Function '" + (e.parts.empty() ? "" : e.parts[0] + ".") + f + "' not found");
     }
@@ -929,7 +939,7 @@ public:
     // ---------------------------------------------------------------- FROM
 
     const TableInfo* tableOrFail(const std::string& name, std::size_t pos) {
-        const TableInfo* t = eng.table(name);
+        const TableInfo* t = eng.catalog().table(name);
         if (!t) fail(pos, "Table '" + name + "' not found");
         return t;
     }
@@ -1196,7 +1206,7 @@ public:
     // ---------------------------------------------------------------- DML
 
     void insert(const Stmt& s) {
-        const TableInfo* info = tableOrFail(s.name, static_cast<std::size_t>(std::stoul(s.alias)));
+        const TableInfo* info = tableOrFail(s.name, s.namePos);
         std::vector<const TableColumn*> cols;
         if (s.names.empty()) {
             for (const auto& c : info->columns) cols.push_back(&c);
@@ -1256,14 +1266,21 @@ public:
         }
     }
 
-    void update(const Stmt& s) {
-        const TableInfo* info = tableOrFail(s.name, static_cast<std::size_t>(std::stoul(s.alias)));
+    // The table an UPDATE or a DELETE writes, as its clauses name it (its correlation name, or its own), in
+    // a scope of its own that the caller closes.
+    Source writtenTable(const Stmt& s) {
+        const TableInfo* info = tableOrFail(s.name, s.namePos);
         scopes.emplace_back();
         Source src;
         src.info = info;
         src.ref = upper(s.table.empty() ? info->name : s.table);
         src.sqlName = quoteIdent(s.table.empty() ? info->name : s.table);
         scopes.back().push_back(src);
+        return src;
+    }
+
+    void update(const Stmt& s) {
+        const TableInfo* info = writtenTable(s).info;
         std::string from;
         if (s.from) {
             if (containsTable(*s.from, info->name, s.table))
@@ -1300,13 +1317,8 @@ public:
     }
 
     void remove(const Stmt& s) {
-        const TableInfo* info = tableOrFail(s.name, static_cast<std::size_t>(std::stoul(s.alias)));
-        scopes.emplace_back();
-        Source src;
-        src.info = info;
-        src.ref = upper(s.table.empty() ? info->name : s.table);
-        src.sqlName = quoteIdent(s.table.empty() ? info->name : s.table);
-        scopes.back().push_back(src);
+        const Source src = writtenTable(s);
+        const TableInfo* info = src.info;
         std::string& o = out.sql;
         if (s.from) {
             // DELETE t FROM t JOIN ...: the rows of t that the join finds
@@ -1350,13 +1362,16 @@ public:
 
 }  // namespace
 
-void translate(Engine& engine, const Stmt& s, Exec& ex, Compiled& out) {
+Translator::Translator(Catalog& catalog, Routines& routines, const std::string& user)
+    : catalog_(catalog), routines_(routines), user_(user) {}
+
+void Translator::translate(const Stmt& s, Exec& ex, Compiled& out) {
     out.sql.clear();
     out.params.clear();
     out.columns.clear();
     out.assignVars.clear();
     out.returnsRows = false;
-    Tr tr(engine, ex, out);
+    Tr tr(*this, ex, out);
     switch (s.kind) {
         case Stmt::Select:
         case Stmt::ForCursor:
@@ -1366,11 +1381,11 @@ void translate(Engine& engine, const Stmt& s, Exec& ex, Compiled& out) {
             bool anyAssign = std::any_of(assign.begin(), assign.end(), [](const std::string& v) { return !v.empty(); });
             if (anyAssign) {
                 if (!std::all_of(assign.begin(), assign.end(), [](const std::string& v) { return !v.empty(); }))
-                    engine.fail(ex, s.pos, "A SELECT that assigns variables must assign every column");
+                    fail(ex, s.pos, "A SELECT that assigns variables must assign every column");
                 out.assignVars = assign;
             } else if (!into.empty()) {
                 if (into.size() != out.columns.size())
-                    engine.fail(ex, s.pos, "SELECT INTO names " + std::to_string(into.size()) + " variables for " +
+                    fail(ex, s.pos, "SELECT INTO names " + std::to_string(into.size()) + " variables for " +
                                                    std::to_string(out.columns.size()) + " columns");
                 out.assignVars = into;
             }
@@ -1428,7 +1443,7 @@ void translate(Engine& engine, const Stmt& s, Exec& ex, Compiled& out) {
     }
 }
 
-std::string translateTriggerBody(Engine& engine, const Stmt& trigger, const std::string& event, Exec& ex) {
+std::string Translator::triggerBody(const Stmt& trigger, const std::string& event, Exec& ex) {
     std::vector<const Stmt*> flat;
     std::function<void(const Stmt&)> walk = [&](const Stmt& s) {
         if (s.kind == Stmt::Block) {
@@ -1436,16 +1451,16 @@ std::string translateTriggerBody(Engine& engine, const Stmt& trigger, const std:
         } else if (s.kind == Stmt::Insert || s.kind == Stmt::Update || s.kind == Stmt::Delete) {
             flat.push_back(&s);
         } else {
-            engine.fail(ex, s.pos, "Trigger bodies support INSERT, UPDATE and DELETE statements only");
+            fail(ex, s.pos, "Trigger bodies support INSERT, UPDATE and DELETE statements only");
         }
     };
     for (const auto& b : trigger.body) walk(*b);
-    const TableInfo* info = engine.table(trigger.table);
-    if (!info) engine.fail(ex, trigger.pos, "Table '" + trigger.table + "' not found");
+    const TableInfo* info = catalog_.table(trigger.table);
+    if (!info) fail(ex, trigger.pos, "Table '" + trigger.table + "' not found");
     std::string body;
     for (const Stmt* s : flat) {
         Compiled c;
-        Tr tr(engine, ex, c);
+        Tr tr(*this, ex, c);
         tr.inlineLits = true;
         tr.scopes.emplace_back();
         auto addPseudo = [&](const std::string& alias, const char* sqlName) {
@@ -1464,7 +1479,7 @@ std::string translateTriggerBody(Engine& engine, const Stmt& trigger, const std:
     }
     if (trigger.cond) {
         Compiled c;
-        Tr tr(engine, ex, c);
+        Tr tr(*this, ex, c);
         tr.inlineLits = true;
         tr.scopes.emplace_back();
         Source src;

@@ -14,7 +14,7 @@
 
 #include "forms/shell/BancosTeste.h"
 #include "forms/shell/Programa.h"
-#include "platform/db/embedded/Engine.h"
+#include "platform/db/embedded/Functions.h"
 #include "platform/embedded/EmbeddedTestSupport.h"
 #include "platform/rtl/DateTime.h"
 #include "support/DadosGerados.h"
