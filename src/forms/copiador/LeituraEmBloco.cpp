@@ -6,18 +6,27 @@
 
 namespace talvex::copiador {
 
-const std::vector<LinhasEmBloco::Linha>& LinhasEmBloco::de(const std::vector<std::string>& chave) const {
-    static const std::vector<Linha> nenhuma;
+const db::PackedRows& LinhasEmBloco::de(const std::vector<std::string>& chave) const {
+    static const db::PackedRows nenhuma;
     const auto it = porChave.find(chave);
     return it == porChave.end() ? nenhuma : it->second;
 }
 
-std::vector<LinhasEmBloco::Linha> LinhasEmBloco::tira(const std::vector<std::string>& chave) {
+db::PackedRows LinhasEmBloco::tira(const std::vector<std::string>& chave) {
     const auto it = porChave.find(chave);
     if (it == porChave.end()) return {};
-    std::vector<Linha> l = std::move(it->second);
+    db::PackedRows l = std::move(it->second);
     porChave.erase(it);
     return l;
+}
+
+void LinhasEmBloco::cada(const std::function<void(const Linha&)>& f) const {
+    Linha l;
+    for (const auto& [k, linhas] : porChave)
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            linhas.row(i, l);
+            f(l);
+        }
 }
 
 std::optional<std::string> ChaveDoValor(const db::Value& v) {
@@ -66,8 +75,8 @@ std::optional<LinhasEmBloco> LeEmBloco(db::Query& q, std::vector<std::string> te
             nula = nula && linha.back().isNull();
         }
         l.valoresDaChave.try_emplace(k, std::move(valores));
-        std::vector<LinhasEmBloco::Linha>& daquela = l.porChave[k];
-        if (!nula) daquela.push_back(std::move(linha));
+        db::PackedRows& daquela = l.porChave[k];
+        if (!nula) daquela.add(linha);
     }
     q.Close();
     if (!certas) return std::nullopt;

@@ -3,12 +3,14 @@
 // (db::Query::answerAhead): a copy that reads one record's rows at a time on the official database
 // (a server across a network) then reads them one statement per block. The record's read is sent as
 // it always was where the block cannot say exactly what it would give.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/db/PackedRows.h"
 #include "platform/db/Query.h"
 
 namespace talvex::copiador {
@@ -16,12 +18,14 @@ namespace talvex::copiador {
 struct LinhasEmBloco {
     using Linha = std::vector<db::Value>;
     std::shared_ptr<const std::vector<db::Column>> colunas;  // of the rows a record's read gives
-    std::map<std::vector<std::string>, std::vector<Linha>> porChave;
+    std::map<std::vector<std::string>, db::PackedRows> porChave;
     std::map<std::vector<std::string>, Linha> valoresDaChave;  // each key's values, as read
     // The rows of a key (none: the record has none).
-    const std::vector<Linha>& de(const std::vector<std::string>& chave) const;
+    const db::PackedRows& de(const std::vector<std::string>& chave) const;
     // The same, taken out (a record's answer is handed once).
-    std::vector<Linha> tira(const std::vector<std::string>& chave);
+    db::PackedRows tira(const std::vector<std::string>& chave);
+    // Every row held, of every key, unpacked in turn.
+    void cada(const std::function<void(const Linha&)>& f) const;
 };
 
 // A value as a key the server tells apart as this program does: a text of letters and digits, or

@@ -52,20 +52,19 @@ void registros(db::Query& q, copiador::ContextoCopia& ctx, const std::string& em
     // Each value as the copies ask for it (Field::AsString), and whether a block can answer it.
     const auto texto = [](const db::Value& v) { return v.isNull() ? std::string() : db::FieldString(v); };
     const auto simples = [](const std::string& v) { return ChaveDoValor(db::Value(v)).has_value(); };
-    for (const auto& [k, linhas] : itens.porChave)
-        for (const LinhasEmBloco::Linha& l : linhas) {
-            const std::string p = texto(l[produto]);
-            if (p.empty() || !simples(p)) continue;
-            if (!(a.DesabilitarTrigger && copiador::Lembrado(ctx, &copiador::Sabido::produtosAtualizados,
-                                                             copiador::CodigoNoDestino{empresa, p, destino})))
-                produtos.insert(p);
-            const std::string t = texto(l[tabela]), c = texto(l[cor]), m = texto(l[tamanho]);
-            if (t.empty() || !simples(t) || !simples(c) || !simples(m)) continue;
-            if (copiador::Lembrado(ctx, &copiador::Sabido::precos, copiador::ItemDePreco{a.SisCodEmpresa, t, p, c, m, destino}))
-                continue;
-            precos.insert({t, p, c, m});
-            tabelas.insert(t);
-        }
+    itens.cada([&](const LinhasEmBloco::Linha& l) {
+        const std::string p = texto(l[produto]);
+        if (p.empty() || !simples(p)) return;
+        if (!(a.DesabilitarTrigger && copiador::Lembrado(ctx, &copiador::Sabido::produtosAtualizados,
+                                                         copiador::CodigoNoDestino{empresa, p, destino})))
+            produtos.insert(p);
+        const std::string t = texto(l[tabela]), c = texto(l[cor]), m = texto(l[tamanho]);
+        if (t.empty() || !simples(t) || !simples(c) || !simples(m)) return;
+        if (copiador::Lembrado(ctx, &copiador::Sabido::precos, copiador::ItemDePreco{a.SisCodEmpresa, t, p, c, m, destino}))
+            return;
+        precos.insert({t, p, c, m});
+        tabelas.insert(t);
+    });
     produto::LeProdutosAtualizadosEmBloco(q, a, empresa, produtos);
     if (!precos.empty()) {
         std::set<std::string> deProdutos;
@@ -169,10 +168,10 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
     if (itens) {
         std::set<long long> ids;
         const std::size_t id = coluna(*itens, "IDENTIFICADOR");
-        for (const auto& [k, linhas] : itens->porChave)
-            for (const LinhasEmBloco::Linha& l : linhas)
-                if (id < l.size() && l[id].is<std::int64_t>() && l[id].get<std::int64_t>() != 0)
-                    ids.insert(l[id].get<std::int64_t>());
+        itens->cada([&](const LinhasEmBloco::Linha& l) {
+            if (id < l.size() && l[id].is<std::int64_t>() && l[id].get<std::int64_t>() != 0)
+                ids.insert(l[id].get<std::int64_t>());
+        });
         itens.reset();
         if (!ids.empty())
             if (std::optional<LinhasEmBloco> m =
@@ -201,15 +200,14 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
                                " AND O.PEDIDO_VENDA IN (" + in + ")"},
                           {"CLIENTE", "SERIE", "NR_DOCUMENTO"});
             if (!l) continue;
-            for (const auto& [k, linhas] : origens->porChave)
-                for (const LinhasEmBloco::Linha& o : linhas) {
-                    std::vector<std::string> doTitulo;
-                    for (const std::size_t i : {cliente, serie, documento})
-                        if (const std::optional<std::string> c = ChaveDoValor(o[i])) doTitulo.push_back(*c);
-                    if (doTitulo.size() != 3) continue;
-                    banco->readAhead(LeituraDoTitulo(t, empresa, o[cliente], o[serie], o[documento]).Text(), l->colunas,
-                                     l->tira(doTitulo));
-                }
+            origens->cada([&](const LinhasEmBloco::Linha& o) {
+                std::vector<std::string> doTitulo;
+                for (const std::size_t i : {cliente, serie, documento})
+                    if (const std::optional<std::string> c = ChaveDoValor(o[i])) doTitulo.push_back(*c);
+                if (doTitulo.size() != 3) return;
+                banco->readAhead(LeituraDoTitulo(t, empresa, o[cliente], o[serie], o[documento]).Text(), l->colunas,
+                                 l->tira(doTitulo));
+            });
         }
     }
 }

@@ -65,18 +65,23 @@ namespace {
 // The rows of a read-ahead answer, handed out as a stream.
 class RowsReadAhead final : public ResultSet {
 public:
-    RowsReadAhead(std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows)
+    RowsReadAhead(std::shared_ptr<const std::vector<Column>> columns, PackedRows rows)
         : columns_(std::move(columns)), rows_(std::move(rows)) {}
     const std::vector<Column>& columns() const override { return *columns_; }
-    bool next() override { return ++at_ < rows_.size(); }
-    const Value& value(std::size_t column) const override { return rows_[at_][column]; }
+    bool next() override {
+        if (++at_ >= rows_.size()) return false;
+        rows_.row(at_, row_);
+        return true;
+    }
+    const Value& value(std::size_t column) const override { return row_[column]; }
     std::optional<long long> rowsLeft() override {
         return static_cast<long long>(rows_.size() - std::min(rows_.size(), at_ + 1));
     }
 
 private:
     std::shared_ptr<const std::vector<Column>> columns_;
-    std::vector<std::vector<Value>> rows_;
+    PackedRows rows_;
+    std::vector<Value> row_;  // the current row, unpacked
     std::size_t at_ = static_cast<std::size_t>(-1);
 };
 }  // namespace
@@ -96,7 +101,7 @@ std::string chaveLida(std::string_view text, std::span<const Binding> bindings) 
 }  // namespace
 
 void Database::readAhead(std::string_view text, std::span<const Binding> bindings,
-                         std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows) {
+                         std::shared_ptr<const std::vector<Column>> columns, PackedRows rows) {
     readAhead_.insert_or_assign(chaveLida(text, bindings), Antecipado{std::move(columns), std::move(rows)});
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/db/PackedRows.h"
 
 namespace talvex::db {
 
@@ -82,11 +83,15 @@ public:
     // gets the rows from memory, once, and no trip is made. A text sent that reads nothing (one that
     // may change the database) drops every answer held, as does dropReadAhead().
     // A text sent with bound values is answered only with those values, in that order.
+    // The rows wait packed (PackedRows): what a block read ahead is held in a fraction of the memory.
     void readAhead(std::string_view text, std::span<const Binding> bindings,
-                   std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows);
-    void readAhead(std::string_view text, std::shared_ptr<const std::vector<Column>> columns,
-                   std::vector<std::vector<Value>> rows) {
+                   std::shared_ptr<const std::vector<Column>> columns, PackedRows rows);
+    void readAhead(std::string_view text, std::shared_ptr<const std::vector<Column>> columns, PackedRows rows) {
         readAhead(text, {}, std::move(columns), std::move(rows));
+    }
+    void readAhead(std::string_view text, std::shared_ptr<const std::vector<Column>> columns,
+                   const std::vector<std::vector<Value>>& rows) {
+        readAhead(text, {}, std::move(columns), PackedRows(rows));
     }
     void dropReadAhead() { readAhead_.clear(); }
     std::size_t readAheadHeld() const { return readAhead_.size(); }
@@ -115,7 +120,7 @@ private:
     std::unique_ptr<std::map<std::string, unsigned long long>> shapes_;
     struct Antecipado {
         std::shared_ptr<const std::vector<Column>> columns;
-        std::vector<std::vector<Value>> rows;
+        PackedRows rows;
     };
     std::map<std::string, Antecipado, std::less<>> readAhead_;
     TextWatcher watcher_;

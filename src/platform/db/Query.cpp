@@ -65,7 +65,7 @@ const std::string& Query::textToSend(std::string& plain, std::vector<Binding>& b
     return *text;
 }
 
-void Query::answerAhead(std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows) {
+void Query::answerAhead(std::shared_ptr<const std::vector<Column>> columns, PackedRows rows) {
     std::vector<Binding> bindings;
     std::string plain;
     const std::string& text = textToSend(plain, bindings);

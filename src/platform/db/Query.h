@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/db/PackedRows.h"
 #include "platform/db/SqlText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/text/Ascii.h"
@@ -66,7 +67,7 @@ public:
     void ExecSQL();
     // The text as it stands, with its values, is not sent: `rows` are handed to the database's
     // component as its answer, read ahead (Database::readAhead).
-    void answerAhead(std::shared_ptr<const std::vector<Column>> columns, std::vector<std::vector<Value>> rows);
+    void answerAhead(std::shared_ptr<const std::vector<Column>> columns, PackedRows rows);
     void Close();
     // A text whose values stand as "?" marks, bound in text order: a batch of filled statements runs
     // without parameter names to find again. A text holding ":NAME" parameters is refused; any later

@@ -163,7 +163,7 @@ TEST_F(DatabaseQuery, RowsReadAheadAnswerTheirTextOnceWithoutATrip) {
     }
     EXPECT_EQ(db.textsSent(), antes + 1);
     // A text that writes drops what is held.
-    db.readAhead(comoEnviado.Text(), colunas, {});
+    db.readAhead(comoEnviado.Text(), colunas, PackedRows{});
     q.SQL().Clear();
     q.SQL().Add("UPDATE DBA.T SET NOME = 'Ana' WHERE CODIGO = 1");
     q.ExecSQL();

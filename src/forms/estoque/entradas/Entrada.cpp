@@ -158,9 +158,10 @@ private:
             for (std::size_t i = de; i < ate; ++i) {
                 const auto k = chave(entradas_[i]);
                 if (!k) continue;
-                std::vector<LinhasEmBloco::Linha> linhas = l->tira(*k);
-                for (const LinhasEmBloco::Linha& r : linhas) {
-                    if (!itens) break;
+                db::PackedRows linhas = l->tira(*k);
+                LinhasEmBloco::Linha r;
+                for (std::size_t j = 0; itens && j < linhas.size(); ++j) {
+                    linhas.row(j, r);
                     if (produto < r.size() && !r[produto].isNull()) produtos.insert(db::FieldString(r[produto]));
                     if (id < r.size() && r[id].is<std::int64_t>() && r[id].get<std::int64_t>() != 0)
                         ids.insert(r[id].get<std::int64_t>());
