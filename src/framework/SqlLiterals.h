@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/db/SqlText.h"
@@ -57,6 +58,21 @@ std::string Literal(const db::Value& Valor);
 // What Parametros writes for a Variant parameter `Parametro` holding `Valor` (NULL for a null), for
 // texts written without a parameter: the same literal, or the same EParametros.
 std::string LiteralDoParametro(const db::Value& Valor, std::string_view Parametro);
+
+// The values' literals separated by commas, in their order: the list of an IN (...). Texts by
+// LiteralTexto, whole numbers by their digits, values by Literal.
+template <class Valores>
+std::string ListaLiteral(const Valores& valores) {
+    std::string l;
+    for (const auto& v : valores) {
+        if (!l.empty()) l += ',';
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_integral_v<V>) l += std::to_string(v);
+        else if constexpr (std::is_convertible_v<const V&, std::string_view>) l += LiteralTexto(v);
+        else l += Literal(v);
+    }
+    return l;
+}
 
 // "" -> NULL; otherwise LiteralTexto.
 std::string Quotedstr2(std::string_view Texto);

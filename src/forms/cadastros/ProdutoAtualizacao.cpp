@@ -167,18 +167,21 @@ bool Atualiza(Copiador& base, const std::string& pEmpresa, const std::string& PP
 
 void LeProdutosAtualizadosEmBloco(db::Query& q, const AjustesCopia& a, const std::string& empresa,
                                   const std::set<std::string>& produtos) {
-    std::string de;
+    std::vector<std::pair<std::string, std::string>> chaves;  // each product with its key in the block
+    std::vector<std::string> lidos;
     for (const std::string& p : produtos)
-        if (ChaveDoValor(db::Value(p))) de += (de.empty() ? "" : ",") + LiteralTexto(p);
-    if (de.empty()) return;
-    const std::string e = LiteralTexto(empresa);
+        if (std::optional<std::string> k = ChaveDoValor(db::Value(p))) {
+            chaves.emplace_back(p, std::move(*k));
+            lidos.push_back(p);
+        }
+    if (lidos.empty()) return;
+    const std::string e = LiteralTexto(empresa), de = ListaLiteral(lidos);
     const auto responde = [&](std::optional<LinhasEmBloco> l, const auto& poe) {
         if (!l) return;
-        for (const std::string& p : produtos)
-            if (const std::optional<std::string> k = ChaveDoValor(db::Value(p))) {
-                poe(p);
-                q.answerAhead(l->colunas, l->tira({*k}));
-            }
+        for (const auto& [p, k] : chaves) {
+            poe(p);
+            q.answerAhead(l->colunas, l->tira({k}));
+        }
     };
     responde(LeEmBloco(q, {"SELECT " + ColunasDoProdutoAtualizado(a) + " FROM DBA.TBESTPRODUTO WHERE EMPRESA = " + e +
                            " AND CODIGO_INT IN (" + de + ")"},

@@ -1,5 +1,7 @@
 #include "forms/copiador/LeituraEmBloco.h"
 
+#include <algorithm>
+
 #include "forms/copiador/Lote.h"
 #include "platform/db/Database.h"
 #include "platform/text/Ascii.h"
@@ -27,6 +29,39 @@ void LinhasEmBloco::cada(const std::function<void(const Linha&)>& f) const {
             linhas.row(i, l);
             f(l);
         }
+}
+
+std::size_t LinhasEmBloco::coluna(std::string_view nome) const {
+    for (std::size_t c = 0; c < colunas->size(); ++c)
+        if (text::upperAscii((*colunas)[c].name) == nome) return c;
+    return colunas->size();
+}
+
+std::optional<std::vector<std::string>> ChaveDosValores(std::span<const db::Value> valores) {
+    std::vector<std::string> k;
+    for (const db::Value& v : valores) {
+        std::optional<std::string> c = ChaveDoValor(v);
+        if (!c) return std::nullopt;
+        k.push_back(std::move(*c));
+    }
+    return k;
+}
+
+void PartesDaSelecao::acrescenta(std::vector<db::Value> registro) {
+    if (std::optional<std::vector<std::string>> k = ChaveDosValores(registro))
+        posicao_.emplace(std::move(*k), registros_.size());
+    registros_.push_back(std::move(registro));
+    lidos_.push_back(false);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> PartesDaSelecao::parte(std::span<const db::Value> registro) {
+    const std::optional<std::vector<std::string>> k = ChaveDosValores(registro);
+    if (!k) return std::nullopt;
+    const auto it = posicao_.find(*k);
+    if (it == posicao_.end() || lidos_[it->second]) return std::nullopt;
+    const std::size_t de = it->second, ate = std::min(registros_.size(), de + tamanho_);
+    for (std::size_t i = de; i < ate; ++i) lidos_[i] = true;
+    return std::pair{de, ate};
 }
 
 std::optional<std::string> ChaveDoValor(const db::Value& v) {

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/PackedRows.h"
@@ -26,6 +28,8 @@ struct LinhasEmBloco {
     db::PackedRows tira(const std::vector<std::string>& chave);
     // Every row held, of every key, unpacked in turn.
     void cada(const std::function<void(const Linha&)>& f) const;
+    // The place of column `nome` (upper case) among the rows' columns; past the end when none.
+    std::size_t coluna(std::string_view nome) const;
 };
 
 // A value as a key the server tells apart as this program does: a text of letters and digits, or
@@ -33,6 +37,28 @@ struct LinhasEmBloco {
 // moment.
 // None for any other.
 std::optional<std::string> ChaveDoValor(const db::Value& v);
+
+// The values as one key, each by ChaveDoValor; none when one of them is not told apart so.
+std::optional<std::vector<std::string>> ChaveDosValores(std::span<const db::Value> valores);
+
+// A copy's records, listed before the first in the selection's order (each by the values of its
+// key), whose rows are read a part of `tamanho` records at a time as the copy reaches them.
+class PartesDaSelecao {
+public:
+    explicit PartesDaSelecao(std::size_t tamanho) : tamanho_(tamanho) {}
+    void acrescenta(std::vector<db::Value> registro);
+    // The records [first, second) of the part `registro` begins, the first time the copy reaches a
+    // record of no part read yet; none after that, or for a record not listed or whose key a block
+    // cannot tell apart (ChaveDosValores).
+    std::optional<std::pair<std::size_t, std::size_t>> parte(std::span<const db::Value> registro);
+    const std::vector<db::Value>& operator[](std::size_t i) const { return registros_[i]; }
+
+private:
+    std::size_t tamanho_;
+    std::vector<std::vector<db::Value>> registros_;
+    std::map<std::vector<std::string>, std::size_t> posicao_;
+    std::vector<bool> lidos_;
+};
 
 // Runs `texto` on `q` (closed after): the columns from `de` on are the rows a record's own read
 // gives; each row's key is its columns named `chave` (among all of them, in that order). A row whose

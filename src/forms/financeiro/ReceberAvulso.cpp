@@ -1,6 +1,4 @@
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -96,36 +94,18 @@ public:
         condicoes_ = condicoes;
         PoeLiteral(q_, {"SELECT CLIENTE, SERIE, NR_DOCUMENTO FROM DBA.TBRECORIGEM " + condicoes +
                         " ORDER BY CLIENTE, SERIE, NR_DOCUMENTO"});
-        for (q_.Open(); !q_.Eof(); q_.Next()) {
-            std::vector<db::Value> k{q_.Fields(0).value(), q_.Fields(1).value(), q_.Fields(2).value()};
-            if (const std::optional<std::string> t = texto(k)) posicao_.emplace(*t, origens_.size());
-            origens_.push_back(std::move(k));
-        }
+        for (q_.Open(); !q_.Eof(); q_.Next())
+            origens_.acrescenta({q_.Fields(0).value(), q_.Fields(1).value(), q_.Fields(2).value()});
         q_.Close();
     }
     // Before the origin of `chave` reads its rows: the block it begins read, when it was not.
     void antes(const std::vector<db::Value>& chave) {
-        const std::optional<std::string> t = texto(chave);
-        if (!t || lidas_.contains(*t)) return;
-        if (const auto it = posicao_.find(*t); it != posicao_.end()) le(it->second);
-    }
-
-private:
-    // An origin's key as one text; none when the block could not tell it apart (ChaveDoValor).
-    static std::optional<std::string> texto(const std::vector<db::Value>& k) {
-        std::string t;
-        for (const db::Value& v : k) {
-            const std::optional<std::string> c = ChaveDoValor(v);
-            if (!c) return std::nullopt;
-            t += *c + '|';
-        }
-        return t;
-    }
-    void le(std::size_t de) {
-        const std::size_t ate = std::min(origens_.size(), de + 500);
-        std::string nrs;
+        const auto parte = origens_.parte(chave);
+        if (!parte) return;
+        const auto [de, ate] = *parte;
+        std::vector<db::Value> nrs;
         for (std::size_t i = de; i < ate; ++i)
-            if (texto(origens_[i])) nrs += (nrs.empty() ? "" : ",") + LiteralTexto(origens_[i][2].get<std::string>());
+            if (ChaveDosValores(origens_[i])) nrs.push_back(origens_[i][2]);
         if (nrs.empty()) return;
         for (const char* tabela : {"TBRECDOCUMENTO", "TBRECBAIXA"}) {
             std::optional<LinhasEmBloco> l =
@@ -133,27 +113,22 @@ private:
                           {std::string("SELECT X.* FROM DBA.") + tabela + " X JOIN DBA.TBRECORIGEM ON TBRECORIGEM.EMPRESA = "
                            "X.EMPRESA AND TBRECORIGEM.CLIENTE = X.CLIENTE AND TBRECORIGEM.SERIE = X.SERIE AND "
                            "TBRECORIGEM.NR_DOCUMENTO = X.NR_DOCUMENTO " + condicoes_ + " AND TBRECORIGEM.NR_DOCUMENTO IN (" +
-                               nrs + ") ORDER BY X.CLIENTE, X.SERIE, X.NR_DOCUMENTO, X.PARCELA"},
+                               ListaLiteral(nrs) + ") ORDER BY X.CLIENTE, X.SERIE, X.NR_DOCUMENTO, X.PARCELA"},
                           {"CLIENTE", "SERIE", "NR_DOCUMENTO"});
             if (!l) return;
-            for (std::size_t i = de; i < ate; ++i) {
-                if (!texto(origens_[i])) continue;
-                std::vector<std::string> k;
-                for (const db::Value& v : origens_[i]) k.push_back(*ChaveDoValor(v));
-                poeDaOrigem(q_, tabela, empresa_, origens_[i]);
-                q_.answerAhead(l->colunas, l->tira(k));
-            }
+            for (std::size_t i = de; i < ate; ++i)
+                if (const auto k = ChaveDosValores(origens_[i])) {
+                    poeDaOrigem(q_, tabela, empresa_, origens_[i]);
+                    q_.answerAhead(l->colunas, l->tira(*k));
+                }
         }
-        for (std::size_t i = de; i < ate; ++i)
-            if (const std::optional<std::string> t = texto(origens_[i])) lidas_.insert(*t);
     }
 
+private:
     db::Query& q_;
     std::string empresa_, condicoes_;
     LidasEmBlocoDaCopia guarda_;
-    std::vector<std::vector<db::Value>> origens_;
-    std::map<std::string, std::size_t> posicao_;
-    std::set<std::string> lidas_;
+    PartesDaSelecao origens_{500};
 };
 
 }  // namespace

@@ -23,27 +23,13 @@ using copiador::LinhasEmBloco;
 
 namespace {
 
-// The place of column `nome` among `l`'s; past the end when it has none.
-std::size_t coluna(const LinhasEmBloco& l, const char* nome) {
-    for (std::size_t c = 0; c < l.colunas->size(); ++c)
-        if (text::upperAscii((*l.colunas)[c].name) == nome) return c;
-    return l.colunas->size();
-}
-
-// A list of literals of the keys' texts.
-std::string lista(const std::set<std::string>& valores) {
-    std::string l;
-    for (const std::string& v : valores) l += (l.empty() ? "" : ",") + LiteralTexto(v);
-    return l;
-}
-
 // The products and price items the block's items name that the run has not asked for yet: what their
 // copies read of each (the update path's product, its stock places and grid; the price item).
 void registros(db::Query& q, copiador::ContextoCopia& ctx, const std::string& empresa, const LinhasEmBloco& itens) {
     const copiador::AjustesCopia& a = ctx.ajustes;
     const std::string& destino = a.SisCodEmpresaDestino;
-    const std::size_t produto = coluna(itens, "PRODUTO"), cor = coluna(itens, "COR"), tamanho = coluna(itens, "TAMANHO"),
-                      tabela = coluna(itens, "TABELA");
+    const std::size_t produto = itens.coluna("PRODUTO"), cor = itens.coluna("COR"), tamanho = itens.coluna("TAMANHO"),
+                      tabela = itens.coluna("TABELA");
     if (produto >= itens.colunas->size() || cor >= itens.colunas->size() || tamanho >= itens.colunas->size() ||
         tabela >= itens.colunas->size())
         return;
@@ -70,8 +56,8 @@ void registros(db::Query& q, copiador::ContextoCopia& ctx, const std::string& em
         std::set<std::string> deProdutos;
         for (const auto& k : precos) deProdutos.insert(k[1]);
         std::vector<std::string> texto_ = replication::SelecaoDoPrecoEspecifico(a);
-        texto_.push_back("WHERE EMPRESA = " + LiteralTexto(a.SisCodEmpresa) + " AND CODIGO_TABELA IN (" + lista(tabelas) +
-                         ") AND PRODUTO IN (" + lista(deProdutos) + ")");
+        texto_.push_back("WHERE EMPRESA = " + LiteralTexto(a.SisCodEmpresa) + " AND CODIGO_TABELA IN (" + ListaLiteral(tabelas) +
+                         ") AND PRODUTO IN (" + ListaLiteral(deProdutos) + ")");
         if (std::optional<LinhasEmBloco> l = LeEmBloco(q, std::move(texto_), {"CODIGO_TABELA", "PRODUTO", "COR", "TAMANHO"}))
             for (const auto& [t, p, c, m] : precos) {
                 replication::PoePrecoEspecifico(q, a, p, c, m, t);
@@ -92,7 +78,7 @@ void reducoes(db::Query& q, copiador::ContextoCopia& ctx, const std::string& emp
                   {"ID_ECFREDUCAO"});
     if (!z) return;
     std::vector<std::pair<std::vector<std::string>, db::Value>> novas;
-    std::string ids;
+    std::vector<std::int64_t> ids;
     for (const auto& [k, valores] : z->valoresDaChave) {
         if (valores.size() != 1 || !valores[0].is<std::int64_t>()) continue;
         const std::int64_t id = valores[0].get<std::int64_t>();
@@ -102,12 +88,12 @@ void reducoes(db::Query& q, copiador::ContextoCopia& ctx, const std::string& emp
         PoeReducao(q, empresa, id);
         q.answerAhead(z->colunas, z->tira(k));
         novas.emplace_back(k, valores[0]);
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        ids.push_back(id);
     }
     if (novas.empty()) return;
     if (std::optional<LinhasEmBloco> t =
             LeEmBloco(q, {"SELECT * FROM DBA.TBVENECF_REDUCAO_TOTALIZADOR WHERE EMPRESA = " + e + " AND ID_ECFREDUCAO IN (" +
-                          ids + ")"},
+                          ListaLiteral(ids) + ")"},
                       {"ID_ECFREDUCAO"}))
         for (const auto& [k, id] : novas) {
             PoeTotaisDaReducao(q, empresa, id);
@@ -125,13 +111,14 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
     banco->dropReadAhead();
     // The orders whose reads the block answers, each by its key as the block's rows name it.
     std::vector<std::pair<std::string, std::string>> lista;
-    std::string in;
+    std::vector<std::string> respondidos;
     for (const std::string& p : pedidos)
         if (const std::optional<std::string> k = ChaveDoValor(db::Value(p))) {
             lista.emplace_back(p, *k);
-            in += (in.empty() ? "" : ",") + LiteralTexto(p);
+            respondidos.push_back(p);
         }
     if (lista.empty()) return;
+    const std::string in = ListaLiteral(respondidos);
     const std::string e = LiteralTexto(empresa);
 
     if (cabecalhos) {
@@ -167,7 +154,7 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
     // The items' stock movements, by the identifiers the block's items name.
     if (itens) {
         std::set<long long> ids;
-        const std::size_t id = coluna(*itens, "IDENTIFICADOR");
+        const std::size_t id = itens->coluna("IDENTIFICADOR");
         itens->cada([&](const LinhasEmBloco::Linha& l) {
             if (id < l.size() && l[id].is<std::int64_t>() && l[id].get<std::int64_t>() != 0)
                 ids.insert(l[id].get<std::int64_t>());
@@ -186,8 +173,8 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
 
     // The receivables' documents and write-offs, by the keys of the block's origins.
     if (origens && !origens->porChave.empty()) {
-        const std::size_t cliente = coluna(*origens, "CLIENTE"), serie = coluna(*origens, "SERIE"),
-                          documento = coluna(*origens, "NR_DOCUMENTO");
+        const std::size_t cliente = origens->coluna("CLIENTE"), serie = origens->coluna("SERIE"),
+                          documento = origens->coluna("NR_DOCUMENTO");
         if (documento >= origens->colunas->size() || cliente >= origens->colunas->size() ||
             serie >= origens->colunas->size())
             return;
@@ -201,12 +188,10 @@ void LeBlocoDePedidos(db::Query& q, copiador::ContextoCopia& ctx, const std::str
                           {"CLIENTE", "SERIE", "NR_DOCUMENTO"});
             if (!l) continue;
             origens->cada([&](const LinhasEmBloco::Linha& o) {
-                std::vector<std::string> doTitulo;
-                for (const std::size_t i : {cliente, serie, documento})
-                    if (const std::optional<std::string> c = ChaveDoValor(o[i])) doTitulo.push_back(*c);
-                if (doTitulo.size() != 3) return;
-                banco->readAhead(LeituraDoTitulo(t, empresa, o[cliente], o[serie], o[documento]).Text(), l->colunas,
-                                 l->tira(doTitulo));
+                const std::array<db::Value, 3> titulo{o[cliente], o[serie], o[documento]};
+                if (const auto k = copiador::ChaveDosValores(titulo))
+                    banco->readAhead(LeituraDoTitulo(t, empresa, o[cliente], o[serie], o[documento]).Text(), l->colunas,
+                                     l->tira(*k));
             });
         }
     }

@@ -282,30 +282,24 @@ public:
     }
     void antes(std::int64_t id) {
         if (id < lidasAte_) return;
-        std::string numeros;
-        std::size_t n = 0;
+        std::vector<db::Value> numeros;
         auto r = vendas_.lower_bound(id);
-        for (; r != vendas_.end() && n < 500; ++r)
-            for (const db::Value& p : r->second)
-                if (p.is<std::string>()) {
-                    numeros += (numeros.empty() ? "" : ",") + LiteralTexto(p.get<std::string>());
-                    ++n;
-                }
+        for (; r != vendas_.end() && numeros.size() < 500; ++r)
+            numeros.insert(numeros.end(), r->second.begin(), r->second.end());
         lidasAte_ = r == vendas_.end() ? std::numeric_limits<std::int64_t>::max() : r->first;
         if (numeros.empty()) return;
         std::set<std::string> origens;
         PoeLiteral(registro_, {"SELECT R.PEDIDO_ORIGEM FROM DBA.TVFC_COPIA_PEDIDO R WHERE R.EMPRESA = " +
                                LiteralTexto(destino_) + " AND R.EMPRESA_ORIGEM = " + LiteralTexto(empresa_) +
-                               " AND R.PEDIDO IN (" + numeros + ")"});
+                               " AND R.PEDIDO IN (" + ListaLiteral(numeros) + ")"});
         for (registro_.Open(); !registro_.Eof(); registro_.Next())
             if (const db::Value& o = registro_.Fields(0).value(); o.is<std::string>() && ChaveDoValor(o))
                 origens.insert(o.get<std::string>());
         registro_.Close();
         if (origens.empty()) return;
-        std::string in;
-        for (const std::string& o : origens) in += (in.empty() ? "" : ",") + LiteralTexto(o);
         std::optional<LinhasEmBloco> l = LeEmBloco(oficial_, {"SELECT * FROM DBA.TBVENPEDIDO_DOC_FISCAL WHERE EMPRESA = " +
-                                                             LiteralTexto(empresa_) + " AND PEDIDO IN (" + in + ")"},
+                                                             LiteralTexto(empresa_) + " AND PEDIDO IN (" +
+                                                             ListaLiteral(origens) + ")"},
                                                    {"PEDIDO"});
         if (!l) return;
         for (const std::string& o : origens) {

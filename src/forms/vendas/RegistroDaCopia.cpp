@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "forms/copiador/ChavesDoDestino.h"
 #include "forms/copiador/Contexto.h"
@@ -218,9 +219,8 @@ void CopiasRegistradas(copiador::ConjuntoDoDestino& c, db::Query& q, db::Query& 
                        const std::string& destino, const std::vector<std::string>& pedidos) {
     std::map<std::string, FatosDaVenda> oficiais;
     for (std::size_t i = 0; i < pedidos.size(); i += 500) {
-        std::string lista;
-        for (std::size_t j = i; j < std::min(pedidos.size(), i + 500); ++j)
-            lista += (lista.empty() ? "" : ",") + LiteralTexto(pedidos[j]);
+        const std::string lista =
+            ListaLiteral(std::span(pedidos).subspan(i, std::min<std::size_t>(500, pedidos.size() - i)));
         PoeLiteral(oficial, {"SELECT PEDIDO, PROPOSTA, DATA_HORA_VENDA, DATA_VENDA, CLIENTE FROM DBA.TBVENPEDIDO WHERE "
                              "EMPRESA = " + LiteralTexto(empresa) + " AND PEDIDO IN (" + lista + ")"});
         for (oficial.Open(); !oficial.Eof(); oficial.Next())

@@ -69,25 +69,20 @@ void VendasLidas::carrega(const std::string& desde) {
         colunas += ", " + SubconsultasDaContagem(a, LiteralTexto(empresa_), "TBVENPEDIDO.PEDIDO");
     selecao_(oficial_, colunas, desde);
     ctx_.probe(false);
-    std::vector<std::string> lista;
     for (oficial_.Open(); !oficial_.Eof(); oficial_.Next()) {
         const db::Value& v = oficial_.Fields(0).value();
         if (!v.is<std::string>()) continue;
         Oficial o{FatosDe(oficial_), contagens_ ? ContagemDaLinha(oficial_, kDaContagem) : Contagem{}};
-        if (oficiais_.emplace(v.get<std::string>(), std::move(o)).second) {
-            lista.push_back(LiteralTexto(v.get<std::string>()));
-            ordem.push_back(v.get<std::string>());
-        }
+        if (oficiais_.emplace(v.get<std::string>(), std::move(o)).second) ordem.push_back(v.get<std::string>());
     }
     oficial_.Close();
     // The row of the selection (the frame's) was not among them: nothing to look for.
     if (!oficiais_.contains(desde)) fora_.insert(desde);
-    if (lista.empty()) return;
+    if (ordem.empty()) return;
 
     // The copies the record names, where their order is there (LocalizaCopia's first question),
     // with their headers (OQueFalta's) and their rows counted (its count of the destination's side).
-    std::string in;
-    for (const std::string& l : lista) in += (in.empty() ? "" : ",") + l;
+    const std::string in = ListaLiteral(ordem);
     const std::string d = LiteralTexto(destino);
     // Zeros when the counts are not asked for: the header's columns keep their place.
     std::string contagem = "0";

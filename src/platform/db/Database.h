@@ -89,10 +89,6 @@ public:
     void readAhead(std::string_view text, std::shared_ptr<const std::vector<Column>> columns, PackedRows rows) {
         readAhead(text, {}, std::move(columns), std::move(rows));
     }
-    void readAhead(std::string_view text, std::shared_ptr<const std::vector<Column>> columns,
-                   const std::vector<std::vector<Value>>& rows) {
-        readAhead(text, {}, std::move(columns), PackedRows(rows));
-    }
     void dropReadAhead() { readAhead_.clear(); }
     std::size_t readAheadHeld() const { return readAhead_.size(); }
     // The rows read ahead for `text` with `bindings`, taken out; none when none are held.

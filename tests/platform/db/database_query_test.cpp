@@ -147,7 +147,7 @@ TEST_F(DatabaseQuery, RowsReadAheadAnswerTheirTextOnceWithoutATrip) {
     const std::string texto = "SELECT * FROM DBA.T WHERE EMPRESA = '001' AND CODIGO = 1";
     SqlText comoEnviado;  // the text as the query sends it
     comoEnviado.Add(texto);
-    db.readAhead(comoEnviado.Text(), colunas, {{Value("001"), Value(1), Value("lida antes"), Value(), Value()}});
+    db.readAhead(comoEnviado.Text(), colunas, PackedRows({{Value("001"), Value(1), Value("lida antes"), Value(), Value()}}));
     const unsigned long long antes = db.textsSent();
     for (int vez = 0; vez < 2; ++vez) {
         q.SQL().Clear();
@@ -163,7 +163,7 @@ TEST_F(DatabaseQuery, RowsReadAheadAnswerTheirTextOnceWithoutATrip) {
     }
     EXPECT_EQ(db.textsSent(), antes + 1);
     // A text that writes drops what is held.
-    db.readAhead(comoEnviado.Text(), colunas, PackedRows{});
+    db.readAhead(comoEnviado.Text(), colunas, {});
     q.SQL().Clear();
     q.SQL().Add("UPDATE DBA.T SET NOME = 'Ana' WHERE CODIGO = 1");
     q.ExecSQL();

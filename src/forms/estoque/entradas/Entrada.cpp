@@ -1,7 +1,5 @@
 #include "forms/estoque/entradas/Entrada.h"
 
-#include <algorithm>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "framework/SqlLiterals.h"
 #include "platform/db/FieldConvert.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/text/Ascii.h"
 
 namespace talvex::transfer {
 
@@ -101,45 +98,26 @@ public:
     // Before entry `e` (the selection's row) is written: the part of the period it begins, when not read.
     void antes(db::Query& e) {
         if (!listadas_) lista();
-        const std::optional<std::vector<std::string>> k = chave(chaveDe(e));
-        if (!k || lidas_.contains(*k)) return;
-        if (const auto it = posicao_.find(*k); it != posicao_.end()) le(it->second);
+        if (const auto parte = entradas_.parte(chaveDe(e))) le(parte->first, parte->second);
     }
 
 private:
-    static entrada::ChaveDaEntrada chaveDe(db::Query& e) {
+    // FORNECEDOR, NUMERO_NF, SERIE: what an entry's rows are found by.
+    static std::vector<db::Value> chaveDe(db::Query& e) {
         return {e.FieldByName("FORNECEDOR").value(), e.FieldByName("NUMERO_NF").value(), e.FieldByName("SERIE").value()};
-    }
-    // The key as the block's rows name it; none when the block could not tell it apart.
-    static std::optional<std::vector<std::string>> chave(const entrada::ChaveDaEntrada& k) {
-        std::vector<std::string> t;
-        for (const db::Value* v : {&k.fornecedor, &k.nf, &k.serie}) {
-            const std::optional<std::string> c = ChaveDoValor(*v);
-            if (!c) return std::nullopt;
-            t.push_back(*c);
-        }
-        return t;
     }
     void lista() {
         listadas_ = true;
         entrada::Selecao(ctx_.ajustes, q_, empresa_);
-        for (q_.Open(); !q_.Eof(); q_.Next()) {
-            entrada::ChaveDaEntrada k = chaveDe(q_);
-            if (const auto t = chave(k)) posicao_.emplace(*t, entradas_.size());
-            entradas_.push_back(std::move(k));
-        }
+        for (q_.Open(); !q_.Eof(); q_.Next()) entradas_.acrescenta(chaveDe(q_));
         q_.Close();
     }
-    void le(std::size_t de) {
-        const std::size_t ate = std::min(entradas_.size(), de + 100);
-        std::set<std::string> nfs;
+    void le(std::size_t de, std::size_t ate) {
+        std::vector<db::Value> nfs;
         for (std::size_t i = de; i < ate; ++i)
-            if (chave(entradas_[i])) nfs.insert(Literal(entradas_[i].nf));
-        for (std::size_t i = de; i < ate; ++i)
-            if (const auto k = chave(entradas_[i])) lidas_.insert(*k);
+            if (ChaveDosValores(entradas_[i])) nfs.push_back(entradas_[i][1]);
         if (nfs.empty()) return;
-        std::string in;
-        for (const std::string& n : nfs) in += (in.empty() ? "" : ",") + n;
+        const std::string in = ListaLiteral(nfs);
         const std::string e = LiteralTexto(empresa_);
         std::set<long long> ids;
         std::set<std::string> produtos;
@@ -149,14 +127,9 @@ private:
                 {"FORNECEDOR", "NUMERO_NF", "SERIE"});
             if (!l) continue;
             const bool itens = tabela == "TBESTITENSENTRADA";
-            std::size_t produto = l->colunas->size(), id = l->colunas->size();
-            for (std::size_t c = 0; c < l->colunas->size(); ++c) {
-                const std::string nome = text::upperAscii((*l->colunas)[c].name);
-                if (nome == "PRODUTO") produto = c;
-                else if (nome == "IDENTIFICADOR") id = c;
-            }
+            const std::size_t produto = l->coluna("PRODUTO"), id = l->coluna("IDENTIFICADOR");
             for (std::size_t i = de; i < ate; ++i) {
-                const auto k = chave(entradas_[i]);
+                const auto k = ChaveDosValores(entradas_[i]);
                 if (!k) continue;
                 db::PackedRows linhas = l->tira(*k);
                 LinhasEmBloco::Linha r;
@@ -166,21 +139,19 @@ private:
                     if (id < r.size() && r[id].is<std::int64_t>() && r[id].get<std::int64_t>() != 0)
                         ids.insert(r[id].get<std::int64_t>());
                 }
-                entrada::PoeDaEntrada(q_, tabela, entradas_[i], empresa_);
+                entrada::PoeDaEntrada(q_, tabela, {entradas_[i][0], entradas_[i][1], entradas_[i][2]}, empresa_);
                 q_.answerAhead(l->colunas, std::move(linhas));
             }
         }
-        if (movimentos_ && !ids.empty()) {
-            std::string lista;
-            for (const long long n : ids) lista += (lista.empty() ? "" : ",") + std::to_string(n);
+        if (movimentos_ && !ids.empty())
             if (std::optional<LinhasEmBloco> m = LeEmBloco(
-                    q_, {"SELECT * FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = " + e + " AND IDENTIFICADOR IN (" + lista + ")"},
+                    q_, {"SELECT * FROM DBA.TBUNIMOV_ALMOX WHERE EMPRESA = " + e + " AND IDENTIFICADOR IN (" +
+                         ListaLiteral(ids) + ")"},
                     {"IDENTIFICADOR"}))
                 for (const long long n : ids) {
                     entrada::PoeMovimentos(q_, empresa_, n);
                     q_.answerAhead(m->colunas, m->tira({std::to_string(n)}));
                 }
-        }
         produto::LeProdutosAtualizadosEmBloco(q_, ctx_.ajustes, empresa_, produtos);
     }
 
@@ -190,9 +161,7 @@ private:
     db::Query q_;
     LidasEmBlocoDaCopia guarda_;
     bool listadas_ = false;
-    std::vector<entrada::ChaveDaEntrada> entradas_;  // the period's, in the selection's order
-    std::map<std::vector<std::string>, std::size_t> posicao_;
-    std::set<std::vector<std::string>> lidas_;
+    PartesDaSelecao entradas_{100};  // the period's, in the selection's order
 };
 
 }  // namespace
